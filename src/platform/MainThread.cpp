@@ -1,0 +1,68 @@
+#include "platform/MainThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QtGlobal>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace plovik {
+
+namespace {
+std::atomic<bool> quitting{false};
+}
+
+bool isMainThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+void setQuitting() { quitting.store(true); }
+bool isQuitting() { return quitting.load(); }
+
+void postToMain(std::function<void()> fn) {
+  if (isMainThread()) {
+    fn();
+    return;
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    qWarning("postToMain: no application object; the call is dropped");
+    return;
+  }
+  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+bool postToMainAndWait(std::function<void()> fn) {
+  if (isMainThread()) {
+    fn();
+    return true;
+  }
+  if (QCoreApplication::instance() == nullptr || isQuitting()) return false;
+
+  // Shared so that a waiter that gave up leaves valid state behind for the block that runs late.
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto state = std::make_shared<Done>();
+  postToMain([state, fn = std::move(fn)] {
+    fn();
+    std::lock_guard lock(state->mutex);
+    state->done = true;
+    state->cv.notify_all();
+  });
+  std::unique_lock lock(state->mutex);
+  while (!state->done) {
+    if (isQuitting()) return false;
+    state->cv.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace plovik

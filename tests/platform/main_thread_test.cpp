@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/MainThread.h"
+
+namespace plovik {
+namespace {
+
+// Processes events until done() holds or five seconds pass.
+template <typename Pred>
+bool pumpUntil(Pred done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+TEST(MainThread, PostsFromAnotherThreadArriveOnTheMainThreadInOrder) {
+  std::vector<int> seen;
+  std::atomic<bool> allOnMain{true};
+  std::thread sender([&] {
+    for (int i = 0; i < 200; ++i)
+      postToMain([&, i] {
+        if (!isMainThread()) allOnMain = false;
+        seen.push_back(i);
+      });
+  });
+  sender.join();
+  ASSERT_TRUE(pumpUntil([&] { return seen.size() == 200; }));
+  EXPECT_TRUE(allOnMain);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST(MainThread, OnTheMainThreadBothRunAtOnce) {
+  int runs = 0;
+  postToMain([&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(postToMainAndWait([&] { ++runs; }));
+  EXPECT_EQ(runs, 2);
+}
+
+TEST(MainThread, WaitReturnsAfterTheBlockRanOnTheMainThread) {
+  std::atomic<bool> ran{false}, returned{false}, ranOnMain{false};
+  std::thread worker([&] {
+    returned = postToMainAndWait([&] {
+      ranOnMain = isMainThread();
+      ran = true;
+    });
+  });
+  ASSERT_TRUE(pumpUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST(MainThread, AWaitingThreadGivesUpWhenTheApplicationQuits) {
+  // The main thread does not process events here, as after the event loop has ended.
+  std::atomic<bool> returned{false};
+  bool result = true;
+  std::thread worker([&] {
+    result = postToMainAndWait([] {});
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(returned);
+  setQuitting();
+  worker.join();
+  EXPECT_FALSE(result);
+}
+
+}  // namespace
+}  // namespace plovik
