@@ -1,0 +1,34 @@
+#include "model/PixelBuffer.h"
+
+#include <QtGlobal>
+#include <limits>
+#include <new>
+
+namespace plovik {
+
+PixelBuffer::PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes)
+    : width_(width), height_(height), bytes_(std::move(bytes)) {}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  if (size / 4 / static_cast<std::size_t>(width) != static_cast<std::size_t>(height)) return nullptr;
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]());
+  if (!bytes) {
+    qWarning("Memory not allocated!");
+    return nullptr;
+  }
+  return std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, std::move(bytes)));
+}
+
+QImage PixelBuffer::image() {
+  return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),
+                QImage::Format_RGBA8888_Premultiplied);
+}
+
+QImage PixelBuffer::image() const {
+  return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),
+                QImage::Format_RGBA8888_Premultiplied);
+}
+
+}  // namespace plovik

@@ -1,0 +1,41 @@
+#pragma once
+// The pixels of a layer, a decoded source or a canvas: 8-bit red, green, blue, alpha, alpha
+// premultiplied, rows top-down of width x 4 bytes.
+//
+// Buffers are held through shared pointers: a frame handed to another thread (the view draws it)
+// keeps its memory alive while the rendering thread replaces the layer's buffer with a new one.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace plovik {
+
+class PixelBuffer {
+ public:
+  // A zeroed buffer, or nullptr when the size is not positive or the memory cannot be had.
+  static std::shared_ptr<PixelBuffer> create(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
+  std::size_t byteCount() const { return stride() * static_cast<std::size_t>(height_); }
+  std::uint8_t* data() { return bytes_.get(); }
+  const std::uint8_t* data() const { return bytes_.get(); }
+  std::uint8_t* row(int y) { return data() + stride() * static_cast<std::size_t>(y); }
+  const std::uint8_t* row(int y) const { return data() + stride() * static_cast<std::size_t>(y); }
+
+  // A QImage over these bytes, without a copy, for drawing with QPainter. It must not outlive the
+  // buffer. Never composite into a background layer with it: that layer's alpha holds the matte.
+  QImage image();
+  QImage image() const;
+
+ private:
+  PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes);
+  int width_ = 0, height_ = 0;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+};
+
+using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
+
+}  // namespace plovik
