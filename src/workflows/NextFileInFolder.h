@@ -1,0 +1,74 @@
+#pragma once
+// The folder scanner of the production workflows: lists the photos, project files or XML files of one
+// folder and keeps a processed-file history (a property list of strings, one per handled entry), so a
+// watched folder can be worked through one new entry at a time across restarts. What the entries
+// mean is up to the user of the scanner: file names or combination keys.
+//
+// The main thread and a rendering thread share scanners, so every operation takes the scanner's own
+// lock, and the fields are read through accessors that return copies.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plovik {
+
+class NextFileInFolder {
+ public:
+  NextFileInFolder();
+  NextFileInFolder(const NextFileInFolder&) = delete;
+  NextFileInFolder& operator=(const NextFileInFolder&) = delete;
+
+  std::string sFolderToCheck() const;
+  int32_t iFileCount() const;
+  int32_t iProcessedCount() const;
+  // Full path of the history file; none when the scanner keeps no history file.
+  std::optional<std::string> sHistoryFileName() const;
+  // The history in memory; none until the first read.
+  std::optional<std::vector<std::string>> oProcessedFiles() const;
+  // Names found by the last scan, relative to the folder.
+  std::vector<std::string> oFilesInFolder() const;
+
+  // The history file becomes folder + "/" + name. With no folder, or an empty one, the scanner keeps
+  // no history file: it would otherwise land in whatever the working folder happens to be. Nothing is
+  // read or written.
+  void setHistoryFileLocation(const std::optional<std::string>& folder, const std::string& name);
+  void setFolderToCheck(const std::string& path);
+
+  // Replaces the history in memory by the file's entries (empty when the file is missing or does not
+  // hold an array of strings). Does nothing without a history file.
+  void ReadHistoryFile();
+  // Deletes the history file; the history in memory stays until the next read.
+  void ClearHistoryFile();
+  // Appends entry to the history in memory and rewrites the whole file safely. Nothing happens before
+  // the first read. Returns true when the file now holds the entry.
+  bool AddProcessedFiles(const std::string& entry);
+
+  // Reads the history, scans the photos and returns the first photo whose name (compared exactly) is
+  // not in the history; none when there is no such photo.
+  std::optional<std::string> NextFileToProcess();
+
+  // Rescans the folder for photos, sorted in photo order.
+  void FindPhotosInFolder();
+  // Rescans for photos one level down, each listed as "subfolder/name", in photo order.
+  void FindPhotosInSubfolders();
+  // Rescans for project files (".plv" in any case), sorted by name.
+  void FindPLVInFolder();
+  // Rescans for XML files (".xml" in any case), sorted by name.
+  void FindXMLFilesInFolder();
+
+ private:
+  void readHistoryLocked();
+  void setListingLocked(std::vector<std::string> names);
+
+  mutable std::mutex mutex_;
+  std::string folderToCheck_;
+  int32_t fileCount_ = 0;
+  int32_t processedCount_ = 0;
+  std::optional<std::string> historyFileName_;
+  std::optional<std::vector<std::string>> processedFiles_;
+  std::vector<std::string> filesInFolder_;
+};
+
+}  // namespace plovik

@@ -1,0 +1,83 @@
+#include "workflows/PropertyList.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <QtGlobal>
+#include <pugixml.hpp>
+
+namespace plovik {
+
+namespace {
+
+void appendEscaped(std::string& out, const std::string& text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string stringArrayPropertyList(const std::vector<std::string>& entries) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n";
+  if (entries.empty()) {
+    out += "<array/>\n";
+  } else {
+    out += "<array>\n";
+    for (const std::string& entry : entries) {
+      out += "\t<string>";
+      appendEscaped(out, entry);
+      out += "</string>\n";
+    }
+    out += "</array>\n";
+  }
+  out += "</plist>\n";
+  return out;
+}
+
+std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::string& path) {
+  pugi::xml_document document;
+  // Whitespace inside a string is part of the entry; the DOCTYPE is skipped, never fetched.
+  if (!document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) return std::nullopt;
+  const pugi::xml_node array = document.child("plist").find_child(
+      [](const pugi::xml_node& node) { return node.type() == pugi::node_element; });
+  if (!array || std::string_view(array.name()) != "array") return std::nullopt;
+  std::vector<std::string> entries;
+  for (const pugi::xml_node& string : array.children("string")) entries.emplace_back(string.child_value());
+  return entries;
+}
+
+bool writeStringArrayPropertyList(const std::string& path, const std::vector<std::string>& entries) {
+  const std::string document = stringArrayPropertyList(entries);
+  QSaveFile file(QString::fromStdString(path));
+  // QSaveFile writes beside the target, flushes it to disk on commit and only then renames it over.
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(document.data(), qint64(document.size())) != qint64(document.size()) || !file.commit()) {
+    qWarning("Could not write the history file %s: %s", path.c_str(), qPrintable(file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plovik
