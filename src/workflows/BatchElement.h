@@ -25,6 +25,8 @@ struct BatchElement {
   bool OutputTransparency = false;
   bool NoGreenScreenProcessing = false;
   bool BlueScreenProcessing = false;
+
+  bool operator==(const BatchElement&) const = default;
 };
 
 }  // namespace plovik
