@@ -41,12 +41,22 @@ BatchElement with(BatchElement job, Change change) {
 }
 
 struct ReaderCase {
+  ReaderCase(const char* name, std::string text, std::vector<BatchElement> expected,
+             std::vector<std::string> createdFolders = {}, std::vector<std::string> absentPaths = {},
+             int32_t style = 1)
+      : name(name),
+        text(std::move(text)),
+        expected(std::move(expected)),
+        createdFolders(std::move(createdFolders)),
+        absentPaths(std::move(absentPaths)),
+        style(style) {}
+
   const char* name;
   std::string text;
   std::vector<BatchElement> expected;
   std::vector<std::string> createdFolders;
   std::vector<std::string> absentPaths;
-  int32_t style = 1;
+  int32_t style;
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
@@ -179,7 +189,8 @@ TEST(BatchJobReaderCapacity, StopsAtTheTableSize) {
   std::string text;
   for (int i = 1; i <= 501; ++i)
     text += "<image>\n<outputnamestyle>numberfiles</outputnamestyle>\n</image>\n";
-  const BatchJobDefaults defaults{.sLastBatchOutput = (temp.root() / "out").string()};
+  BatchJobDefaults defaults;
+  defaults.sLastBatchOutput = (temp.root() / "out").string();
   std::atomic<int32_t> nextFileNumber = 1;
 
   const std::vector<BatchElement> jobs = readBatchJobs(text, defaults, nextFileNumber);
