@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "support/FileText.h"
 #include "support/TempHome.h"
 #include "workflows/BatchJobList.h"
 
@@ -13,13 +13,6 @@ namespace plovik {
 namespace {
 
 constexpr char kOneJob[] = "<image>\n<foreground>/in/f.jpg</foreground>\n</image>\n";
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class BatchJobListTest : public test::TempHomeTest {
  protected:
@@ -44,7 +37,7 @@ TEST_F(BatchJobListTest, ReadsTheFirstListByNameOnceAndMovesIt) {
 
   EXPECT_EQ(count(), 1);
   EXPECT_FALSE(fs::exists(folder_ / "a.XML"));
-  EXPECT_EQ(contents(folder_ / "SavedXML" / "a.XML"), kOneJob);
+  EXPECT_EQ(test::fileText(folder_ / "SavedXML" / "a.XML"), kOneJob);
   // Read once per run: the second list waits for the next start.
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(fs::exists(folder_ / "b.xml"));
@@ -70,8 +63,8 @@ TEST_F(BatchJobListTest, ANameAlreadySavedKeepsBothFiles) {
 
   EXPECT_EQ(count(), 1);
   EXPECT_FALSE(fs::exists(folder_ / "jobs.xml"));
-  EXPECT_EQ(contents(folder_ / "SavedXML" / "jobs.xml"), "yesterday");
-  EXPECT_EQ(contents(folder_ / "SavedXML" / "jobs-2.xml"), kOneJob);
+  EXPECT_EQ(test::fileText(folder_ / "SavedXML" / "jobs.xml"), "yesterday");
+  EXPECT_EQ(test::fileText(folder_ / "SavedXML" / "jobs-2.xml"), kOneJob);
 }
 
 TEST_F(BatchJobListTest, AListThatIsNotTextIsSavedAndTheNextIsRead) {
@@ -90,7 +83,7 @@ TEST_F(BatchJobListTest, AFileThatCannotBeCopiedStaysWhereItIs) {
   std::ofstream(folder_ / "SavedXML") << "in the way";
 
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(contents(folder_ / "jobs.xml"), kOneJob);
+  EXPECT_EQ(test::fileText(folder_ / "jobs.xml"), kOneJob);
 }
 
 TEST_F(BatchJobListTest, NoFolderOrNoListGivesNoJobs) {

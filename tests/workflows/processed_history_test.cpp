@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "support/FileText.h"
 #include "support/TempHome.h"
 #include "workflows/NextFileInFolder.h"
 #include "workflows/PropertyList.h"
@@ -12,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace plovik {
 namespace {
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ProcessedHistoryTest : public test::TempHomeTest {
  protected:
@@ -40,7 +33,7 @@ TEST_F(ProcessedHistoryTest, EntriesSurviveARoundTripEscapedAndInOrder) {
   ASSERT_TRUE(scanner_.AddProcessedFiles("quote \"'\" >"));
   ASSERT_TRUE(scanner_.AddProcessedFiles("Smith & Sons <1>.jpg"));
 
-  const std::string file = contents(folder_ / "History.dat");
+  const std::string file = test::fileText(folder_ / "History.dat");
   EXPECT_NE(file.find("<string>Smith &amp; Sons &lt;1&gt;.jpg</string>"), std::string::npos) << file;
   EXPECT_NE(file.find("<plist version=\"1.0\">"), std::string::npos);
 
@@ -112,12 +105,12 @@ TEST_F(ProcessedHistoryTest, WithoutAFolderNoHistoryFileIsWritten) {
 TEST_F(ProcessedHistoryTest, AFailedWriteKeepsTheEntryInMemoryAndTheOldFileWhole) {
   scanner_.ReadHistoryFile();
   ASSERT_TRUE(scanner_.AddProcessedFiles("a.jpg"));
-  const std::string before = contents(folder_ / "History.dat");
+  const std::string before = test::fileText(folder_ / "History.dat");
   // A history whose folder has gone cannot be written.
   scanner_.setHistoryFileLocation((folder_ / "missing").string(), "History.dat");
   EXPECT_FALSE(scanner_.AddProcessedFiles("b.jpg"));
   EXPECT_EQ(scanner_.oProcessedFiles(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-  EXPECT_EQ(contents(folder_ / "History.dat"), before);
+  EXPECT_EQ(test::fileText(folder_ / "History.dat"), before);
 }
 
 TEST(PropertyList, EmptyHistoryIsAnEmptyArray) {
