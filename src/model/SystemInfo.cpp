@@ -66,20 +66,17 @@ SystemInfo::SystemInfo() {
   iActiveBitmap = 0;
 
   oFontLabelObject = {};
-  FontObject& title = oFontLabelObject[0];
-  title.sText = "";
-  title.sFontName = "Arial";
-  title.sLabelSize = "Medium";
-  title.sLocation = "Top Center";
-  title.sFontColor = "White";
-  title.bDropShadow = true;
-  FontObject& note = oFontLabelObject[1];
-  note.sText = "";
-  note.sFontName = "Arial";
-  note.sLabelSize = "Small";
-  note.sLocation = "Bottom Right";
-  note.sFontColor = "Black";
-  note.bDropShadow = false;
+  const auto fixedLabel = [](FontObject& label, const char* size, const char* location, const char* color,
+                             bool dropShadow) {
+    label.sText = "";
+    label.sFontName = "Arial";
+    label.sLabelSize = size;
+    label.sLocation = location;
+    label.sFontColor = color;
+    label.bDropShadow = dropShadow;
+  };
+  fixedLabel(oFontLabelObject[0], "Medium", "Top Center", "White", true);
+  fixedLabel(oFontLabelObject[1], "Small", "Bottom Right", "Black", false);
 
   LoadImageStateFromXML(oPLVInfo->sDefaultPLVFilePath, kLoadEverything);
 
