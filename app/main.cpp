@@ -1,5 +1,10 @@
 #include <QApplication>
+#include <memory>
 
+#include "engine/PassStages.h"
+#include "engine/ViewInput.h"
+#include "engine/Worker.h"
+#include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
 #include "ui/MainWindow.h"
@@ -13,9 +18,18 @@ int main(int argc, char* argv[]) {
   plovik::setAlerts(&messageBoxes);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { plovik::setQuitting(); });
 
+  // The main composition renders its start-up images before any window exists.
+  auto composition = std::make_unique<plovik::SystemInfo>();
+  plovik::ViewInput viewInput;
+  plovik::PassStages stages;
+  plovik::Worker worker(*composition, viewInput, stages);
+  worker.StartMainThread();
+
   plovik::MainWindow window;
   window.show();
   const int status = QApplication::exec();
+  // The worker may be posting to the windows: stop it while they still exist.
+  worker.stop();
   plovik::setAlerts(nullptr);
   return status;
 }

@@ -1,0 +1,40 @@
+#pragma once
+// Everything a rendering thread asks of the windows. Implementations post each request to the main
+// thread and return at once (except where stated); the rendering thread never touches a widget.
+#include <memory>
+#include <string>
+
+namespace plovik {
+
+class SystemInfo;
+struct FontObject;
+
+// A window frame measured from the bottom-left of the screen, y up.
+struct WindowFrame {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+class RenderHost {
+ public:
+  virtual ~RenderHost() = default;
+
+  // Redraw the main image view.
+  virtual void redraw() = 0;
+  // A pass starts: title the Save button and disable the save, print, edit, output-size and freeze
+  // controls.
+  virtual void passStarted(const std::string& saveTitle) = 0;
+  // A full pass ended normally: title the Save button and enable those controls again.
+  virtual void passEnded(const std::string& saveTitle) = 0;
+  // Set the main window to frame, redisplay it, then zoom the view home.
+  virtual void resizeMainWindow(const WindowFrame& frame) = 0;
+  // Refresh the control window's scale panel after a layer was redrawn at its placement.
+  virtual void refreshScalePanel() = 0;
+  // Leave the brush editor.
+  virtual void exitEditorMode() = 0;
+  // Lay out a free text label on the main thread for composition, then clear its bWaitForTextupdate.
+  virtual void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) = 0;
+  // Tell the user something.
+  virtual void alert(const std::string& title, const std::string& message) = 0;
+};
+
+}  // namespace plovik

@@ -1,0 +1,171 @@
+#include "engine/Worker.h"
+
+#include <QtGlobal>
+
+#include "engine/DragPreview.h"
+#include "engine/EngineMutex.h"
+#include "engine/MainWindowFrame.h"
+
+namespace plovik {
+
+const char* saveButtonTitle(const SystemInfo& composition) {
+  return composition.bLightroomActive ? "Return To Lightroom" : "Save";
+}
+
+bool hasLayerBuffers(const SystemInfo& composition) {
+  if (composition.iOutputPixelWidth <= 0 || composition.iOutputPixelHeight <= 0 ||
+      composition.iOutputPixelLowResWidth <= 0 || composition.iOutputPixelLowResHeight <= 0) {
+    return false;
+  }
+  for (const auto* layer : {composition.pForegroundBitmapInfo.get(), composition.pBackgroundBitmapInfo.get(),
+                            composition.pCombinedBitmapInfo.get()}) {
+    if (layer == nullptr || !layer->pBitmapData || !layer->pBitmapDataLowRes) return false;
+  }
+  return true;
+}
+
+Worker::Worker(SystemInfo& composition, const ViewInput& view, PassStages& stages,
+               std::chrono::microseconds idleSleep)
+    : composition_(composition), view_(view), stages_(stages), idleSleep_(idleSleep) {}
+
+Worker::~Worker() { stop(); }
+
+void Worker::StartMainThread() {
+  if (thread_.joinable()) return;
+  stopRequested_ = false;
+  thread_ = std::thread(&Worker::combineThread, this);
+}
+
+void Worker::stop() {
+  {
+    std::lock_guard lock(sleepMutex_);
+    stopRequested_ = true;
+  }
+  sleepWake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void Worker::combineThread() {
+  qInfo("Starting Main Thread");
+  while (!stopRequested_.load()) cycle();
+}
+
+void Worker::cycle() {
+  if (composition_.iCurrentThreadCount.load() == composition_.iNewThreadCount.load()) {
+    std::lock_guard lock(engineMutex());
+    if (serveAndRender() == CycleEnd::Dragging) return;
+  }
+  if (composition_.iCurrentThreadCount.load() <= composition_.iNewThreadCount.load()) {
+    composition_.iCurrentThreadCount.fetch_add(1);
+    return;
+  }
+  runIdleSteps();
+  sleepWhileIdle();
+}
+
+Worker::CycleEnd Worker::serveAndRender() {
+  SystemInfo& si = composition_;
+  BitmapInfo& foreground = *si.pForegroundBitmapInfo;
+  BitmapInfo& background = *si.pBackgroundBitmapInfo;
+  BitmapInfo& combined = *si.pCombinedBitmapInfo;
+  RenderHost* host = host_.load();
+  PassContext context{si, host, &stopRequested_};
+
+  if (host != nullptr && view_.bShowCursor.load()) host->exitEditorMode();
+  if (host != nullptr) host->passStarted(saveButtonTitle(si));
+
+  if (si.bChangeImageSize.exchange(false)) {
+    si.ChangeImageSize();
+    foreground.bOrgFileChange = true;
+    background.bOrgFileChange = true;
+    combined.bHaveBaseGreen = false;
+  }
+
+  if (!serveSource(foreground, context)) return CycleEnd::Counted;
+
+  if (si.bNewOutputSize.load()) {
+    // Without an output size there is no aspect yet: the flag waits for the first size.
+    const auto frame = mainWindowFrame(view_.screenWidth.load(), view_.screenHeight.load(),
+                                       si.iOutputPixelWidth, si.iOutputPixelHeight);
+    if (frame) {
+      si.bNewOutputSize = false;
+      if (host != nullptr) host->resizeMainWindow(*frame);
+    }
+  }
+
+  if (!serveSource(background, context)) return CycleEnd::Counted;
+
+  const bool buffers = hasLayerBuffers(si);
+  if (foreground.bScaleChange.exchange(false)) {
+    combined.bHaveBaseGreen = false;
+    // The cast shadow follows the subject.
+    if (si.iHaveShadow != 1) background.bScaleChange = true;
+    si.ChangeBitmapScale(foreground);
+    if (host != nullptr) host->refreshScalePanel();
+    if (buffers && si.iGlobalSmoothingMode == 1) stages_.smoothForeground(context);
+    if (context.newerRequest()) return CycleEnd::Counted;
+  }
+
+  if (!si.bBackgroundFrozen.load() && background.bScaleChange.exchange(false)) {
+    background.bHiResScaleChange = true;
+    si.ChangeBitmapScale(background);
+    if (host != nullptr) host->refreshScalePanel();
+    if (buffers) stages_.previewBackgroundSteps(context);
+    if (context.newerRequest()) {
+      // The preview background may lack its shadow, blur or labels: redraw it next time.
+      background.bScaleChange = true;
+      return CycleEnd::Counted;
+    }
+  }
+
+  if (host != nullptr && view_.bMouseDown.load()) {
+    blendDragPreview(si, view_.iEventMouseMode.load());
+    si.bShowLowRes = true;
+    host->redraw();
+    return CycleEnd::Dragging;
+  }
+
+  if (buffers) renderPasses(context);
+  return CycleEnd::Counted;
+}
+
+bool Worker::serveSource(BitmapInfo& layer, PassContext& context) {
+  if (!layer.bOrgFileChange.exchange(false)) return true;
+  layer.bScaleChange = true;
+  composition_.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  composition_.ChangeOrgBitmap(layer);
+  return !context.newerRequest();
+}
+
+void Worker::renderPasses(PassContext& context) {
+  SystemInfo& si = composition_;
+  if (context.newerRequest()) return;
+  stages_.previewPass(context);
+  si.bShowLowRes = true;
+  if (context.host != nullptr) context.host->redraw();
+  if (context.newerRequest() || si.bSkipHiRes.load()) return;
+
+  stages_.fullResolutionPass(context);
+  if (context.newerRequest()) return;
+  si.bShowLowRes = false;
+  if (context.host != nullptr) {
+    context.host->passEnded(saveButtonTitle(si));
+    context.host->redraw();
+  }
+}
+
+void Worker::runIdleSteps() {
+  IdleSteps* steps = idleSteps_.load();
+  if (steps == nullptr) return;
+  steps->NextGalleryImageToProcess(composition_);
+  steps->NextAdjustmentToProcess(composition_);
+  steps->nextBatchImageToProcess(composition_);
+  if (composition_.bEventModeShowing.load()) steps->updateImagesInFolder(composition_);
+}
+
+void Worker::sleepWhileIdle() {
+  std::unique_lock lock(sleepMutex_);
+  sleepWake_.wait_for(lock, idleSleep_, [this] { return stopRequested_.load(); });
+}
+
+}  // namespace plovik

@@ -1,0 +1,279 @@
+#pragma once
+// The state of one composition and the context of the rendering engine: output size, the three image
+// layers, labels, textures and frames, the size and template catalogues, every keying, effect and
+// workflow setting, the backdrop estimate, the editor's replay buffers and the two update counters.
+//
+// Fields are public and read and written directly by every subsystem. Their names are the element
+// names of the project file; keep their spelling, typos included.
+//
+// Threads: the main thread writes settings and then calls StartUpdate; the rendering thread reads them
+// during a pass. The update counters and the flags one thread raises for another are atomic (flags are
+// taken with exchange(false), so a raise during the work is seen by the next pass). Settings are plain
+// values: a setting changed in the middle of a pass is picked up by the pass its StartUpdate causes.
+//
+// Every field starts at zero, false or empty; the constructor sets the defaults. The object is large
+// (the catalogues hold their entries): create it on the heap.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/BitmapInfo.h"
+#include "model/FontObject.h"
+#include "model/ImageFrame.h"
+#include "model/ImageSize.h"
+#include "model/ImageTexture.h"
+#include "model/PLVInfo.h"
+#include "model/PixelBuffer.h"
+#include "model/ReplayItem.h"
+#include "model/SaveButton.h"
+
+namespace plovik {
+
+constexpr int kMaxFontObjects = 200;
+constexpr int kFixedLabels = 3;
+constexpr int kBackdropGridCells = 400;
+constexpr int kHairColorBins = 10;
+
+// Modes of LoadImageStateFromXML.
+enum ImageStateLoadMode : int {
+  kLoadEverything = 1,
+  kLoadAllButBackground = 2,
+  kLoadBackgroundOnly = 3,
+};
+
+class SystemInfo {
+ public:
+  // Builds a composition: defaults, settings file, catalogues, temporary folder, layers, labels,
+  // default project, start-up sources, buffers, resources and desktop entry, in that order.
+  SystemInfo();
+  SystemInfo(const SystemInfo&) = delete;
+  SystemInfo& operator=(const SystemInfo&) = delete;
+
+  // Sets the defaults of the composition and of its keying and effect settings.
+  void ResetSystemInfo();
+  // Requests a pass. Returns at once.
+  void StartUpdate() { iNewThreadCount.fetch_add(1); }
+
+  // A review result is open: saving writes back to path.
+  void setBatchReviewActive(const std::string& path);
+  void setBatchReviewNotActive();
+
+  // Output size and layer buffers.
+  void ChangeImageSize();
+  void ChangeBitmapScale(BitmapInfo& layer);
+  // Decodes the layer's source into orgBitmapData.
+  void ChangeOrgBitmap(BitmapInfo& layer);
+  // Project file; returns false when the file cannot be read (nothing is changed then).
+  bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
+  // Output-size and print-template lists.
+  void LoadImageSizesFromXML();
+  void LoadPrinterTemplatesFromXML();
+  // Temporary folder and desktop entry.
+  void ClearTempFiles();
+  bool applicationExistsInDock();
+  void addApplicationToDock();
+  // Label icons and sketch textures from the home folder's resources.
+  void LoadLabelIconsAndSketchTextures();
+
+  // --- Links and owned objects ---
+  std::unique_ptr<PLVInfo> oPLVInfo;
+  // The control window's Save button; nullptr until the window exists.
+  SaveButton* pSaveButton = nullptr;
+
+  // --- Output size (saved) ---
+  double dOutputImageWidthInInches = 0, dOutputImageHeightInInches = 0;
+  std::string sImageSizeName;
+  int iSelecteImageSize = 0;
+  int iOutputImageDPI = 0;
+  int iOutputPixelWidth = 0, iOutputPixelHeight = 0;
+  int iOutputImageLowResDPI = 0;
+  int iOutputPixelLowResWidth = 0, iOutputPixelLowResHeight = 0;
+  double dOrgImageScale = 0, dImageSliderScale = 0;
+
+  // --- Catalogues and print-template canvas ---
+  std::array<ImageSize, kMaxImageSizes> oImageSize{};
+  int iImageSizeCount = 0;
+  std::array<PrinterPage, kMaxPrinterPages> oPrinterPages{};
+  int iPrinterPageCount = 0;
+  int iCurrentTemplateIndex = 0;
+  int iTemplateImageDPI = 0;
+  int iTemplatePixelWidth = 0, iTemplatePixelHeight = 0;
+  PixelBufferPtr pBitmapTemplateData;
+
+  // --- Layers ---
+  std::unique_ptr<BitmapInfo> pForegroundBitmapInfo;
+  std::unique_ptr<BitmapInfo> pBackgroundBitmapInfo;
+  std::unique_ptr<BitmapInfo> pCombinedBitmapInfo;
+  int iActiveBitmap = 0;
+
+  // --- Update protocol and change requests ---
+  std::atomic<int> iCurrentThreadCount{0};
+  std::atomic<int> iNewThreadCount{0};
+  std::atomic<bool> bChangeImageSize{false};
+  std::atomic<bool> bNewOutputSize{false};
+  std::atomic<bool> bBackgroundFrozen{false};
+  std::atomic<bool> bSkipHiRes{false};
+  std::atomic<bool> bShowLowRes{false};
+  std::atomic<bool> bWaitForTextupdate{false};
+  std::atomic<bool> bLightingForceCompute{false};
+  std::atomic<bool> bTextPanelOpen{false};
+  std::atomic<bool> bEventModeShowing{false};
+
+  // --- Labels ---
+  std::array<FontObject, kFixedLabels> oFontLabelObject{};
+  std::array<std::shared_ptr<FontObject>, kMaxFontObjects> oFontObject{};
+  int iFontObjectCount = 0;
+  int iSelectedFontObject = 0, iSelectedImageObject = 0;
+
+  // --- Backdrop estimate: one colour and a 20 x 20 grid (cell = 20 x row + column) ---
+  double baseRed = 0, baseGreen = 0, baseBlue = 0;
+  std::array<double, kBackdropGridCells> iBaseRedArray{}, iBaseGreenArray{}, iBaseBlueArray{};
+  std::array<int, kBackdropGridCells> iBaseArrayCount{};
+
+  // --- Workflow state ---
+  std::atomic<bool> bHaveGallery{false};
+  std::atomic<bool> bProcessingGallery{false};
+  int iNextGalleryItem = 0, iGalleryCount = 0;
+  std::vector<std::string> myGalleryNames;
+  std::string sOrgGalleryBackground, sHtml;
+  std::atomic<bool> bHaveAdjGallery{false};
+  std::atomic<bool> bProcessingAdjGallery{false};
+  int iNextAdjGalleryItem = 0, iAdjGalleryCount = 0;
+  std::string sGalleryToViewPath;
+  std::vector<std::string> myFileNames;
+  std::atomic<bool> bBatchReviewActive{false};
+  std::string sBatchReviewFileSavePath;
+  std::string sEventEmail;
+  int iEventSaveMode = 0, iEventPrintCount = 0;
+  std::atomic<bool> bEventModeAcvtive{false};
+  std::atomic<bool> bLightroomActive{false};
+  int iSelectedAdjustment = 0, iSelectedEffect = 0;
+
+  // --- Replay buffers ---
+  std::vector<ReplayItem> pReplayBuffer;
+  int iReplayBufferCount = 0;
+  std::vector<ReplayItem> pReplaySavedBuffer;
+  int iReplayBufferSavedCount = 0;
+
+  // --- Resources loaded at construction (empty when a file is missing) ---
+  PixelBufferPtr pTextIconEdit, pTextIconDelete;
+  int iTextIconWidth = 0, iTextIconHeight = 0;
+  PixelBufferPtr pPencil2, pPencil, pLightParchment;
+
+  // --- Engine state held per composition ---
+  bool bFoundHair = false;
+  int iHairColorCount = 0;
+  std::array<int, kHairColorBins> iHairColorBinRed{}, iHairColorBinGreen{}, iHairColorBinBlue{};
+  std::vector<std::uint8_t> pHairDetectBitmap;
+  std::vector<int> oLightingMap;
+  int iNextSeed = 0;
+  std::vector<int> xSeedList, ySeedList;
+  int iFloodWidth = 0, iFloodHeight = 0, iFloodStride = 0, iFloodCount = 0;
+  int iFillStackSize = 0, iFillStackMax = 0, iLargestFillStack = 0;
+
+  // --- Keying macro ---
+  bool bEZCombine = false;
+  int iMacroHairColor = 0;
+  int iMacroTransparency = 0;
+  int iMacroShadows = 0;
+  bool bMacroRemoveBackgroundGreen = false, bMacroRemoveGreenTint = false, bMacroRestoreGreen = false,
+       bMacroRestoreMoreGreen = false;
+
+  // --- Keying and compositing ---
+  int iSliderClipTop = 0, iSliderClipBottom = 0, iSliderClipRight = 0, iSliderClipLeft = 0;
+  int iSliderNoise = 0;
+  bool bUseBlueLogic = false;
+  bool bUseAdaptiveBackgroundGreen = false;
+  bool bAVPShadowRemoval = false;
+  bool bAdvancedBlending = false;
+  bool bShowOrgImage = false, bShowBright = false;
+  bool bOutputTransparency = false;
+  int iForegroundOutputMode = 0, iBackgroundOutputMode = 0;
+  bool bShowAlpha = false;
+
+  // --- Backdrop protection ---
+  int iGreenProtectMode = 0;
+  int iSliderBackgroundGreen = 0;
+  int iSliderProtectionRadius = 0;
+  int iSliderShirtProtection = 0;
+  bool bRemoveInsideBaseGreen = false;
+  bool bShowGreenProtection = false;
+
+  // --- Hair model ---
+  bool bAdvancedHairDetectionON = false;
+
+  // --- Cast shadow ---
+  int iHaveShadow = 0;
+  int iSliderShadowRightLeft = 0, iSliderShadowUpDown = 0, iSliderShadowBase = 0, iSliderFloorBaseAngle = 0,
+      iSliderShadowBlack = 0, iSliderFloorSkew = 0, iSliderShadowScale = 0, iSliderShadowTransparency = 0,
+      iSliderShadowBlur = 0, iSliderVRoomRight = 0, iSliderVRoomLeft = 0, iSliderVRoomTransparency = 0;
+  int bCheckShowBaseline = 0;
+  int iCheckShadowBehind = 0;
+  int iShadowMode = 0;
+
+  // --- Blurs ---
+  double dSliderBlur = 0;
+  double dSliderForegroundBlur = 0;
+  int iSliderForegroundThreshold = 0;
+
+  // --- Overlay images ---
+  bool bHaveBackgroundOverlay = false;
+  std::string sBackgroundOverlay;
+  bool bHaveForegroundOverlay = false;
+  std::string sForegroundOverlay;
+  bool bHaveFrameOverlay = false;
+  std::string sFrameOverlay;
+
+  // --- Edge blending ---
+  int iBlendEdges = 0;
+
+  // --- Reflection ---
+  bool bHaveReflection = false;
+  int iSliderReflectionScale = 0, iSliderReflectionSkew = 0, iSliderReflectionSkewBase = 0,
+      iSliderReflectionRippleHeight = 0, iSliderReflectionTransparency = 0;
+  std::shared_ptr<ImageTexture> oReflectionTexture;
+
+  // --- Lighting ---
+  int iLightingMode = 0;
+  int iLightingSliderXLoc = 0, iLightingSliderYLoc = 0, iLightingSliderAngle = 0, iLightingSliderSize = 0,
+      iLightingSliderStartLight = 0, iLightingSliderEndLight = 0;
+  int iLightingApplyTo = 0;
+
+  // --- Silhouette ---
+  bool bOutputSilhouette = false;
+  int iSilhouetteRed = 0, iSilhouetteGreen = 0, iSilhouetteBlue = 0;
+  std::string sSilhouetteFileName;
+  int iSliderlSilhouetteX = 0, iSliderlSilhouetteY = 0;
+
+  // --- Star filter ---
+  bool bStarFilerTurnOn = false;
+  bool bStarFilterShowSelected = false;
+  int iStarFilterBrightLightThreshold = 0, iStarFilterMaxArea = 0, iStarFilterWidth = 0, iStarFilterSize = 0,
+      iStarFilterNumberOfPoints = 0, iStarFilterStartingAngle = 0;
+
+  // --- Global smoothing: mode 0 off, 1 the foreground's buffers when redrawn, 2 the composite ---
+  int iGlobalSmoothingLambda = 0;
+  int iGlobalSmoothingMode = 0;
+
+  // --- Skin smoothing ---
+  int iSmoothMode = 0;
+  int iColorDelta = 0, iNumberOfSamples = 0, iRedRequired = 0, iSmoothNoise = 0, iMakeup = 0;
+  int bShowSkinSelection = 0;
+  bool bComputeSkinColor = false;
+  int bSmoothBlendOrg = 0;
+
+  // --- Cartoon and sketch looks ---
+  int iCartoonEffectType = 0;
+  int iSliderCartoonEffectsWidth = 0, iSliderCartoonEffectSmoothing = 0;
+  int iSliderCartoonDespeckle = 0, iSliderCartoonSketchContrast = 0;
+
+  // --- Texture and frames ---
+  std::shared_ptr<ImageTexture> oImageTexture;
+  std::shared_ptr<ImageFrame> oFrame;
+  std::shared_ptr<ImageFrame> oFrameOverlay;
+};
+
+}  // namespace plovik

@@ -1,0 +1,165 @@
+#pragma once
+// A worker driven with recording stubs: every request it makes of the windows, every stage and every
+// idle step is logged as a word, and tests wait on the log instead of sleeping.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/IdleSteps.h"
+#include "engine/PassStages.h"
+#include "engine/RenderHost.h"
+#include "engine/ViewInput.h"
+#include "engine/Worker.h"
+#include "model/SystemInfo.h"
+
+namespace plovik::test {
+
+using Events = std::vector<std::string>;
+
+class EventLog {
+ public:
+  void add(std::string event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+    changed_.notify_all();
+  }
+  Events snapshot() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+  }
+  // Waits until done(events) holds; false after a generous timeout (a hung worker).
+  bool waitFor(const std::function<bool(const Events&)>& done) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return done(events_); });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Events events_;
+};
+
+class RecordingHost : public RenderHost {
+ public:
+  explicit RecordingHost(EventLog& log) : log_(log) {}
+  void redraw() override { log_.add("redraw"); }
+  void passStarted(const std::string& saveTitle) override { log_.add("start:" + saveTitle); }
+  void passEnded(const std::string& saveTitle) override { log_.add("end:" + saveTitle); }
+  void resizeMainWindow(const WindowFrame& frame) override { log_.add("resize"); }
+  void refreshScalePanel() override { log_.add("scale"); }
+  void exitEditorMode() override { log_.add("exitEditor"); }
+  void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override {
+    log_.add("text");
+  }
+  void alert(const std::string& title, const std::string& message) override { log_.add("alert"); }
+
+ private:
+  EventLog& log_;
+};
+
+// Each stage logs its name, then runs its hook (if any) so a test can act in the middle of a pass.
+class RecordingStages : public PassStages {
+ public:
+  using Hook = std::function<void(PassContext&)>;
+  explicit RecordingStages(EventLog& log) : log_(log) {}
+  void previewBackgroundSteps(PassContext& context) override {
+    run("bgPreview", onBackgroundPreview, context);
+  }
+  void smoothForeground(PassContext& context) override { run("smooth", onSmooth, context); }
+  void previewPass(PassContext& context) override { run("preview", onPreview, context); }
+  void fullResolutionPass(PassContext& context) override { run("full", onFull, context); }
+
+  // Set before the worker starts or while it is known to be idle.
+  Hook onBackgroundPreview, onSmooth, onPreview, onFull;
+
+ private:
+  void run(const char* name, const Hook& hook, PassContext& context) {
+    log_.add(name);
+    if (hook) hook(context);
+  }
+  EventLog& log_;
+};
+
+class RecordingIdleSteps : public IdleSteps {
+ public:
+  explicit RecordingIdleSteps(EventLog& log) : log_(log) {}
+  void NextGalleryImageToProcess(SystemInfo&) override { log_.add("idle"); }
+
+ private:
+  EventLog& log_;
+};
+
+// Output size and 2 x 2 buffers at both resolutions, without a size table.
+inline void giveBuffers(SystemInfo& composition) {
+  composition.iOutputPixelWidth = composition.iOutputPixelHeight = 2;
+  composition.iOutputPixelLowResWidth = composition.iOutputPixelLowResHeight = 2;
+  for (BitmapInfo* layer : {composition.pForegroundBitmapInfo.get(), composition.pBackgroundBitmapInfo.get(),
+                            composition.pCombinedBitmapInfo.get()}) {
+    layer->pBitmapData = PixelBuffer::create(2, 2);
+    layer->pBitmapDataLowRes = PixelBuffer::create(2, 2);
+  }
+}
+
+inline std::size_t count(const Events& events, const std::string& word) {
+  std::size_t n = 0;
+  for (const auto& event : events) n += event == word;
+  return n;
+}
+
+// The events from the first non-idle one up to the first idle step after it: one stretch of work
+// between two sleeps. Empty while that stretch has not ended.
+inline Events workStretch(const Events& events) {
+  Events stretch;
+  for (const auto& event : events) {
+    if (event == "idle") {
+      if (!stretch.empty()) return stretch;
+      continue;
+    }
+    stretch.push_back(event);
+  }
+  return {};
+}
+
+struct WorkerHarness {
+  explicit WorkerHarness(std::chrono::microseconds idleSleep = std::chrono::milliseconds(1))
+      : composition(std::make_unique<SystemInfo>()), worker(*composition, view, stages, idleSleep) {
+    worker.attachIdleSteps(&idle);
+  }
+  ~WorkerHarness() { worker.stop(); }
+
+  // Starts the worker and waits until its start-up pass is done and it idles; the log is then empty.
+  bool startAndSettle() {
+    worker.StartMainThread();
+    return settle();
+  }
+  // Waits for the stretch of work under way (or about to start) to end in an idle step, returns it
+  // and empties the log.
+  Events nextStretch() {
+    Events stretch;
+    log.waitFor([&](const Events& events) {
+      stretch = workStretch(events);
+      return !stretch.empty();
+    });
+    log.clear();
+    return stretch;
+  }
+  bool settle() { return !nextStretch().empty(); }
+
+  EventLog log;
+  RecordingHost host{log};
+  RecordingStages stages{log};
+  RecordingIdleSteps idle{log};
+  ViewInput view;
+  std::unique_ptr<SystemInfo> composition;
+  Worker worker;
+};
+
+}  // namespace plovik::test

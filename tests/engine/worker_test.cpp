@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/WorkerHarness.h"
+
+namespace plovik::test {
+namespace {
+
+const Events kOnePass = {"start:Save", "preview", "redraw", "full", "end:Save", "redraw"};
+
+TEST(Worker, StartUpRendersTheStartUpImagesOnceThenIdles) {
+  WorkerHarness harness;
+  giveBuffers(*harness.composition);
+  harness.worker.attachHost(&harness.host);
+  harness.worker.StartMainThread();
+
+  // Both sources are new and the window has no size yet: decode, place, size the window, redraw the
+  // background's preview additions, then one preview and one full pass.
+  EXPECT_EQ(harness.nextStretch(), (Events{"start:Save", "resize", "scale", "scale", "bgPreview", "preview",
+                                           "redraw", "full", "end:Save", "redraw"}));
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "idle") >= 5; }));
+  EXPECT_EQ(count(harness.log.snapshot(), "preview"), 0u);
+  EXPECT_EQ(harness.composition->iCurrentThreadCount.load(), harness.composition->iNewThreadCount.load() + 1);
+  EXPECT_FALSE(harness.composition->bShowLowRes.load());
+}
+
+struct CycleCase {
+  std::string name;
+  std::function<void(WorkerHarness&)> setUp;
+  Events expected;
+  std::function<void(SystemInfo&)> check;
+};
+
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkerCycle : public ::testing::TestWithParam<CycleCase> {};
+
+TEST_P(WorkerCycle, OneRequestWhileIdle) {
+  const CycleCase& c = GetParam();
+  WorkerHarness harness;
+  SystemInfo& si = *harness.composition;
+  giveBuffers(si);
+  harness.worker.attachHost(&harness.host);
+  ASSERT_TRUE(harness.startAndSettle());
+
+  if (c.setUp) c.setUp(harness);
+  si.StartUpdate();
+
+  EXPECT_EQ(harness.nextStretch(), c.expected);
+  if (c.check) c.check(si);
+}
+
+void flagFullPassRequests(WorkerHarness& h, int requests) {
+  auto fired = std::make_shared<bool>(false);
+  h.stages.onFull = [&h, requests, fired](PassContext&) {
+    if (*fired) return;
+    *fired = true;
+    for (int i = 0; i < requests; ++i) h.composition->StartUpdate();
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WorkerCycle,
+    ::testing::Values(CycleCase{"OneRequestGivesOnePreviewAndOneFullPass", nullptr, kOnePass,
+                                [](SystemInfo& si) {
+                                  EXPECT_EQ(si.iCurrentThreadCount.load(), si.iNewThreadCount.load() + 1);
+                                  EXPECT_FALSE(si.bShowLowRes.load());
+                                }},
+                      CycleCase{"RequestsDuringTheFullPassAbandonItAndRenderOnceMoreWithoutSleeping",
+                                [](WorkerHarness& h) { flagFullPassRequests(h, 10); },
+                                {"start:Save", "preview", "redraw", "full", "start:Save", "preview", "redraw",
+                                 "full", "end:Save", "redraw"},
+                                nullptr},
+                      CycleCase{"SkipHiResGivesPreviewsOnlyAndLeavesTheControlsDisabled",
+                                [](WorkerHarness& h) { h.composition->bSkipHiRes = true; },
+                                {"start:Save", "preview", "redraw"},
+                                [](SystemInfo& si) { EXPECT_TRUE(si.bShowLowRes.load()); }},
+                      CycleCase{"HandedOverFileTitlesSaveForLightroom",
+                                [](WorkerHarness& h) { h.composition->bLightroomActive = true; },
+                                {"start:Return To Lightroom", "preview", "redraw", "full",
+                                 "end:Return To Lightroom", "redraw"},
+                                nullptr},
+                      CycleCase{
+                          "OpenEditorIsLeftFirst",
+                          [](WorkerHarness& h) { h.view.bShowCursor = true; },
+                          {"exitEditor", "start:Save", "preview", "redraw", "full", "end:Save", "redraw"},
+                          nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    ChangeFlags, WorkerCycle,
+    ::testing::Values(
+        CycleCase{"ForegroundMoveWithoutShadowLeavesTheBackground",
+                  [](WorkerHarness& h) {
+                    h.composition->pCombinedBitmapInfo->bHaveBaseGreen = true;
+                    h.composition->pBackgroundBitmapInfo->bHiResScaleChange = false;
+                    h.composition->pForegroundBitmapInfo->bScaleChange = true;
+                  },
+                  {"start:Save", "scale", "preview", "redraw", "full", "end:Save", "redraw"},
+                  [](SystemInfo& si) {
+                    EXPECT_FALSE(si.pCombinedBitmapInfo->bHaveBaseGreen.load());
+                    EXPECT_FALSE(si.pForegroundBitmapInfo->bScaleChange.load());
+                    EXPECT_FALSE(si.pBackgroundBitmapInfo->bHiResScaleChange.load());
+                  }},
+        CycleCase{
+            "ForegroundMoveWithShadowRedrawsTheBackgroundAfterIt",
+            [](WorkerHarness& h) {
+              h.composition->iHaveShadow = 2;
+              h.composition->pForegroundBitmapInfo->bScaleChange = true;
+            },
+            {"start:Save", "scale", "scale", "bgPreview", "preview", "redraw", "full", "end:Save", "redraw"},
+            [](SystemInfo& si) {
+              EXPECT_FALSE(si.pBackgroundBitmapInfo->bScaleChange.load());
+              EXPECT_TRUE(si.pBackgroundBitmapInfo->bHiResScaleChange.load());
+            }},
+        CycleCase{"ForegroundSmoothingFollowsItsRedraw",
+                  [](WorkerHarness& h) {
+                    h.composition->iHaveShadow = 2;
+                    h.composition->iGlobalSmoothingMode = 1;
+                    h.composition->pForegroundBitmapInfo->bScaleChange = true;
+                  },
+                  {"start:Save", "scale", "smooth", "scale", "bgPreview", "preview", "redraw", "full",
+                   "end:Save", "redraw"},
+                  nullptr},
+        CycleCase{"FrozenBackgroundKeepsItsFlag",
+                  [](WorkerHarness& h) {
+                    h.composition->bBackgroundFrozen = true;
+                    h.composition->pBackgroundBitmapInfo->bHiResScaleChange = false;
+                    h.composition->pBackgroundBitmapInfo->bScaleChange = true;
+                  },
+                  kOnePass,
+                  [](SystemInfo& si) {
+                    EXPECT_TRUE(si.pBackgroundBitmapInfo->bScaleChange.load());
+                    EXPECT_FALSE(si.pBackgroundBitmapInfo->bHiResScaleChange.load());
+                  }},
+        CycleCase{
+            "NewSourcesAreDecodedThenPlacedForegroundFirst",
+            [](WorkerHarness& h) {
+              h.composition->pCombinedBitmapInfo->bHaveBaseGreen = true;
+              h.composition->pForegroundBitmapInfo->bOrgFileChange = true;
+              h.composition->pBackgroundBitmapInfo->bOrgFileChange = true;
+            },
+            {"start:Save", "scale", "scale", "bgPreview", "preview", "redraw", "full", "end:Save", "redraw"},
+            [](SystemInfo& si) {
+              for (BitmapInfo* layer : {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get()}) {
+                EXPECT_FALSE(layer->bOrgFileChange.load());
+                EXPECT_FALSE(layer->bScaleChange.load());
+              }
+              EXPECT_FALSE(si.pCombinedBitmapInfo->bHaveBaseGreen.load());
+            }},
+        CycleCase{
+            "NewOutputSizeReallocatesAndReloadsBothSources",
+            [](WorkerHarness& h) {
+              SystemInfo& si = *h.composition;
+              si.oImageSize[0].dWidth = 4;
+              si.oImageSize[0].dHeight = 6;
+              si.oImageSize[0].dotsPerInch = 3;
+              si.iImageSizeCount = 1;
+              si.iSelecteImageSize = 0;
+              si.bChangeImageSize = true;
+            },
+            {"start:Save", "scale", "scale", "bgPreview", "preview", "redraw", "full", "end:Save", "redraw"},
+            [](SystemInfo& si) {
+              EXPECT_FALSE(si.bChangeImageSize.load());
+              EXPECT_EQ(si.iOutputPixelWidth, 12);
+              EXPECT_EQ(si.iOutputPixelHeight, 18);
+              ASSERT_TRUE(si.pCombinedBitmapInfo->pBitmapData);
+              EXPECT_EQ(si.pCombinedBitmapInfo->pBitmapData->height(), 18);
+              EXPECT_FALSE(si.pForegroundBitmapInfo->bOrgFileChange.load());
+            }},
+        CycleCase{"NewWindowSizeIsAskedForAfterTheForeground",
+                  [](WorkerHarness& h) {
+                    h.composition->bNewOutputSize = true;
+                    h.composition->pForegroundBitmapInfo->bOrgFileChange = true;
+                  },
+                  {"start:Save", "resize", "scale", "preview", "redraw", "full", "end:Save", "redraw"},
+                  [](SystemInfo& si) { EXPECT_FALSE(si.bNewOutputSize.load()); }},
+        CycleCase{"RequestDuringTheBackgroundRedrawRedrawsItAgain",
+                  [](WorkerHarness& h) {
+                    auto fired = std::make_shared<bool>(false);
+                    h.stages.onBackgroundPreview = [&h, fired](PassContext&) {
+                      if (*fired) return;
+                      *fired = true;
+                      h.composition->StartUpdate();
+                    };
+                    h.composition->pBackgroundBitmapInfo->bScaleChange = true;
+                  },
+                  {"start:Save", "scale", "bgPreview", "start:Save", "scale", "bgPreview", "preview",
+                   "redraw", "full", "end:Save", "redraw"},
+                  [](SystemInfo& si) { EXPECT_FALSE(si.pBackgroundBitmapInfo->bScaleChange.load()); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Worker, WithoutWindowsItRendersAndAsksForNothing) {
+  WorkerHarness harness;
+  giveBuffers(*harness.composition);
+  harness.view.bMouseDown = true;
+  harness.worker.StartMainThread();
+
+  // Only the stages run: no window requests, and no drag preview without a view.
+  EXPECT_EQ(harness.nextStretch(), (Events{"bgPreview", "preview", "full"}));
+  harness.composition->StartUpdate();
+  EXPECT_EQ(harness.nextStretch(), (Events{"preview", "full"}));
+}
+
+TEST(Worker, WithoutAnOutputSizeItRunsNoStages) {
+  WorkerHarness harness;
+  harness.worker.attachHost(&harness.host);
+  harness.worker.StartMainThread();
+
+  EXPECT_EQ(harness.nextStretch(), (Events{"start:Save", "scale", "scale"}));
+  EXPECT_TRUE(harness.composition->bNewOutputSize.load());
+}
+
+TEST(Worker, WhileTheMouseIsDownItShowsTheBlendAndRunsNoPass) {
+  WorkerHarness harness;
+  SystemInfo& si = *harness.composition;
+  giveBuffers(si);
+  harness.worker.attachHost(&harness.host);
+  ASSERT_TRUE(harness.startAndSettle());
+  si.pForegroundBitmapInfo->pBitmapDataLowRes->data()[0] = 200;
+  harness.view.iEventMouseMode = 1;
+  harness.view.bMouseDown = true;
+  si.pForegroundBitmapInfo->bScaleChange = true;
+  si.StartUpdate();
+
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "redraw") >= 3; }));
+  harness.view.bMouseDown = false;
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "end:Save") == 1; }));
+
+  Events events = harness.log.snapshot();
+  events.resize(
+      static_cast<std::size_t>(std::find(events.begin(), events.end(), "end:Save") - events.begin()));
+  EXPECT_EQ(count(events, "scale"), 1u);
+  EXPECT_EQ(count(events, "preview"), 1u);
+  EXPECT_EQ(count(events, "idle"), 0u);
+  EXPECT_EQ(si.pCombinedBitmapInfo->pBitmapDataLowRes->data()[0], 150);
+}
+
+TEST(Worker, StopInterruptsTheIdleSleep) {
+  WorkerHarness harness(std::chrono::hours(1));
+  harness.worker.StartMainThread();
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "idle") == 1; }));
+  harness.worker.stop();
+  EXPECT_EQ(count(harness.log.snapshot(), "idle"), 1u);
+}
+
+TEST(Worker, StopAbandonsAPassInProgress) {
+  WorkerHarness harness;
+  giveBuffers(*harness.composition);
+  harness.worker.attachHost(&harness.host);
+  // The preview stage runs until it is told to stop, like a long loop testing for newer requests.
+  harness.stages.onPreview = [](PassContext& context) {
+    while (!context.newerRequest()) std::this_thread::yield();
+  };
+  harness.worker.StartMainThread();
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "preview") == 1; }));
+  harness.worker.stop();
+  EXPECT_EQ(count(harness.log.snapshot(), "full"), 0u);
+}
+
+}  // namespace
+}  // namespace plovik::test
