@@ -32,11 +32,16 @@ bool writePsd(const QImage& image, const QString& path, int bitsPerSample, PsdCo
     if (colour == PsdColour::Cmyk) psd.colorSpace(Magick::CMYKColorspace);
     psd.depth(static_cast<size_t>(bitsPerSample));
     psd.magick("PSD");
-    psd.write(path.toStdString());
+    // Through memory, so that no character of the path is taken for ImageMagick's own syntax.
+    Magick::Blob blob;
+    psd.write(&blob);
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(static_cast<const char*>(blob.data()), static_cast<qint64>(blob.length())) ==
+               static_cast<qint64>(blob.length());
   } catch (const Magick::Exception&) {
     return false;
   }
-  return true;
 }
 
 bool setExifOrientation(const QString& path, int orientation) {
