@@ -1,0 +1,37 @@
+#pragma once
+// Decoding a layer's source file. Ordinary image files go through Qt's readers (PSD through
+// ImageMagick) with their EXIF orientation; every other file is taken for a camera RAW file.
+// Failures are returned, never thrown; nothing here touches a layer.
+#include <QImage>
+#include <optional>
+#include <string>
+
+namespace plovik {
+
+enum class SourceDecoder { Platform, Raw };
+
+// The decoder for a path: the platform's when the lower-cased path contains ".jpg", ".jpeg", ".png",
+// ".tif", ".gif" or ".psd" anywhere (so ".tiff" counts, and so does a folder named "x.png"), else RAW.
+SourceDecoder decoderForPath(const std::string& path);
+
+struct DecodedSource {
+  QImage image;         // as decoded: any QImage format, rows top-down, not yet turned
+  int orientation = 0;  // clockwise degrees the file asks for (EXIF 3, 6, 8 give 180, 90, 270), else 0
+};
+
+struct DecodeResult {
+  std::optional<DecodedSource> source;
+  std::string error;         // why it failed, for the log
+  std::string alertMessage;  // when not empty, the message the user must be shown
+};
+
+DecodeResult decodeSourceFile(const std::string& path);
+
+// "Cound not load file: <last path component>, check your file permissions".
+std::string loadFailureMessage(const std::string& path);
+
+// The first image of a file, without its orientation, for the effects that draw images of their own;
+// a null image on failure, with the reason written to the log.
+QImage readPlainImage(const std::string& path);
+
+}  // namespace plovik

@@ -1,0 +1,125 @@
+#include "model/SourceCanvas.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace plovik {
+
+namespace {
+
+// An opaque copy whose bytes are red, green, blue, 255: a transparent picture is laid over the fill.
+QImage opaqueRgbx(QImage picture, Rgba8 fill) {
+  if (!picture.hasAlphaChannel()) {
+    picture.convertTo(QImage::Format_RGBX8888);
+    return picture;
+  }
+  QImage opaque(picture.size(), QImage::Format_RGBX8888);
+  if (opaque.isNull()) return opaque;
+  opaque.fill(QColor(fill.red, fill.green, fill.blue));
+  QPainter painter(&opaque);
+  painter.drawImage(0, 0, picture);
+  return opaque;
+}
+
+// Degrees reduced to [0, 360); a non-finite angle counts as 0.
+double reducedAngle(double degrees) {
+  if (!std::isfinite(degrees)) return 0;
+  const double reduced = std::fmod(degrees, 360.0);
+  return reduced < 0 ? reduced + 360 : reduced;
+}
+
+void fillCanvas(PixelBuffer& canvas, Rgba8 fill) {
+  std::uint32_t pixel;
+  const std::uint8_t bytes[4] = {fill.red, fill.green, fill.blue, 255};
+  std::memcpy(&pixel, bytes, 4);
+  auto* out = reinterpret_cast<std::uint32_t*>(canvas.data());
+  std::fill(out, out + static_cast<std::size_t>(canvas.width()) * canvas.height(), pixel);
+}
+
+// Quarter turns clockwise move whole pixels. Canvas pixel (x, y) comes from the picture at
+// (sx, sy) with x first mirrored when flipping; columns are walked in tiles to stay in the cache.
+void quarterTurn(const QImage& picture, int quarter, bool flip, PixelBuffer& canvas) {
+  const int w = picture.width(), h = picture.height();
+  const int canvasWidth = canvas.width(), canvasHeight = canvas.height();
+  auto source = [&](int sx, int sy) {
+    return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(sy))[sx];
+  };
+  constexpr int kTile = 64;
+  for (int tileY = 0; tileY < canvasHeight; tileY += kTile) {
+    for (int tileX = 0; tileX < canvasWidth; tileX += kTile) {
+      for (int y = tileY; y < std::min(tileY + kTile, canvasHeight); ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(canvas.row(y));
+        for (int x = tileX; x < std::min(tileX + kTile, canvasWidth); ++x) {
+          const int turned = flip ? canvasWidth - 1 - x : x;
+          switch (quarter) {
+            case 0:
+              out[x] = source(turned, y);
+              break;
+            case 1:
+              out[x] = source(y, h - 1 - turned);
+              break;
+            case 2:
+              out[x] = source(w - 1 - turned, h - 1 - y);
+              break;
+            default:
+              out[x] = source(w - 1 - y, turned);
+              break;
+          }
+        }
+      }
+    }
+  }
+}
+
+void copyUpright(const QImage& picture, PixelBuffer& canvas) {
+  for (int y = 0; y < canvas.height(); ++y)
+    std::memcpy(canvas.row(y), picture.constScanLine(y), canvas.stride());
+}
+
+// Any other angle: turn about the origin, then shift the turned picture so that its leftmost point
+// sits on the left edge and its lowest point on the bottom edge, then mirror across the canvas.
+void drawTurned(const QImage& picture, double degrees, bool flip, Rgba8 fill, PixelBuffer& canvas) {
+  fillCanvas(canvas, fill);
+  const QTransform turn = QTransform().rotate(degrees);
+  const QRectF bounds = turn.mapRect(QRectF(0, 0, picture.width(), picture.height()));
+  QTransform place = turn * QTransform::fromTranslate(-bounds.left(), canvas.height() - bounds.bottom());
+  if (flip) place *= QTransform(-1, 0, 0, 1, canvas.width(), 0);
+  QImage target = canvas.image();
+  QPainter painter(&target);
+  painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+  painter.setTransform(place);
+  painter.drawImage(QPointF(0, 0), picture);
+}
+
+}  // namespace
+
+QSize sourceCanvasSize(int width, int height, double angleDegrees) {
+  const double radians = reducedAngle(angleDegrees) * M_PI / 180;
+  const double sine = std::sin(radians), cosine = std::cos(radians);
+  auto term = [](double product) { return static_cast<int>(std::abs(std::trunc(product))); };
+  // A tiny picture turned by an odd angle would truncate to nothing; keep one pixel.
+  return QSize(std::max(1, term(height * sine) + term(width * cosine)),
+               std::max(1, term(height * cosine) + term(width * sine)));
+}
+
+PixelBufferPtr placeOnCanvas(QImage picture, double angleDegrees, bool flipHorizontal, Rgba8 fill) {
+  const QImage opaque = opaqueRgbx(std::move(picture), fill);
+  if (opaque.isNull()) return nullptr;
+  const double degrees = reducedAngle(angleDegrees);
+  const QSize size = sourceCanvasSize(opaque.width(), opaque.height(), degrees);
+  PixelBufferPtr canvas = PixelBuffer::create(size.width(), size.height());
+  if (!canvas) return nullptr;
+  const double quarters = degrees / 90;
+  if (quarters != std::floor(quarters))
+    drawTurned(opaque, degrees, flipHorizontal, fill, *canvas);
+  else if (quarters == 0 && !flipHorizontal)
+    copyUpright(opaque, *canvas);
+  else
+    quarterTurn(opaque, static_cast<int>(quarters), flipHorizontal, *canvas);
+  return canvas;
+}
+
+}  // namespace plovik
