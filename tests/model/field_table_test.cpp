@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "model/FieldTable.h"
 #include "support/Files.h"
 #include "support/TempHome.h"
@@ -18,14 +16,14 @@ struct Sample {
   std::string sName;
 };
 
-constexpr std::array<Field<Sample>, 6> kSampleFields{{
+constexpr Field<Sample> kSampleFields[] = {
     {"iCount", &Sample::iCount},
     {"lColor", &Sample::lColor},
     {"dScale", &Sample::dScale},
     {"bShown", &Sample::bShown},
     {"bOldFlag", FlagAsInt<Sample>{&Sample::bOldFlag}},
     {"sName", &Sample::sName},
-}};
+};
 
 struct FieldTableTest : test::TempHomeTest {
   std::string path() const { return (temp_.root() / "sample.xml").string(); }
