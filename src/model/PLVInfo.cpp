@@ -3,14 +3,14 @@
 #include <QtGlobal>
 
 #include "model/FieldTable.h"
-#include "model/UserFolder.h"
+#include "model/SupportXml.h"
 #include "platform/CredentialStore.h"
-#include "platform/Paths.h"
 
 namespace plovik {
 
 namespace {
 
+constexpr char kSettingsFile[] = "PLV14.xml";
 constexpr char kRoot[] = "PLVSettings";
 
 using P = PLVInfo;
@@ -67,7 +67,7 @@ constexpr Field<P> kSettingsFields[] = {
 
 }  // namespace
 
-std::string settingsFilePath() { return supportXmlDir() + "/PLV14.xml"; }
+std::string settingsFilePath() { return supportXmlPath(kSettingsFile); }
 
 void PLVInfo::ResetPLVInfo() { *this = PLVInfo(); }
 
@@ -96,12 +96,8 @@ bool PLVInfo::LoadPLVFile() {
 }
 
 bool PLVInfo::SavePLVFile() const {
-  if (!ensureUserFolder(supportXmlDir())) {
-    qWarning("Open of testout for writing failed");
-    return false;
-  }
   ProcessXML xml;
-  if (!xml.StartXMLSave(settingsFilePath(), 0600)) return false;
+  if (!startSupportXmlSave(xml, kSettingsFile, 0600)) return false;
   xml.OpenNode(kRoot);
   writeFields<PLVInfo>(xml, *this, kSettingsFields);
   xml.CloseNode(kRoot);
