@@ -12,6 +12,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
   imagemagick libimage-exiftool-perl
+  # a private Secret Service for the credential-store test; locale sources for the locale test
+  dbus gnome-keyring libsecret-tools locales
 )
 
 missing=()

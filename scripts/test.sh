@@ -13,14 +13,30 @@ run_tests() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@")
 }
 
+# The credential-store test talks to a real Secret Service: a private D-Bus session with a throw-away,
+# unlocked keyring, so that the user's own keyring is never touched. Elsewhere that test skips itself.
+run_secret_service_test() {
+  local dir="$1" keyring status=0
+  keyring="$(mktemp -d)"
+  mkdir -m 700 "$keyring/run"
+  HOME="$keyring" XDG_DATA_HOME="$keyring/data" XDG_RUNTIME_DIR="$keyring/run" PLOVIK_TEST_SECRET_SERVICE=1 \
+    dbus-run-session -- bash -c '
+      echo -n plovik | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null &&
+      ctest --test-dir "$1" --output-on-failure --timeout 120 --no-tests=error -R "^SecretServiceStoreTest\."' _ "$dir" || status=$?
+  rm -rf "$keyring"
+  return "$status"
+}
+
 if [ "${1:-}" = "--asan" ]; then
   configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIK_ASAN=ON
   ASAN_OPTIONS=detect_leaks=0 run_tests "$root/build-asan"
+  ASAN_OPTIONS=detect_leaks=0 run_secret_service_test "$root/build-asan"
   exit 0
 fi
 
 configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DPLOVIK_BENCH=ON
 run_tests "$root/build"
+run_secret_service_test "$root/build"
 configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIK_TSAN=ON
 if [ -n "$(cd "$root/build-tsan" && ctest -N -L tsan | grep 'Test *#' || true)" ]; then
   run_tests "$root/build-tsan" -L tsan

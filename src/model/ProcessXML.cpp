@@ -1,0 +1,342 @@
+#include "model/ProcessXML.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "platform/Paths.h"
+
+namespace plovik {
+
+namespace {
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+bool isLiteral(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         byte == ' ' || byte == '-' || byte == '.' || byte == '/';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the UTF-8 sequence starting at text[at], or 0 when it is not a valid one.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
+  if (length == 0 || (length == 2 && lead < 0xC2) || at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if (!isContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
+  return length;
+}
+
+bool isValidUtf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8SequenceLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string latin1ToUtf8(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) {
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A leading "~" becomes the home folder, empty and "." components go, and in an absolute path ".."
+// removes the component before it; a trailing "/" is dropped.
+std::string standardizePath(const std::string& path) {
+  const std::string expanded = expandTilde(path);
+  const bool absolute = !expanded.empty() && expanded.front() == '/';
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= expanded.size()) {
+    std::size_t end = expanded.find('/', start);
+    if (end == std::string::npos) end = expanded.size();
+    std::string part = expanded.substr(start, end - start);
+    if (part == "..") {
+      if (absolute) {
+        if (!parts.empty()) parts.pop_back();
+      } else {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
+}
+
+std::string_view skipSpaces(std::string_view text) {
+  while (!text.empty() &&
+         (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+    text.remove_prefix(1);
+  return text;
+}
+
+std::string systemError(int error) { return std::strerror(error); }
+
+bool writeAll(int fd, const std::string& data) {
+  const char* at = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, at, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced changes nothing about the result.
+void syncFolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string escapeXmlValue(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, at), 1);
+    std::string piece;
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text[at + i]);
+      if (isLiteral(byte)) {
+        piece += static_cast<char>(byte);
+      } else {
+        char code[5];
+        std::snprintf(code, sizeof code, "#%03u", static_cast<unsigned>(byte));
+        piece += code;
+      }
+    }
+    if (out.size() + piece.size() > ProcessXML::kMaxValueBytes) break;
+    out += piece;
+    at += length;
+  }
+  return out;
+}
+
+std::string unescapeXmlValue(const std::string& text) {
+  const std::size_t end = std::min(text.size(), ProcessXML::kMaxValueBytes);
+  std::string bytes;
+  for (std::size_t at = 0; at < end;) {
+    if (text[at] != '#') {
+      bytes += text[at++];
+      continue;
+    }
+    unsigned value = 0;
+    for (std::size_t i = at + 1; i < at + 4 && i < end && isDigit(text[i]); ++i)
+      value = value * 10 + (text[i] - '0');
+    // Byte 0 ends the value, as does a code that is no byte.
+    if (value == 0 || value > 255) break;
+    bytes += static_cast<char>(value);
+    at += 4;
+  }
+  std::string decoded = isValidUtf8(bytes) ? bytes : latin1ToUtf8(bytes);
+  if (decoded.find('~') != std::string::npos) decoded = standardizePath(decoded);
+  return decoded;
+}
+
+bool parseXmlFlag(const std::string& text) {
+  std::string_view rest = skipSpaces(text);
+  while (!rest.empty() && rest.front() == '0') rest.remove_prefix(1);
+  if (rest.empty()) return false;
+  const char c = rest.front();
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+ProcessXML::~ProcessXML() { abandonSave(); }
+
+void ProcessXML::abandonSave() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+}
+
+bool ProcessXML::StartXMLSave(const std::string& path, mode_t mode) {
+  abandonSave();
+  target_ = path;
+  temporary_ = path + "tmp";
+  pending_.clear();
+  level_ = 0;
+  // A temporary file left by an interrupted save is replaced; the target itself is never touched here.
+  ::unlink(temporary_.c_str());
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    qWarning("Open of testout for writing failed");
+    return false;
+  }
+  pending_ = kDeclaration;
+  return true;
+}
+
+void ProcessXML::writeLine(const std::string& text) {
+  if (fd_ < 0) return;
+  pending_.append(static_cast<std::size_t>(level_) * 4, ' ');
+  pending_ += text;
+  pending_ += '\n';
+}
+
+void ProcessXML::writeValue(const std::string& name, const std::string& text) {
+  writeLine("<" + name + ">" + text + "</" + name + ">");
+}
+
+void ProcessXML::OpenNode(const std::string& name) {
+  writeLine("<" + name + ">");
+  ++level_;
+}
+
+void ProcessXML::CloseNode(const std::string& name) {
+  level_ = std::max(0, level_ - 1);
+  writeLine("</" + name + ">");
+}
+
+void ProcessXML::SaveIntValue(const std::string& name, std::int64_t value) {
+  char text[24];
+  const auto result = std::to_chars(std::begin(text), std::end(text), value);
+  writeValue(name, std::string(text, result.ptr));
+}
+
+void ProcessXML::SaveDoubleValue(const std::string& name, double value) {
+  // Fixed notation of 1e308 needs 309 digits plus six decimals.
+  char text[400];
+  const auto result = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 6);
+  writeValue(name, std::string(text, result.ptr));
+}
+
+void ProcessXML::SaveBoolValue(const std::string& name, bool value) { writeValue(name, value ? "1" : "0"); }
+
+void ProcessXML::SaveStringValue(const std::string& name, const std::string& value) {
+  writeValue(name, escapeXmlValue(value));
+}
+
+bool ProcessXML::EndXMLSave() {
+  if (fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  int error = 0;
+  if (!writeAll(fd, pending_) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  pending_.clear();
+  if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary_.c_str());
+    qWarning("Failed to move '%s' to '%s': %s", temporary_.c_str(), target_.c_str(),
+             systemError(error).c_str());
+    return false;
+  }
+  syncFolderOf(target_);
+  return true;
+}
+
+bool ProcessXML::OpenXMLFile(const std::string& path) {
+  CloseXMLFile();
+  if (path.empty()) {
+    qWarning("Can't create an URL from file %s.", path.c_str());
+    return false;
+  }
+  // The bytes are taken as they are: escapes make our files ASCII, and raw bytes in hand-edited files
+  // are decoded value by value (UTF-8, else Latin-1).
+  const pugi::xml_parse_result result =
+      document_.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  if (!result) {
+    document_.reset();
+    return false;
+  }
+  return true;
+}
+
+std::vector<XmlElement> ProcessXML::FindNodesForPath(const std::string& xpath) const {
+  std::vector<XmlElement> nodes;
+  try {
+    for (const pugi::xpath_node& match : document_.select_nodes(xpath.c_str()))
+      if (match.node()) nodes.push_back(match.node());
+  } catch (const pugi::xpath_exception& error) {
+    qWarning("Invalid XML path %s: %s", xpath.c_str(), error.what());
+  }
+  return nodes;
+}
+
+std::vector<XmlElement> ProcessXML::FindNodesForName(const std::string& name) const {
+  std::vector<XmlElement> nodes;
+  for (XmlElement child : active_.children(name.c_str())) nodes.push_back(child);
+  return nodes;
+}
+
+namespace {
+std::string lastChildText(XmlElement parent, const std::string& name) {
+  XmlElement last;
+  for (XmlElement child : parent.children(name.c_str())) last = child;
+  return last ? last.text().get() : std::string();
+}
+}  // namespace
+
+std::string ProcessXML::StringValue(const std::string& name) const {
+  return unescapeXmlValue(lastChildText(active_, name));
+}
+
+std::int64_t ProcessXML::IntValue(const std::string& name) const {
+  std::string_view text = skipSpaces(lastChildText(active_, name));
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range)
+    return !text.empty() && text.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                                                : std::numeric_limits<std::int64_t>::max();
+  return result.ec == std::errc() ? value : 0;
+}
+
+double ProcessXML::DoubleValue(const std::string& name) const {
+  std::string_view text = skipSpaces(lastChildText(active_, name));
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Pixel code must never see NaN or infinity from a hand-edited file.
+  return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+}
+
+bool ProcessXML::BoolValue(const std::string& name) const {
+  return parseXmlFlag(lastChildText(active_, name));
+}
+
+void ProcessXML::CloseXMLFile() {
+  active_ = XmlElement();
+  document_.reset();
+}
+
+}  // namespace plovik

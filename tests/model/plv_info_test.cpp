@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/PLVInfo.h"
+#include "support/FakeCredentialStore.h"
+#include "support/Files.h"
+#include "support/TempHome.h"
+
+namespace plovik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFileBytes;
+
+struct PLVInfoTest : test::TempHomeTest {
+  test::FakeCredentialStore store;
+  fs::path settings() const { return temp_.supportDir() / "PLVXML" / "PLV14.xml"; }
+
+  // A settings file as an older version wrote it, with the password in clear text.
+  void writeOldFile() {
+    test::writeFileBytes(settings(),
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PLVSettings>\n"
+                         "    <sSMTPHost>mail.example.com</sSMTPHost>\n"
+                         "    <sSMTPAccountName>studio</sSMTPAccountName>\n"
+                         "    <sSMTPAccoutPassword>s3cret#095pw</sSMTPAccoutPassword>\n"
+                         "    <sPrefix>old</sPrefix>\n"
+                         "    <sPrefix>new</sPrefix>\n"
+                         "</PLVSettings>\n");
+  }
+};
+
+TEST_F(PLVInfoTest, FirstStartWithoutAFileReadsEverySettingEmpty) {
+  PLVInfo info;
+  info.sDefaultPLVFilePath = "/old/project.plv";
+  EXPECT_FALSE(info.LoadPLVFile());
+  EXPECT_EQ(info.sDefaultPLVFilePath, "");
+  EXPECT_EQ(info.sStartupFileForegroundPath, "");
+  EXPECT_EQ(info.sStartupFileBackgroundPath, "");
+  EXPECT_EQ(info.sForegroundPath, "");
+  EXPECT_FALSE(info.bLastBatchCheckForNewFiles);
+  EXPECT_TRUE(info.bWatchPrintFolder);
+  EXPECT_FALSE(fs::exists(settings()));
+}
+
+TEST_F(PLVInfoTest, AFileWithoutSettingsCountsAsMissing) {
+  test::writeFileBytes(settings(), "<Other><sPrefix>x</sPrefix></Other>");
+  PLVInfo info;
+  info.sPrefix = "kept?";
+  EXPECT_FALSE(info.LoadPLVFile());
+  EXPECT_EQ(info.sPrefix, "");
+}
+
+TEST_F(PLVInfoTest, WritesTheGoldenFilePrivately) {
+  PLVInfo info;
+  info.sForegroundPath = "/home/studio/Shots";
+  info.sDefaultPLVFilePath = "/home/studio/default_1.plv";
+  info.sSelectedPrinterTemplate = "5x7 Vert";
+  info.bWatchPrintFolder = false;  // not in the file
+  info.iLastBatchLastOutputFileType = 2;
+  info.bSMTPTSL = true;
+  info.sSMTPHost = "smtp.example.com";
+  info.sSMTPAccountName = "studio";
+  info.sSMTPort = "587";
+  ASSERT_TRUE(info.SavePLVFile());
+  EXPECT_EQ(readFileBytes(settings()),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+            "<PLVSettings>\n"
+            "    <sForegroundPath>/home/studio/Shots</sForegroundPath>\n"
+            "    <sBackgroundPath></sBackgroundPath>\n"
+            "    <sSavePath></sSavePath>\n"
+            "    <sPLVPath></sPLVPath>\n"
+            "    <sPicturePath></sPicturePath>\n"
+            "    <sStartupFileForegroundPath></sStartupFileForegroundPath>\n"
+            "    <sStartupFileBackgroundPath></sStartupFileBackgroundPath>\n"
+            "    <sImagePath></sImagePath>\n"
+            "    <sPickDirectory></sPickDirectory>\n"
+            "    <sOverlayDir></sOverlayDir>\n"
+            "    <sDefaultPLVFilePath>/home/studio/default#0951.plv</sDefaultPLVFilePath>\n"
+            "    <sPrefix></sPrefix>\n"
+            "    <sSelectedPrinterTemplate>5x7 Vert</sSelectedPrinterTemplate>\n"
+            "    <sSelectedBatchPrinterName></sSelectedBatchPrinterName>\n"
+            "    <sSelectedBatchPrinterTemplate></sSelectedBatchPrinterTemplate>\n"
+            "    <sBatchPrintFolder></sBatchPrintFolder>\n"
+            "    <sLastBatchForeground></sLastBatchForeground>\n"
+            "    <sLastBatchBackground></sLastBatchBackground>\n"
+            "    <sLastBatchPLV></sLastBatchPLV>\n"
+            "    <sLastBatchOutput></sLastBatchOutput>\n"
+            "    <bLastBatchOutputLowResolution>0</bLastBatchOutputLowResolution>\n"
+            "    <bLastBatchCheckForNewFiles>1</bLastBatchCheckForNewFiles>\n"
+            "    <bLastBatchAutoStart>0</bLastBatchAutoStart>\n"
+            "    <bLastBatchHideScreen>0</bLastBatchHideScreen>\n"
+            "    <iLastBatchLastOutputFileType>2</iLastBatchLastOutputFileType>\n"
+            "    <iLastBatchLastOutputStyle>0</iLastBatchLastOutputStyle>\n"
+            "    <bUseBackgroundSubfolders>0</bUseBackgroundSubfolders>\n"
+            "    <bUseBatchXMLFile>0</bUseBatchXMLFile>\n"
+            "    <sEventModeForegroundFolder></sEventModeForegroundFolder>\n"
+            "    <sEventModeBackgroundVertFolder></sEventModeBackgroundVertFolder>\n"
+            "    <sEventModeBackgroundHorzFolder></sEventModeBackgroundHorzFolder>\n"
+            "    <sEventModeOutputFolder></sEventModeOutputFolder>\n"
+            "    <sEventModeEmailBody></sEventModeEmailBody>\n"
+            "    <sEventModeEmailTitle></sEventModeEmailTitle>\n"
+            "    <sEventModeSelectedTemplate></sEventModeSelectedTemplate>\n"
+            "    <sEventModePrinterName></sEventModePrinterName>\n"
+            "    <sEventFontName></sEventFontName>\n"
+            "    <sEventLabelSize></sEventLabelSize>\n"
+            "    <sEventFontColor></sEventFontColor>\n"
+            "    <bEventDropShadow>0</bEventDropShadow>\n"
+            "    <bAutoPLVSave>0</bAutoPLVSave>\n"
+            "    <bDefaultSMTPServer>0</bDefaultSMTPServer>\n"
+            "    <bSMTPTSL>1</bSMTPTSL>\n"
+            "    <bSMTPSSL>0</bSMTPSSL>\n"
+            "    <sSMTPHost>smtp.example.com</sSMTPHost>\n"
+            "    <sSMTPAccountName>studio</sSMTPAccountName>\n"
+            "    <sSMTPAccoutPassword></sSMTPAccoutPassword>\n"
+            "    <sSMTPort>587</sSMTPort>\n"
+            "</PLVSettings>\n");
+  EXPECT_EQ(fs::status(settings()).permissions() & fs::perms::all,
+            fs::perms::owner_all & ~fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(settings().parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  PLVInfo loaded;
+  ASSERT_TRUE(loaded.LoadPLVFile());
+  info.bWatchPrintFolder = true;
+  EXPECT_EQ(loaded, info);
+}
+
+TEST_F(PLVInfoTest, AClearPasswordMovesIntoTheStoreAndLeavesTheFile) {
+  writeOldFile();
+  PLVInfo info;
+  ASSERT_TRUE(info.LoadPLVFile());
+  EXPECT_EQ(info.sPrefix, "new");  // the last of two children wins
+  EXPECT_EQ(store.secrets.at("studio"), "s3cret_pw");
+  EXPECT_EQ(info.SMTPPassword(), "s3cret_pw");
+  const std::string bytes = readFileBytes(settings());
+  EXPECT_NE(bytes.find("<sSMTPAccoutPassword></sSMTPAccoutPassword>"), std::string::npos);
+  EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
+  EXPECT_NE(bytes.find("<sPrefix>new</sPrefix>"), std::string::npos);
+}
+
+TEST_F(PLVInfoTest, ARefusedMigrationNeverDestroysTheOnlyCopy) {
+  writeOldFile();
+  const std::string before = readFileBytes(settings());
+  store.refuse = true;
+  PLVInfo info;
+  ASSERT_TRUE(info.LoadPLVFile());
+  EXPECT_EQ(readFileBytes(settings()), before);
+  EXPECT_EQ(info.SMTPPassword(), "s3cret_pw");
+
+  // A later settings change keeps the old password where it was until the store takes it.
+  info.sPrefix = "changed";
+  ASSERT_TRUE(info.SavePLVFile());
+  EXPECT_NE(readFileBytes(settings()).find("s3cret#095pw"), std::string::npos);
+
+  store.refuse = false;
+  PLVInfo next;
+  ASSERT_TRUE(next.LoadPLVFile());
+  EXPECT_EQ(store.secrets.at("studio"), "s3cret_pw");
+  EXPECT_EQ(readFileBytes(settings()).find("s3cret"), std::string::npos);
+}
+
+TEST_F(PLVInfoTest, APasswordTheStoreRefusesIsKeptForTheSessionOnly) {
+  store.refuse = true;
+  PLVInfo info;
+  info.sSMTPAccountName = "studio";
+  EXPECT_FALSE(info.SetSMTPPassword("typed"));
+  EXPECT_EQ(info.SMTPPassword(), "typed");
+  ASSERT_TRUE(info.SavePLVFile());
+  EXPECT_EQ(readFileBytes(settings()).find("typed"), std::string::npos);
+
+  store.refuse = false;
+  EXPECT_TRUE(info.SetSMTPPassword("stored"));
+  EXPECT_EQ(store.secrets.at("studio"), "stored");
+  EXPECT_EQ(info.SMTPPassword(), "stored");
+  EXPECT_TRUE(info.SetSMTPPassword(""));
+  EXPECT_TRUE(store.secrets.empty());
+}
+
+TEST_F(PLVInfoTest, AnUnwritableSettingsFolderKeepsTheSettingsInMemory) {
+  test::writeFileBytes(temp_.supportDir() / "PLVXML", "a file where the folder should be");
+  PLVInfo info;
+  info.sPrefix = "kept";
+  EXPECT_FALSE(info.SavePLVFile());
+  EXPECT_EQ(info.sPrefix, "kept");
+}
+
+}  // namespace
+}  // namespace plovik
