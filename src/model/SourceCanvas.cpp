@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -10,10 +11,14 @@ namespace plovik {
 
 namespace {
 
-// An opaque copy whose bytes are red, green, blue, 255: a transparent picture is laid over the fill.
-QImage opaqueRgbx(QImage picture, Rgba8 fill) {
+static_assert(std::endian::native == std::endian::little, "pixels are moved as 32-bit words");
+
+// An opaque picture in one of the two layouts the exact paths read: Qt's RGB32 (what the JPEG reader
+// gives, moved with red and blue swapped) or bytes red, green, blue, 255. A transparent picture is
+// laid over the fill first.
+QImage opaquePicture(QImage picture, Rgba8 fill) {
   if (!picture.hasAlphaChannel()) {
-    picture.convertTo(QImage::Format_RGBX8888);
+    if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGBX8888);
     return picture;
   }
   QImage opaque(picture.size(), QImage::Format_RGBX8888);
@@ -22,6 +27,14 @@ QImage opaqueRgbx(QImage picture, Rgba8 fill) {
   QPainter painter(&opaque);
   painter.drawImage(0, 0, picture);
   return opaque;
+}
+
+template <bool kFromRgb32>
+std::uint32_t canvasPixel(std::uint32_t pixel) {
+  if constexpr (kFromRgb32)
+    return (pixel & 0x0000FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16) | 0xFF000000u;
+  else
+    return pixel;
 }
 
 // Degrees reduced to [0, 360); a non-finite angle counts as 0.
@@ -39,16 +52,25 @@ void fillCanvas(PixelBuffer& canvas, Rgba8 fill) {
   std::fill(out, out + static_cast<std::size_t>(canvas.width()) * canvas.height(), pixel);
 }
 
-// Quarter turns clockwise move whole pixels. Canvas pixel (x, y) comes from the picture at
-// (sx, sy) with x first mirrored when flipping; columns are walked in tiles to stay in the cache.
-void quarterTurn(const QImage& picture, int quarter, bool flip, PixelBuffer& canvas) {
+// Quarter turns clockwise, and the upright picture, move whole pixels: canvas pixel (x, y) comes from
+// the picture at (sx, sy), with x first mirrored when flipping. Rows of tiles run in parallel; within
+// a tile, columns are walked in short runs to stay in the cache.
+template <bool kFromRgb32>
+void movePixels(const QImage& picture, int quarter, bool flip, PixelBuffer& canvas) {
   const int w = picture.width(), h = picture.height();
   const int canvasWidth = canvas.width(), canvasHeight = canvas.height();
+  const uchar* bits = picture.constBits();
+  const qsizetype bytesPerLine = picture.bytesPerLine();
   auto source = [&](int sx, int sy) {
-    return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(sy))[sx];
+    std::uint32_t pixel;
+    std::memcpy(&pixel, bits + bytesPerLine * sy + 4 * sx, 4);
+    return canvasPixel<kFromRgb32>(pixel);
   };
   constexpr int kTile = 64;
-  for (int tileY = 0; tileY < canvasHeight; tileY += kTile) {
+  const int tileRows = (canvasHeight + kTile - 1) / kTile;
+#pragma omp parallel for schedule(dynamic)
+  for (int tileRow = 0; tileRow < tileRows; ++tileRow) {
+    const int tileY = tileRow * kTile;
     for (int tileX = 0; tileX < canvasWidth; tileX += kTile) {
       for (int y = tileY; y < std::min(tileY + kTile, canvasHeight); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(canvas.row(y));
@@ -72,11 +94,6 @@ void quarterTurn(const QImage& picture, int quarter, bool flip, PixelBuffer& can
       }
     }
   }
-}
-
-void copyUpright(const QImage& picture, PixelBuffer& canvas) {
-  for (int y = 0; y < canvas.height(); ++y)
-    std::memcpy(canvas.row(y), picture.constScanLine(y), canvas.stride());
 }
 
 // Any other angle: turn about the origin, then shift the turned picture so that its leftmost point
@@ -106,7 +123,7 @@ QSize sourceCanvasSize(int width, int height, double angleDegrees) {
 }
 
 PixelBufferPtr placeOnCanvas(QImage picture, double angleDegrees, bool flipHorizontal, Rgba8 fill) {
-  const QImage opaque = opaqueRgbx(std::move(picture), fill);
+  const QImage opaque = opaquePicture(std::move(picture), fill);
   if (opaque.isNull()) return nullptr;
   const double degrees = reducedAngle(angleDegrees);
   const QSize size = sourceCanvasSize(opaque.width(), opaque.height(), degrees);
@@ -115,10 +132,10 @@ PixelBufferPtr placeOnCanvas(QImage picture, double angleDegrees, bool flipHoriz
   const double quarters = degrees / 90;
   if (quarters != std::floor(quarters))
     drawTurned(opaque, degrees, flipHorizontal, fill, *canvas);
-  else if (quarters == 0 && !flipHorizontal)
-    copyUpright(opaque, *canvas);
+  else if (opaque.format() == QImage::Format_RGB32)
+    movePixels<true>(opaque, static_cast<int>(quarters), flipHorizontal, *canvas);
   else
-    quarterTurn(opaque, static_cast<int>(quarters), flipHorizontal, *canvas);
+    movePixels<false>(opaque, static_cast<int>(quarters), flipHorizontal, *canvas);
   return canvas;
 }
 
