@@ -70,7 +70,9 @@ class SystemInfo {
   bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
   // Output-size and print-template lists.
   void LoadImageSizesFromXML();
+  bool SaveCustomImageSizesFromXML();
   void LoadPrinterTemplatesFromXML();
+  bool SaveCustomPrinterTemplates();
   // Temporary folder and desktop entry.
   void ClearTempFiles();
   bool applicationExistsInDock();

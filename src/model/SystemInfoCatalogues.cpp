@@ -1,10 +1,25 @@
 // The output-size and print-template lists of a composition.
+#include "model/Catalogues.h"
 #include "model/SystemInfo.h"
 
 namespace plovik {
 
-void SystemInfo::LoadImageSizesFromXML() {}
+void SystemInfo::LoadImageSizesFromXML() {
+  LoadImageSizes(oImageSize, iImageSizeCount, sImageSizeName, iSelecteImageSize);
+}
 
-void SystemInfo::LoadPrinterTemplatesFromXML() {}
+bool SystemInfo::SaveCustomImageSizesFromXML() { return SaveCustomImageSizes(oImageSize, iImageSizeCount); }
+
+void SystemInfo::LoadPrinterTemplatesFromXML() {
+  LoadPrinterTemplates(oPrinterPages, iPrinterPageCount);
+  const TemplateSelection selection =
+      SelectPrinterTemplate(oImageSize, iImageSizeCount, iSelecteImageSize, oPrinterPages, iPrinterPageCount);
+  oPLVInfo->iSelectedPrinterTemplate = selection.index;
+  oPLVInfo->sSelectedPrinterTemplate = selection.title;
+}
+
+bool SystemInfo::SaveCustomPrinterTemplates() {
+  return plovik::SaveCustomPrinterTemplates(oPrinterPages, iPrinterPageCount);
+}
 
 }  // namespace plovik
