@@ -22,6 +22,7 @@
 
 #include "model/BitmapInfo.h"
 #include "model/FontObject.h"
+#include "model/ImageFileType.h"
 #include "model/ImageFrame.h"
 #include "model/ImageSize.h"
 #include "model/ImageTexture.h"
@@ -73,6 +74,12 @@ class SystemInfo {
   bool SaveCustomImageSizesFromXML();
   void LoadPrinterTemplatesFromXML();
   bool SaveCustomPrinterTemplates();
+  // Writes the combined layer at full (res 1) or preview resolution as an ImageFileType, replacing
+  // path only when the whole file is written. Returns false on failure; an unknown type or a file that
+  // cannot be written also shows the export alert.
+  bool saveImageToDisk(const std::string& path, int fileType, int res);
+  // Makes the composite the background and the foreground a uniform colour, at both resolutions.
+  void FreezeToBackground();
   // Temporary folder and desktop entry.
   void ClearTempFiles();
   bool applicationExistsInDock();

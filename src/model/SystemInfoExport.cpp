@@ -1,0 +1,80 @@
+// Image export of the combined layer.
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QString>
+#include <QtGlobal>
+
+#include "model/SystemInfo.h"
+#include "platform/Alerts.h"
+
+namespace plovik {
+
+namespace {
+
+constexpr const char* kCannotSave =
+    "You cannot save an image to selected location\nYou must have program write permisson set";
+
+const char* formatOf(int fileType) {
+  switch (fileType) {
+    case kImageFileJpeg:
+      return "jpeg";
+    case kImageFilePng:
+      return "png";
+    case kImageFileTiff:
+      return "tiff";
+    default:
+      return nullptr;
+  }
+}
+
+bool cannotSave() {
+  showAlert(kCannotSave, "");
+  return false;
+}
+
+// An unpremultiplied copy: PNG and TIFF keep the alpha (the matte in transparent output), JPEG has none.
+QImage exportImage(const PixelBuffer& buffer, int fileType, int dpi) {
+  QImage image = buffer.image().convertToFormat(fileType == kImageFileJpeg ? QImage::Format_RGB888
+                                                                           : QImage::Format_RGBA8888);
+  const int dotsPerMetre = qRound(dpi / 0.0254);
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(dotsPerMetre);
+  return image;
+}
+
+}  // namespace
+
+bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res) {
+  const char* format = formatOf(fileType);
+  if (!format) return cannotSave();
+  const bool full = res == kExportFullResolution;
+  // Held for the whole save, so that a reallocation on the worker cannot free the pixels being read.
+  const PixelBufferPtr buffer =
+      full ? pCombinedBitmapInfo->pBitmapData : pCombinedBitmapInfo->pBitmapDataLowRes;
+  if (!buffer) {
+    qWarning("No composite to save to %s", path.c_str());
+    return false;
+  }
+
+  // Written under a temporary name in the same folder and renamed at the end, so a failed save never
+  // replaces a good file with part of one.
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) {
+    qWarning("Cannot create %s: %s", path.c_str(), qPrintable(file.errorString()));
+    return cannotSave();
+  }
+  QImageWriter writer(&file, format);
+  writer.setQuality(100);
+  if (!writer.write(exportImage(*buffer, fileType, full ? iOutputImageDPI : iOutputImageLowResDPI))) {
+    qWarning("Cannot write %s: %s", path.c_str(), qPrintable(writer.errorString()));
+    return cannotSave();
+  }
+  if (!file.commit()) {
+    qWarning("Cannot save %s: %s", path.c_str(), qPrintable(file.errorString()));
+    return cannotSave();
+  }
+  return true;
+}
+
+}  // namespace plovik

@@ -1,0 +1,31 @@
+#pragma once
+// Records the alerts raised while it is installed, instead of showing them.
+#include <mutex>
+#include <vector>
+
+#include "platform/Alerts.h"
+
+namespace plovik::test {
+
+class RecordingAlerts final : public Alerts {
+ public:
+  RecordingAlerts() { setAlerts(this); }
+  ~RecordingAlerts() override { setAlerts(nullptr); }
+  RecordingAlerts(const RecordingAlerts&) = delete;
+  RecordingAlerts& operator=(const RecordingAlerts&) = delete;
+
+  void show(AlertRequest request, std::function<void(int)>) override {
+    std::lock_guard lock(mutex_);
+    shown_.push_back(std::move(request));
+  }
+  std::vector<AlertRequest> shown() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<AlertRequest> shown_;
+};
+
+}  // namespace plovik::test
