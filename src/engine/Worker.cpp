@@ -17,11 +17,8 @@ bool hasLayerBuffers(const SystemInfo& composition) {
       composition.iOutputPixelLowResWidth <= 0 || composition.iOutputPixelLowResHeight <= 0) {
     return false;
   }
-  for (const auto* layer : {composition.pForegroundBitmapInfo.get(), composition.pBackgroundBitmapInfo.get(),
-                            composition.pCombinedBitmapInfo.get()}) {
-    if (layer == nullptr || !layer->pBitmapData || !layer->pBitmapDataLowRes) return false;
-  }
-  return true;
+  // Buffers are indexed only with the size they were allocated with.
+  return composition.buffersMatchOutputSize();
 }
 
 Worker::Worker(SystemInfo& composition, const ViewInput& view, PassStages& stages,
@@ -51,6 +48,7 @@ void Worker::combineThread() {
 }
 
 void Worker::cycle() {
+  composition_.adoptPendingObjects();
   if (composition_.iCurrentThreadCount.load() == composition_.iNewThreadCount.load()) {
     std::lock_guard lock(engineMutex());
     if (serveAndRender() == CycleEnd::Dragging) return;

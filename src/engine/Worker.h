@@ -68,7 +68,7 @@ class Worker {
 // "Return To Lightroom" while a handed-over file is open, else "Save".
 const char* saveButtonTitle(const SystemInfo& composition);
 
-// True when the three layers have both buffers and the output size is not empty: passes can run.
+// True when the three layers have both buffers of the output size and it is not empty: passes can run.
 bool hasLayerBuffers(const SystemInfo& composition);
 
 }  // namespace plovik

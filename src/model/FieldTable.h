@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -26,6 +27,23 @@ struct Field {
   const char* name;
   std::variant<int T::*, std::int64_t T::*, double T::*, bool T::*, std::string T::*, FlagAsInt<T>> member;
 };
+
+// A 64-bit value read from a file, clamped rather than wrapped into an int.
+inline int clampToInt(std::int64_t value) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The entry of fields that holds member. Used in constant expressions to build a second table from
+// the names of a first, so a name is spelled once; a member the table lacks fails to compile there.
+template <class T, class M>
+constexpr Field<T> fieldOf(std::span<const Field<T>> fields, M T::*member) {
+  for (const Field<T>& field : fields) {
+    const auto* held = std::get_if<M T::*>(&field.member);
+    if (held != nullptr && *held == member) return field;
+  }
+  throw std::logic_error("member not in the field table");
+}
 
 // Writes one value line per field, in table order, into the element the caller opened.
 template <class T>
@@ -59,9 +77,7 @@ void readFields(const ProcessXML& xml, T& object, std::span<const Field<T>> fiel
           if constexpr (std::is_same_v<M, FlagAsInt<T>>) {
             object.*(member.member) = xml.IntValue(field.name) != 0;
           } else if constexpr (std::is_same_v<M, int T::*>) {
-            // Values beyond 32 bits are clamped rather than wrapped.
-            object.*member = static_cast<int>(std::clamp<std::int64_t>(
-                xml.IntValue(field.name), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+            object.*member = clampToInt(xml.IntValue(field.name));
           } else if constexpr (std::is_same_v<M, std::int64_t T::*>) {
             object.*member = xml.IntValue(field.name);
           } else if constexpr (std::is_same_v<M, double T::*>) {

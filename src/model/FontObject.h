@@ -7,6 +7,10 @@
 
 namespace plovik {
 
+// A composition holds three fixed labels and up to 200 free ones.
+constexpr int kFixedLabels = 3;
+constexpr int kMaxFontObjects = 200;
+
 struct FontObject {
   std::string sFontName = "Arial";
   bool isImage = false;  // sText is an image file, drawn instead of text

@@ -93,13 +93,6 @@ constexpr Field<R> kFrameFields[] = {
     {"sFrameImagePath", &R::sFrameImagePath},
 };
 
-bool activateFirst(ProcessXML& xml, const std::string& path) {
-  const auto nodes = xml.FindNodesForPath(path);
-  if (nodes.empty()) return false;
-  xml.SetActiveElement(nodes.front());
-  return true;
-}
-
 }  // namespace
 
 void saveFontObjectToXML(ProcessXML& xml, const FontObject& label) {

@@ -334,6 +334,13 @@ bool ProcessXML::BoolValue(const std::string& name) const {
   return parseXmlFlag(lastChildText(active_, name));
 }
 
+bool activateFirst(ProcessXML& xml, const std::string& xpath) {
+  const auto nodes = xml.FindNodesForPath(xpath);
+  if (nodes.empty()) return false;
+  xml.SetActiveElement(nodes.front());
+  return true;
+}
+
 void ProcessXML::CloseXMLFile() {
   active_ = XmlElement();
   document_.reset();

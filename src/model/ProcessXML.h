@@ -74,6 +74,10 @@ class ProcessXML {
   XmlElement active_;
 };
 
+// Makes the first element matching xpath the active one; false, leaving the active element as it was,
+// when none matches.
+bool activateFirst(ProcessXML& xml, const std::string& xpath);
+
 // The escaped form of a UTF-8 string, at most ProcessXML::kMaxValueBytes long and never cut inside a
 // character.
 std::string escapeXmlValue(const std::string& text);

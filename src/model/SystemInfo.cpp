@@ -79,6 +79,8 @@ SystemInfo::SystemInfo() {
   fixedLabel(oFontLabelObject[1], "Small", "Bottom Right", "Black", false);
 
   LoadImageStateFromXML(oPLVInfo->sDefaultPLVFilePath, kLoadEverything);
+  // No rendering thread exists yet: take the loaded objects over at once.
+  adoptPendingObjects();
 
   // The third fixed label always starts at its absolute place, whatever the default project held.
   FontObject& absolute = oFontLabelObject[2];
@@ -90,7 +92,9 @@ SystemInfo::SystemInfo() {
   pForegroundBitmapInfo->setSourceImageFullPath(expandTilde(oPLVInfo->sStartupFileForegroundPath));
   pBackgroundBitmapInfo->setSourceImageFullPath(expandTilde(oPLVInfo->sStartupFileBackgroundPath));
 
+  // Sized here whatever the default project asked for, so no request is left for the worker.
   ChangeImageSize();
+  bChangeImageSize = false;
 
   LoadLabelIconsAndSketchTextures();
 

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,13 @@
 #include "model/ImageSize.h"
 #include "model/ImageTexture.h"
 #include "model/PLVInfo.h"
+#include "model/PendingProject.h"
 #include "model/PixelBuffer.h"
 #include "model/ReplayItem.h"
 #include "model/SaveButton.h"
 
 namespace plovik {
 
-constexpr int kMaxFontObjects = 200;
-constexpr int kFixedLabels = 3;
 constexpr int kBackdropGridCells = 400;
 constexpr int kHairColorBins = 10;
 
@@ -67,8 +67,22 @@ class SystemInfo {
   void ChangeBitmapScale(BitmapInfo& layer);
   // Decodes the layer's source into orgBitmapData.
   void ChangeOrgBitmap(BitmapInfo& layer);
-  // Project file; returns false when the file cannot be read (nothing is changed then).
+  // True when every layer has both buffers, each of the output size: only then may a pass index them.
+  bool buffersMatchOutputSize() const;
+
+  // Project file (".plv"): writes the whole composition, replacing any file at path. Objects a load
+  // left for adoption are not yet part of it. Returns false (logged) when the file was not written.
+  bool saveImageStateToXML(const std::string& path) const;
+  // Reads a project in one of the ImageStateLoadMode modes; any other mode acts as
+  // kLoadAllButBackground. Settings and layers change at once; labels, textures, frames, the output
+  // size, the free-label count and the selections wait for adoptPendingObjects, so a running pass never
+  // sees them change. Returns false (logged) and changes nothing when the file cannot be read as a
+  // project. The caller raises bOrgFileChange on the layers to decode and requests a pass.
   bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
+  // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
+  // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and
+  // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here.
+  void adoptPendingObjects();
   // Output-size and print-template lists.
   void LoadImageSizesFromXML();
   bool SaveCustomImageSizesFromXML();
@@ -283,6 +297,15 @@ class SystemInfo {
   std::shared_ptr<ImageTexture> oImageTexture;
   std::shared_ptr<ImageFrame> oFrame;
   std::shared_ptr<ImageFrame> oFrameOverlay;
+
+ private:
+  // The size table's index for a project's size name: the last entry of that name, else the file's
+  // index when it is in the table, else the entry ChangeImageSize would use.
+  int sizeIndexFor(const std::string& name, int fileIndex) const;
+
+  // Guards pending_, and the adopted objects against a save reading them during a swap.
+  mutable std::mutex pendingMutex_;
+  PendingProject pending_;
 };
 
 }  // namespace plovik

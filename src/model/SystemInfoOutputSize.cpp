@@ -32,6 +32,19 @@ void SystemInfo::ChangeImageSize() {
   pBackgroundBitmapInfo->bOrgFileChange = true;
 }
 
+bool SystemInfo::buffersMatchOutputSize() const {
+  const auto fits = [](const PixelBufferPtr& buffer, int width, int height) {
+    return buffer && buffer->width() == width && buffer->height() == height;
+  };
+  for (const BitmapInfo* layer :
+       {pForegroundBitmapInfo.get(), pBackgroundBitmapInfo.get(), pCombinedBitmapInfo.get()}) {
+    if (layer == nullptr || !fits(layer->pBitmapData, iOutputPixelWidth, iOutputPixelHeight) ||
+        !fits(layer->pBitmapDataLowRes, iOutputPixelLowResWidth, iOutputPixelLowResHeight))
+      return false;
+  }
+  return true;
+}
+
 void SystemInfo::ChangeBitmapScale(BitmapInfo& layer) {}
 
 }  // namespace plovik

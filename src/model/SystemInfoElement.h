@@ -1,0 +1,22 @@
+#pragma once
+// The SystemInfo element of a project file: the composition's settings, output size, label count and
+// selections, in file order.
+#include "model/PendingProject.h"
+#include "model/ProcessXML.h"
+
+namespace plovik {
+
+class SystemInfo;
+
+// Writes every value into the element the caller opened.
+void saveSystemInfoToXML(ProcessXML& xml, const SystemInfo& si);
+
+// Reading, from the reader's active element. The settings go straight into the composition; the
+// output size (but for dOrgImageScale and dImageSliderScale, which are settings) and the label count
+// and selections are answered for the rendering thread to adopt, since passes size buffers and loops
+// by them.
+void loadSystemInfoSettingsFromXML(const ProcessXML& xml, SystemInfo& si);
+LoadedOutputSize loadOutputSizeFromXML(const ProcessXML& xml);
+LoadedLabelIndices loadLabelIndicesFromXML(const ProcessXML& xml);
+
+}  // namespace plovik
