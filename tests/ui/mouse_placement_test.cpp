@@ -114,6 +114,15 @@ TEST_F(Placement, OverlappingLabelsSelectTheLowerIndex) {
   EXPECT_EQ(view.selectedFontIndex(), 1);
 }
 
+TEST_F(Placement, LabelFramesFollowTheViewsOwnSizeWhenMagnified) {
+  addLabel(1, 1);
+  setMode(5);
+  view.resize(2 * kViewWidth, 2 * kViewHeight);
+  QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(300, 2 * kViewHeight - 300));
+  ASSERT_TRUE(view.showsTextCursor());
+  EXPECT_EQ(view.textFrame(), (LabelFrame{200, 200, 400, 400}));
+}
+
 TEST_F(Placement, LabelsAreSelectedOnlyInALabelMode) {
   addLabel(1, 1);
   setMode(1);
