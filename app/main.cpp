@@ -7,7 +7,8 @@
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
-#include "ui/MainWindow.h"
+#include "ui/MainViewController.h"
+#include "ui/MainWindowHost.h"
 #include "ui/MessageBoxAlerts.h"
 
 int main(int argc, char* argv[]) {
@@ -25,11 +26,15 @@ int main(int argc, char* argv[]) {
   plovik::Worker worker(*composition, viewInput, stages);
   worker.StartMainThread();
 
-  plovik::MainWindow window;
+  plovik::MainViewController window;
+  window.setSystemInfo(*composition, viewInput);
+  plovik::MainWindowHost host(*composition, window);
+  worker.attachHost(&host);
   window.show();
   const int status = QApplication::exec();
-  // The worker may be posting to the windows: stop it while they still exist.
+  // The worker may be posting to the windows: stop it while they and the host still exist.
   worker.stop();
+  worker.attachHost(nullptr);
   plovik::setAlerts(nullptr);
   return status;
 }

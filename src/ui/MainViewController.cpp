@@ -1,0 +1,97 @@
+#include "ui/MainViewController.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QScreen>
+#include <algorithm>
+
+#include "ui/ViewGeometry.h"
+#include "ui_MainDisplay.h"
+
+namespace plovik {
+
+namespace {
+// The main window fills this share of the screen's height.
+constexpr double kWindowHeightShare = 0.9;
+}  // namespace
+
+MainViewController::MainViewController(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainDisplay>()) {
+  ui_->setupUi(this);
+  ui_->mainView->setScrollView(ui_->mainScrollView);
+  ui_->centralwidget->installEventFilter(this);
+  connect(ui_->radioEventActionGroup, &QButtonGroup::buttonClicked, this,
+          &MainViewController::radioButtonClicked);
+  connect(ui_->radioEventMoveGroup, &QButtonGroup::buttonClicked, this,
+          &MainViewController::radioButtonClicked);
+  connect(ui_->zoomHomeButton, &QPushButton::clicked, this, &MainViewController::setZoomHome);
+  connect(ui_->zoomMagnifyButton, &QPushButton::clicked, this, &MainViewController::setZoomMagnify);
+}
+
+MainViewController::~MainViewController() = default;
+
+PLVView* MainViewController::mainView() const { return ui_->mainView; }
+ScrollViewWorkaround* MainViewController::mainScrollView() const { return ui_->mainScrollView; }
+
+void MainViewController::setSystemInfo(SystemInfo& composition, ViewInput& input) {
+  pMySystemInfo = &composition;
+  input_ = &input;
+  ui_->mainView->setSystemInfo(composition, input);
+
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSizeF screenSize = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(0, 0);
+  input.screenWidth = screenSize.width();
+  input.screenHeight = screenSize.height();
+  const OutputGeometry& output = ui_->mainView->frame().output;
+  if (output.pixelWidth > 0 && output.pixelHeight > 0) {
+    WindowFrame frame;
+    frame.y = screenSize.height();
+    frame.height = kWindowHeightShare * screenSize.height();
+    frame.width = output.pixelWidth * frame.height / output.pixelHeight;
+    placeWindow(frame);
+  }
+
+  iEventMouseMode = iEventMouseTarget = iEventMouseAction = 1;
+  input.iEventMouseMode = iEventMouseMode;
+  ui_->radioEventMove->setChecked(true);
+  ui_->radioEventForeground->setChecked(true);
+  ui_->mainView->setZoomHome();
+}
+
+void MainViewController::resizeForOutput(const WindowFrame& frame, const OutputGeometry& output) {
+  ui_->mainView->setOutputGeometry(output);
+  placeWindow(frame);
+  ui_->mainView->setZoomHome();
+}
+
+void MainViewController::placeWindow(const WindowFrame& frame) {
+  if (!(frame.width > 0) || !(frame.height > 0)) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double screenHeight = screen ? screen->availableGeometry().height() : 0;
+  QRectF placed = toTopLeft({frame.x, frame.y, frame.width, frame.height}, screenHeight);
+  // Like any window system, keep the title bar on the screen.
+  placed.moveTop(std::max(0.0, placed.top()));
+  setGeometry(placed.toRect());
+}
+
+void MainViewController::radioButtonClicked(QAbstractButton* sender) {
+  const QString key = sender->property("keyEquivalent").toString();
+  if (key == "1") iEventMouseAction = 1;
+  if (key == "2") iEventMouseAction = 2;
+  if (key == "f") iEventMouseTarget = 1;
+  if (key == "b") iEventMouseTarget = 2;
+  if (key == "t") iEventMouseTarget = 3;
+  iEventMouseMode = mouseModeFor(iEventMouseAction, iEventMouseTarget);
+  if (input_ != nullptr) input_->iEventMouseMode = iEventMouseMode;
+}
+
+void MainViewController::setZoomHome() { ui_->mainView->setZoomHome(); }
+
+void MainViewController::setZoomMagnify() { ui_->mainView->setZoomMagnify(); }
+
+bool MainViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->centralwidget && event->type() == QEvent::Resize) ui_->mainView->windowDidResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace plovik

@@ -1,0 +1,32 @@
+#include "ui/MainWindowHost.h"
+
+#include "platform/Alerts.h"
+#include "platform/MainThread.h"
+
+namespace plovik {
+
+MainWindowHost::MainWindowHost(SystemInfo& composition, MainViewController& window)
+    : composition_(composition), window_(&window) {}
+
+void MainWindowHost::redraw() {
+  postToMain([window = window_, frame = captureViewFrame(composition_)]() mutable {
+    if (window) window->mainView()->showFrame(std::move(frame));
+  });
+}
+
+void MainWindowHost::resizeMainWindow(const WindowFrame& frame) {
+  postToMain([window = window_, frame, output = captureOutputGeometry(composition_)] {
+    if (window) window->resizeForOutput(frame, output);
+  });
+}
+
+void MainWindowHost::alert(const std::string& title, const std::string& message) {
+  showAlert(title, message);
+}
+
+void MainWindowHost::layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) {
+  // No text view lays labels out yet: release the waiting pass, which draws the label without text.
+  composition.bWaitForTextupdate = false;
+}
+
+}  // namespace plovik

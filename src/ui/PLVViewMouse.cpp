@@ -1,0 +1,206 @@
+// The image view: placing layers and labels with the mouse, and the selected label's frame.
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "model/FontObjectList.h"
+#include "platform/Alerts.h"
+#include "ui/PLVView.h"
+
+namespace plovik {
+
+namespace {
+const char* const kDeleteQuestion = "Are you shure you want to delete the text?";
+}
+
+QPointF PLVView::viewPoint(const QPointF& qtPosition) const { return toBottomLeft(qtPosition, height()); }
+
+int PLVView::mouseMode() const { return input_ ? input_->iEventMouseMode.load() : 0; }
+
+double PLVView::pixelsPerInch() const {
+  return labelPixelsPerInch(width(), height(), frame_.output.widthInches, frame_.output.heightInches);
+}
+
+FontObject* PLVView::selectedLabel() const {
+  if (iSelectedFontIndex < 0 ||
+      iSelectedFontIndex >= std::min(pMySystemInfo->iFontObjectCount, kMaxFontObjects))
+    return nullptr;
+  return pMySystemInfo->oFontObject[static_cast<std::size_t>(iSelectedFontIndex)].get();
+}
+
+void PLVView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  mouseDownAt(viewPoint(event->position()));
+}
+
+void PLVView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || pMySystemInfo == nullptr) return;
+  const QPointF point = viewPoint(event->position());
+  if (static_cast<int>(point.x()) == iMousePosX && static_cast<int>(point.y()) == iMousePosY) return;
+  mouseDrageReplay(point.x(), point.y());
+}
+
+void PLVView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || pMySystemInfo == nullptr) return;
+  input_->bMouseDown = false;
+  // Labels are drawn with the background, so a label drag rescales the background.
+  BitmapInfo& layer = isForegroundMode(mouseMode()) ? *pMySystemInfo->pForegroundBitmapInfo
+                                                    : *pMySystemInfo->pBackgroundBitmapInfo;
+  layer.bScaleChange = true;
+  pMySystemInfo->StartUpdate();
+}
+
+void PLVView::mouseDownAt(QPointF point) {
+  if (pMySystemInfo == nullptr) return;
+  input_->bMouseDown = true;
+  iMousePosX = static_cast<int>(point.x());
+  iMousePosY = static_cast<int>(point.y());
+  if (bShowTextCursor) iconTest(iMousePosX, iMousePosY);
+  if (pMySystemInfo->iFontObjectCount > 0) labelHitTest(iMousePosX, iMousePosY);
+  update();
+}
+
+void PLVView::iconTest(int x, int y) {
+  const auto near = [x, y](int cornerX, int cornerY) {
+    return std::abs(x - cornerX) <= kIconReach && std::abs(y - cornerY) <= kIconReach;
+  };
+  if (near(iX2Text, iY2Text)) {
+    bShowTextCursor = false;
+    panels_->editLabel(iSelectedFontIndex);
+  }
+  if (near(iX1Text, iY1Text)) {
+    bShowTextCursor = false;
+    askToDeleteLabel();
+  }
+}
+
+void PLVView::askToDeleteLabel() {
+  // Another label may be selected before the answer comes: delete the one asked about.
+  std::weak_ptr<FontObject> asked;
+  if (selectedLabel() != nullptr)
+    asked = pMySystemInfo->oFontObject[static_cast<std::size_t>(iSelectedFontIndex)];
+  QPointer<PLVView> view(this);
+  alerts().show({kDeleteQuestion, "", {"Yes", "No"}}, [view, asked](int answer) {
+    const std::shared_ptr<FontObject> label = asked.lock();
+    if (answer != 0 || !view || !label) return;
+    SystemInfo& si = *view->pMySystemInfo;
+    const auto labels = fontObjectsSnapshot(si);
+    const auto found = std::find(labels.begin(), labels.end(), label);
+    if (found == labels.end() || !deleteFontObject(si, static_cast<int>(found - labels.begin()))) return;
+    view->panels_->labelListChanged();
+    si.pBackgroundBitmapInfo->bScaleChange = true;
+    si.StartUpdate();
+  });
+}
+
+void PLVView::labelHitTest(int x, int y) {
+  const double p = pixelsPerInch();
+  const int count = std::min(pMySystemInfo->iFontObjectCount, kMaxFontObjects);
+  for (int i = 0; i < count; ++i) {
+    const FontObject* label = pMySystemInfo->oFontObject[static_cast<std::size_t>(i)].get();
+    if (label == nullptr) continue;
+    const LabelFrame frame = labelFrame(*label, p, frame_.output.dpi);
+    iX1Text = frame.x1;
+    iY1Text = frame.y1;
+    iX2Text = frame.x2;
+    iY2Text = frame.y2;
+    bShowTextCursor = false;
+    if (frame.contains(x, y) && isLabelMode(mouseMode())) {
+      selectLabel(i);
+      return;
+    }
+  }
+}
+
+void PLVView::selectLabel(int index) {
+  bShowTextCursor = true;
+  iSelectedFontIndex = index;
+  iTextShowCount = kTextShowTicks;
+  if (textSelectTimer) return;
+  textSelectTimer = std::make_unique<QTimer>();
+  connect(textSelectTimer.get(), &QTimer::timeout, this, &PLVView::OnTextSelectTimer);
+  textSelectTimer->start(kTextSelectTimerMs);
+}
+
+void PLVView::OnTextSelectTimer() {
+  if (--iTextShowCount > 0) return;
+  bShowTextCursor = false;
+  textSelectTimer.reset();
+  // The next pass redraws the view without the frame.
+  if (pMySystemInfo != nullptr) pMySystemInfo->StartUpdate();
+}
+
+void PLVView::mouseDrageReplay(double x, double y) {
+  if (pMySystemInfo == nullptr) return;
+  SystemInfo& si = *pMySystemInfo;
+  const double dx = x - iMousePosX, dy = y - iMousePosY;
+  const int mode = mouseMode();
+  switch (mode) {
+    case 1:
+    case 2:
+      dragLayer(*si.pForegroundBitmapInfo, mode, dx, dy);
+      break;
+    case 3:
+    case 4:
+      dragLayer(*si.pBackgroundBitmapInfo, mode, dx, dy);
+      break;
+    case 5:
+      if (bShowTextCursor) moveLabel(dx, dy);
+      break;
+    case 6:
+      if (bShowTextCursor) scaleLabel(dy);
+      break;
+    default:
+      break;
+  }
+  si.StartUpdate();
+  iMousePosX = static_cast<int>(x);
+  iMousePosY = static_cast<int>(y);
+  update();
+}
+
+void PLVView::dragLayer(BitmapInfo& layer, int mode, double dx, double dy) {
+  if (mode == 1 || mode == 3) {
+    // One view point moves the layer by a thousandth of the output size.
+    layer.iOrgXoff = static_cast<int>(layer.iOrgXoff + dx);
+    layer.iOrgYoff = static_cast<int>(layer.iOrgYoff + dy);
+  } else if (frame_.output.pixelHeight > 0) {
+    layer.fScale = std::max(kMinimumScale, layer.fScale + dy / frame_.output.pixelHeight);
+  }
+  layer.bScaleChange = true;
+  panels_->updateScaleUI();
+}
+
+void PLVView::moveLabel(double dx, double dy) {
+  iTextShowCount = kTextShowTicks;
+  const int stepX = static_cast<int>(dx), stepY = static_cast<int>(dy);
+  iX1Text += stepX;
+  iX2Text += stepX;
+  iY1Text += stepY;
+  iY2Text += stepY;
+  FontObject* label = selectedLabel();
+  const double p = pixelsPerInch();
+  if (label == nullptr || !(p > 0)) return;
+  label->xPos = iX1Text / p;
+  label->yPos = iY1Text / p;
+  panels_->redrawTextScaleView();
+}
+
+void PLVView::scaleLabel(double dy) {
+  FontObject* label = selectedLabel();
+  const OutputGeometry& output = frame_.output;
+  const double extent = output.widthInches > output.heightInches ? width() : height();
+  if (label == nullptr || !(extent > 0)) return;
+  const double scale = std::max(kMinimumScale, label->dGlobalScaleY + 4 * dy / extent);
+  label->dGlobalScaleX = label->dGlobalScaleY = scale;
+  const LabelFrame frame = labelFrame(*label, pixelsPerInch(), output.dpi);
+  iX1Text = frame.x1;
+  iY1Text = frame.y1;
+  iX2Text = frame.x2;
+  iY2Text = frame.y2;
+  panels_->labelScaleChanged(label->dGlobalScaleX, label->dGlobalScaleY);
+  panels_->redrawTextScaleView();
+}
+
+}  // namespace plovik

@@ -1,0 +1,21 @@
+#pragma once
+// What placing with the mouse tells the control window: its scale panel and its label panel. The
+// control window implements it; until it exists nothing is told (every call does nothing).
+namespace plovik {
+
+class PlacementPanels {
+ public:
+  virtual ~PlacementPanels() = default;
+  // A layer's placement changed: refresh the scale sliders.
+  virtual void updateScaleUI() {}
+  // Select row index of the label table and open the label editor on it.
+  virtual void editLabel(int index) {}
+  // A label was removed from the composition's list: reload the label table.
+  virtual void labelListChanged() {}
+  // The selected label was scaled with the mouse: show its scales on the label sliders.
+  virtual void labelScaleChanged(double scaleX, double scaleY) {}
+  // A label moved or was scaled: redraw the label placement miniature.
+  virtual void redrawTextScaleView() {}
+};
+
+}  // namespace plovik

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/FontObjectList.h"
+
+namespace plovik::test {
+namespace {
+
+class FontObjectList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    si = std::make_unique<SystemInfo>();
+    for (int i = 0; i < 4; ++i) {
+      labels.push_back(std::make_shared<FontObject>());
+      labels.back()->sText = "label " + std::to_string(i);
+      si->oFontObject[static_cast<std::size_t>(i)] = labels.back();
+    }
+    si->iFontObjectCount = 4;
+  }
+  std::unique_ptr<SystemInfo> si;
+  std::vector<std::shared_ptr<FontObject>> labels;
+};
+
+TEST_F(FontObjectList, DeleteMovesTheLaterLabelsDown) {
+  si->iSelectedFontObject = 3;
+  ASSERT_TRUE(deleteFontObject(*si, 1));
+  EXPECT_EQ(si->iFontObjectCount, 3);
+  EXPECT_EQ(fontObjectsSnapshot(*si), (std::vector{labels[0], labels[2], labels[3]}));
+  EXPECT_EQ(si->oFontObject[3], nullptr);
+  EXPECT_EQ(si->iSelectedFontObject, 2);  // still the same label
+}
+
+TEST_F(FontObjectList, DeletingTheSelectedLabelClearsTheSelection) {
+  si->iSelectedFontObject = 3;
+  ASSERT_TRUE(deleteFontObject(*si, 3));
+  EXPECT_EQ(si->iSelectedFontObject, -1);
+  EXPECT_EQ(si->iFontObjectCount, 3);
+}
+
+TEST_F(FontObjectList, AnIndexOutsideTheListChangesNothing) {
+  for (int index : {-1, 4, 200}) EXPECT_FALSE(deleteFontObject(*si, index));
+  EXPECT_EQ(si->iFontObjectCount, 4);
+  EXPECT_EQ(fontObjectsSnapshot(*si), labels);
+}
+
+TEST_F(FontObjectList, ATakenLabelOutlivesItsDeletion) {
+  const auto taken = fontObjectsSnapshot(*si);
+  std::weak_ptr<FontObject> watched = labels[0];
+  labels.clear();
+  ASSERT_TRUE(deleteFontObject(*si, 0));
+  ASSERT_FALSE(watched.expired());
+  EXPECT_EQ(taken[0]->sText, "label 0");
+}
+
+}  // namespace
+}  // namespace plovik::test
