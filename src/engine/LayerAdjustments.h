@@ -37,6 +37,8 @@ inline WorkingColor toWorkingOrder(const Rgb& c, bool blueLogic) {
   return blueLogic ? WorkingColor{c.red, c.blue, c.green} : WorkingColor{c.red, c.green, c.blue};
 }
 
+inline double clampByte(double value) { return std::clamp(value, 0.0, 255.0); }
+
 // The colour cap: when the largest channel exceeds 255 all three are scaled by 255 / largest, so the
 // hue is kept; then negative channels become 0. Works in either channel order.
 inline void capColor(double& a, double& b, double& c) {
@@ -81,20 +83,20 @@ struct LayerAdjustment {
   double highlightScale = 1;  // 1 - iReduceHighlights / 100
   bool lightApplies = false;  // the light map brightens this layer's value
   double brightness = 0;
-  double shadowRate = 0;   // (iEnhanseShadows + 1) / -2000; 0 leaves the value as it is
-  double shadowScale = 0;  // 128 / (1 - e^(128 shadowRate)), when shadowRate is not 0
-  double contrast = 50;    // iContrast
-  double sharpen = 0;      // iBrightnessSharpen, used when above 0
-  double saturationScale = 1;
-  bool vibranceOn = false;   // iVibrance / 100 + 1 > 0
-  double vibranceF = 1;      // iVibrance / 100 + 1
-  double vibranceG = 1;      // iVibrance / 200 + 1
-  double vibranceNearN = 1;  // the value stretch near the hue 30 (differs between the layers)
+  double shadowRate = 0;           // (iEnhanseShadows + 1) / -2000; 0 leaves the value as it is
+  double shadowDenominator = 1;    // 1 - e^(128 shadowRate), never 0 while shadowRate is not 0
+  double contrast = 50;            // iContrast
+  double sharpen = 0;              // iBrightnessSharpen, used when above 0
+  double saturationPercent = 100;  // iBrightnessSat + 100
+  bool vibranceOn = false;         // iVibrance / 100 + 1 > 0
+  double vibranceF = 1;            // iVibrance / 100 + 1
+  double vibranceG = 1;            // iVibrance / 200 + 1
+  double vibranceNearN = 1;        // the value stretch near the hue 30 (differs between the layers)
   double hueShift = 0;
   bool selective = false;  // bApplySelectiveColor
   double keepWhite = 0;    // iKeepWhite / 100
   std::array<SelectiveSector, kSelectiveSectors> sectors{};
-  int overlayPercent = 0;
+  int overlayPercent = 0;  // 0 when the layer has no overlay
   int overlayRed = 0, overlayGreen = 0, overlayBlue = 0;
 
   // The sharpening reference is needed for this layer (it costs a 5 x 5 scan per pixel).
