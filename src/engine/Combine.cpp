@@ -137,29 +137,21 @@ bool overridesByProtection(const PassConstants& pc, std::uint8_t code) {
   return false;
 }
 
+struct CodeColour {
+  std::uint8_t code;
+  WorkingColor colour;
+};
+
+// The protection display's colour of each code; other codes keep the pixel's colour.
+constexpr CodeColour kProtectionColours[] = {
+    {kProtectBorderBackdrop, {0, 255, 0}}, {kProtectInsideBackdrop, {0, 125, 0}},
+    {kProtectShirt, {255, 0, 0}},          {kProtectRing, {0, 0, 255}},
+    {kProtectEdge, {255, 255, 255}},       {kProtectSubject, {255, 200, 200}},
+};
+
 void showProtectionCode(std::uint8_t code, WorkingColor& colour) {
-  switch (code) {
-    case kProtectBorderBackdrop:
-      colour = {0, 255, 0};
-      break;
-    case kProtectInsideBackdrop:
-      colour = {0, 125, 0};
-      break;
-    case kProtectShirt:
-      colour = {255, 0, 0};
-      break;
-    case kProtectRing:
-      colour = {0, 0, 255};
-      break;
-    case kProtectEdge:
-      colour = {255, 255, 255};
-      break;
-    case kProtectSubject:
-      colour = {255, 200, 200};
-      break;
-    default:
-      break;
-  }
+  for (const CodeColour& c : kProtectionColours)
+    if (c.code == code) colour = c.colour;
 }
 
 double lightFactor(const PassConstants& pc, double lightValue, double amount) {
