@@ -1,6 +1,7 @@
 // The compositor on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000) and on its preview
 // (490 x 612), at one thread and at every core. Reports milliseconds per pass, megapixels per second
-// and, for the all-core runs, the speed-up over one thread with the core count.
+// and, for the runs on more than one thread (two, four and every core), the speed-up over one thread
+// with the core count.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -68,6 +69,8 @@ void BM_Combine(benchmark::State& state) {
 BENCHMARK(BM_Combine)
     ->ArgNames({"full", "threads"})
     ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 4})
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({0, 0})
