@@ -1,6 +1,8 @@
 #include "model/PixelBuffer.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -29,6 +31,14 @@ QImage PixelBuffer::image() {
 QImage PixelBuffer::image() const {
   return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),
                 QImage::Format_RGBA8888_Premultiplied);
+}
+
+void fillPixels(PixelBuffer& buffer, Rgba8 colour) {
+  const std::uint8_t bytes[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+  std::uint32_t pixel;
+  std::memcpy(&pixel, bytes, 4);
+  auto* out = reinterpret_cast<std::uint32_t*>(buffer.data());
+  std::fill(out, out + static_cast<std::size_t>(buffer.width()) * buffer.height(), pixel);
 }
 
 }  // namespace plovik

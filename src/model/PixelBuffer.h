@@ -11,6 +11,10 @@
 
 namespace plovik {
 
+struct Rgba8 {
+  std::uint8_t red, green, blue, alpha;
+};
+
 class PixelBuffer {
  public:
   // A zeroed buffer, or nullptr when the size is not positive or the memory cannot be had.
@@ -37,5 +41,8 @@ class PixelBuffer {
 };
 
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
+
+// Sets every pixel of the buffer to colour (taken as already premultiplied).
+void fillPixels(PixelBuffer& buffer, Rgba8 colour);
 
 }  // namespace plovik

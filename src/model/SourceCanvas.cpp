@@ -31,14 +31,6 @@ double reducedAngle(double degrees) {
   return reduced < 0 ? reduced + 360 : reduced;
 }
 
-void fillCanvas(PixelBuffer& canvas, Rgba8 fill) {
-  std::uint32_t pixel;
-  const std::uint8_t bytes[4] = {fill.red, fill.green, fill.blue, 255};
-  std::memcpy(&pixel, bytes, 4);
-  auto* out = reinterpret_cast<std::uint32_t*>(canvas.data());
-  std::fill(out, out + static_cast<std::size_t>(canvas.width()) * canvas.height(), pixel);
-}
-
 // Quarter turns clockwise move whole pixels. Canvas pixel (x, y) comes from the picture at
 // (sx, sy) with x first mirrored when flipping; columns are walked in tiles to stay in the cache.
 void quarterTurn(const QImage& picture, int quarter, bool flip, PixelBuffer& canvas) {
@@ -82,7 +74,7 @@ void copyUpright(const QImage& picture, PixelBuffer& canvas) {
 // Any other angle: turn about the origin, then shift the turned picture so that its leftmost point
 // sits on the left edge and its lowest point on the bottom edge, then mirror across the canvas.
 void drawTurned(const QImage& picture, double degrees, bool flip, Rgba8 fill, PixelBuffer& canvas) {
-  fillCanvas(canvas, fill);
+  fillPixels(canvas, {fill.red, fill.green, fill.blue, 255});
   const QTransform turn = QTransform().rotate(degrees);
   const QRectF bounds = turn.mapRect(QRectF(0, 0, picture.width(), picture.height()));
   QTransform place = turn * QTransform::fromTranslate(-bounds.left(), canvas.height() - bounds.bottom());
