@@ -9,7 +9,21 @@
 namespace plovik {
 
 PixelBuffer::PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes)
-    : width_(width), height_(height), bytes_(std::move(bytes)) {}
+    : width_(width), height_(height), data_(bytes.get()), bytes_(std::move(bytes)) {}
+
+PixelBuffer::PixelBuffer(QImage adopted)
+    : width_(adopted.width()), height_(adopted.height()), adopted_(std::move(adopted)) {
+  data_ = adopted_.bits();
+}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::adopt(QImage image) {
+  const QImage::Format format = image.format();
+  if (image.isNull() ||
+      (format != QImage::Format_RGBX8888 && format != QImage::Format_RGBA8888_Premultiplied))
+    return nullptr;
+  // Rows of 32-bit pixels have no padding, so the layout is the buffer's own.
+  return std::shared_ptr<PixelBuffer>(new PixelBuffer(std::move(image)));
+}
 
 std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;

@@ -4,7 +4,6 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace plovik {
 
@@ -66,11 +65,6 @@ void quarterTurn(const QImage& picture, int quarter, bool flip, PixelBuffer& can
   }
 }
 
-void copyUpright(const QImage& picture, PixelBuffer& canvas) {
-  for (int y = 0; y < canvas.height(); ++y)
-    std::memcpy(canvas.row(y), picture.constScanLine(y), canvas.stride());
-}
-
 // Any other angle: turn about the origin, then shift the turned picture so that its leftmost point
 // sits on the left edge and its lowest point on the bottom edge, then mirror across the canvas.
 void drawTurned(const QImage& picture, double degrees, bool flip, Rgba8 fill, PixelBuffer& canvas) {
@@ -98,17 +92,17 @@ QSize sourceCanvasSize(int width, int height, double angleDegrees) {
 }
 
 PixelBufferPtr placeOnCanvas(QImage picture, double angleDegrees, bool flipHorizontal, Rgba8 fill) {
-  const QImage opaque = opaqueRgbx(std::move(picture), fill);
+  QImage opaque = opaqueRgbx(std::move(picture), fill);
   if (opaque.isNull()) return nullptr;
   const double degrees = reducedAngle(angleDegrees);
+  // An upright picture is its own canvas: a large photo is neither copied nor held twice.
+  if (degrees == 0 && !flipHorizontal) return PixelBuffer::adopt(std::move(opaque));
   const QSize size = sourceCanvasSize(opaque.width(), opaque.height(), degrees);
   PixelBufferPtr canvas = PixelBuffer::create(size.width(), size.height());
   if (!canvas) return nullptr;
   const double quarters = degrees / 90;
   if (quarters != std::floor(quarters))
     drawTurned(opaque, degrees, flipHorizontal, fill, *canvas);
-  else if (quarters == 0 && !flipHorizontal)
-    copyUpright(opaque, *canvas);
   else
     quarterTurn(opaque, static_cast<int>(quarters), flipHorizontal, *canvas);
   return canvas;
