@@ -23,9 +23,14 @@ bool hasLayerBuffers(const SystemInfo& composition) {
 
 Worker::Worker(SystemInfo& composition, const ViewInput& view, PassStages& stages,
                std::chrono::microseconds idleSleep)
-    : composition_(composition), view_(view), stages_(stages), idleSleep_(idleSleep) {}
+    : composition_(composition), view_(view), stages_(stages), idleSleep_(idleSleep) {
+  composition_.pViewMouseDown = &view_.bMouseDown;
+}
 
-Worker::~Worker() { stop(); }
+Worker::~Worker() {
+  stop();
+  composition_.pViewMouseDown = nullptr;
+}
 
 void Worker::StartMainThread() {
   if (thread_.joinable()) return;
@@ -123,7 +128,10 @@ Worker::CycleEnd Worker::serveAndRender() {
     return CycleEnd::Dragging;
   }
 
-  if (buffers) renderPasses(context);
+  if (buffers)
+    renderPasses(context);
+  else if (si.iOutputPixelWidth > 0)
+    qWarning("Memory not allocated!");
   return CycleEnd::Counted;
 }
 

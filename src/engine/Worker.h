@@ -24,6 +24,7 @@ class Worker {
  public:
   static constexpr std::chrono::milliseconds kIdleSleep{100};
 
+  // Points the composition's pViewMouseDown at the view's flag until the worker is destroyed.
   Worker(SystemInfo& composition, const ViewInput& view, PassStages& stages,
          std::chrono::microseconds idleSleep = kIdleSleep);
   // Stops and joins the thread.

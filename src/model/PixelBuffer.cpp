@@ -1,13 +1,29 @@
 #include "model/PixelBuffer.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
 namespace plovik {
 
 PixelBuffer::PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes)
-    : width_(width), height_(height), bytes_(std::move(bytes)) {}
+    : width_(width), height_(height), data_(bytes.get()), bytes_(std::move(bytes)) {}
+
+PixelBuffer::PixelBuffer(QImage adopted)
+    : width_(adopted.width()), height_(adopted.height()), adopted_(std::move(adopted)) {
+  data_ = adopted_.bits();
+}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::adopt(QImage image) {
+  const QImage::Format format = image.format();
+  if (image.isNull() ||
+      (format != QImage::Format_RGBX8888 && format != QImage::Format_RGBA8888_Premultiplied))
+    return nullptr;
+  // Rows of 32-bit pixels have no padding, so the layout is the buffer's own.
+  return std::shared_ptr<PixelBuffer>(new PixelBuffer(std::move(image)));
+}
 
 std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
@@ -29,6 +45,14 @@ QImage PixelBuffer::image() {
 QImage PixelBuffer::image() const {
   return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),
                 QImage::Format_RGBA8888_Premultiplied);
+}
+
+void fillPixels(PixelBuffer& buffer, Rgba8 colour) {
+  const std::uint8_t bytes[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+  std::uint32_t pixel;
+  std::memcpy(&pixel, bytes, 4);
+  auto* out = reinterpret_cast<std::uint32_t*>(buffer.data());
+  std::fill(out, out + static_cast<std::size_t>(buffer.width()) * buffer.height(), pixel);
 }
 
 }  // namespace plovik

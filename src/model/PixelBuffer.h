@@ -11,17 +11,24 @@
 
 namespace plovik {
 
+struct Rgba8 {
+  std::uint8_t red, green, blue, alpha;
+};
+
 class PixelBuffer {
  public:
   // A zeroed buffer, or nullptr when the size is not positive or the memory cannot be had.
   static std::shared_ptr<PixelBuffer> create(int width, int height);
+  // Takes over the pixels of an image in Format_RGBX8888 or Format_RGBA8888_Premultiplied without a
+  // copy (a large photo is not held twice); nullptr for any other format or a null image.
+  static std::shared_ptr<PixelBuffer> adopt(QImage image);
 
   int width() const { return width_; }
   int height() const { return height_; }
   std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
   std::size_t byteCount() const { return stride() * static_cast<std::size_t>(height_); }
-  std::uint8_t* data() { return bytes_.get(); }
-  const std::uint8_t* data() const { return bytes_.get(); }
+  std::uint8_t* data() { return data_; }
+  const std::uint8_t* data() const { return data_; }
   std::uint8_t* row(int y) { return data() + stride() * static_cast<std::size_t>(y); }
   const std::uint8_t* row(int y) const { return data() + stride() * static_cast<std::size_t>(y); }
 
@@ -32,10 +39,17 @@ class PixelBuffer {
 
  private:
   PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes);
+  explicit PixelBuffer(QImage adopted);
   int width_ = 0, height_ = 0;
+  std::uint8_t* data_ = nullptr;
+  // The memory is one or the other; the QImage is never copied, so it never detaches.
   std::unique_ptr<std::uint8_t[]> bytes_;
+  QImage adopted_;
 };
 
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
+
+// Sets every pixel of the buffer to colour (taken as already premultiplied).
+void fillPixels(PixelBuffer& buffer, Rgba8 colour);
 
 }  // namespace plovik

@@ -40,6 +40,16 @@ QImage imageFromRawOutput(const RawOutput& output) {
   for (int y = 0; y < output.height; ++y) {
     const std::uint8_t* in = output.data + rowBytes * static_cast<std::size_t>(y);
     std::uint8_t* out = image.scanLine(y);
+    // The usual output, three 8-bit colours, is copied straight.
+    if (pixelBytes == 3) {
+      for (int x = 0; x < output.width; ++x, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+      continue;
+    }
     for (int x = 0; x < output.width; ++x, in += pixelBytes, out += 4) {
       for (int c = 0; c < 3; ++c) {
         const std::uint8_t* sample = in + (output.colours == 3 ? c : 0) * bytesPerSample;

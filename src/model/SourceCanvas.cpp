@@ -44,14 +44,6 @@ double reducedAngle(double degrees) {
   return reduced < 0 ? reduced + 360 : reduced;
 }
 
-void fillCanvas(PixelBuffer& canvas, Rgba8 fill) {
-  std::uint32_t pixel;
-  const std::uint8_t bytes[4] = {fill.red, fill.green, fill.blue, 255};
-  std::memcpy(&pixel, bytes, 4);
-  auto* out = reinterpret_cast<std::uint32_t*>(canvas.data());
-  std::fill(out, out + static_cast<std::size_t>(canvas.width()) * canvas.height(), pixel);
-}
-
 // Quarter turns clockwise, and the upright picture, move whole pixels: canvas pixel (x, y) comes from
 // the picture at (sx, sy), with x first mirrored when flipping. Rows of tiles run in parallel; within
 // a tile, columns are walked in short runs to stay in the cache.
@@ -99,7 +91,7 @@ void movePixels(const QImage& picture, int quarter, bool flip, PixelBuffer& canv
 // Any other angle: turn about the origin, then shift the turned picture so that its leftmost point
 // sits on the left edge and its lowest point on the bottom edge, then mirror across the canvas.
 void drawTurned(const QImage& picture, double degrees, bool flip, Rgba8 fill, PixelBuffer& canvas) {
-  fillCanvas(canvas, fill);
+  fillPixels(canvas, {fill.red, fill.green, fill.blue, 255});
   const QTransform turn = QTransform().rotate(degrees);
   const QRectF bounds = turn.mapRect(QRectF(0, 0, picture.width(), picture.height()));
   QTransform place = turn * QTransform::fromTranslate(-bounds.left(), canvas.height() - bounds.bottom());
@@ -126,6 +118,10 @@ PixelBufferPtr placeOnCanvas(QImage picture, double angleDegrees, bool flipHoriz
   const QImage opaque = opaquePicture(std::move(picture), fill);
   if (opaque.isNull()) return nullptr;
   const double degrees = reducedAngle(angleDegrees);
+  // An upright picture already in the buffer's byte order is its own canvas: a large photo is neither
+  // copied nor held twice.
+  if (degrees == 0 && !flipHorizontal)
+    if (PixelBufferPtr adopted = PixelBuffer::adopt(opaque)) return adopted;
   const QSize size = sourceCanvasSize(opaque.width(), opaque.height(), degrees);
   PixelBufferPtr canvas = PixelBuffer::create(size.width(), size.height());
   if (!canvas) return nullptr;

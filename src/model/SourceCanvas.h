@@ -10,10 +10,6 @@
 
 namespace plovik {
 
-struct Rgba8 {
-  std::uint8_t red, green, blue, alpha;
-};
-
 // A backdrop-like green, so that the uncovered corners of a turned foreground key out.
 inline constexpr Rgba8 kSourceCanvasFill{10, 130, 60, 255};
 

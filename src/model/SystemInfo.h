@@ -62,11 +62,21 @@ class SystemInfo {
   void setBatchReviewActive(const std::string& path);
   void setBatchReviewNotActive();
 
-  // Output size and layer buffers.
+  // Output size and layer buffers, on the thread that renders the composition. ChangeImageSize
+  // derives the sizes from the selected size entry and reallocates every layer's buffers; an entry
+  // without area is refused and the previous size kept.
   void ChangeImageSize();
+  // One layer's two buffers (and the hair-detect buffer) for the current sizes; a buffer that cannot
+  // be had is left empty.
+  void ChangeOutputSize(BitmapInfo& layer);
+  // Draws the layer's decoded source at its placement and zoom over the backdrop colour into the
+  // preview, then the full-resolution buffer, and stores fOrgScale.
   void ChangeBitmapScale(BitmapInfo& layer);
-  // Decodes the layer's source into orgBitmapData.
-  void ChangeOrgBitmap(BitmapInfo& layer);
+  // The white 600 dpi canvas of a print template, unless it is the one already prepared.
+  void ChangeTemplateBitmap(int templateIndex);
+  // Decodes the layer's source into orgBitmapData. Returns true when it was decoded; on failure the
+  // layer keeps its previous source, and a file the image decoder cannot read is told to the user.
+  bool ChangeOrgBitmap(BitmapInfo& layer);
   // True when every layer has both buffers, each of the output size: only then may a pass index them.
   bool buffersMatchOutputSize() const;
 
@@ -144,6 +154,9 @@ class SystemInfo {
   std::atomic<bool> bLightingForceCompute{false};
   std::atomic<bool> bTextPanelOpen{false};
   std::atomic<bool> bEventModeShowing{false};
+  // The mouse-down flag of the image view that shows this composition, set by the thread that renders
+  // it; while it is raised the full-resolution buffers are not drawn. nullptr when no view shows it.
+  std::atomic<const std::atomic<bool>*> pViewMouseDown{nullptr};
 
   // --- Labels ---
   std::array<FontObject, kFixedLabels> oFontLabelObject{};

@@ -1,8 +1,26 @@
 // Decoding a layer's source.
+#include <QtGlobal>
+
+#include "model/SourceLoad.h"
 #include "model/SystemInfo.h"
+#include "platform/Alerts.h"
 
 namespace plovik {
 
-void SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {}
+bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
+  const std::string& path = layer.sSourceImageFullPath;
+  SourceLoad load = loadSource(path, {layer.fRotate, layer.fTilt, layer.bFlipHorz});
+  if (!load.canvas) {
+    if (!path.empty()) qWarning("%s: %s", path.c_str(), load.error.c_str());
+    if (!load.alertMessage.empty()) showAlert("", load.alertMessage);
+    return false;
+  }
+  // The new canvas replaces the old one only now, so a failure above leaves the previous picture;
+  // a frame another thread still draws keeps the old memory alive through its own reference.
+  layer.iOrgWidth = load.canvas->width();
+  layer.iOrgHeight = load.canvas->height();
+  layer.orgBitmapData = std::move(load.canvas);
+  return true;
+}
 
 }  // namespace plovik

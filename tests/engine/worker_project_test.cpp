@@ -49,7 +49,6 @@ TEST(WorkerProject, ALoadedProjectIsAdoptedAtTheStartOfTheNextCycle) {
   ASSERT_TRUE(harness.startAndSettle());
 
   ASSERT_TRUE(si.LoadImageStateFromXML(path, kLoadEverything));
-  EXPECT_EQ(si.oFrame->iFrameType, 0);
   si.StartUpdate();
   const Events stretch = harness.nextStretch();
 

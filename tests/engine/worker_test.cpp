@@ -219,15 +219,21 @@ TEST(Worker, WhileTheMouseIsDownItShowsTheBlendAndRunsNoPass) {
   WorkerHarness harness;
   SystemInfo& si = *harness.composition;
   giveBuffers(si);
+  // A red foreground over a backdrop without red: the blend shows three quarters of the red.
+  si.baseRed = 0;
   harness.worker.attachHost(&harness.host);
   ASSERT_TRUE(harness.startAndSettle());
-  si.pForegroundBitmapInfo->pBitmapDataLowRes->data()[0] = 200;
+  si.pForegroundBitmapInfo->orgBitmapData = PixelBuffer::create(8, 8);
+  fillPixels(*si.pForegroundBitmapInfo->orgBitmapData, {200, 0, 0, 255});
   harness.view.iEventMouseMode = 1;
   harness.view.bMouseDown = true;
   si.pForegroundBitmapInfo->bScaleChange = true;
   si.StartUpdate();
 
   ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "redraw") >= 3; }));
+  // The drag redraws the foreground's preview only; its full page waits for the release.
+  EXPECT_EQ(si.pForegroundBitmapInfo->pBitmapDataLowRes->data()[0], 200);
+  EXPECT_EQ(si.pForegroundBitmapInfo->pBitmapData->data()[0], 0);
   harness.view.bMouseDown = false;
   ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "end:Save") == 1; }));
 

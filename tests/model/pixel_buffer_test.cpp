@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <array>
 
 #include "model/PixelBuffer.h"
 
@@ -27,6 +28,26 @@ TEST(PixelBuffer, ImageSharesTheBytesInRgbaOrder) {
   EXPECT_EQ(pixel[1], 20);
   EXPECT_EQ(pixel[2], 30);
   EXPECT_EQ(pixel[3], 255);
+}
+
+TEST(PixelBuffer, AdoptsAnImageWithoutCopying) {
+  QImage image(5, 3, QImage::Format_RGBX8888);
+  image.fill(QColor(1, 2, 3));
+  const std::uint8_t* bytes = image.constBits();
+  const PixelBufferPtr buffer = PixelBuffer::adopt(std::move(image));
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->data(), bytes);
+  EXPECT_EQ(buffer->width(), 5);
+  EXPECT_EQ(buffer->height(), 3);
+  const std::uint8_t* last = buffer->row(2) + 4 * 4;
+  EXPECT_EQ((std::array<int, 4>{last[0], last[1], last[2], last[3]}), (std::array<int, 4>{1, 2, 3, 255}));
+}
+
+TEST(PixelBuffer, AdoptsOnlyTheLayerByteOrder) {
+  EXPECT_EQ(PixelBuffer::adopt(QImage()), nullptr);
+  EXPECT_EQ(PixelBuffer::adopt(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)), nullptr);
+  EXPECT_EQ(PixelBuffer::adopt(QImage(4, 4, QImage::Format_RGBA8888)), nullptr);
+  EXPECT_NE(PixelBuffer::adopt(QImage(4, 4, QImage::Format_RGBA8888_Premultiplied)), nullptr);
 }
 
 }  // namespace

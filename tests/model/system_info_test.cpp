@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -166,20 +167,66 @@ TEST_P(OutputSize, FromTheFirstEntryWhenNoneIsSelected) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OutputSize,
                          ::testing::Values(SizeCase{5, 7, 200, 1000, 1400, 92, 460, 644},
+                                           SizeCase{7, 5, 200, 1400, 1000, 92, 644, 460},
                                            SizeCase{4, 6, 300, 1200, 1800, 111, 444, 666},
                                            SizeCase{8, 10, 300, 2400, 3000, 61, 488, 610}));
 
-TEST(OutputSize, AnEntryWithoutPageOrResolutionAllocatesNothing) {
+ImageSize sizeEntry(double width, double height, int dpi, const char* name) {
+  ImageSize size;
+  size.dWidth = width;
+  size.dHeight = height;
+  size.dotsPerInch = dpi;
+  size.sName = name;
+  return size;
+}
+
+struct RefusedCase {
+  double width, height;
+  int dpi;
+};
+
+class RefusedSize : public ::testing::TestWithParam<RefusedCase> {};
+
+// An entry without area, or one whose pixel sizes cannot be buffers, keeps the size and buffers there were.
+TEST_P(RefusedSize, KeepsThePreviousSize) {
+  const RefusedCase& c = GetParam();
   auto si = std::make_unique<SystemInfo>();
-  si->oImageSize[0].dWidth = 5;
-  si->oImageSize[0].dHeight = 0;
-  si->oImageSize[0].dotsPerInch = 200;
-  si->iImageSizeCount = 1;
+  si->iImageSizeCount = 2;
+  si->oImageSize[0] = sizeEntry(5, 7, 200, "5x7");
+  si->oImageSize[1] = sizeEntry(c.width, c.height, c.dpi, "bad");
+  si->iSelecteImageSize = 0;
+  si->ChangeImageSize();
+  const PixelBufferPtr before = si->pCombinedBitmapInfo->pBitmapData;
+  ASSERT_TRUE(before);
+
+  si->iSelecteImageSize = 1;
+  si->ChangeImageSize();
+
+  EXPECT_EQ(si->iOutputPixelWidth, 1000);
+  EXPECT_EQ(si->iOutputPixelLowResHeight, 644);
+  EXPECT_DOUBLE_EQ(si->dOutputImageWidthInInches, 5);
+  EXPECT_EQ(si->pCombinedBitmapInfo->pBitmapData, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedSize,
+                         ::testing::Values(RefusedCase{5, 0, 200}, RefusedCase{0, 7, 200},
+                                           RefusedCase{5, 7, 0}, RefusedCase{-5, 7, 200},
+                                           RefusedCase{std::nan(""), 7, 200}, RefusedCase{5, 1e300, 200},
+                                           RefusedCase{1e6, 1e6, 300}));
+
+TEST(OutputSize, AnUnknownSelectionTakesTheFirstEntry) {
+  auto si = std::make_unique<SystemInfo>();
+  si->iImageSizeCount = 2;
+  si->oImageSize[0] = sizeEntry(4, 6, 300, "4x6 300");
+  si->oImageSize[1] = sizeEntry(5, 7, 200, "5x7 200");
+  si->iSelecteImageSize = 5;
+  si->sImageSizeName = "gone";
 
   si->ChangeImageSize();
 
-  EXPECT_EQ(si->iOutputPixelHeight, 0);
-  EXPECT_FALSE(si->pCombinedBitmapInfo->pBitmapData);
+  EXPECT_EQ(si->iSelecteImageSize, 0);
+  EXPECT_EQ(si->sImageSizeName, "4x6 300");
+  EXPECT_EQ(si->iOutputPixelWidth, 1200);
 }
 
 class RecordingSaveButton : public SaveButton {
