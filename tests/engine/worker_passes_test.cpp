@@ -19,15 +19,7 @@ struct PassWorker {
   }
   ~PassWorker() { worker.stop(); }
 
-  Events nextStretch() {
-    Events stretch;
-    log.waitFor([&](const Events& events) {
-      stretch = workStretch(events);
-      return !stretch.empty();
-    });
-    log.clear();
-    return stretch;
-  }
+  Events nextStretch() { return takeStretch(log); }
 
   EventLog log;
   RecordingHost host{log};
