@@ -1,0 +1,111 @@
+#include <cmath>
+
+#include "engine/LayerAdjustments.h"
+#include "model/ImageDecode.h"
+
+namespace plovik {
+
+namespace {
+
+// The silhouette's scale: fit by the larger ratio, then corrected so that the image covers the
+// output in both directions where it can.
+double silhouetteScale(int imageWidth, int imageHeight, int width, int height) {
+  const double sx = static_cast<double>(imageWidth) / width;
+  const double sy = static_cast<double>(imageHeight) / height;
+  double s = std::max(sx, sy);
+  if (s * width < imageWidth) s = sy;
+  if (s * height < imageHeight) s = sx;
+  if (imageWidth < s * width) s = sx;
+  if (imageHeight < s * height) s = sy;
+  return s;
+}
+
+}  // namespace
+
+WorkingColor whiteAreas(WorkingColor color, double whiteAdjust) {
+  double r = color.r, k = color.k, o = color.o;
+  if (!(k > 0)) return color;
+  const double c = std::sqrt((k - r) * (k - r) + (r - o) * (r - o) + (k - o) * (k - o)) * 255 / k;
+  const double reach = 10 * whiteAdjust;
+  if (c < reach && o - 5 < k && r - 5 < k) {
+    const double m = std::max(o, k);
+    const double d = reach - c;
+    const double r1 = r > m ? r * (2000 - d) / 2000 + (d / 2000) * m : r;
+    const double k1 = k * (2000 - d) / 2000 + (d / 2000) * m;
+    const double o1 = o * (2000 - d) / 2000 + (d / 2000) * m;
+    r = r1 * (2000 - reach) / 2000 + m * reach / 2000;
+    k = k1 * (2000 - reach) / 2000 + m * reach / 2000;
+    o = o1 * (2000 - reach) / 2000 + m * reach / 2000;
+  }
+  if (c < whiteAdjust) {
+    const double largest = std::max({r, k, o});
+    r = c * r / whiteAdjust + largest * (whiteAdjust - c) / whiteAdjust;
+    k = c * k / whiteAdjust + largest * (whiteAdjust - c) / whiteAdjust;
+    o = c * o / whiteAdjust + largest * (whiteAdjust - c) / whiteAdjust;
+  }
+  return {r, k, o};
+}
+
+Rgb outputLook(Rgb color, int mode) {
+  if (mode != 1 && mode != 2) return color;
+  const double luminance = 0.6 * color.red + 0.3 * color.green + 0.1 * color.blue;
+  if (mode == 1) return {luminance, luminance, luminance};
+  return {luminance, 0.82 * luminance, 0.64 * luminance};
+}
+
+std::optional<Silhouette> prepareSilhouette(const SystemInfo& composition, int width, int height) {
+  Silhouette silhouette;
+  silhouette.active = composition.bOutputSilhouette || composition.iForegroundOutputMode == 4;
+  silhouette.flat = composition.sSilhouetteFileName.empty();
+  silhouette.flatColor = {static_cast<double>(composition.iSilhouetteRed),
+                          static_cast<double>(composition.iSilhouetteGreen),
+                          static_cast<double>(composition.iSilhouetteBlue)};
+  if (!silhouette.active || silhouette.flat || !composition.bOutputSilhouette) return silhouette;
+  const QImage image = readPlainImage(composition.sSilhouetteFileName);
+  if (image.isNull()) return std::nullopt;
+  // Whatever the file held (grey, palette, 16-bit, padded rows), the loop reads 4 bytes a pixel.
+  silhouette.image = image.convertToFormat(QImage::Format_RGBA8888);
+  if (silhouette.image.isNull()) return std::nullopt;
+  const int imageWidth = silhouette.image.width(), imageHeight = silhouette.image.height();
+  if (width > 0 && height > 0) silhouette.scale = silhouetteScale(imageWidth, imageHeight, width, height);
+  silhouette.offsetX = (composition.iSliderlSilhouetteX - 50) * imageWidth / 50;
+  silhouette.offsetY = (composition.iSliderlSilhouetteY - 50) * imageHeight / 50;
+  return silhouette;
+}
+
+Rgb silhouetteColor(const Silhouette& silhouette, int x, int y) {
+  if (silhouette.flat) return silhouette.flatColor;
+  const QImage& image = silhouette.image;
+  if (image.isNull()) return {};
+  const double row = std::trunc(y * silhouette.scale + silhouette.offsetY);
+  const double column = std::trunc(x * silhouette.scale + silhouette.offsetX);
+  if (!(row >= 0 && row < image.height() && column >= 0 && column < image.width())) return {};
+  const uchar* p = image.constScanLine(static_cast<int>(row)) + 4 * static_cast<int>(column);
+  return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
+}
+
+ForegroundLooks deriveForegroundLooks(const SystemInfo& composition, const BitmapInfo& foreground,
+                                      const BitmapInfo& combined, Silhouette silhouette) {
+  ForegroundLooks looks;
+  looks.whiteAreas = !composition.bShowOrgImage;
+  looks.whiteAdjust = combined.sliderWhiteAdjust;
+  looks.blueLogic = composition.bUseBlueLogic;
+  looks.outputMode = composition.iForegroundOutputMode;
+  looks.silhouette = std::move(silhouette);
+  looks.redDelta = foreground.iRedDelta;
+  looks.greenDelta = foreground.iGreenDelta;
+  looks.blueDelta = foreground.iBlueDelta;
+  return looks;
+}
+
+WorkingColor applyForegroundLooks(WorkingColor color, const ForegroundLooks& looks, int x, int y) {
+  if (looks.whiteAreas) color = whiteAreas(color, looks.whiteAdjust);
+  Rgb rgb = toTrueOrder(color, looks.blueLogic);
+  rgb = looks.silhouette.active ? silhouetteColor(looks.silhouette, x, y) : outputLook(rgb, looks.outputMode);
+  rgb.red = clampByte(rgb.red + looks.redDelta);
+  rgb.green = clampByte(rgb.green + looks.greenDelta);
+  rgb.blue = clampByte(rgb.blue + looks.blueDelta);
+  return toWorkingOrder(rgb, looks.blueLogic);
+}
+
+}  // namespace plovik
