@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 
 namespace plovik {
@@ -18,7 +19,11 @@ void EngineOperations::computeBaseGreen(PassContext& context, int mode) {}
 
 void EngineOperations::computeHairColor(PassContext& context) {}
 
-void EngineOperations::combine(PassContext& context, Resolution resolution) {}
+void EngineOperations::combine(PassContext& context, Resolution resolution) {
+  // A pass stopped by a newer request is noticed by the pass itself, and an unreadable silhouette
+  // leaves the previous composite: either way the pass goes on as it would.
+  Combine(context, resolution);
+}
 
 void EngineOperations::drawPreviewOverFull(PassContext& context) {
   SystemInfo& si = context.composition;

@@ -9,13 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/CombineHooks.h"
 #include "engine/PassContext.h"
 #include "model/ImageFrame.h"
 
 namespace plovik {
-
-// Selects the preview or the full-resolution buffers, sizes and DPI.
-enum class Resolution : int { Preview = 0, Full = 1 };
 
 enum class Layer { Foreground, Background, Combined };
 
