@@ -12,10 +12,9 @@
 // silhouette colours and colour shifts are always applied to the true channels, so blue logic never
 // swaps the green and blue of a look, a silhouette or a slider.
 #include <QImage>
+#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
-#include <string>
 
 #include "engine/Color.h"
 #include "model/BitmapInfo.h"
@@ -76,7 +75,7 @@ struct SelectiveSector {
 // The pass-wide coefficients of one layer's adjustment.
 struct LayerAdjustment {
   bool foreground = false;
-  // Colour shifts (the background's first step; the foreground's after its looks).
+  // The background's colour shifts, its first step (the foreground's come after its looks).
   double redDelta = 0, greenDelta = 0, blueDelta = 0;
   // Whether the hue, saturation and value steps run at all.
   bool hsvSteps = false;

@@ -345,5 +345,31 @@ TEST(Combine, UnreadableSilhouetteWritesNothing) {
   EXPECT_TRUE(rowUntouched(bytesOf(out), out.stride(), 0));
 }
 
+TEST(Combine, ProtectionDisplayShowsEachCodeOpaqueBelowTheBanner) {
+  const std::uint8_t codes[] = {kProtectBorderBackdrop, kProtectInsideBackdrop, kProtectShirt,
+                                kProtectRing,           kProtectEdge,           kProtectSubject};
+  const Bytes colours[] = {{0, 255, 0, 255}, {0, 125, 0, 255},     {255, 0, 0, 255},
+                           {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 200, 200, 255}};
+  auto si = test::compositeComposition(6, 101, 6, 101);
+  test::setUniformBackdrop(*si, kBackR, kBackK, kBackO);
+  si->iGreenProtectMode = 1;
+  si->bShowGreenProtection = true;
+  CombineOptions options;
+  options.hooks.protectionMap = [&](PassContext&, const PixelBuffer&, int w, int h) {
+    ProtectionMap map;
+    for (int y = 0; y < h; ++y) map.codes.insert(map.codes.end(), std::begin(codes), std::end(codes));
+    return std::optional<ProtectionMap>(map);
+  };
+  PassContext context{*si};
+  ASSERT_TRUE(Combine(context, Resolution::Preview, options));
+  const PixelBuffer& out = *si->pCombinedBitmapInfo->pBitmapDataLowRes;
+  for (int x = 0; x < 6; ++x) {
+    EXPECT_EQ(pixelAt(out, x, 100), colours[x]) << int(codes[x]);
+    // The top hundred rows show the hair model's mean colour: black without the model.
+    EXPECT_EQ(pixelAt(out, x, 99), (Bytes{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*si->pBackgroundBitmapInfo->pBitmapDataLowRes, x, 100)[3], 255);
+  }
+}
+
 }  // namespace
 }  // namespace plovik
