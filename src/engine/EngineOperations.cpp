@@ -20,8 +20,7 @@ void EngineOperations::computeBaseGreen(PassContext& context, int mode) {}
 void EngineOperations::computeHairColor(PassContext& context) {}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
-  // A pass stopped by a newer request is noticed by the pass itself, and an unreadable silhouette
-  // leaves the previous composite: either way the pass goes on as it would.
+  // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
   Combine(context, resolution);
 }
 
