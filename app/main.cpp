@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <memory>
 
-#include "engine/PassStages.h"
+#include "engine/EngineOperations.h"
+#include "engine/RenderPasses.h"
 #include "engine/ViewInput.h"
 #include "engine/Worker.h"
 #include "model/SystemInfo.h"
@@ -22,7 +23,8 @@ int main(int argc, char* argv[]) {
   // The main composition renders its start-up images before any window exists.
   auto composition = std::make_unique<plovik::SystemInfo>();
   plovik::ViewInput viewInput;
-  plovik::PassStages stages;
+  plovik::EngineOperations operations;
+  plovik::RenderPasses stages(operations);
   plovik::Worker worker(*composition, viewInput, stages);
   worker.StartMainThread();
 

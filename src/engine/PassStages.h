@@ -11,6 +11,8 @@ namespace plovik {
 class PassStages {
  public:
   virtual ~PassStages() = default;
+  // The foreground's source was just decoded: estimate its backdrop from the decoded pixels.
+  virtual void foregroundDecoded(PassContext& context) {}
   // Shadow, blur, labels and overlay added to the background's freshly redrawn preview.
   virtual void previewBackgroundSteps(PassContext& context) {}
   // Smooths the foreground's freshly redrawn preview, then its full-resolution buffer.

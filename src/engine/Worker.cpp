@@ -140,6 +140,7 @@ bool Worker::serveSource(BitmapInfo& layer, PassContext& context) {
   layer.bScaleChange = true;
   composition_.pCombinedBitmapInfo->bHaveBaseGreen = false;
   composition_.ChangeOrgBitmap(layer);
+  if (&layer == composition_.pForegroundBitmapInfo.get()) stages_.foregroundDecoded(context);
   return !context.newerRequest();
 }
 

@@ -128,6 +128,18 @@ inline Events workStretch(const Events& events) {
   return {};
 }
 
+// Waits for the stretch of work under way (or about to start) to end in an idle step, returns it and
+// empties the log.
+inline Events takeStretch(EventLog& log) {
+  Events stretch;
+  log.waitFor([&](const Events& events) {
+    stretch = workStretch(events);
+    return !stretch.empty();
+  });
+  log.clear();
+  return stretch;
+}
+
 struct WorkerHarness {
   explicit WorkerHarness(std::chrono::microseconds idleSleep = std::chrono::milliseconds(1))
       : composition(std::make_unique<SystemInfo>()), worker(*composition, view, stages, idleSleep) {
@@ -140,17 +152,7 @@ struct WorkerHarness {
     worker.StartMainThread();
     return settle();
   }
-  // Waits for the stretch of work under way (or about to start) to end in an idle step, returns it
-  // and empties the log.
-  Events nextStretch() {
-    Events stretch;
-    log.waitFor([&](const Events& events) {
-      stretch = workStretch(events);
-      return !stretch.empty();
-    });
-    log.clear();
-    return stretch;
-  }
+  Events nextStretch() { return takeStretch(log); }
   bool settle() { return !nextStretch().empty(); }
 
   EventLog log;

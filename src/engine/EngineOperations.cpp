@@ -1,0 +1,67 @@
+#include "engine/EngineOperations.h"
+
+#include <QPainter>
+
+#include "engine/Combine.h"
+#include "engine/LayerBuffers.h"
+
+namespace plovik {
+
+void EngineOperations::decodeSource(PassContext& context, Layer layer) {
+  context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
+}
+
+void EngineOperations::placeLayer(PassContext& context, Layer layer) {
+  context.composition.ChangeBitmapScale(layerInfo(context.composition, layer));
+}
+
+void EngineOperations::computeBaseGreen(PassContext& context, int mode) {}
+
+void EngineOperations::computeHairColor(PassContext& context) {}
+
+void EngineOperations::combine(PassContext& context, Resolution resolution) {
+  // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
+  Combine(context, resolution);
+}
+
+void EngineOperations::drawPreviewOverFull(PassContext& context) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer preview = layerBuffer(si, Layer::Combined, Resolution::Preview);
+  const LayerBuffer full = layerBuffer(si, Layer::Combined, Resolution::Full);
+  if (preview.pixels == nullptr || full.pixels == nullptr) return;
+  QImage target = full.pixels->image();
+  QPainter painter(&target);
+  // The combined layer is replaced whole, alpha included; it holds no matte to keep.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target.rect(), std::as_const(*preview.pixels).image());
+}
+
+void EngineOperations::addShadow(PassContext& context, Resolution resolution) {}
+
+void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution resolution,
+                                  int changeThreshold, double factor) {}
+
+void EngineOperations::drawLabels(PassContext& context, Layer layer, Resolution resolution,
+                                  std::string_view level) {}
+
+void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution resolution,
+                                   const std::string& path) {}
+
+void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
+
+void EngineOperations::addReflection(PassContext& context, Resolution resolution) {}
+
+void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
+
+void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {}
+
+void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {}
+
+void EngineOperations::smoothHiResEdges(PassContext& context) {}
+
+void EngineOperations::softenSkin(PassContext& context) {}
+
+void EngineOperations::sketch(PassContext& context) {}
+
+}  // namespace plovik

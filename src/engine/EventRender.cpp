@@ -1,0 +1,42 @@
+#include "engine/EventRender.h"
+
+#include <mutex>
+
+#include "engine/EngineMutex.h"
+#include "engine/PassSteps.h"
+#include "engine/Worker.h"
+
+namespace plovik {
+
+bool loadAndCombineFiles(SystemInfo& composition, PassOperations& operations, RenderHost* host,
+                         const std::atomic<bool>* stopRequested) {
+  std::lock_guard lock(engineMutex());
+  SystemInfo& si = composition;
+  si.iCurrentThreadCount = 1;
+  si.iNewThreadCount = 1;
+  PassContext context{si, host, stopRequested};
+  PassOperations& ops = operations;
+  constexpr Resolution full = Resolution::Full;
+  const auto stopped = [&] { return context.newerRequest(); };
+
+  ops.decodeSource(context, Layer::Foreground);
+  ops.computeBaseGreen(context, 2);
+  ops.placeLayer(context, Layer::Foreground);
+  ops.decodeSource(context, Layer::Background);
+  ops.placeLayer(context, Layer::Background);
+  if (!hasLayerBuffers(si) || stopped()) return false;
+
+  runBackgroundSteps(ops, context, Resolution::Preview);
+  ops.computeBaseGreen(context, 0);
+  if (stopped()) return false;
+  runBackgroundSteps(ops, context, full);
+  if (stopped()) return false;
+  ops.combine(context, full);
+  if (stopped()) return false;
+  drawForegroundLevels(ops, context, full);
+  if (si.dSliderForegroundBlur > 0) blurComposite(ops, context, full);
+  ops.drawLabels(context, Layer::Combined, full, label_level::kFrameLayer);
+  return !stopped();
+}
+
+}  // namespace plovik

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "engine/RecordingOperations.h"
+#include "engine/RenderPasses.h"
+
+namespace plovik::test {
+namespace {
+
+// The worker running the real passes over recording stages, with the windows' requests in the same log.
+struct PassWorker {
+  PassWorker() {
+    giveBuffers(*composition);
+    worker.attachIdleSteps(&idle);
+    worker.attachHost(&host);
+  }
+  ~PassWorker() { worker.stop(); }
+
+  Events nextStretch() { return takeStretch(log); }
+
+  EventLog log;
+  RecordingHost host{log};
+  RecordingOperations operations{log};
+  RenderPasses passes{operations};
+  RecordingIdleSteps idle{log};
+  ViewInput view;
+  std::unique_ptr<SystemInfo> composition = std::make_unique<SystemInfo>();
+  Worker worker{*composition, view, passes, std::chrono::milliseconds(1)};
+};
+
+const Events kPreview = {"combine:preview", "labels:combined:preview:Foreground",
+                         "labels:combined:preview:Foreground Layer", "labels:combined:preview:Frame Layer"};
+const Events kFull = {"previewOverFull",
+                      "combine:full",
+                      "edges",
+                      "labels:combined:full:Foreground",
+                      "labels:combined:full:Foreground Layer",
+                      "labels:combined:full:Frame Layer"};
+
+Events onePass() {
+  Events pass = {"start:Save"};
+  pass.insert(pass.end(), kPreview.begin(), kPreview.end());
+  pass.push_back("redraw");
+  pass.insert(pass.end(), kFull.begin(), kFull.end());
+  pass.insert(pass.end(), {"end:Save", "redraw"});
+  return pass;
+}
+
+TEST(WorkerPasses, StartUpEstimatesTheBackdropFromTheDecodedForegroundThenFromItsPreview) {
+  PassWorker w;
+  w.worker.StartMainThread();
+  const Events startUp = w.nextStretch();
+  const auto decoded = std::find(startUp.begin(), startUp.end(), "baseGreen:2");
+  const auto preview = std::find(startUp.begin(), startUp.end(), "baseGreen:0");
+  ASSERT_NE(decoded, startUp.end());
+  ASSERT_NE(preview, startUp.end());
+  EXPECT_LT(decoded, preview);
+  EXPECT_EQ(count(startUp, "baseGreen:2"), 1u);
+  // The background was placed, so the full pass adds its labels before keying.
+  EXPECT_EQ(count(startUp, "labels:bg:full:Background"), 1u);
+}
+
+TEST(WorkerPasses, TheHostGetsThePreviewAtOnceAndTheFinishedComposite) {
+  PassWorker w;
+  w.worker.StartMainThread();
+  w.nextStretch();
+  w.composition->StartUpdate();
+  EXPECT_EQ(w.nextStretch(), onePass());
+}
+
+TEST(WorkerPasses, RequestsDuringTheCompositeStopItAndOneNewPassFollows) {
+  PassWorker w;
+  w.worker.StartMainThread();
+  w.nextStretch();
+  std::atomic<bool> once{true};
+  w.operations.onStage = [&](const std::string& stage, PassContext& context) {
+    if (stage == "combine:full" && once.exchange(false)) {
+      for (int i = 0; i < 10; ++i) context.composition.StartUpdate();
+    }
+  };
+  w.composition->StartUpdate();
+  Events expected = {"start:Save"};
+  expected.insert(expected.end(), kPreview.begin(), kPreview.end());
+  expected.insert(expected.end(), {"redraw", "previewOverFull", "combine:full"});
+  const Events again = onePass();
+  expected.insert(expected.end(), again.begin(), again.end());
+  EXPECT_EQ(w.nextStretch(), expected);
+}
+
+}  // namespace
+}  // namespace plovik::test
