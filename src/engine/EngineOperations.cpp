@@ -2,20 +2,23 @@
 
 #include <QPainter>
 
+#include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 
 namespace plovik {
 
-void EngineOperations::decodeSource(PassContext& context, Layer layer) {
-  context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
+bool EngineOperations::decodeSource(PassContext& context, Layer layer) {
+  return context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
 }
 
 void EngineOperations::placeLayer(PassContext& context, Layer layer) {
   context.composition.ChangeBitmapScale(layerInfo(context.composition, layer));
 }
 
-void EngineOperations::computeBaseGreen(PassContext& context, int mode) {}
+void EngineOperations::computeBaseGreen(PassContext& context, int mode) {
+  ComputeBaseGreen(context.composition, mode);
+}
 
 void EngineOperations::computeHairColor(PassContext& context) {}
 

@@ -7,7 +7,7 @@ namespace plovik {
 
 class EngineOperations : public PassOperations {
  public:
-  void decodeSource(PassContext& context, Layer layer) override;
+  bool decodeSource(PassContext& context, Layer layer) override;
   void placeLayer(PassContext& context, Layer layer) override;
   void computeBaseGreen(PassContext& context, int mode) override;
   void computeHairColor(PassContext& context) override;

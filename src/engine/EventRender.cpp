@@ -19,8 +19,7 @@ bool loadAndCombineFiles(SystemInfo& composition, PassOperations& operations, Re
   constexpr Resolution full = Resolution::Full;
   const auto stopped = [&] { return context.newerRequest(); };
 
-  ops.decodeSource(context, Layer::Foreground);
-  ops.computeBaseGreen(context, 2);
+  if (ops.decodeSource(context, Layer::Foreground)) ops.computeBaseGreen(context, 2);
   ops.placeLayer(context, Layer::Foreground);
   ops.decodeSource(context, Layer::Background);
   ops.placeLayer(context, Layer::Background);

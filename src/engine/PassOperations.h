@@ -30,8 +30,8 @@ class PassOperations {
  public:
   virtual ~PassOperations() = default;
 
-  // Decodes the layer's source (ChangeOrgBitmap).
-  virtual void decodeSource(PassContext& context, Layer layer) = 0;
+  // Decodes the layer's source (ChangeOrgBitmap); true when it was decoded.
+  virtual bool decodeSource(PassContext& context, Layer layer) = 0;
   // Draws the layer's source at its placement into both of its buffers (ChangeBitmapScale).
   virtual void placeLayer(PassContext& context, Layer layer) = 0;
   // The backdrop estimate: mode 0 from the foreground's preview, 2 from its decoded source.

@@ -139,8 +139,8 @@ bool Worker::serveSource(BitmapInfo& layer, PassContext& context) {
   if (!layer.bOrgFileChange.exchange(false)) return true;
   layer.bScaleChange = true;
   composition_.pCombinedBitmapInfo->bHaveBaseGreen = false;
-  composition_.ChangeOrgBitmap(layer);
-  if (&layer == composition_.pForegroundBitmapInfo.get()) stages_.foregroundDecoded(context);
+  const bool decoded = composition_.ChangeOrgBitmap(layer);
+  if (decoded && &layer == composition_.pForegroundBitmapInfo.get()) stages_.foregroundDecoded(context);
   return !context.newerRequest();
 }
 

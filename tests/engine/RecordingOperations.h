@@ -15,7 +15,10 @@ class RecordingOperations : public PassOperations {
   using Hook = std::function<void(const std::string& stage, PassContext& context)>;
   explicit RecordingOperations(EventLog& log) : log_(log) {}
 
-  void decodeSource(PassContext& c, Layer layer) override { record(c, "decode:" + name(layer)); }
+  bool decodeSource(PassContext& c, Layer layer) override {
+    record(c, "decode:" + name(layer));
+    return true;
+  }
   void placeLayer(PassContext& c, Layer layer) override { record(c, "place:" + name(layer)); }
   void computeBaseGreen(PassContext& c, int mode) override { record(c, "baseGreen:" + std::to_string(mode)); }
   void computeHairColor(PassContext& c) override { record(c, "hair"); }

@@ -136,8 +136,11 @@ TEST_P(CombinePixel, GivesTheMatteAndColourOfTheCase) {
 
   EXPECT_EQ(pixelAt(*si->pBackgroundBitmapInfo->pBitmapDataLowRes, c.x, 0)[3], c.matte);
   const Bytes out = pixelAt(*si->pCombinedBitmapInfo->pBitmapDataLowRes, c.x, 0);
-  for (int i = 0; i < 4; ++i)
-    if (c.combined[i] >= 0) EXPECT_NEAR(out[i], c.combined[i], c.tolerance) << "byte " << i;
+  for (int i = 0; i < 4; ++i) {
+    if (c.combined[i] >= 0) {
+      EXPECT_NEAR(out[i], c.combined[i], c.tolerance) << "byte " << i;
+    }
+  }
   EXPECT_EQ(si->pCombinedBitmapInfo->bShowSelectedAreas, showSelected);
   EXPECT_TRUE(si->oLightingMap.empty());
 }

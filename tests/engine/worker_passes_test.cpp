@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <atomic>
 #include <memory>
 
 #include "engine/RecordingOperations.h"
 #include "engine/RenderPasses.h"
+#include "support/TempHome.h"
 
 namespace plovik::test {
 namespace {
@@ -50,7 +52,13 @@ Events onePass() {
 }
 
 TEST(WorkerPasses, StartUpEstimatesTheBackdropFromTheDecodedForegroundThenFromItsPreview) {
+  TempHome home;
+  const std::string photo = (home.root() / "subject.png").string();
+  QImage green(8, 8, QImage::Format_RGB32);
+  green.fill(QColor(40, 160, 60));
+  ASSERT_TRUE(green.save(QString::fromStdString(photo)));
   PassWorker w;
+  w.composition->pForegroundBitmapInfo->setSourceImageFullPath(photo);
   w.worker.StartMainThread();
   const Events startUp = w.nextStretch();
   const auto decoded = std::find(startUp.begin(), startUp.end(), "baseGreen:2");
@@ -61,6 +69,15 @@ TEST(WorkerPasses, StartUpEstimatesTheBackdropFromTheDecodedForegroundThenFromIt
   EXPECT_EQ(count(startUp, "baseGreen:2"), 1u);
   // The background was placed, so the full pass adds its labels before keying.
   EXPECT_EQ(count(startUp, "labels:bg:full:Background"), 1u);
+}
+
+TEST(WorkerPasses, AForegroundThatCannotBeDecodedIsNotEstimatedFrom) {
+  PassWorker w;
+  w.composition->pForegroundBitmapInfo->setSourceImageFullPath("/nonexistent/subject.jpg");
+  w.worker.StartMainThread();
+  const Events startUp = w.nextStretch();
+  EXPECT_EQ(count(startUp, "baseGreen:2"), 0u);
+  EXPECT_EQ(count(startUp, "baseGreen:0"), 1u);
 }
 
 TEST(WorkerPasses, TheHostGetsThePreviewAtOnceAndTheFinishedComposite) {
