@@ -1,0 +1,302 @@
+#include "ui/AdjustmentControler.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <cmath>
+
+#include "model/SystemInfo.h"
+#include "platform/MainThread.h"
+#include "ui/AdjustmentSegments.h"
+#include "ui/ControlWindowPeers.h"
+#include "ui/ControlWindowPlacement.h"
+#include "ui/OutputSizeChoice.h"
+#include "ui_ControlPickerWindow.h"
+
+namespace plovik {
+
+namespace {
+
+// An empty or non-numeric key equivalent or alternate title reads 0.
+int integerProperty(const QObject* sender, const char* name) {
+  return sender != nullptr ? sender->property(name).toString().toInt() : 0;
+}
+
+}  // namespace
+
+AdjustmentControler::AdjustmentControler()
+    : self_(this), myWindow(std::make_unique<QWidget>()), ui_(std::make_unique<Ui::ControlPickerWindow>()) {
+  ui_->setupUi(myWindow.get());
+  // The window opens on the adjust tab: its selector shows, the effects selector does not.
+  ui_->proEffectsSegmentedControl->hide();
+}
+
+AdjustmentControler::~AdjustmentControler() {
+  if (pMySystemInfo != nullptr && pMySystemInfo->pSaveButton == this) pMySystemInfo->pSaveButton = nullptr;
+}
+
+void AdjustmentControler::setSystemInfo(SystemInfo& composition) {
+  const bool first = pMySystemInfo == nullptr;
+  pMySystemInfo = &composition;
+  updateComboBoxImageSize();
+  placeWindow();
+  iSelectedPrinterTemplate = 0;
+  composition.pSaveButton = this;
+  if (first) connectActions();
+  UpdateAllUI();
+}
+
+void AdjustmentControler::connectActions() {
+  Ui::ControlPickerWindow& ui = *ui_;
+  connect(ui.mainSelectorGroup, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* b) { selectMainTab(b); });
+  connect(ui.effectsTabGroup, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* b) { selectEffectsTab(b); });
+  connect(ui.fullAdjustSegments, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
+    performActionFromFullAdjustmentClick(integerProperty(b, "segment"));
+  });
+  connect(ui.proEffectsSegments, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* b) { performActionFromProEffectsClick(integerProperty(b, "segment")); });
+  connect(ui.foregroundButtonColorPresets, &QAbstractButton::clicked, this,
+          &AdjustmentControler::clickedForegroundRadiobutton);
+  connect(ui.backgroundButtonColorPresets, &QAbstractButton::clicked, this,
+          &AdjustmentControler::clickedBackgroundRadiobutton);
+  connect(ui.checkboxOutputTransparency, &QAbstractButton::clicked, this,
+          &AdjustmentControler::mainCheckboxChange);
+  connect(ui.checkboxBlueLogic, &QAbstractButton::clicked, this, &AdjustmentControler::mainCheckboxChange);
+  connect(ui.buttonHighSpeed, &QAbstractButton::clicked, this, &AdjustmentControler::fastProcessingRadio);
+  connect(ui.buttonHighQuility, &QAbstractButton::clicked, this, &AdjustmentControler::highQualityRadio);
+  connect(ui.sliderBlendEdges, &QSlider::valueChanged, this, &AdjustmentControler::sliderBlendEdgesChange);
+  connect(ui.checkboxNoGreenScreenProcessing, &QAbstractButton::clicked, this,
+          &AdjustmentControler::notGreenScreenProcessingChange);
+  // activated: the user's choice, also of the item already shown (which then requests nothing).
+  connect(ui.comboBoxImageSizes, &QComboBox::activated, this, &AdjustmentControler::comboBoxImageSizeChange);
+}
+
+void AdjustmentControler::placeWindow() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect screenRect = screen != nullptr ? screen->geometry() : QRect();
+  // The size the window will show with: its own, grown to what its layout needs.
+  myWindow->resize(myWindow->size().expandedTo(myWindow->minimumSizeHint()));
+  const QPoint topLeft = controlWindowTopLeft(screenRect.size(), myWindow->frameGeometry().size());
+  myWindow->move(screenRect.topLeft() + topLeft);
+  myWindow->update();
+}
+
+void AdjustmentControler::UpdateAllUI() {
+  updateMainUI();
+  updateColorUI();
+  updateBrightnessUI();
+  updateScaleUI();
+  updateClipUI();
+  updateEzCombineUI();
+  updateCombineUI();
+  updateRotationUI();
+}
+
+void AdjustmentControler::updateMainUI() {
+  SystemInfo& si = *pMySystemInfo;
+  Ui::ControlPickerWindow& ui = *ui_;
+  const QSignalBlocker blockForeground(ui.foregroundButtonColorPresets);
+  const QSignalBlocker blockBackground(ui.backgroundButtonColorPresets);
+  const QSignalBlocker blockBlend(ui.sliderBlendEdges);
+  const QSignalBlocker blockNoKeying(ui.checkboxNoGreenScreenProcessing);
+  const QSignalBlocker blockHair(ui.checkboxAdvancedHairProcessing);
+  const QSignalBlocker blockShadow(ui.checkboxAVPShadowRemoval);
+  const QSignalBlocker blockTransparency(ui.checkboxOutputTransparency);
+  const QSignalBlocker blockBlue(ui.checkboxBlueLogic);
+  const QSignalBlocker blockQuality(ui.buttonHighQuility);
+  const QSignalBlocker blockSpeed(ui.buttonHighSpeed);
+  const QSignalBlocker blockSizes(ui.comboBoxImageSizes);
+
+  (si.iActiveBitmap == 0 ? ui.foregroundButtonColorPresets : ui.backgroundButtonColorPresets)
+      ->setChecked(true);
+  // The slider brings a stored value outside its range into it.
+  ui.sliderBlendEdges->setValue(si.iBlendEdges);
+  si.iBlendEdges = ui.sliderBlendEdges->value();
+  ui.checkboxNoGreenScreenProcessing->setChecked(si.bShowOrgImage);
+  ui.checkboxAdvancedHairProcessing->setChecked(si.bAdvancedHairDetectionON);
+  ui.checkboxAVPShadowRemoval->setChecked(si.bAVPShadowRemoval);
+  ui.checkboxOutputTransparency->setChecked(si.bOutputTransparency);
+  ui.checkboxBlueLogic->setChecked(si.bUseBlueLogic);
+  (si.bAdvancedBlending ? ui.buttonHighQuility : ui.buttonHighSpeed)->setChecked(true);
+  const int named = lastImageSizeNamed(si, si.sImageSizeName);
+  if (named >= 0) si.iSelecteImageSize = named;
+  ui.comboBoxImageSizes->setCurrentIndex(
+      si.iSelecteImageSize < ui.comboBoxImageSizes->count() ? si.iSelecteImageSize : -1);
+}
+
+void AdjustmentControler::updateComboBoxImageSize() {
+  const SystemInfo& si = *pMySystemInfo;
+  QComboBox* sizes = ui_->comboBoxImageSizes;
+  const QSignalBlocker block(sizes);
+  sizes->clear();
+  for (int i = 0; i < imageSizeCount(si); ++i) {
+    sizes->addItem(QString::fromStdString(si.oImageSize[static_cast<std::size_t>(i)].sName));
+  }
+  sizes->setCurrentIndex(si.iSelecteImageSize < sizes->count() ? si.iSelecteImageSize : -1);
+}
+
+void AdjustmentControler::updateScaleUI() {
+  // iActiveBitmap and the layer's scale belong to the main thread: both are read there.
+  postToMain([self = self_] {
+    if (self) self->showActiveLayerScale();
+  });
+}
+
+void AdjustmentControler::showActiveLayerScale() {
+  // The worker may ask before the window has its composition.
+  if (pMySystemInfo == nullptr) return;
+  const SystemInfo& si = *pMySystemInfo;
+  Ui::ControlPickerWindow& ui = *ui_;
+  const bool foreground = si.iActiveBitmap == 0;
+  const BitmapInfo* layer = foreground ? si.pForegroundBitmapInfo.get() : si.pBackgroundBitmapInfo.get();
+  {
+    const QSignalBlocker blockForeground(ui.bScaleForegroundRadiobutton);
+    const QSignalBlocker blockBackground(ui.bScaleBackgroundRadiobutton);
+    const QSignalBlocker blockScale(ui.sliderScale);
+    (foreground ? ui.bScaleForegroundRadiobutton : ui.bScaleBackgroundRadiobutton)->setChecked(true);
+    if (layer != nullptr)
+      ui.sliderScale->setValue(static_cast<int>(std::lround(layer->fScale * 80.0 + 100.0)));
+  }
+  if (peers_ != nullptr) peers_->redrawScaleView();
+}
+
+void AdjustmentControler::setPassControlsEnabled(bool enabled, const std::string& saveTitle) {
+  Ui::ControlPickerWindow& ui = *ui_;
+  setSaveTitle(saveTitle);
+  for (QWidget* control :
+       {static_cast<QWidget*>(ui.mainButtonSave), static_cast<QWidget*>(ui.mainButtonFacebook),
+        static_cast<QWidget*>(ui.mainButtonPrint), static_cast<QWidget*>(ui.mainButtonFreeze),
+        static_cast<QWidget*>(ui.mainButtonFreezeClear), static_cast<QWidget*>(ui.mainSelectorButtonEdit),
+        static_cast<QWidget*>(ui.comboBoxImageSizes)}) {
+    control->setEnabled(enabled);
+  }
+}
+
+void AdjustmentControler::setSaveTitle(const std::string& title) {
+  ui_->mainButtonSave->setText(QString::fromStdString(title));
+}
+
+void AdjustmentControler::selectMainTab(QAbstractButton* sender) {
+  SystemInfo& si = *pMySystemInfo;
+  Ui::ControlPickerWindow& ui = *ui_;
+  for (QAbstractButton* selector : ui.mainSelectorGroup->buttons()) selector->setChecked(false);
+  si.bEventModeShowing = false;
+  if (peers_ != nullptr && peers_->isEditorOpen()) peers_->exitEditorMode();
+  if (sender != nullptr) sender->setChecked(true);
+  switch (const int key = integerProperty(sender, "keyEquivalent")) {
+    case 0:
+      ui.fullAdjustSegmentedControl->show();
+      ui.proEffectsSegmentedControl->hide();
+      ui.mainTabView->setCurrentIndex(0);
+      ui.AdjustmentTabView->setCurrentIndex(si.iSelectedAdjustment);
+      break;
+    case 1:
+      ui.proEffectsSegmentedControl->show();
+      ui.fullAdjustSegmentedControl->hide();
+      ui.mainTabView->setCurrentIndex(0);
+      ui.AdjustmentTabView->setCurrentIndex(si.iSelectedEffect);
+      break;
+    case 2:
+      if (peers_ != nullptr) {
+        peers_->enterEditorMode();
+        peers_->updateEditorUI();
+      }
+      ui.mainTabView->setCurrentIndex(2);
+      break;
+    case 3:
+      si.bEventModeShowing = true;
+      if (peers_ != nullptr) peers_->batchButtonClicked();
+      ui.mainTabView->setCurrentIndex(3);
+      break;
+    default:
+      ui.mainTabView->setCurrentIndex(key);
+      break;
+  }
+}
+
+void AdjustmentControler::selectAdjustmentTab(QAbstractButton* sender) {
+  ui_->AdjustmentTabView->setCurrentIndex(integerProperty(sender, "alternateTitle"));
+}
+
+void AdjustmentControler::selectEffectsTab(QAbstractButton* sender) {
+  ui_->EffectsTabView->setCurrentIndex(integerProperty(sender, "alternateTitle"));
+}
+
+void AdjustmentControler::performActionFromFullAdjustmentClick(int segment) {
+  pMySystemInfo->iSelectedAdjustment = adjustmentItemForSegment(segment);
+  ui_->AdjustmentTabView->setCurrentIndex(pMySystemInfo->iSelectedAdjustment);
+}
+
+void AdjustmentControler::performActionFromProEffectsClick(int segment) {
+  pMySystemInfo->iSelectedEffect = effectsItemForSegment(segment);
+  ui_->AdjustmentTabView->setCurrentIndex(pMySystemInfo->iSelectedEffect);
+}
+
+void AdjustmentControler::clickedForegroundRadiobutton() {
+  pMySystemInfo->iActiveBitmap = 0;
+  refreshLayerPages();
+}
+
+void AdjustmentControler::clickedBackgroundRadiobutton() {
+  pMySystemInfo->iActiveBitmap = 1;
+  refreshLayerPages();
+}
+
+void AdjustmentControler::refreshLayerPages() {
+  updateMainUI();
+  updateBrightnessUI();
+  updateColorUI();
+  updateScaleUI();
+  updateRotationUI();
+  if (peers_ != nullptr) {
+    peers_->setAllSelectiveColorText();
+    peers_->updateUIForColorOverlayPanel();
+  }
+}
+
+void AdjustmentControler::mainCheckboxChange() {
+  SystemInfo& si = *pMySystemInfo;
+  si.bOutputTransparency = ui_->checkboxOutputTransparency->isChecked();
+  si.bUseBlueLogic = ui_->checkboxBlueLogic->isChecked();
+  // The backdrop colour is estimated again for the new backdrop choice.
+  if (si.pCombinedBitmapInfo) si.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  si.StartUpdate();
+}
+
+void AdjustmentControler::fastProcessingRadio() {
+  pMySystemInfo->bAdvancedBlending = false;
+  pMySystemInfo->StartUpdate();
+}
+
+void AdjustmentControler::highQualityRadio() {
+  pMySystemInfo->bAdvancedBlending = true;
+  pMySystemInfo->StartUpdate();
+}
+
+void AdjustmentControler::sliderBlendEdgesChange() {
+  pMySystemInfo->iBlendEdges = ui_->sliderBlendEdges->value();
+  pMySystemInfo->StartUpdate();
+}
+
+void AdjustmentControler::notGreenScreenProcessingChange() {
+  pMySystemInfo->bShowOrgImage = ui_->checkboxNoGreenScreenProcessing->isChecked();
+  pMySystemInfo->StartUpdate();
+}
+
+void AdjustmentControler::comboBoxImageSizeChange() {
+  if (!chooseOutputSize(*pMySystemInfo, ui_->comboBoxImageSizes->currentIndex())) return;
+  if (peers_ != nullptr) peers_->imageSizeChange();
+  pMySystemInfo->StartUpdate();
+}
+
+std::unique_ptr<AdjustmentControler> createControlWindow(SystemInfo& composition) {
+  auto controller = std::make_unique<AdjustmentControler>();
+  controller->setSystemInfo(composition);
+  controller->window()->show();
+  return controller;
+}
+
+}  // namespace plovik
