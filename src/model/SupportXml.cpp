@@ -10,8 +10,8 @@
 
 namespace plovik {
 
-namespace {
-bool ensureUserFolder(const std::string& path) {
+bool ensureSupportXmlDir() {
+  const std::string path = supportXmlDir();
   std::error_code error;
   std::filesystem::create_directories(path, error);
   struct stat info {};
@@ -20,12 +20,11 @@ bool ensureUserFolder(const std::string& path) {
   if (info.st_uid == ::getuid() && (info.st_mode & 0777) != 0700) ::chmod(path.c_str(), 0700);
   return true;
 }
-}  // namespace
 
 std::string supportXmlPath(const std::string& name) { return supportXmlDir() + "/" + name; }
 
 bool startSupportXmlSave(ProcessXML& xml, const std::string& name, mode_t mode) {
-  if (!ensureUserFolder(supportXmlDir())) {
+  if (!ensureSupportXmlDir()) {
     qWarning("Open of testout for writing failed");
     return false;
   }

@@ -8,6 +8,9 @@
 
 namespace plovik {
 
+// Creates <support>/PLVXML when missing and makes it the user's alone (mode 0700). Answers whether it
+// is a folder afterwards.
+bool ensureSupportXmlDir();
 // <support>/PLVXML/<name>.
 std::string supportXmlPath(const std::string& name);
 // Starts rewriting <support>/PLVXML/<name>, creating the folder when missing and making it the user's

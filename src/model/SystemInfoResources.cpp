@@ -1,30 +1,33 @@
 // Label icons and sketch textures.
 #include <QImageReader>
+#include <filesystem>
 
 #include "model/BufferFromImage.h"
+#include "model/FirstStart.h"
 #include "model/SystemInfo.h"
-#include "platform/Paths.h"
 
 namespace plovik {
 
 namespace {
-PixelBufferPtr loadResource(const std::string& relativePath) {
-  QImageReader reader(QString::fromStdString(homeResourceDir() + "/" + relativePath));
+// A missing file leaves its image empty; a damaged one is also said in the log.
+PixelBufferPtr loadResource(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  QImageReader reader(QString::fromStdString(path));
   const QImage picture = reader.read();
-  if (picture.isNull())
-    qWarning("Could not load %s: %s", relativePath.c_str(), qPrintable(reader.errorString()));
+  if (picture.isNull()) qWarning("Could not load %s: %s", path.c_str(), qPrintable(reader.errorString()));
   return bufferFromImage(picture);
 }
 }  // namespace
 
 void SystemInfo::LoadLabelIconsAndSketchTextures() {
-  pTextIconEdit = loadResource("EditTextIcons/Edit.png");
-  pTextIconDelete = loadResource("EditTextIcons/Delete.png");
+  pTextIconEdit = loadResource(labelIconsDir() + "/Edit.png");
+  pTextIconDelete = loadResource(labelIconsDir() + "/Delete.png");
   iTextIconWidth = pTextIconEdit ? pTextIconEdit->width() : 0;
   iTextIconHeight = pTextIconEdit ? pTextIconEdit->height() : 0;
-  pPencil2 = loadResource("Texture/Sketch/PencilDenseCross.jpg");
-  pPencil = loadResource("Texture/Sketch/PencilDense.jpg");
-  pLightParchment = loadResource("Texture/Sketch/lightParchment.jpg");
+  pPencil2 = loadResource(sketchTexturesDir() + "/PencilDenseCross.jpg");
+  pPencil = loadResource(sketchTexturesDir() + "/PencilDense.jpg");
+  pLightParchment = loadResource(sketchTexturesDir() + "/lightParchment.jpg");
 }
 
 }  // namespace plovik

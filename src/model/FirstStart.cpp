@@ -1,0 +1,90 @@
+#include "model/FirstStart.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "model/PLVInfo.h"
+#include "model/SupportXml.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+
+namespace {
+
+constexpr const char* kDemoForeground = "GreenScreenPortrait.jpg";
+constexpr const char* kDemoBackground = "Scene.jpg";
+
+bool present(const fs::path& path) {
+  std::error_code error;
+  // A link, even a broken one, is the user's: it counts as present.
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+// Copies source to target unless target is present. The copy is written under a temporary name beside
+// the target and moved in only when whole, and never over a file that appeared in the meantime.
+void copyUnlessPresent(const fs::path& source, const fs::path& target) {
+  if (present(target)) return;
+  std::error_code error;
+  fs::create_directories(target.parent_path(), error);
+  const fs::path temporary = target.string() + ".seeding-" + std::to_string(::getpid());
+  if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) {
+    qWarning("Could not copy %s to %s: %s", source.c_str(), target.parent_path().c_str(),
+             error.message().c_str());
+    fs::remove(temporary, error);
+    return;
+  }
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EEXIST) qWarning("Could not place %s: %s", target.c_str(), std::strerror(errno));
+    fs::remove(temporary, error);
+  }
+}
+
+// Every regular file directly in from.
+void copyFolderUnlessPresent(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  for (fs::directory_iterator entries(from, error), end; !error && entries != end; entries.increment(error))
+    if (entries->is_regular_file()) copyUnlessPresent(entries->path(), to / entries->path().filename());
+}
+
+void writeDemoSettings() {
+  if (present(settingsFilePath())) return;
+  const fs::path foreground = fs::path(demoImagesDir()) / kDemoForeground;
+  const fs::path background = fs::path(demoImagesDir()) / kDemoBackground;
+  if (!present(foreground) || !present(background)) return;
+  PLVInfo settings;
+  settings.sStartupFileForegroundPath = foreground.string();
+  settings.sStartupFileBackgroundPath = background.string();
+  if (settings.SavePLVFile()) qInfo("First start: the demo images are the start-up images");
+}
+
+}  // namespace
+
+std::string labelIconsDir() { return homeResourceDir() + "/EditTextIcons"; }
+std::string sketchTexturesDir() { return homeResourceDir() + "/Texture/Sketch"; }
+std::string demoImagesDir() { return homeResourceDir() + "/Demo"; }
+
+void seedFirstStart(const std::string& resourcesDir) {
+  const fs::path resources(resourcesDir);
+  std::error_code error;
+  if (!fs::is_directory(resources, error)) {
+    qWarning("Plovik's resources were not found in %s; nothing was seeded", resourcesDir.c_str());
+    return;
+  }
+  if (ensureSupportXmlDir())
+    for (const char* list : {"ImageSize.xml", "Printer.xml"})
+      if (present(resources / list)) copyUnlessPresent(resources / list, supportXmlPath(list));
+  copyFolderUnlessPresent(resources / "icons", labelIconsDir());
+  copyFolderUnlessPresent(resources / "textures", sketchTexturesDir());
+  copyFolderUnlessPresent(resources / "demo", demoImagesDir());
+  writeDemoSettings();
+}
+
+}  // namespace plovik
