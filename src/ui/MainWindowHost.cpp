@@ -20,6 +20,18 @@ void MainWindowHost::resizeMainWindow(const WindowFrame& frame) {
   });
 }
 
+void MainWindowHost::passStarted(const std::string& saveTitle) {
+  if (controlWindow_) controlWindow_->passStarted(saveTitle);
+}
+
+void MainWindowHost::passEnded(const std::string& saveTitle) {
+  if (controlWindow_) controlWindow_->passEnded(saveTitle);
+}
+
+void MainWindowHost::refreshScalePanel() {
+  if (controlWindow_) controlWindow_->refreshScalePanel();
+}
+
 void MainWindowHost::alert(const std::string& title, const std::string& message) {
   showAlert(title, message);
 }

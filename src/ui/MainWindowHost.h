@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "engine/RenderHost.h"
+#include "ui/ControlWindowPassHooks.h"
 #include "ui/MainViewController.h"
 
 namespace plovik {
@@ -17,15 +18,19 @@ class MainWindowHost final : public RenderHost {
   void resizeMainWindow(const WindowFrame& frame) override;
   void alert(const std::string& title, const std::string& message) override;
   void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override;
-  // The control window connects these.
-  void passStarted(const std::string& saveTitle) override {}
-  void passEnded(const std::string& saveTitle) override {}
-  void refreshScalePanel() override {}
+  // Forwarded to the control window once it is connected.
+  void passStarted(const std::string& saveTitle) override;
+  void passEnded(const std::string& saveTitle) override;
+  void refreshScalePanel() override;
   void exitEditorMode() override {}
+
+  // Connects the control window's pass hooks (not owned); call before the host is attached.
+  void setControlWindow(ControlWindowPassHooks* hooks) { controlWindow_ = hooks; }
 
  private:
   SystemInfo& composition_;
   QPointer<MainViewController> window_;
+  ControlWindowPassHooks* controlWindow_ = nullptr;
 };
 
 }  // namespace plovik

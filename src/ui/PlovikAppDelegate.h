@@ -1,0 +1,60 @@
+#pragma once
+// The application's delegate: it builds the main composition and starts the worker before any window
+// exists, then, when launching finishes, loads the control window and the main window, hands the
+// composition to each in a fixed order and requests the first pass that reaches the screen.
+#include <memory>
+#include <string>
+
+#include "engine/EngineOperations.h"
+#include "engine/RenderPasses.h"
+#include "engine/ViewInput.h"
+#include "engine/Worker.h"
+#include "model/SystemInfo.h"
+#include "ui/AdjustmentControler.h"
+#include "ui/ControlWindowPassHooks.h"
+#include "ui/MainViewController.h"
+#include "ui/MainWindowHost.h"
+#include "ui/PlacementPanels.h"
+
+namespace plovik {
+
+class PlovikAppDelegate {
+ public:
+  // Builds the main composition and starts its worker. workerIdle is the worker's sleep when idle.
+  explicit PlovikAppDelegate(std::chrono::milliseconds workerIdle = std::chrono::milliseconds(100));
+  // Stops and joins the worker while the windows it posts to still exist.
+  ~PlovikAppDelegate();
+  PlovikAppDelegate(const PlovikAppDelegate&) = delete;
+  PlovikAppDelegate& operator=(const PlovikAppDelegate&) = delete;
+
+  void applicationDidFinishLaunching();
+
+  SystemInfo* pMySystemInfo = nullptr;
+  // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
+  std::string plvImagePath;
+  AdjustmentControler* pMyAdjustmetnControler = nullptr;
+  MainViewController* mainViewController = nullptr;
+
+ private:
+  // Placing with the mouse refreshes the control window's scale panel.
+  class ScalePanel final : public PlacementPanels {
+   public:
+    AdjustmentControler* controller = nullptr;
+    void updateScaleUI() override {
+      if (controller) controller->updateScaleUI();
+    }
+  };
+
+  std::unique_ptr<SystemInfo> composition_;
+  ViewInput viewInput_;
+  EngineOperations operations_;
+  RenderPasses stages_{operations_};
+  std::unique_ptr<Worker> worker_;
+  std::unique_ptr<AdjustmentControler> controlWindow_;
+  std::unique_ptr<ControlWindowPassHooks> passHooks_;
+  std::unique_ptr<MainViewController> mainWindow_;
+  std::unique_ptr<MainWindowHost> host_;
+  ScalePanel scalePanel_;
+};
+
+}  // namespace plovik

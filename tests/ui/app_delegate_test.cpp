@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "support/Files.h"
+#include "support/TempHome.h"
+#include "ui/PlovikAppDelegate.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+namespace {
+
+struct AppDelegateTest : test::TempHomeTest {
+  void SetUp() override {
+    fs::create_directories(supportXmlDir());
+    for (const char* name : {"ImageSize.xml", "Printer.xml"})
+      fs::copy_file(test::sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
+  }
+
+  static bool idle(const SystemInfo& si) { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }
+};
+
+TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass) {
+  PlovikAppDelegate delegate(std::chrono::milliseconds(2));
+  SystemInfo& si = *delegate.pMySystemInfo;
+  EXPECT_EQ(delegate.plvImagePath, temp_.home().string() + "/Pictures/Plovik/");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
+  EXPECT_EQ(delegate.pMyAdjustmetnControler, nullptr);
+  const int requests = si.iNewThreadCount.load();
+
+  delegate.applicationDidFinishLaunching();
+
+  EXPECT_EQ(si.iNewThreadCount.load(), requests + 1);
+  ASSERT_NE(delegate.pMyAdjustmetnControler, nullptr);
+  ASSERT_NE(delegate.mainViewController, nullptr);
+  EXPECT_EQ(delegate.mainViewController->windowTitle(), "Main Window - Adjust/Load Mode");
+  EXPECT_EQ(si.iSelectedAdjustment, 0);
+  EXPECT_EQ(si.iSelectedEffect, 12);
+  EXPECT_EQ(si.pSaveButton, static_cast<SaveButton*>(delegate.pMyAdjustmetnControler));
+  // Without start-up images the launch's pass still runs to its end on the empty layers.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
+  EXPECT_EQ(si.iOutputPixelWidth, 1000);
+}
+
+}  // namespace
+}  // namespace plovik
