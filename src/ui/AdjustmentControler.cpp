@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <cmath>
 
 #include "model/SystemInfo.h"
@@ -28,6 +29,14 @@ int integerProperty(const QObject* sender, const char* name) {
 AdjustmentControler::AdjustmentControler()
     : self_(this), myWindow(std::make_unique<QWidget>()), ui_(std::make_unique<Ui::ControlPickerWindow>()) {
   ui_->setupUi(myWindow.get());
+  pages_ = new AdjustmentPages(this);
+  QStackedWidget* tabs = ui_->AdjustmentTabView;
+  for (int item = 0; item < kAdjustmentItemCount; ++item) {
+    QWidget* placeholder = tabs->widget(item);
+    tabs->insertWidget(item, pages_->pageForItem(item));
+    tabs->removeWidget(placeholder);
+    delete placeholder;
+  }
   // The window opens on the adjust tab: its selector shows, the effects selector does not.
   ui_->proEffectsSegmentedControl->hide();
 }
@@ -43,6 +52,7 @@ void AdjustmentControler::setSystemInfo(SystemInfo& composition) {
   placeWindow();
   iSelectedPrinterTemplate = 0;
   composition.pSaveButton = this;
+  pages_->setSystemInfo(composition);
   if (first) connectActions();
   UpdateAllUI();
 }
@@ -58,6 +68,10 @@ void AdjustmentControler::connectActions() {
   });
   connect(ui.proEffectsSegments, &QButtonGroup::buttonClicked, this,
           [this](QAbstractButton* b) { performActionFromProEffectsClick(integerProperty(b, "segment")); });
+  connect(pages_, &AdjustmentPages::foregroundChosen, this,
+          &AdjustmentControler::clickedForegroundRadiobutton);
+  connect(pages_, &AdjustmentPages::backgroundChosen, this,
+          &AdjustmentControler::clickedBackgroundRadiobutton);
   connect(ui.foregroundButtonColorPresets, &QAbstractButton::clicked, this,
           &AdjustmentControler::clickedForegroundRadiobutton);
   connect(ui.backgroundButtonColorPresets, &QAbstractButton::clicked, this,
@@ -86,13 +100,7 @@ void AdjustmentControler::placeWindow() {
 
 void AdjustmentControler::UpdateAllUI() {
   updateMainUI();
-  updateColorUI();
-  updateBrightnessUI();
-  updateScaleUI();
-  updateClipUI();
-  updateEzCombineUI();
-  updateCombineUI();
-  updateRotationUI();
+  pages_->UpdateAllUI();
 }
 
 void AdjustmentControler::updateMainUI() {
@@ -139,27 +147,13 @@ void AdjustmentControler::updateComboBoxImageSize() {
 }
 
 void AdjustmentControler::updateScaleUI() {
-  // iActiveBitmap and the layer's scale belong to the main thread: both are read there.
+  pages_->updateScaleUI();
   postToMain([self = self_] {
-    if (self) self->showActiveLayerScale();
+    if (self) self->redrawScaleView();
   });
 }
 
-void AdjustmentControler::showActiveLayerScale() {
-  // The worker may ask before the window has its composition.
-  if (pMySystemInfo == nullptr) return;
-  const SystemInfo& si = *pMySystemInfo;
-  Ui::ControlPickerWindow& ui = *ui_;
-  const bool foreground = si.iActiveBitmap == 0;
-  const BitmapInfo* layer = foreground ? si.pForegroundBitmapInfo.get() : si.pBackgroundBitmapInfo.get();
-  {
-    const QSignalBlocker blockForeground(ui.bScaleForegroundRadiobutton);
-    const QSignalBlocker blockBackground(ui.bScaleBackgroundRadiobutton);
-    const QSignalBlocker blockScale(ui.sliderScale);
-    (foreground ? ui.bScaleForegroundRadiobutton : ui.bScaleBackgroundRadiobutton)->setChecked(true);
-    if (layer != nullptr)
-      ui.sliderScale->setValue(static_cast<int>(std::lround(layer->fScale * 80.0 + 100.0)));
-  }
+void AdjustmentControler::redrawScaleView() {
   if (peers_ != nullptr) peers_->redrawScaleView();
 }
 
@@ -247,10 +241,8 @@ void AdjustmentControler::clickedBackgroundRadiobutton() {
 
 void AdjustmentControler::refreshLayerPages() {
   updateMainUI();
-  updateBrightnessUI();
-  updateColorUI();
-  updateScaleUI();
-  updateRotationUI();
+  pages_->refreshLayerPages();
+  redrawScaleView();
   if (peers_ != nullptr) {
     peers_->setAllSelectiveColorText();
     peers_->updateUIForColorOverlayPanel();

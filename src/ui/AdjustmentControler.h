@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/SaveButton.h"
+#include "ui/AdjustmentPages.h"
 
 class QAbstractButton;
 class QWidget;
@@ -45,12 +46,8 @@ class AdjustmentControler : public QObject, public SaveButton {
   void UpdateAllUI();
   void updateMainUI();
   void updateComboBoxImageSize();
-  void updateColorUI();
-  void updateBrightnessUI();
-  void updateClipUI();
-  void updateEzCombineUI();
-  void updateCombineUI();
-  void updateRotationUI();
+  // The layer and keying pages of the adjust tab.
+  AdjustmentPages& pages() const { return *pages_; }
   // Any thread: shows the active layer's scale once the main thread gets to it.
   void updateScaleUI();
 
@@ -78,12 +75,14 @@ class AdjustmentControler : public QObject, public SaveButton {
   void placeWindow();
   // After the active layer changed: the pages that show the active layer.
   void refreshLayerPages();
-  void showActiveLayerScale();
+  void redrawScaleView();
 
   // Made here, on the main thread, and copied by other threads into the blocks they post.
   QPointer<AdjustmentControler> self_;
   std::unique_ptr<QWidget> myWindow;
   std::unique_ptr<Ui::ControlPickerWindow> ui_;
+  // Owned by the window's adjustment tab view once inserted; the object itself is this one's child.
+  AdjustmentPages* pages_ = nullptr;
   SystemInfo* pMySystemInfo = nullptr;
   ControlWindowPeers* peers_ = nullptr;
   int iSelectedPrinterTemplate = 0;

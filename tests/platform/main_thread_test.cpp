@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "support/PumpEvents.h"
 
 namespace plovik {
 namespace {
 
-// Processes events until done() holds or five seconds pass.
-template <typename Pred>
-bool pumpUntil(Pred done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
+using test::pumpUntil;
 
 TEST(MainThread, PostsFromAnotherThreadArriveOnTheMainThreadInOrder) {
   std::vector<int> seen;

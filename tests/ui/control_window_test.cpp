@@ -127,7 +127,8 @@ TEST_F(ControlWindowTest, EmptyKeyEquivalentActsAsTheAdjustTab) {
 TEST_F(ControlWindowTest, SegmentsStoreAndShowTheirPage) {
   outlet<QAbstractButton>("fullAdjustSegmentedControlSegment3")->click();
   EXPECT_EQ(composition->iSelectedAdjustment, 4);
-  EXPECT_EQ(outlet<QStackedWidget>("AdjustmentTabView")->currentWidget(), outlet<QWidget>("pageClip"));
+  EXPECT_EQ(outlet<QStackedWidget>("AdjustmentTabView")->currentWidget(),
+            controller->pages().pageForItem(kClipItem));
   outlet<QAbstractButton>("proEffectsSegmentedControlSegment0")->click();
   EXPECT_EQ(composition->iSelectedEffect, 12);
   EXPECT_EQ(outlet<QStackedWidget>("AdjustmentTabView")->currentWidget(), outlet<QWidget>("pageLabels"));
@@ -147,7 +148,7 @@ TEST_F(ControlWindowTest, ActiveLayerChoiceRefreshesTheLayerPages) {
   runPosted();
   EXPECT_EQ(composition->iActiveBitmap, 1);
   EXPECT_TRUE(outlet<QAbstractButton>("bScaleBackgroundRadiobutton")->isChecked());
-  EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 260);
+  EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 26000);
   EXPECT_EQ(peers.calls, (std::vector<std::string>{"redrawScale", "selectiveColor", "colorOverlay"}));
 }
 
@@ -198,13 +199,13 @@ TEST_F(ControlWindowTest, ScaleRefreshFromAnotherThreadShowsTheActiveLayer) {
   ControlWindowPassHooks hooks(*controller);
   std::thread([&] { controller->updateScaleUI(); }).join();
   runPosted();
-  EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 140);
+  EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 14000);
   EXPECT_TRUE(outlet<QAbstractButton>("bScaleForegroundRadiobutton")->isChecked());
 
   composition->pForegroundBitmapInfo->fScale = 1.0;
   std::thread([&] { hooks.refreshScalePanel(); }).join();
   runPosted();
-  EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 180);
+  EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 18000);
 }
 
 TEST_F(ControlWindowTest, ReviewResultRetitlesTheSaveButton) {

@@ -1,0 +1,52 @@
+#pragma once
+// Small helpers shared by the adjustment pages: refreshers show stored values without sending the
+// controls' signals, handlers read sliders as single-precision numbers, and radio cells are read by
+// their key equivalent (the "keyEquivalent" dynamic property of the forms).
+#include <QAbstractButton>
+#include <QSlider>
+#include <QString>
+#include <initializer_list>
+#include <span>
+
+namespace plovik {
+
+// Shows value on the slider without sending valueChanged.
+void showValue(QSlider* slider, int value);
+// Shows value on a slider whose integer positions are value x steps, without sending valueChanged.
+void showScaledValue(QSlider* slider, double value, int steps);
+// The value of such a slider, read as a single-precision number.
+float scaledValue(const QSlider* slider, int steps);
+
+// Turns the button on or off without sending signals, also when it is the checked cell of a group
+// of radio buttons (which Qt would otherwise refuse to turn off).
+void showChecked(QAbstractButton* button, bool on);
+// Turns every cell off, then on (when not nullptr) on.
+void showChoice(std::span<QAbstractButton* const> cells, QAbstractButton* on);
+inline void showChoice(std::initializer_list<QAbstractButton*> cells, QAbstractButton* on) {
+  showChoice(std::span<QAbstractButton* const>(cells.begin(), cells.size()), on);
+}
+// The cell of a 1-based choice, or nullptr when the choice names none.
+QAbstractButton* cellOfChoice(std::span<QAbstractButton* const> cells, int choice);
+
+QString keyEquivalent(const QObject* control);
+
+// An integer slider bound to an int field: stored = value - offset, shown = field + offset.
+template <class Owner>
+struct SliderField {
+  QSlider* slider;
+  int Owner::*field;
+  int offset = 0;
+};
+
+template <class Owner>
+void storeSliders(std::span<const SliderField<Owner>> fields, Owner& owner) {
+  for (const auto& f : fields)
+    owner.*f.field = static_cast<int>(static_cast<float>(f.slider->value()) - f.offset);
+}
+
+template <class Owner>
+void showSliders(std::span<const SliderField<Owner>> fields, const Owner& owner) {
+  for (const auto& f : fields) showValue(f.slider, owner.*f.field + f.offset);
+}
+
+}  // namespace plovik
