@@ -66,11 +66,13 @@ HandOverServer::HandOverServer(HandOverInbox& inbox, std::string socketName, QOb
 
 bool HandOverServer::listen() {
   const QString name = QString::fromStdString(socketName_);
-  if (server_.listen(name)) return true;
-  if (server_.serverError() == QAbstractSocket::AddressInUseError && !instanceAnswers(name)) {
-    QLocalServer::removeServer(name);
-    if (server_.listen(name)) return true;
+  // Listening with access options replaces whatever socket has the name, a live one included: ask first.
+  if (instanceAnswers(name)) {
+    qWarning("Another instance takes handed-over files on %s", socketName_.c_str());
+    return false;
   }
+  QLocalServer::removeServer(name);
+  if (server_.listen(name)) return true;
   qWarning("Files cannot be handed over to this instance on %s: %s", socketName_.c_str(),
            qPrintable(server_.errorString()));
   return false;
