@@ -108,6 +108,11 @@ bool FileActions::savePanel(const std::string& proposedName) {
 
 void FileActions::saveSettings() { si_.oPLVInfo->SavePLVFile(); }
 
+void FileActions::loadDefaultProject(int mode) {
+  const std::string& path = si_.oPLVInfo->sDefaultPLVFilePath;
+  if (!path.empty()) si_.LoadImageStateFromXML(path, mode);
+}
+
 void FileActions::endHandOver() {
   if (!si_.bLightroomActive.exchange(false)) return;
   if (si_.pSaveButton != nullptr) si_.pSaveButton->setSaveTitle("Save");
@@ -130,7 +135,7 @@ void FileActions::loadForeground() {
       // Free labels, a cast shadow and a background overlay are baked into the background layer: when
       // the reset drops any of them, the background is rebuilt from its source.
       const bool bakedIn = si_.iFontObjectCount > 0 || si_.iHaveShadow > 1 || si_.bHaveBackgroundOverlay;
-      si_.LoadImageStateFromXML(settings.sDefaultPLVFilePath, kLoadAllButBackground);
+      loadDefaultProject(kLoadAllButBackground);
       if (bakedIn) si_.pBackgroundBitmapInfo->bOrgFileChange = true;
       panels_.updateAllUI();
     }
@@ -159,7 +164,7 @@ void FileActions::loadBackground() {
   settings.sBackgroundPath = *chosen;
   saveSettings();
   if (panels_.resetOnBackground()) {
-    si_.LoadImageStateFromXML(settings.sDefaultPLVFilePath, kLoadBackgroundOnly);
+    loadDefaultProject(kLoadBackgroundOnly);
     panels_.updateAllUI();
   }
   si_.pBackgroundBitmapInfo->setSourceImageFullPath(*chosen);

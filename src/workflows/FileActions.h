@@ -48,6 +48,8 @@ class FileActions {
   // Opening any foreground or project ends a hand-over, so the next save cannot overwrite that file.
   void endHandOver();
   void saveSettings();
+  // The reset options' default project, when one is set.
+  void loadDefaultProject(int mode);
 
   SystemInfo& si_;
   FileDialogs& dialogs_;

@@ -148,6 +148,24 @@ TEST_F(FileActionsTest, OpeningAnotherForegroundEndsTheHandOver) {
   EXPECT_EQ(test::readFileBytes(handed), original);
 }
 
+TEST_F(FileActionsTest, TheForegroundResetRebuildsTheBackgroundOnlyWhenItDropsWhatIsBakedIntoIt) {
+  const fs::path defaults = out / "Default.plv";
+  ASSERT_TRUE(si->saveImageStateToXML(defaults.string()));
+  si->oPLVInfo->sDefaultPLVFilePath = defaults.string();
+  panels.foregroundReset = true;
+  for (const int labels : {0, 1}) {
+    si->iFontObjectCount = labels;
+    si->pBackgroundBitmapInfo->bOrgFileChange = false;
+    dialogs.answers.push_back("/shoot/IMG_2.jpg");
+
+    actions->loadForeground();
+
+    EXPECT_EQ(si->pBackgroundBitmapInfo->bOrgFileChange, labels == 1) << labels << " free labels";
+    EXPECT_TRUE(si->pForegroundBitmapInfo->bOrgFileChange);
+  }
+  EXPECT_EQ(panels.allUpdates, 2);
+}
+
 TEST_F(FileActionsTest, OpeningAProjectReloadsBothLayersAndEndsTheHandOver) {
   const fs::path project = out / "Studio.plv";
   si->pBackgroundBitmapInfo->iBrightness = 17;
