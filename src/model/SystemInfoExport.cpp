@@ -1,10 +1,11 @@
-// Image export of the combined layer.
+// Image export: layer buffers and the combined layer to JPEG, PNG or TIFF files.
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
 
+#include "model/ImageExport.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 
@@ -45,18 +46,9 @@ QImage exportImage(const PixelBuffer& buffer, int fileType, int dpi) {
 
 }  // namespace
 
-bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res) {
+bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi) {
   const char* format = formatOf(fileType);
   if (!format) return cannotSave();
-  const bool full = res == kExportFullResolution;
-  // Held for the whole save, so that a reallocation on the worker cannot free the pixels being read.
-  const PixelBufferPtr buffer =
-      full ? pCombinedBitmapInfo->pBitmapData : pCombinedBitmapInfo->pBitmapDataLowRes;
-  if (!buffer) {
-    qWarning("No composite to save to %s", path.c_str());
-    return false;
-  }
-
   // Written under a temporary name in the same folder and renamed at the end, so a failed save never
   // replaces a good file with part of one.
   QSaveFile file(QString::fromStdString(path));
@@ -66,7 +58,7 @@ bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res)
   }
   QImageWriter writer(&file, format);
   writer.setQuality(100);
-  if (!writer.write(exportImage(*buffer, fileType, full ? iOutputImageDPI : iOutputImageLowResDPI))) {
+  if (!writer.write(exportImage(buffer, fileType, dpi))) {
     qWarning("Cannot write %s: %s", path.c_str(), qPrintable(writer.errorString()));
     return cannotSave();
   }
@@ -75,6 +67,19 @@ bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res)
     return cannotSave();
   }
   return true;
+}
+
+bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res) {
+  if (!formatOf(fileType)) return cannotSave();
+  const bool full = res == kExportFullResolution;
+  // Held for the whole save, so that a reallocation on the worker cannot free the pixels being read.
+  const PixelBufferPtr buffer =
+      full ? pCombinedBitmapInfo->pBitmapData : pCombinedBitmapInfo->pBitmapDataLowRes;
+  if (!buffer) {
+    qWarning("No composite to save to %s", path.c_str());
+    return false;
+  }
+  return writeImageFile(*buffer, path, fileType, full ? iOutputImageDPI : iOutputImageLowResDPI);
 }
 
 }  // namespace plovik

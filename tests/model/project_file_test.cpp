@@ -392,6 +392,7 @@ TEST(ColorPresetPath, AppendsTheExtensionUnlessTheNameHoldsIt) {
   EXPECT_EQ(colorPresetPath("/presets/warm"), "/presets/warm.pre");
   EXPECT_EQ(colorPresetPath("/presets/warm.pre"), "/presets/warm.pre");
   EXPECT_EQ(colorPresetPath("/presets/my.preferred look"), "/presets/my.preferred look");
+  EXPECT_EQ(colorPresetPath("/a.presets/warm"), "/a.presets/warm.pre");
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Writing a layer buffer to an image file.
+#include <string>
+
+#include "model/ImageFileType.h"
+#include "model/PixelBuffer.h"
+
+namespace plovik {
+
+// Writes buffer as an ImageFileType at dpi, replacing path only when the whole file is written (JPEG
+// quality 100; PNG and TIFF keep the alpha). Returns false on failure; an unknown type or a file that
+// cannot be written also shows the export alert.
+bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi);
+
+}  // namespace plovik

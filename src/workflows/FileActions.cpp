@@ -1,0 +1,299 @@
+#include "workflows/FileActions.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/MaskPreview.h"
+#include "model/ColorPreset.h"
+#include "platform/Alerts.h"
+#include "platform/Paths.h"
+#include "workflows/OverlaySearch.h"
+#include "workflows/SaveTarget.h"
+#include "workflows/SourceFileTypes.h"
+
+namespace plovik {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct EffectPicker {
+  const char* title;
+  const char* folder;  // below ~/Pictures/Plovik
+  std::string& (*field)(SystemInfo&);
+};
+
+EffectPicker effectPicker(EffectImage image) {
+  switch (image) {
+    case EffectImage::Frame:
+      return {"Select Image", "", [](SystemInfo& si) -> std::string& { return si.oFrame->sFrameImagePath; }};
+    case EffectImage::Silhouette:
+      return {"Select Silhouette Image", "FrameAndSilhouetteBackgrounds",
+              [](SystemInfo& si) -> std::string& { return si.sSilhouetteFileName; }};
+    case EffectImage::FrameTexture:
+      return {"Select Image", "Texture",
+              [](SystemInfo& si) -> std::string& { return si.oFrame->oTexture.sTextureFileName; }};
+    case EffectImage::ReflectionTexture:
+      return {"Select Image", "Texture",
+              [](SystemInfo& si) -> std::string& { return si.oReflectionTexture->sTextureFileName; }};
+    case EffectImage::FrameOverlay:
+      return {"Select Image", "",
+              [](SystemInfo& si) -> std::string& { return si.oFrameOverlay->sFrameImagePath; }};
+    case EffectImage::FrameOverlayTexture:
+      return {"Select Image", "Texture",
+              [](SystemInfo& si) -> std::string& { return si.oFrameOverlay->oTexture.sTextureFileName; }};
+    case EffectImage::Texture:
+      break;
+  }
+  return {"Select Image", "Texture",
+          [](SystemInfo& si) -> std::string& { return si.oImageTexture->sTextureFileName; }};
+}
+
+const char* overlayTitle(OverlayKind kind) {
+  switch (kind) {
+    case OverlayKind::Frame:
+      return "Select Frame Overlay";
+    case OverlayKind::Foreground:
+      return "Select Forground Overlay";
+    case OverlayKind::Background:
+      break;
+  }
+  return "Select Background Overlay";
+}
+
+void setOverlay(SystemInfo& si, OverlayKind kind, const std::string& path) {
+  switch (kind) {
+    case OverlayKind::Frame:
+      si.bHaveFrameOverlay = true;
+      si.sFrameOverlay = path;
+      return;
+    case OverlayKind::Foreground:
+      si.bHaveForegroundOverlay = true;
+      si.sForegroundOverlay = path;
+      return;
+    case OverlayKind::Background:
+      si.bHaveBackgroundOverlay = true;
+      si.sBackgroundOverlay = path;
+      // The background overlay is drawn into the background layer, which must be rebuilt.
+      si.pBackgroundBitmapInfo->bScaleChange = true;
+      return;
+  }
+}
+
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string colorPresetFolder() { return homeResourceDir() + "/Color Presets/"; }
+
+}  // namespace
+
+FileActions::FileActions(SystemInfo& composition, FileDialogs& dialogs, FileActionPanels& panels)
+    : si_(composition), dialogs_(dialogs), panels_(panels), plvImagePath_(homeDir() + "/Pictures/Plovik/") {}
+
+std::optional<std::string> FileActions::selectImageToOpen(const std::string& title,
+                                                          const std::string& startLocation) {
+  return dialogs_.openFile({title, expandTilde(startLocation), sourceFileTypes()});
+}
+
+bool FileActions::savePanel(const std::string& proposedName) {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const auto chosen = dialogs_.saveFile(expandTilde(settings.sSavePath), proposedName);
+  if (!chosen) return false;
+  imageSaveURL_ = *chosen;
+  settings.sSavePath = fs::path(*chosen).parent_path().string();
+  saveSettings();
+  return true;
+}
+
+void FileActions::saveSettings() { si_.oPLVInfo->SavePLVFile(); }
+
+void FileActions::loadDefaultProject(int mode) {
+  const std::string& path = si_.oPLVInfo->sDefaultPLVFilePath;
+  if (!path.empty()) si_.LoadImageStateFromXML(path, mode);
+}
+
+void FileActions::endHandOver() {
+  if (!si_.bLightroomActive.exchange(false)) return;
+  if (si_.pSaveButton != nullptr) si_.pSaveButton->setSaveTitle("Save");
+}
+
+void FileActions::loadForeground() {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const auto chosen = selectImageToOpen("Select Foreground File", settings.sForegroundPath);
+  if (!chosen) return;
+  if (si_.bBatchReviewActive) si_.setBatchReviewNotActive();
+  endHandOver();
+  settings.sForegroundPath = *chosen;
+  saveSettings();
+  si_.bHaveGallery = false;
+  si_.bHaveAdjGallery = false;
+  si_.bShowOrgImage = false;
+
+  if (!isProjectPath(*chosen)) {
+    if (panels_.resetOnForeground()) {
+      // Free labels, a cast shadow and a background overlay are baked into the background layer: when
+      // the reset drops any of them, the background is rebuilt from its source.
+      const bool bakedIn = si_.iFontObjectCount > 0 || si_.iHaveShadow > 1 || si_.bHaveBackgroundOverlay;
+      loadDefaultProject(kLoadAllButBackground);
+      if (bakedIn) si_.pBackgroundBitmapInfo->bOrgFileChange = true;
+      panels_.updateAllUI();
+    }
+    si_.pForegroundBitmapInfo->setSourceImageFullPath(*chosen);
+    si_.pForegroundBitmapInfo->bOrgFileChange = true;
+  } else {
+    if (!si_.LoadImageStateFromXML(*chosen, kLoadEverything)) {
+      showAlert("Could not open the project " + fileName(*chosen),
+                "The file is missing or is not a Plovik project. Nothing was changed.");
+      return;
+    }
+    // A different output size is adopted, and the buffers reallocated, by the worker before it draws.
+    si_.pForegroundBitmapInfo->bOrgFileChange = true;
+    si_.pBackgroundBitmapInfo->bOrgFileChange = true;
+    panels_.updateAllUI();
+  }
+  si_.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  panels_.setGreenGuardStatusVisible(si_.iGreenProtectMode != 0);
+  si_.StartUpdate();
+}
+
+void FileActions::loadBackground() {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const auto chosen = selectImageToOpen("Select Background File", settings.sBackgroundPath);
+  if (!chosen) return;
+  settings.sBackgroundPath = *chosen;
+  saveSettings();
+  if (panels_.resetOnBackground()) {
+    loadDefaultProject(kLoadBackgroundOnly);
+    panels_.updateAllUI();
+  }
+  si_.pBackgroundBitmapInfo->setSourceImageFullPath(*chosen);
+  si_.pBackgroundBitmapInfo->bOrgFileChange = true;
+  si_.bShowOrgImage = false;
+  si_.StartUpdate();
+}
+
+void FileActions::saveImage() {
+  const bool handedOver = si_.bLightroomActive;
+  const bool review = !handedOver && si_.bBatchReviewActive;
+  std::string path;
+  if (handedOver) {
+    path = si_.pForegroundBitmapInfo->sSourceImageFullPath;
+  } else if (review) {
+    path = si_.sBatchReviewFileSavePath;
+  } else {
+    const std::string proposed = proposedSaveName(si_.pForegroundBitmapInfo->sSourceImageFullPath,
+                                                  si_.oPLVInfo->sPrefix, si_.bOutputTransparency);
+    if (!savePanel(proposed)) return;
+    path = imageSaveURL_;
+  }
+
+  const SaveTarget target = saveTargetFor(path);
+  // A handed-over photo goes back alone: its project would land beside the other application's files.
+  if (!handedOver && si_.oPLVInfo->bAutoPLVSave && !si_.saveImageStateToXML(target.basePath + ".plv"))
+    showAlert("Could not save the project " + fileName(target.basePath + ".plv"),
+              "The image is saved without it.");
+  // A failed write keeps the hand-over and the review open, so that the user can try again.
+  if (!si_.saveImageToDisk(target.basePath + extensionFor(target.fileType), target.fileType,
+                           kExportFullResolution))
+    return;
+  endHandOver();
+  if (!review) return;
+
+  const std::string maskPath = reviewMaskPath(si_.sBatchReviewFileSavePath);
+  std::error_code error;
+  fs::create_directories(fs::path(maskPath).parent_path(), error);
+  saveSubjectMaskPreview(si_, maskPath, target.fileType);
+  si_.setBatchReviewNotActive();
+  panels_.reviewResultSaved();
+}
+
+void FileActions::loadEffectImage(EffectImage image) {
+  const EffectPicker picker = effectPicker(image);
+  const auto chosen = selectImageToOpen(picker.title, homeResourceDir() + "/" + picker.folder);
+  if (!chosen) return;
+  picker.field(si_) = *chosen;
+  panels_.effectImageChosen(image);
+}
+
+void FileActions::loadImage() {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const auto chosen = selectImageToOpen("Select Image", settings.sImagePath);
+  if (!chosen) return;
+  settings.sImagePath = *chosen;
+  saveSettings();
+  const int selected = si_.iSelectedImageObject;
+  if (selected < 0 || selected >= std::min(si_.iFontObjectCount, kMaxFontObjects)) return;
+  const auto& label = si_.oFontObject[static_cast<std::size_t>(selected)];
+  if (!label || !label->isImage) return;
+  label->sText = *chosen;
+  panels_.labelImageChosen(*label);
+  si_.StartUpdate();
+}
+
+void FileActions::loadOverlay(OverlayKind kind) {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const auto chosen = selectImageToOpen(overlayTitle(kind), settings.sOverlayDir);
+  if (!chosen) return;
+  settings.sOverlayDir = *chosen;
+  saveSettings();
+  setOverlay(si_, kind, *chosen);
+  panels_.updateOverlayUI();
+  si_.StartUpdate();
+}
+
+void FileActions::loadAutomaticOverlays() {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const auto chosen = selectImageToOpen("Select Overlay", settings.sOverlayDir);
+  if (!chosen) return;
+  settings.sOverlayDir = *chosen;
+  saveSettings();
+  sAutomaticName_ = automaticOverlayName(*chosen);
+  const OverlayMatches found = findAutomaticOverlays(plvImagePath_, sAutomaticName_);
+  if (found.frame) setOverlay(si_, OverlayKind::Frame, *found.frame);
+  if (found.foreground) setOverlay(si_, OverlayKind::Foreground, *found.foreground);
+  if (found.background) setOverlay(si_, OverlayKind::Background, *found.background);
+  panels_.updateOverlayUI();
+  si_.StartUpdate();
+}
+
+void FileActions::saveColorPresets() {
+  PLVInfo& settings = *si_.oPLVInfo;
+  const std::string savePath = settings.sSavePath;
+  std::error_code error;
+  fs::create_directories(colorPresetFolder(), error);
+  settings.sSavePath = colorPresetFolder();
+  const bool chosen = savePanel("");
+  // The presets folder is only where this panel starts: images keep being saved where they were.
+  settings.sSavePath = savePath;
+  if (!chosen) return;
+  saveSettings();
+  const std::string path = colorPresetPath(imageSaveURL_);
+  if (!plovik::saveColorPresets(si_, path))
+    showAlert("Could not save the color preset " + fileName(path), "Check the folder's write permissions.");
+}
+
+void FileActions::loadColorPresets() {
+  const auto chosen = dialogs_.openFile({"Load Color Presets", colorPresetFolder(), {"pre"}});
+  if (chosen && !plovik::loadColorPresets(si_, *chosen))
+    showAlert("Could not load the color preset " + fileName(*chosen),
+              "The file is missing or holds no settings for this layer. Nothing was changed.");
+  panels_.refreshLayerPanels(si_.iActiveBitmap);
+  si_.StartUpdate();
+}
+
+void FileActions::showPLVHelp() { panels_.showHelp(); }
+
+void FileActions::facebookBack() { panels_.socialPageBack(); }
+
+void FileActions::openHandedOverFiles(const std::vector<std::string>& paths) {
+  qInfo("Files dragged on: %zu", paths.size());
+  if (paths.empty()) return;
+  si_.pForegroundBitmapInfo->setSourceImageFullPath(paths.front());
+  si_.pForegroundBitmapInfo->bOrgFileChange = true;
+  si_.bLightroomActive = true;
+  si_.StartUpdate();
+  panels_.raiseMainWindow();
+}
+
+}  // namespace plovik

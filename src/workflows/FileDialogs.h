@@ -1,0 +1,28 @@
+#pragma once
+// The file panels the file actions show, as an interface so that the actions run without windows in
+// tests. Every call blocks until the user answers; nothing means cancelled or nothing chosen.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plovik {
+
+struct OpenFileRequest {
+  std::string title;
+  std::string startLocation;       // a folder, or a file whose folder to open with it selected
+  std::vector<std::string> types;  // extensions offered, without the dot
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // One existing file.
+  virtual std::optional<std::string> openFile(const OpenFileRequest& request) = 0;
+  // A file to write, starting in startFolder with proposedName in the name field.
+  virtual std::optional<std::string> saveFile(const std::string& startFolder,
+                                              const std::string& proposedName) = 0;
+  // One existing folder.
+  virtual std::optional<std::string> pickFolder(const std::string& title) = 0;
+};
+
+}  // namespace plovik

@@ -1,0 +1,100 @@
+#include "workflows/HandOverServer.h"
+
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+namespace plovik {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 2000;
+// Far more than any list of paths; a peer sending more is cut off.
+constexpr qsizetype kMaxMessageBytes = 1 << 20;
+
+std::vector<std::string> pathsIn(const QByteArray& message) {
+  std::vector<std::string> paths;
+  for (const QByteArray& path : message.split('\0'))
+    if (!path.isEmpty()) paths.push_back(path.toStdString());
+  return paths;
+}
+
+bool instanceAnswers(const QString& name) {
+  QLocalSocket probe;
+  probe.connectToServer(name);
+  return probe.waitForConnected(kConnectTimeoutMs);
+}
+
+}  // namespace
+
+std::string handOverSocketName() {
+  const std::string name = "plovik-" + std::to_string(getuid());
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    return QDir(runtime).filePath(QString::fromStdString(name)).toStdString();
+  return name;
+}
+
+bool sendToRunningInstance(const std::vector<std::string>& paths, const std::string& socketName) {
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(socketName));
+  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  QByteArray message;
+  for (const std::string& path : paths) {
+    message += QFileInfo(QString::fromStdString(path)).absoluteFilePath().toUtf8();
+    message += '\0';
+  }
+  socket.write(message);
+  while (socket.bytesToWrite() > 0)
+    if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
+  return true;
+}
+
+HandOverServer::HandOverServer(HandOverInbox& inbox, std::string socketName, QObject* parent)
+    : QObject(parent), inbox_(inbox), socketName_(std::move(socketName)) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &HandOverServer::acceptConnections);
+}
+
+bool HandOverServer::listen() {
+  const QString name = QString::fromStdString(socketName_);
+  // Listening with access options replaces whatever socket has the name, a live one included: ask first.
+  if (instanceAnswers(name)) {
+    qWarning("Another instance takes handed-over files on %s", socketName_.c_str());
+    return false;
+  }
+  QLocalServer::removeServer(name);
+  if (server_.listen(name)) return true;
+  qWarning("Files cannot be handed over to this instance on %s: %s", socketName_.c_str(),
+           qPrintable(server_.errorString()));
+  return false;
+}
+
+void HandOverServer::acceptConnections() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    auto message = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, socket, [socket, message] {
+      *message += socket->readAll();
+      if (message->size() > kMaxMessageBytes) {
+        qWarning("Hand-over message too long; connection closed");
+        message->clear();
+        socket->abort();
+      }
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, message] {
+      *message += socket->readAll();
+      if (message->size() <= kMaxMessageBytes) inbox_.handOver(pathsIn(*message));
+      socket->deleteLater();
+    });
+  }
+}
+
+}  // namespace plovik

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/Files.h"
+#include "support/FixtureFiles.h"
+#include "support/TempHome.h"
+#include "workflows/HandOverInbox.h"
+#include "workflows/HandOverServer.h"
+
+namespace plovik {
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::string>;
+
+class HandOverTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(testimages::writeImageFile(image, QString::fromStdString(photo.string())));
+    test::writeFileBytes(notes, "text");
+    fs::create_directories(folderLikeAPhoto);
+  }
+
+  const fs::path photo = temp_.root() / "IMG_5.jpg";
+  const fs::path notes = temp_.root() / "notes.txt";
+  const fs::path folderLikeAPhoto = temp_.root() / "album.jpg";
+  const fs::path missing = temp_.root() / "missing.jpg";
+};
+
+TEST_F(HandOverTest, OnlyExistingImageFilesAreAccepted) {
+  EXPECT_TRUE(isHandOverPath(photo.string()));
+  EXPECT_FALSE(isHandOverPath(notes.string()));
+  EXPECT_FALSE(isHandOverPath(folderLikeAPhoto.string()));
+  EXPECT_FALSE(isHandOverPath(missing.string()));
+}
+
+TEST_F(HandOverTest, FilesArrivingBeforeTheWindowAreKeptUntilItExists) {
+  HandOverInbox inbox;
+  inbox.handOver({photo.string()});
+  inbox.handOver({notes.string()});
+  std::vector<Paths> delivered;
+
+  inbox.attach([&](const Paths& paths) { delivered.push_back(paths); });
+  EXPECT_EQ(delivered, (std::vector<Paths>{{photo.string()}}));
+
+  inbox.handOver({missing.string(), photo.string()});
+  EXPECT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered.back(), (Paths{photo.string()}));
+}
+
+TEST_F(HandOverTest, ASecondInstanceHandsItsImagesOverTheSocketAndTheRestIsRefused) {
+  const std::string socket = (temp_.root() / "handover").string();
+  HandOverInbox inbox;
+  std::vector<Paths> delivered;
+  inbox.attach([&](const Paths& paths) { delivered.push_back(paths); });
+  HandOverServer server(inbox, socket);
+  ASSERT_TRUE(server.listen());
+  EXPECT_EQ(fs::status(socket).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+
+  ASSERT_TRUE(sendToRunningInstance({notes.string(), folderLikeAPhoto.string(), missing.string()}, socket));
+  ASSERT_TRUE(sendToRunningInstance({missing.string(), photo.string()}, socket));
+  const QDeadlineTimer deadline(30000);
+  while (delivered.empty() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+  EXPECT_EQ(delivered, (std::vector<Paths>{{photo.string()}}));
+}
+
+TEST_F(HandOverTest, NoInstanceTakesTheFilesWhenNoneListens) {
+  EXPECT_FALSE(sendToRunningInstance({photo.string()}, (temp_.root() / "nobody").string()));
+}
+
+TEST_F(HandOverTest, ASocketLeftByAnEndedInstanceIsReplacedButALiveOneIsNot) {
+  const std::string socket = (temp_.root() / "handover").string();
+  // What a crashed instance leaves: a bound socket file nobody listens on.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket.size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, socket.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ::close(fd);
+  ASSERT_TRUE(fs::is_socket(socket));
+
+  HandOverInbox inbox;
+  HandOverServer first(inbox, socket);
+  EXPECT_TRUE(first.listen());
+  HandOverServer second(inbox, socket);
+  EXPECT_FALSE(second.listen());
+  EXPECT_TRUE(sendToRunningInstance({photo.string()}, socket)) << "the first instance still listens";
+}
+
+}  // namespace
+}  // namespace plovik
