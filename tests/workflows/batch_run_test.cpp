@@ -3,6 +3,7 @@
 #include <QImage>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "engine/Worker.h"
@@ -22,6 +23,7 @@ namespace {
 struct Pass {
   std::string foreground, background;
   int noise = 0;  // tells the two settings files apart
+  bool transparent = false;
   std::vector<std::uint8_t> matte;
 };
 
@@ -34,6 +36,7 @@ class MatteStages : public PassStages {
     Pass pass{si.pForegroundBitmapInfo->sSourceImageFullPath,
               si.pBackgroundBitmapInfo->sSourceImageFullPath,
               si.iSliderNoise,
+              si.bOutputTransparency,
               {}};
     if (pass.foreground.empty()) return;
     PixelBuffer& background = *si.pBackgroundBitmapInfo->pBitmapData;
@@ -224,6 +227,25 @@ TEST_F(BatchRunTest, AResultThatCannotBeSavedStopsTheBatchAndStaysOutOfTheHistor
   EXPECT_EQ(stages_.passes().size(), 1u);
   EXPECT_TRUE(historyIn(out_).empty());
   EXPECT_FALSE(alerts_.shown().empty());
+}
+
+TEST_F(BatchRunTest, AJobListRendersItsJobsWithTheirFlagsAndNamesAndRecordsNone) {
+  std::ofstream(fg_ / "jobs.xml") << "<image>\n<foreground>" << (fg_ / "f2.jpg").string() << "</foreground>\n"
+                                  << "<background>" << (bg_ / "b.jpg").string() << "</background>\n"
+                                  << "<outputtransparency>YES</outputtransparency>\n</image>\n";
+  controller_->setUseJobList(true);
+  EXPECT_EQ(controller_->iTotalInBatch(), 1);
+  EXPECT_TRUE(fs::exists(fg_ / "SavedXML" / "jobs.xml"));
+
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0].foreground, (fg_ / "f2.jpg").string());
+  EXPECT_TRUE(passes[0].transparent);
+  EXPECT_TRUE(fs::exists(out_ / "f2b.png"));
+  expectMask("f2b.png", passes[0]);
+  EXPECT_TRUE(historyIn(out_).empty());
 }
 
 TEST_F(BatchRunTest, StartingWithoutAnOutputFolderIsRefusedWithAReason) {
