@@ -6,13 +6,13 @@
 #include <optional>
 #include <utility>
 
+#include "workflows/BatchNaming.h"
+
 namespace fs = std::filesystem;
 
 namespace plovik {
 
 namespace {
-
-constexpr std::string_view kUseCurrent = "UseCurrent";
 
 // A job while its lines are read: the fields, how it is named, which names came from its own lines
 // (the others stand for the current ones and stay out of combined names), and whether it is refused.
@@ -102,8 +102,6 @@ std::optional<std::pair<std::string_view, std::string_view>> valueLine(std::stri
   if (end == std::string_view::npos) return std::nullopt;
   return std::pair{tag, line.substr(close + 1, end - close - 1)};
 }
-
-std::string baseName(const std::string& path) { return fs::path(path).stem().string(); }
 
 void createFolder(const fs::path& folder) {
   if (folder.empty()) return;

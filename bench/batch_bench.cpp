@@ -1,0 +1,107 @@
+// A batch of 20 foregrounds x 2 backgrounds at 4 x 6 inches, 300 dpi, through the real worker, with
+// the one-second settle wait injected away: the time per result is what the batch itself adds (scans,
+// history, loads, the passes, the mask preview and the two saves). The worker idles between results
+// as long as the application's does (first argument, milliseconds).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "engine/Worker.h"
+#include "support/FixtureFiles.h"
+#include "support/SizedComposition.h"
+#include "support/TempHome.h"
+#include "support/TestImages.h"
+#include "workflows/BatchController.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kForegrounds = 20, kBackgrounds = 2;
+constexpr int kWidth = 1200, kHeight = 1800;
+
+class StopSink : public plovik::BatchStatusSink {
+ public:
+  void showBatchCounts(int32_t, int32_t) override {}
+  void outputSizeChanged() override {}
+  void batchStopped() override {
+    std::lock_guard lock(mutex_);
+    ++stops_;
+    changed_.notify_all();
+  }
+  void waitForStops(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stops_ >= count; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int stops_ = 0;
+};
+
+void writeFixtures(const fs::path& foregrounds, const fs::path& backgrounds) {
+  fs::create_directories(foregrounds);
+  fs::create_directories(backgrounds);
+  for (int i = 0; i < kForegrounds; ++i) {
+    const auto path = foregrounds / ("shot" + std::to_string(i) + ".jpg");
+    plovik::testimages::writeImageFile(plovik::testimages::portrait(kWidth, kHeight, 100 + i).image,
+                                       QString::fromStdString(path.string()));
+  }
+  for (int i = 0; i < kBackgrounds; ++i) {
+    const auto path = backgrounds / ("scene" + std::to_string(i) + ".jpg");
+    plovik::testimages::writeImageFile(plovik::testimages::scene(kWidth, kHeight, 200 + i),
+                                       QString::fromStdString(path.string()));
+  }
+}
+
+void BatchOf40(benchmark::State& state) {
+  plovik::test::TempHome home;
+  const fs::path root = home.root();
+  writeFixtures(root / "fg", root / "bg");
+  auto composition = plovik::test::sizedComposition(4, 6, 300);
+  plovik::ViewInput view;
+  plovik::PassStages stages;
+  plovik::Worker worker(*composition, view, stages, std::chrono::milliseconds(state.range(0)));
+  plovik::BatchController controller(*composition, [] {});
+  StopSink sink;
+  controller.attachStatusSink(&sink);
+  controller.setForegroundFolder((root / "fg").string());
+  controller.setBackgroundFolder((root / "bg").string());
+  controller.setOutputFolder((root / "out").string());
+  controller.setOutputType(1);
+  controller.setOutputStyle(1);
+  controller.setWatchAndLowResolution(false, false);
+  worker.attachIdleSteps(&controller);
+  worker.StartMainThread();
+
+  int runs = 0;
+  for (auto _ : state) {
+    controller.clearHistory();
+    controller.start();
+    sink.waitForStops(++runs);
+  }
+  worker.stop();
+  const int results = kForegrounds * kBackgrounds;
+  state.counters["s_per_result"] =
+      benchmark::Counter(double(results) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["nproc"] = double(std::thread::hardware_concurrency());
+}
+BENCHMARK(BatchOf40)->Arg(100)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

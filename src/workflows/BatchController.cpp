@@ -1,0 +1,359 @@
+#include "workflows/BatchController.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/SubjectMaskPreview.h"
+#include "model/ImageFileType.h"
+#include "model/SystemInfo.h"
+#include "platform/Alerts.h"
+#include "platform/MainThread.h"
+#include "workflows/BatchNaming.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+
+namespace {
+
+void createFolders(const fs::path& folder) {
+  if (folder.empty()) return;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) qWarning("Could not create the folder %s: %s", folder.c_str(), error.message().c_str());
+}
+
+BatchHistory historySet(const NextFileInFolder& scanner) {
+  const std::optional<std::vector<std::string>> entries = scanner.oProcessedFiles();
+  if (!entries) return {};
+  return BatchHistory(entries->begin(), entries->end());
+}
+
+}  // namespace
+
+BatchController::BatchController(SystemInfo& composition, SettleSleep settleSleep)
+    : composition_(composition), settleSleep_(std::move(settleSleep)) {
+  settings_ = batchSettingsFrom(*composition_.oPLVInfo);
+  nextBatchForegroundFile_.setHistoryFileLocation(settings_.outputFolder, kBatchHistoryFileName);
+  nextBatchForegroundFile_.setFolderToCheck(settings_.foregroundFolder);
+  nextBatchBackgroundFile_.setFolderToCheck(settings_.backgroundFolder);
+  nextBatchPLVFile_.setFolderToCheck(settings_.plvFolder);
+}
+
+BatchSettings BatchController::settings() const {
+  std::lock_guard lock(settingsMutex_);
+  return settings_;
+}
+
+void BatchController::changeSettings(const std::function<void(PLVInfo&)>& change) {
+  PLVInfo& info = *composition_.oPLVInfo;
+  change(info);
+  info.SavePLVFile();
+  std::lock_guard lock(settingsMutex_);
+  settings_ = batchSettingsFrom(info);
+}
+
+void BatchController::setForegroundFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchForeground = folder; });
+  nextBatchForegroundFile_.setFolderToCheck(folder);
+  ShowBatchStatus();
+}
+
+void BatchController::setBackgroundFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchBackground = folder; });
+  nextBatchBackgroundFile_.setFolderToCheck(folder);
+  ShowBatchStatus();
+}
+
+void BatchController::setPLVFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchPLV = folder; });
+  nextBatchPLVFile_.setFolderToCheck(folder);
+  ShowBatchStatus();
+}
+
+void BatchController::setOutputFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchOutput = folder; });
+  nextBatchForegroundFile_.setHistoryFileLocation(folder, kBatchHistoryFileName);
+  ShowBatchStatus();
+}
+
+void BatchController::setOutputType(int32_t type) {
+  if (type < kImageFileJpeg || type > kImageFileTiff) return;
+  changeSettings([&](PLVInfo& info) { info.iLastBatchLastOutputFileType = type; });
+}
+
+void BatchController::setOutputStyle(int32_t style) {
+  if (style < kBatchStyleCombined || style > kBatchStyleFolders) return;
+  changeSettings([&](PLVInfo& info) { info.iLastBatchLastOutputStyle = style; });
+}
+
+void BatchController::setWatchAndLowResolution(bool watch, bool lowResolution) {
+  changeSettings([&](PLVInfo& info) {
+    info.bLastBatchCheckForNewFiles = watch;
+    info.bLastBatchOutputLowResolution = lowResolution;
+  });
+}
+
+void BatchController::setUseSubfolders(bool on) {
+  changeSettings([&](PLVInfo& info) { info.bUseBackgroundSubfolders = on; });
+  ShowBatchStatus();
+}
+
+void BatchController::setUseJobList(bool on) {
+  changeSettings([&](PLVInfo& info) { info.bUseBatchXMLFile = on; });
+  ShowBatchStatus();
+}
+
+void BatchController::clearHistory() {
+  nextBatchForegroundFile_.ClearHistoryFile();
+  ShowBatchStatus();
+}
+
+bool BatchController::start() {
+  const BatchSettings current = settings();
+  if (current.outputFolder.empty()) {
+    showAlert("The batch needs an output folder",
+              "Choose an output folder for the results before starting the batch.");
+    return false;
+  }
+  if (!bBatchProcessingStopped.load()) {
+    bStopBatchProcessing = false;
+    return true;
+  }
+  nextBatchForegroundFile_.setHistoryFileLocation(current.outputFolder, kBatchHistoryFileName);
+  bStopBatchProcessing = false;
+  bSaveNextImage = false;
+  iNextFileNumber_ = 1;
+  restartRequested_ = true;
+  bBatchProcessingStopped = false;
+  return true;
+}
+
+void BatchController::stop() { bStopBatchProcessing = true; }
+
+int32_t BatchController::ShowBatchStatus() { return recount(settings()).total; }
+
+BatchJobDefaults BatchController::jobDefaults(const BatchSettings& settings) {
+  std::lock_guard lock(sourceMutex_);
+  const SystemInfo& si = composition_;
+  return BatchJobDefaults{si.pForegroundBitmapInfo->sSourceImageFullPath,
+                          si.pBackgroundBitmapInfo->sSourceImageFullPath,
+                          si.bOutputTransparency,
+                          si.bShowOrgImage,
+                          si.bUseBlueLogic,
+                          settings.outputType,
+                          settings.outputStyle,
+                          settings.outputFolder};
+}
+
+BatchController::Scan BatchController::recount(const BatchSettings& settings) {
+  std::lock_guard lock(recountMutex_);
+  Scan scan;
+  if (settings.subfolders || !settings.jobList) {
+    if (settings.subfolders) {
+      nextBatchForegroundFile_.FindPhotosInSubfolders();
+    } else {
+      nextBatchForegroundFile_.FindPhotosInFolder();
+    }
+    nextBatchForegroundFile_.ReadHistoryFile();
+    nextBatchBackgroundFile_.FindPhotosInFolder();
+    scan.foregrounds = nextBatchForegroundFile_.oFilesInFolder();
+    scan.backgrounds = nextBatchBackgroundFile_.oFilesInFolder();
+    scan.history = historySet(nextBatchForegroundFile_);
+    scan.second = int32_t(scan.history.size());
+    if (settings.subfolders) {
+      scan.total = int32_t(scan.foregrounds.size());
+    } else {
+      nextBatchPLVFile_.FindPLVInFolder();
+      scan.plvFiles = nextBatchPLVFile_.oFilesInFolder();
+      scan.total = plainBatchTotal(scan.foregrounds.size(), scan.backgrounds.size(), scan.plvFiles.size());
+    }
+  } else {
+    scan.total = jobList_.ComputeNumberOfFilesInBatchUsingXMLFile(settings.foregroundFolder,
+                                                                  jobDefaults(settings), iNextFileNumber_);
+    scan.second = jobList_.iNextXMLBatchElement();
+  }
+  iTotalInBatch_ = scan.total;
+  if (BatchStatusSink* sink = sink_.load()) sink->showBatchCounts(scan.total, scan.second);
+  return scan;
+}
+
+void BatchController::nextBatchImageToProcess(SystemInfo& si) {
+  if (bBatchProcessingStopped.load()) return;
+  if (restartRequested_.exchange(false)) {
+    sLastForegroundFile = sLastBackgroundFile = sLastPLVFile = kUseCurrent;
+    pendingKey_.reset();
+  }
+  const BatchSettings settings = this->settings();
+  Scan scan = recount(settings);
+  if (scan.total == 0 && !bStopBatchProcessing.load()) {
+    if (settings.watch) return;
+    bStopBatchProcessing = true;
+  }
+  // A result that cannot be saved stops the batch: the next ones would fail the same way.
+  if (bSaveNextImage.load() && !savePendingResult(si, scan.history)) bStopBatchProcessing = true;
+  if (bStopBatchProcessing.load()) return finishBatch();
+
+  const std::optional<Choice> choice = choose(si, settings, scan);
+  if (!choice) {
+    if (!settings.watch) finishBatch();
+    return;
+  }
+  loadChanges(si, settings, *choice);
+  sSaveFileName = choice->job ? choice->job->sOutputFile : outputPathFor(si, settings, *choice);
+  pendingOutputType_ = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
+  pendingKey_ = choice->job ? std::nullopt : std::optional(choice->combination.key);
+  bSaveNextImage = true;
+  si.StartUpdate();
+}
+
+std::optional<BatchController::Choice> BatchController::choose(SystemInfo& si, const BatchSettings& settings,
+                                                               const Scan& scan) {
+  const std::vector<std::string> foregrounds = orUseCurrent(scan.foregrounds);
+  const std::vector<std::string> backgrounds = orUseCurrent(scan.backgrounds);
+  if (settings.subfolders) {
+    auto combination = nextSubfolderCombination(foregrounds, backgrounds, scan.history);
+    if (!combination) return std::nullopt;
+    return Choice{std::move(*combination), std::nullopt};
+  }
+  if (!settings.jobList) {
+    auto combination =
+        nextPlainCombination(foregrounds, backgrounds, orUseCurrent(scan.plvFiles), scan.history);
+    if (!combination) return std::nullopt;
+    return Choice{std::move(*combination), std::nullopt};
+  }
+  std::optional<BatchElement> job = jobList_.takeNextJob();
+  if (!job) return std::nullopt;
+  {
+    std::lock_guard lock(settingsMutex_);
+    settings_.outputType = job->iOutputFileType;
+  }
+  const int32_t type = job->iOutputFileType;
+  postToMain([this, type] { composition_.oPLVInfo->iLastBatchLastOutputFileType = type; });
+  // Set before the job's settings file loads, so that a file brings its own values of them.
+  si.bOutputTransparency = job->OutputTransparency;
+  si.bShowOrgImage = job->NoGreenScreenProcessing;
+  si.bUseBlueLogic = job->BlueScreenProcessing;
+  BatchCombination combination{job->sForegroundFile, job->sBackgroundFile, job->sPLVFile, std::string()};
+  return Choice{std::move(combination), std::move(job)};
+}
+
+void BatchController::loadChanges(SystemInfo& si, const BatchSettings& settings, const Choice& choice) {
+  const BatchCombination& next = choice.combination;
+  const bool fullPaths = choice.job.has_value();
+  if (next.settings != sLastPLVFile) {
+    if (next.settings != kUseCurrent) loadSettingsFile(si, settings.plvFolder + "/" + next.settings);
+    si.pForegroundBitmapInfo->bOrgFileChange = true;
+    si.pBackgroundBitmapInfo->bOrgFileChange = true;
+    sLastPLVFile = next.settings;
+  }
+  if (next.background != sLastBackgroundFile) {
+    if (next.background != kUseCurrent)
+      setLayerSource(si, false,
+                     fullPaths ? next.background : settings.backgroundFolder + "/" + next.background);
+    sLastBackgroundFile = next.background;
+  }
+  if (next.foreground != sLastForegroundFile) {
+    if (next.foreground != kUseCurrent) {
+      const std::string path =
+          fullPaths ? next.foreground : settings.foregroundFolder + "/" + next.foreground;
+      waitUntilFileSettles(path, settleSleep_);
+      setLayerSource(si, true, path);
+    }
+    sLastForegroundFile = next.foreground;
+  }
+}
+
+void BatchController::setLayerSource(SystemInfo& si, bool foreground, const std::string& path) {
+  BitmapInfo& layer = foreground ? *si.pForegroundBitmapInfo : *si.pBackgroundBitmapInfo;
+  {
+    std::lock_guard lock(sourceMutex_);
+    layer.setSourceImageFullPath(path);
+  }
+  layer.bOrgFileChange = true;
+}
+
+void BatchController::loadSettingsFile(SystemInfo& si, const std::string& path) {
+  const int previousSizeIndex = si.iSelecteImageSize;
+  std::lock_guard lock(sourceMutex_);
+  // The batch chose the photos; a settings file brings only its settings.
+  const std::string foreground = si.pForegroundBitmapInfo->sSourceImageFullPath;
+  const std::string background = si.pBackgroundBitmapInfo->sSourceImageFullPath;
+  if (!si.LoadImageStateFromXML(path, kLoadEverything)) return;
+  si.pForegroundBitmapInfo->sSourceImageFullPath = foreground;
+  si.pBackgroundBitmapInfo->sSourceImageFullPath = background;
+  // The step runs on the rendering thread between passes, so it adopts what the load left at once.
+  si.adoptPendingObjects();
+  adoptOutputSizeChange(si, previousSizeIndex);
+}
+
+void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex) {
+  const bool reallocate = si.bChangeImageSize.exchange(false);
+  if (reallocate) si.ChangeImageSize();
+  if (!reallocate && si.iSelecteImageSize == previousSizeIndex) return;
+  const int sizeIndex = std::clamp(si.iSelecteImageSize, 0, std::max(0, si.iImageSizeCount - 1));
+  const std::string title = si.oImageSize[size_t(sizeIndex)].sDefaultPrinterPage;
+  int templateIndex = 0;
+  for (int index = 0; index < std::min(si.iPrinterPageCount, kMaxPrinterPages); ++index) {
+    if (si.oPrinterPages[size_t(index)].sPageTitle == title) {
+      templateIndex = index;
+      break;
+    }
+  }
+  si.iCurrentTemplateIndex = templateIndex;
+  postToMain([this, templateIndex, title] {
+    composition_.oPLVInfo->iSelectedPrinterTemplate = templateIndex;
+    composition_.oPLVInfo->sSelectedPrinterTemplate = title;
+  });
+  if (BatchStatusSink* sink = sink_.load()) sink->outputSizeChanged();
+}
+
+std::string BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                           const Choice& choice) {
+  const BatchCombination& next = choice.combination;
+  BatchOutputParts parts;
+  parts.outputFolder = settings.outputFolder;
+  parts.foreground = settings.subfolders ? subfolderFileName(next.foreground) : next.foreground;
+  parts.background = next.background;
+  parts.settings = next.settings;
+  {
+    std::lock_guard lock(sourceMutex_);
+    parts.currentForeground = si.pForegroundBitmapInfo->sSourceImageFullPath;
+  }
+  if (settings.outputStyle == kBatchStyleNumbered) parts.fileNumber = iNextFileNumber_.fetch_add(1);
+  std::string path = batchOutputPath(settings.outputStyle, parts);
+  if (settings.outputStyle == kBatchStyleFolders) createFolders(fs::path(path).parent_path());
+  return path;
+}
+
+bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
+  bool saved = true;
+  if (si.oPLVInfo->bAutoPLVSave) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
+  const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
+  const fs::path thumbs = path.parent_path() / "Thumbs";
+  createFolders(thumbs);
+  BitmapInfo& combined = *si.pCombinedBitmapInfo;
+  const PixelBufferPtr matte = si.pBackgroundBitmapInfo->pBitmapData;
+  if (matte && combined.pBitmapDataLowRes) drawSubjectMaskPreview(*matte, *combined.pBitmapDataLowRes);
+  const std::string maskPath = (thumbs / ("TQTQ" + path.filename().string())).string();
+  saved = si.saveImageToDisk(maskPath, pendingOutputType_, 0) && saved;
+  saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
+  bSaveNextImage = false;
+  if (saved && pendingKey_) {
+    history.insert(*pendingKey_);
+    if (!nextBatchForegroundFile_.AddProcessedFiles(*pendingKey_))
+      qWarning("Could not record %s in the batch history", pendingKey_->c_str());
+  }
+  if (!saved) qWarning("The batch result %s was not saved; it stays out of the history", path.c_str());
+  pendingKey_.reset();
+  return saved;
+}
+
+void BatchController::finishBatch() {
+  bBatchProcessingStopped = true;
+  bStopBatchProcessing = false;
+  if (BatchStatusSink* sink = sink_.load()) sink->batchStopped();
+}
+
+}  // namespace plovik

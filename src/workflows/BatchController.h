@@ -1,0 +1,141 @@
+#pragma once
+// Batch compositing: renders every foreground x background x settings combination of three folders,
+// or every job of a job list, through the main composition, and saves each result with its
+// subject-mask preview (and, on request, its project file) into the output folder.
+//
+// The batch has no thread of its own. The tab's actions run on the main thread; the work is the batch
+// step, which the worker runs in its idle cycles: it saves the result rendered since the previous
+// step, chooses the next combination not in the history, loads only what changed and requests a pass.
+//
+// The history ("ForegroundHistory.dat") lives in the output folder only, and a combination enters it
+// once its result has been saved.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/IdleSteps.h"
+#include "workflows/BatchCombination.h"
+#include "workflows/BatchJobList.h"
+#include "workflows/BatchSettings.h"
+#include "workflows/BatchStatusSink.h"
+#include "workflows/NextFileInFolder.h"
+#include "workflows/SettleWait.h"
+
+namespace plovik {
+
+struct PLVInfo;
+class SystemInfo;
+
+inline constexpr char kBatchHistoryFileName[] = "ForegroundHistory.dat";
+
+class BatchController : public IdleSteps {
+ public:
+  // Wires the scanners from the composition's settings; the batch starts stopped. settleSleep is one
+  // pause of the wait for a new foreground that may still be growing.
+  explicit BatchController(SystemInfo& composition, SettleSleep settleSleep = defaultSettleSleep());
+  BatchController(const BatchController&) = delete;
+  BatchController& operator=(const BatchController&) = delete;
+
+  // The tab; nullptr (the start) drops the status.
+  void attachStatusSink(BatchStatusSink* sink) { sink_.store(sink); }
+
+  // --- Panel actions (main thread). Each saves the settings file at once. ---
+  // A folder; the empty string clears it. Folders that count recount.
+  void setForegroundFolder(const std::string& folder);
+  void setBackgroundFolder(const std::string& folder);
+  void setPLVFolder(const std::string& folder);
+  // Also moves the history into the new output folder.
+  void setOutputFolder(const std::string& folder);
+  // 1 JPEG, 2 PNG, 3 TIFF; any other value leaves the type.
+  void setOutputType(int32_t type);
+  // 1 combined names, 2 numbered, 3 folders; any other value leaves the style.
+  void setOutputStyle(int32_t style);
+  void setWatchAndLowResolution(bool watch, bool lowResolution);
+  void setUseSubfolders(bool on);
+  void setUseJobList(bool on);
+  // Deletes the history file and recounts.
+  void clearHistory();
+  // Starts a batch from the next idle cycle of the worker. Refused, with an alert that says why, while
+  // there is no output folder. Answers whether the batch runs.
+  bool start();
+  // The next step saves the pending result and stops.
+  void stop();
+
+  // Recounts the batch in its mode, posts the counts to the tab and returns the total.
+  int32_t ShowBatchStatus();
+
+  // --- State, for the tab and tests ---
+  BatchSettings settings() const;
+  bool isStopped() const { return bBatchProcessingStopped.load(); }
+  int32_t iTotalInBatch() const { return iTotalInBatch_.load(); }
+  int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
+  const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
+
+  // The batch step: the worker calls it in each idle cycle.
+  void nextBatchImageToProcess(SystemInfo& composition) override;
+
+ private:
+  // What a recount found: the total, the second number the tab shows, and the lists and history the
+  // step chooses from.
+  struct Scan {
+    int32_t total = 0;
+    int32_t second = 0;
+    std::vector<std::string> foregrounds, backgrounds, plvFiles;
+    BatchHistory history;
+  };
+  // The combination the step works on, with the names its loads and its output use.
+  struct Choice {
+    BatchCombination combination;
+    std::optional<BatchElement> job;  // set in job-list mode
+  };
+
+  void changeSettings(const std::function<void(PLVInfo&)>& change);
+  Scan recount(const BatchSettings& settings);
+  BatchJobDefaults jobDefaults(const BatchSettings& settings);
+  std::optional<Choice> choose(SystemInfo& si, const BatchSettings& settings, const Scan& scan);
+  void loadChanges(SystemInfo& si, const BatchSettings& settings, const Choice& choice);
+  void loadSettingsFile(SystemInfo& si, const std::string& path);
+  void adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex);
+  void setLayerSource(SystemInfo& si, bool foreground, const std::string& path);
+  std::string outputPathFor(SystemInfo& si, const BatchSettings& settings, const Choice& choice);
+  // Saves the result of the last pass; only a saved result enters the history (and history).
+  bool savePendingResult(SystemInfo& si, BatchHistory& history);
+  void finishBatch();
+
+  SystemInfo& composition_;
+  const SettleSleep settleSleep_;
+  std::atomic<BatchStatusSink*> sink_{nullptr};
+
+  mutable std::mutex settingsMutex_;
+  BatchSettings settings_;
+  // Guards the layers' source paths, which the step writes and a job-list recount reads.
+  std::mutex sourceMutex_;
+  // Serializes recounts, which the main thread and the worker both run over the same scanners.
+  std::mutex recountMutex_;
+
+  NextFileInFolder nextBatchForegroundFile_;
+  NextFileInFolder nextBatchBackgroundFile_;
+  NextFileInFolder nextBatchPLVFile_;
+  BatchJobList jobList_;
+
+  std::atomic<bool> bBatchProcessingStopped{true};
+  std::atomic<bool> bStopBatchProcessing{false};
+  std::atomic<bool> bSaveNextImage{false};
+  std::atomic<bool> restartRequested_{false};
+  std::atomic<int32_t> iTotalInBatch_{0};
+  std::atomic<int32_t> iNextFileNumber_{1};
+
+  // Worker only.
+  std::string sLastForegroundFile = kUseCurrent;
+  std::string sLastBackgroundFile = kUseCurrent;
+  std::string sLastPLVFile = kUseCurrent;
+  std::string sSaveFileName;
+  int32_t pendingOutputType_ = 1;
+  std::optional<std::string> pendingKey_;
+};
+
+}  // namespace plovik

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+
+#include "model/SystemInfo.h"
+#include "support/RecordingAlerts.h"
+#include "support/TempHome.h"
+#include "ui/BatchPage.h"
+#include "workflows/BatchController.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+namespace {
+
+class BatchPageTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    composition_ = std::make_unique<SystemInfo>();
+    composition_->oPLVInfo->iLastBatchLastOutputFileType = 3;
+    composition_->oPLVInfo->iLastBatchLastOutputStyle = 2;
+    controller_ = std::make_unique<BatchController>(*composition_, [] {});
+    page_ = std::make_unique<BatchPage>(*controller_);
+    page_->setFolderChooser([this](const QString&, const std::string&) { return chosen_; });
+  }
+
+  // The page's widget of that objectName: the outlet names are the page's interface.
+  template <class W>
+  W* outlet(const char* name) {
+    W* widget = page_->findChild<W*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  std::unique_ptr<SystemInfo> composition_;
+  std::unique_ptr<BatchController> controller_;
+  std::unique_ptr<BatchPage> page_;
+  std::optional<std::string> chosen_;
+};
+
+TEST_F(BatchPageTest, ShowsTheStoredTypeAndStyleAndSavesAChange) {
+  EXPECT_TRUE(outlet<QRadioButton>("radioTIF")->isChecked());
+  EXPECT_TRUE(outlet<QRadioButton>("radioStyleNumber")->isChecked());
+  EXPECT_FALSE(outlet<QRadioButton>("radioJPG")->isChecked() ||
+               outlet<QRadioButton>("radioPNG")->isChecked() ||
+               outlet<QRadioButton>("radioStyleCombine")->isChecked());
+
+  outlet<QRadioButton>("radioPNG")->click();
+  outlet<QRadioButton>("radioStyleSplit")->click();
+  EXPECT_EQ(controller_->settings().outputType, 2);
+  EXPECT_EQ(controller_->settings().outputStyle, 3);
+  PLVInfo saved;
+  ASSERT_TRUE(saved.LoadPLVFile());
+  EXPECT_EQ(saved.iLastBatchLastOutputFileType, 2);
+  EXPECT_EQ(saved.iLastBatchLastOutputStyle, 3);
+}
+
+TEST_F(BatchPageTest, AChosenForegroundFolderIsShownAndCounted) {
+  const fs::path folder = temp_.root() / "photos";
+  fs::create_directories(folder);
+  for (const char* name : {"a.jpg", "b.png", "notes.txt"}) std::ofstream(folder / name) << "x";
+  chosen_ = folder.string();
+  outlet<QPushButton>("buttonChooseBatchForegroundFolder")->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(outlet<QLineEdit>("textBatchForegroundFolder")->text().toStdString(), folder.string());
+  EXPECT_EQ(outlet<QLabel>("textBatchFileCount")->text(), "2");
+
+  chosen_.reset();  // a cancelled dialog changes nothing
+  outlet<QPushButton>("buttonChooseBatchForegroundFolder")->click();
+  EXPECT_EQ(controller_->settings().foregroundFolder, folder.string());
+}
+
+TEST_F(BatchPageTest, StartWithoutAnOutputFolderLeavesStartOn) {
+  test::RecordingAlerts alerts;
+  outlet<QPushButton>("buttonClearBatchOutputFolder")->click();
+  outlet<QPushButton>("buttonBatchStart")->click();
+  EXPECT_TRUE(outlet<QPushButton>("buttonBatchStart")->isEnabled());
+  EXPECT_FALSE(outlet<QPushButton>("buttonBatchStop")->isEnabled());
+  EXPECT_EQ(alerts.shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace plovik
