@@ -37,6 +37,7 @@ AdjustmentControler::AdjustmentControler()
     tabs->removeWidget(placeholder);
     delete placeholder;
   }
+  tabs->setCurrentIndex(0);
   // The window opens on the adjust tab: its selector shows, the effects selector does not.
   ui_->proEffectsSegmentedControl->hide();
 }

@@ -1,8 +1,11 @@
 #include "ui/PlovikAppDelegate.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/Paths.h"
+#include "ui/BatchPage.h"
+#include "ui/FileMenus.h"
 #include "ui_ControlPickerWindow.h"
 
 namespace plovik {
@@ -18,6 +21,7 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 PlovikAppDelegate::~PlovikAppDelegate() {
   worker_->stop();
   worker_->attachHost(nullptr);
+  worker_->attachIdleSteps(nullptr);
   if (mainWindow_) mainWindow_->mainView()->setPanels(nullptr);
 }
 
@@ -27,11 +31,23 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   pMyAdjustmetnControler = controlWindow_.get();
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_);
   scalePanel_.controller = controlWindow_.get();
+  // The batch runs in the worker's idle cycles; its page is the control window's batch tab.
+  batch_ = std::make_unique<BatchController>(si);
+  worker_->attachIdleSteps(batch_.get());
+  QWidget* batchTab = controlWindow_->ui().pageBatchEvent;
+  auto* batchLayout = new QVBoxLayout(batchTab);
+  batchLayout->addWidget(new BatchPage(*batch_, batchTab));
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
+  dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
+  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_);
+  fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
+  addFileActionMenus(*mainWindow_->menuBar(), *fileActions_);
+  QObject::connect(controlWindow_->ui().mainButtonSave, &QPushButton::clicked,
+                   [actions = fileActions_.get()] { actions->saveImage(); });
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
   worker_->attachHost(host_.get());
@@ -46,6 +62,10 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   si.StartUpdate();
+}
+
+void PlovikAppDelegate::openHandedOverFiles(const std::vector<std::string>& paths) {
+  if (fileActions_) fileActions_->openHandedOverFiles(paths);
 }
 
 }  // namespace plovik

@@ -15,6 +15,10 @@
 #include "ui/MainViewController.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PlacementPanels.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/WindowFileActionPanels.h"
+#include "workflows/BatchController.h"
+#include "workflows/FileActions.h"
 
 namespace plovik {
 
@@ -28,6 +32,8 @@ class PlovikAppDelegate {
   PlovikAppDelegate& operator=(const PlovikAppDelegate&) = delete;
 
   void applicationDidFinishLaunching();
+  // Files handed over by another application (or given on the command line) open as the foreground.
+  void openHandedOverFiles(const std::vector<std::string>& paths);
 
   SystemInfo* pMySystemInfo = nullptr;
   // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
@@ -54,6 +60,10 @@ class PlovikAppDelegate {
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;
   std::unique_ptr<MainWindowHost> host_;
+  std::unique_ptr<BatchController> batch_;
+  std::unique_ptr<QtFileDialogs> dialogs_;
+  std::unique_ptr<WindowFileActionPanels> filePanels_;
+  std::unique_ptr<FileActions> fileActions_;
   ScalePanel scalePanel_;
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+// The windows' side of the file actions: what a load or save asks of the control window and the main
+// window. Panels that do not exist yet (effects, labels, review pages) have nothing to refresh.
+#include <QPointer>
+
+#include "ui/AdjustmentControler.h"
+#include "ui/MainViewController.h"
+#include "workflows/FileActionPanels.h"
+
+namespace plovik {
+
+class WindowFileActionPanels final : public FileActionPanels {
+ public:
+  WindowFileActionPanels(AdjustmentControler& controls, MainViewController& mainWindow)
+      : controls_(&controls), mainWindow_(&mainWindow) {}
+
+  bool resetOnForeground() const override { return false; }
+  bool resetOnBackground() const override { return false; }
+  void updateAllUI() override {
+    if (controls_) controls_->UpdateAllUI();
+  }
+  void setGreenGuardStatusVisible(bool) override {}
+  void updateOverlayUI() override {}
+  void effectImageChosen(EffectImage) override {}
+  void labelImageChosen(FontObject&) override {}
+  void refreshLayerPanels(int activeBitmap) override {
+    if (!controls_) return;
+    if (activeBitmap == 0)
+      controls_->clickedForegroundRadiobutton();
+    else
+      controls_->clickedBackgroundRadiobutton();
+  }
+  void reviewResultSaved() override {}
+  void showHelp() override {}
+  void socialPageBack() override {}
+  void raiseMainWindow() override {
+    if (!mainWindow_) return;
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+  }
+
+ private:
+  QPointer<AdjustmentControler> controls_;
+  QPointer<MainViewController> mainWindow_;
+};
+
+}  // namespace plovik
