@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 // A batch of 20 foregrounds x 2 backgrounds at 4 x 6 inches, 300 dpi, through the real worker, with
 // the one-second settle wait injected away: the time per result is what the batch itself adds (scans,
 // history, loads, the passes, the mask preview and the two saves). The worker idles between results
@@ -96,12 +97,4 @@ BENCHMARK(BatchOf40)->Arg(100)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv); }

@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 // Decoding a 24-megapixel photo through the source import, against the decoders alone on the same
 // file: Qt's reader for the JPEG, LibRaw's own processing for the DNG.
 #include <benchmark/benchmark.h>
@@ -99,13 +100,4 @@ BENCHMARK(RawLoadSource)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
-  fixtures();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv, [] { fixtures(); }); }

@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 // Importing a photo into an 8 x 10 inch, 300 dpi composition (decode, turn onto the source canvas,
 // draw into the preview and the full-resolution buffer) against the decoder alone on the same file:
 // a 24-megapixel JPEG through Qt's reader and a 12-megapixel DNG through LibRaw's own processing.
@@ -106,13 +107,7 @@ BENCHMARK(BM_ImportRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2
 
 int main(int argc, char** argv) {
   plovik::test::TempHome home;
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
   // The files are written before any timing; peak_MB is the process's peak so far, so the decoders
   // alone run first.
-  plovik::files();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::files(); });
 }

@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 // A whole request on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000, preview 490 x 612)
 // with no effects: from StartUpdate to the preview's redraw reaching the windows, and to the finished
 // full-resolution composite. The worker waits between passes as it does in the application (a tenth of
@@ -114,11 +115,4 @@ BENCHMARK(BM_Request)
 }  // namespace
 }  // namespace plovik
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv); }

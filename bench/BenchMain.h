@@ -1,0 +1,24 @@
+#pragma once
+// The main of every benchmark program: an application object on the offscreen platform, the machine's
+// core count in the report, and an optional set-up that runs before any timing.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace plovik::bench {
+
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {}) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
+  if (setUp) setUp();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace plovik::bench
