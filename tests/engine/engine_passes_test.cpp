@@ -11,17 +11,6 @@
 namespace plovik::test {
 namespace {
 
-// True when every mask pixel within two of (x, y) has the value.
-bool deepInside(const QImage& mask, int x, int y, int value) {
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const int mx = std::clamp(x + dx, 0, mask.width() - 1), my = std::clamp(y + dy, 0, mask.height() - 1);
-      if (mask.constScanLine(my)[mx] != value) return false;
-    }
-  }
-  return true;
-}
-
 // A generated green-screen portrait over a generated scene, its backdrop known, keyed by both passes
 // with the engine's own stages.
 TEST(EnginePasses, KeyThePortraitOverTheSceneAndShowTheCompositeAsItGrows) {
@@ -56,13 +45,13 @@ TEST(EnginePasses, KeyThePortraitOverTheSceneAndShowTheCompositeAsItGrows) {
   int backdrop = 0, subject = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      if (deepInside(portrait.mask, x, y, 0)) {
+      if (maskUniformAround(portrait.mask, 1, x, y, 2, 0)) {
         ++backdrop;
         EXPECT_EQ(matte.row(y)[4 * x + 3], 0) << x << ',' << y;
         for (int c = 0; c < 3; ++c)
           EXPECT_NEAR(composite.row(y)[4 * x + c], sceneBytes.constScanLine(y)[4 * x + c], 1)
               << x << ',' << y;
-      } else if (deepInside(portrait.mask, x, y, 255)) {
+      } else if (maskUniformAround(portrait.mask, 1, x, y, 2, 255)) {
         ++subject;
         EXPECT_EQ(matte.row(y)[4 * x + 3], 255) << x << ',' << y;
       }

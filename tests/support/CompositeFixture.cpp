@@ -1,5 +1,6 @@
 #include "support/CompositeFixture.h"
 
+#include <algorithm>
 #include <array>
 
 namespace plovik::test {
@@ -93,6 +94,16 @@ void setBackdropFromMask(SystemInfo& si, const QImage& image, const QImage& mask
     si.iBaseGreenArray[cell] = sums[cell][1] / counts[cell];
     si.iBaseBlueArray[cell] = sums[cell][2] / counts[cell];
   }
+}
+
+bool maskUniformAround(const QImage& mask, int scale, int x, int y, int margin, int value) {
+  const int x0 = std::max(0, (x - margin) * scale), x1 = std::min(mask.width(), (x + 1 + margin) * scale);
+  const int y0 = std::max(0, (y - margin) * scale), y1 = std::min(mask.height(), (y + 1 + margin) * scale);
+  for (int my = y0; my < y1; ++my) {
+    const uchar* row = mask.constScanLine(my);
+    if (std::any_of(row + x0, row + x1, [&](uchar m) { return m != value; })) return false;
+  }
+  return true;
 }
 
 }  // namespace plovik::test

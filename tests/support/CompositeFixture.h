@@ -28,4 +28,9 @@ void setUniformBackdrop(SystemInfo& composition, double red, double key, double 
 // over the whole image.
 void setBackdropFromMask(SystemInfo& composition, const QImage& image, const QImage& mask);
 
+// True when every pixel of a true mask under page pixel (x, y), on a page scale times smaller than the
+// mask along each side and widened by margin page pixels, has the value: the pixel lies clear of the
+// subject's soft edges.
+bool maskUniformAround(const QImage& mask, int scale, int x, int y, int margin, int value);
+
 }  // namespace plovik::test
