@@ -29,8 +29,8 @@ run_secret_service_test() {
 
 if [ "${1:-}" = "--asan" ]; then
   configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIK_ASAN=ON
-  ASAN_OPTIONS=detect_leaks=0 run_tests "$root/build-asan"
-  ASAN_OPTIONS=detect_leaks=0 run_secret_service_test "$root/build-asan"
+  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 run_tests "$root/build-asan"
+  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 run_secret_service_test "$root/build-asan"
   exit 0
 fi
 

@@ -311,7 +311,8 @@ std::string ProcessXML::StringValue(const std::string& name) const {
 }
 
 std::int64_t ProcessXML::IntValue(const std::string& name) const {
-  std::string_view text = skipSpaces(lastChildText(active_, name));
+  const std::string stored = lastChildText(active_, name);
+  std::string_view text = skipSpaces(stored);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -322,7 +323,8 @@ std::int64_t ProcessXML::IntValue(const std::string& name) const {
 }
 
 double ProcessXML::DoubleValue(const std::string& name) const {
-  std::string_view text = skipSpaces(lastChildText(active_, name));
+  const std::string stored = lastChildText(active_, name);
+  std::string_view text = skipSpaces(stored);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -56,11 +56,12 @@ class PlovikAppDelegate {
   EngineOperations operations_;
   RenderPasses stages_{operations_};
   std::unique_ptr<Worker> worker_;
+  // Outlives the control window, whose batch page refers to it.
+  std::unique_ptr<BatchController> batch_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;
   std::unique_ptr<MainWindowHost> host_;
-  std::unique_ptr<BatchController> batch_;
   std::unique_ptr<QtFileDialogs> dialogs_;
   std::unique_ptr<WindowFileActionPanels> filePanels_;
   std::unique_ptr<FileActions> fileActions_;
