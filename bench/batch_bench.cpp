@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/EngineOperations.h"
+#include "engine/RenderPasses.h"
 #include "engine/Worker.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
@@ -66,7 +68,8 @@ void BatchOf40(benchmark::State& state) {
   writeFixtures(root / "fg", root / "bg");
   auto composition = plovik::test::sizedComposition(4, 6, 300);
   plovik::ViewInput view;
-  plovik::PassStages stages;
+  plovik::EngineOperations operations;
+  plovik::RenderPasses stages(operations);
   plovik::Worker worker(*composition, view, stages, std::chrono::milliseconds(state.range(0)));
   plovik::BatchController controller(*composition, [] {});
   StopSink sink;
