@@ -18,9 +18,22 @@ PixelBuffer::PixelBuffer(QImage adopted)
 
 std::shared_ptr<PixelBuffer> PixelBuffer::adopt(QImage image) {
   const QImage::Format format = image.format();
-  if (image.isNull() ||
-      (format != QImage::Format_RGBX8888 && format != QImage::Format_RGBA8888_Premultiplied))
+  if (image.isNull() || (format != QImage::Format_RGBX8888 &&
+                         format != QImage::Format_RGBA8888_Premultiplied && format != QImage::Format_RGB32))
     return nullptr;
+  if (format == QImage::Format_RGB32) {
+    // Opaque pixels stored as 0xffRRGGBB words are blue, green, red, 255 in memory on this byte
+    // order: exchanging blue and red where they lie gives the buffer's layout without a second copy.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    const int width = image.width(), height = image.height();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    std::uint8_t* bits = image.bits();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* pixel = bits + bytesPerLine * y;
+      for (int x = 0; x < width; ++x, pixel += 4) std::swap(pixel[0], pixel[2]);
+    }
+  }
   // Rows of 32-bit pixels have no padding, so the layout is the buffer's own.
   return std::shared_ptr<PixelBuffer>(new PixelBuffer(std::move(image)));
 }

@@ -19,8 +19,9 @@ class PixelBuffer {
  public:
   // A zeroed buffer, or nullptr when the size is not positive or the memory cannot be had.
   static std::shared_ptr<PixelBuffer> create(int width, int height);
-  // Takes over the pixels of an image in Format_RGBX8888 or Format_RGBA8888_Premultiplied without a
-  // copy (a large photo is not held twice); nullptr for any other format or a null image.
+  // Takes over the pixels of an image in Format_RGBX8888, Format_RGBA8888_Premultiplied or (reordered
+  // in place) Format_RGB32 without a copy, so a large photo is not held twice; nullptr for any other
+  // format or a null image.
   static std::shared_ptr<PixelBuffer> adopt(QImage image);
 
   int width() const { return width_; }

@@ -115,13 +115,12 @@ QSize sourceCanvasSize(int width, int height, double angleDegrees) {
 }
 
 PixelBufferPtr placeOnCanvas(QImage picture, double angleDegrees, bool flipHorizontal, Rgba8 fill) {
-  const QImage opaque = opaquePicture(std::move(picture), fill);
+  QImage opaque = opaquePicture(std::move(picture), fill);
   if (opaque.isNull()) return nullptr;
   const double degrees = reducedAngle(angleDegrees);
-  // An upright picture already in the buffer's byte order is its own canvas: a large photo is neither
-  // copied nor held twice.
-  if (degrees == 0 && !flipHorizontal)
-    if (PixelBufferPtr adopted = PixelBuffer::adopt(opaque)) return adopted;
+  // An upright picture becomes its own canvas: a large photo is neither copied nor held twice, and no
+  // fresh memory has to be touched.
+  if (degrees == 0 && !flipHorizontal) return PixelBuffer::adopt(std::move(opaque));
   const QSize size = sourceCanvasSize(opaque.width(), opaque.height(), degrees);
   PixelBufferPtr canvas = PixelBuffer::create(size.width(), size.height());
   if (!canvas) return nullptr;

@@ -52,3 +52,26 @@ TEST(PixelBuffer, AdoptsOnlyTheLayerByteOrder) {
 
 }  // namespace
 }  // namespace plovik
+
+namespace plovik {
+namespace {
+
+TEST(PixelBuffer, AdoptsAnOpaqueRgb32PictureInItsOwnByteOrder) {
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(QColor(10, 20, 30));
+  picture.setPixelColor(2, 1, QColor(200, 100, 50));
+  const QImage original = picture;  // shared: adopting must not change this copy
+  const PixelBufferPtr buffer = PixelBuffer::adopt(picture);
+  ASSERT_NE(buffer, nullptr);
+  const std::uint8_t* first = buffer->row(0);
+  const std::uint8_t* last = buffer->row(1) + 2 * 4;
+  EXPECT_EQ((std::array<int, 4>{first[0], first[1], first[2], first[3]}),
+            (std::array<int, 4>{10, 20, 30, 255}));
+  EXPECT_EQ((std::array<int, 4>{last[0], last[1], last[2], last[3]}),
+            (std::array<int, 4>{200, 100, 50, 255}));
+  EXPECT_EQ(original.pixelColor(2, 1), QColor(200, 100, 50));
+  EXPECT_EQ(PixelBuffer::adopt(QImage(2, 2, QImage::Format_Grayscale8)), nullptr);
+}
+
+}  // namespace
+}  // namespace plovik
