@@ -14,6 +14,7 @@
 
 #include "model/SystemInfo.h"
 #include "support/FixtureFiles.h"
+#include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 
@@ -78,13 +79,7 @@ void BM_LibRawAlone(benchmark::State& state) {
 
 // Decodes the file into the foreground and draws it into both of its buffers.
 void importInto8x10(benchmark::State& state, const std::string& path) {
-  auto si = std::make_unique<SystemInfo>();
-  si->iImageSizeCount = 1;
-  si->oImageSize[0].dWidth = 8;
-  si->oImageSize[0].dHeight = 10;
-  si->oImageSize[0].dotsPerInch = 300;
-  si->iSelecteImageSize = 0;
-  si->ChangeImageSize();
+  auto si = test::sizedComposition(8, 10, 300);
   BitmapInfo& layer = *si->pForegroundBitmapInfo;
   layer.setSourceImageFullPath(path);
   for (auto _ : state) {

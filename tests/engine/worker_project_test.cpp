@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WorkerHarness.h"
+#include "support/SizedComposition.h"
 #include "support/TempHome.h"
 
 namespace plovik {
@@ -9,14 +10,6 @@ namespace {
 using test::Events;
 using test::WorkerHarness;
 
-void addSize(SystemInfo& si, const char* name, double width, double height, int dpi) {
-  ImageSize& size = si.oImageSize[static_cast<std::size_t>(si.iImageSizeCount++)];
-  size.sName = name;
-  size.dWidth = width;
-  size.dHeight = height;
-  size.dotsPerInch = dpi;
-}
-
 // A project loaded on the test thread while the worker idles reaches the next pass whole: its frame is
 // swapped in and the buffers are reallocated to its size before any stage draws.
 TEST(WorkerProject, ALoadedProjectIsAdoptedAtTheStartOfTheNextCycle) {
@@ -24,8 +17,8 @@ TEST(WorkerProject, ALoadedProjectIsAdoptedAtTheStartOfTheNextCycle) {
   const std::string path = (home.root() / "project.plv").string();
   {
     auto source = std::make_unique<SystemInfo>();
-    addSize(*source, "small", 4, 6, 3);
-    addSize(*source, "large", 8, 10, 2);
+    test::addImageSize(*source, "small", 4, 6, 3);
+    test::addImageSize(*source, "large", 8, 10, 2);
     source->iSelecteImageSize = 1;
     source->sImageSizeName = "large";
     source->ChangeImageSize();
@@ -35,8 +28,8 @@ TEST(WorkerProject, ALoadedProjectIsAdoptedAtTheStartOfTheNextCycle) {
 
   WorkerHarness harness;
   SystemInfo& si = *harness.composition;
-  addSize(si, "small", 4, 6, 3);
-  addSize(si, "large", 8, 10, 2);
+  test::addImageSize(si, "small", 4, 6, 3);
+  test::addImageSize(si, "large", 8, 10, 2);
   si.iSelecteImageSize = 0;
   si.sImageSizeName = "small";
   si.ChangeImageSize();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "model/SystemInfo.h"
+#include "support/SizedComposition.h"
 
 namespace plovik {
 namespace {
@@ -17,14 +18,7 @@ constexpr Rgba8 kRed{200, 0, 0, 255};
 
 // A composition whose layers have buffers of the given sizes, and a backdrop colour without red.
 std::unique_ptr<SystemInfo> composition(int width, int height, int previewWidth, int previewHeight) {
-  auto si = std::make_unique<SystemInfo>();
-  si->iOutputPixelWidth = width;
-  si->iOutputPixelHeight = height;
-  si->iOutputPixelLowResWidth = previewWidth;
-  si->iOutputPixelLowResHeight = previewHeight;
-  for (BitmapInfo* layer :
-       {si->pForegroundBitmapInfo.get(), si->pBackgroundBitmapInfo.get(), si->pCombinedBitmapInfo.get()})
-    si->ChangeOutputSize(*layer);
+  auto si = test::compositionWithBuffers(width, height, previewWidth, previewHeight);
   si->baseRed = 0;
   si->baseGreen = 140;
   si->baseBlue = 30;

@@ -11,6 +11,7 @@
 #include "model/ColorPreset.h"
 #include "model/SystemInfo.h"
 #include "support/Files.h"
+#include "support/SizedComposition.h"
 #include "support/TempHome.h"
 
 namespace plovik {
@@ -20,21 +21,13 @@ namespace fs = std::filesystem;
 
 fs::path goldenProject() { return fs::path(__FILE__).parent_path() / "golden" / "default_project.plv"; }
 
-void addSize(SystemInfo& si, const char* name, double width, double height, int dpi) {
-  ImageSize& size = si.oImageSize[static_cast<std::size_t>(si.iImageSizeCount++)];
-  size.sName = name;
-  size.dWidth = width;
-  size.dHeight = height;
-  size.dotsPerInch = dpi;
-}
-
 // A composition whose size table holds three entries, the second twice over.
 std::unique_ptr<SystemInfo> composition() {
   auto si = std::make_unique<SystemInfo>();
-  addSize(*si, "4x6 300 Horz", 6, 4, 300);
-  addSize(*si, "5x7 200 Vert", 5, 7, 200);
-  addSize(*si, "8x10 100", 8, 10, 100);
-  addSize(*si, "5x7 200 Vert", 5, 7, 200);
+  test::addImageSize(*si, "4x6 300 Horz", 6, 4, 300);
+  test::addImageSize(*si, "5x7 200 Vert", 5, 7, 200);
+  test::addImageSize(*si, "8x10 100", 8, 10, 100);
+  test::addImageSize(*si, "5x7 200 Vert", 5, 7, 200);
   return si;
 }
 

@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <array>
 
+#include "support/SizedComposition.h"
+
 namespace plovik::test {
 
 std::unique_ptr<SystemInfo> compositeComposition(int width, int height, int previewWidth, int previewHeight) {
-  auto si = std::make_unique<SystemInfo>();
-  si->iOutputPixelWidth = width;
-  si->iOutputPixelHeight = height;
-  si->iOutputPixelLowResWidth = previewWidth;
-  si->iOutputPixelLowResHeight = previewHeight;
+  auto si = compositionWithBuffers(width, height, previewWidth, previewHeight);
   for (BitmapInfo* layer :
        {si->pForegroundBitmapInfo.get(), si->pBackgroundBitmapInfo.get(), si->pCombinedBitmapInfo.get()}) {
     layer->BitmapDisplayInfoReset();
     layer->ResetSelectiveColor();
     layer->iOverlayColorPercent = 0;
-    layer->pBitmapData = PixelBuffer::create(width, height);
-    layer->pBitmapDataLowRes = PixelBuffer::create(previewWidth, previewHeight);
   }
   si->pCombinedBitmapInfo->sliderWhiteAdjust = 0;
   si->iSliderClipTop = si->iSliderClipBottom = si->iSliderClipLeft = si->iSliderClipRight = 0;
