@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path goldenProject() { return fs::path(__FILE__).parent_path() / "golden" / "default_project.plv"; }
+fs::path goldenProject() { return test::sourceTestsDir() / "model" / "golden" / "default_project.plv"; }
 
 // A composition whose size table holds three entries, the second twice over.
 std::unique_ptr<SystemInfo> composition() {

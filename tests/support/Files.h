@@ -17,9 +17,10 @@ inline void writeFileBytes(const std::filesystem::path& path, const std::string&
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The source tree's tests folder, absolute even when a compiler cache makes __FILE__ relative.
+inline std::filesystem::path sourceTestsDir() { return PLOVIK_TESTS_SOURCE_DIR; }
+
 // The source tree's resources folder (tests run from the build folder).
-inline std::filesystem::path sourceResourcesDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
-}
+inline std::filesystem::path sourceResourcesDir() { return sourceTestsDir().parent_path() / "resources"; }
 
 }  // namespace plovik::test
