@@ -5,6 +5,7 @@
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/effects/Shadow.h"
 
 namespace plovik {
 
@@ -40,7 +41,9 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
   painter.drawImage(target.rect(), std::as_const(*preview.pixels).image());
 }
 
-void EngineOperations::addShadow(PassContext& context, Resolution resolution) {}
+void EngineOperations::addShadow(PassContext& context, Resolution resolution) {
+  AddShadow(context, resolution);
+}
 
 void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution resolution,
                                   int changeThreshold, double factor) {}
