@@ -10,13 +10,12 @@
 
 #include "engine/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
+#include "engine/PixelBytes.h"
 #include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"
 
 namespace plovik {
 namespace {
-
-using Bytes = std::array<int, 4>;
 
 constexpr int kW = 40, kH = 30;
 // The foreground: backdrop green with a grey square at columns and rows 10 to 19.
@@ -28,11 +27,6 @@ const Bytes kTwoThirds{66, 106, 146, 255};
 const Bytes kEightNinths{88, 142, 195, 255};
 const Bytes kShadowed{0, 0, 0, 255};
 const Bytes kRed{255, 0, 0, 255};
-
-Bytes pixelAt(const PixelBuffer& b, int x, int y) {
-  const std::uint8_t* p = b.row(y) + 4 * x;
-  return {p[0], p[1], p[2], p[3]};
-}
 
 void paintSquare(PixelBuffer& b, int red, int green, int blue) {
   for (int y = kSquareFirst; y <= kSquareLast; ++y)
@@ -78,6 +72,17 @@ struct ShadowCase {
 };
 
 void floorLineAtHalf(SystemInfo& si) { si.iSliderVRoomLeft = si.iSliderVRoomRight = 500; }
+
+void clearShadowHalfTintedRoom(SystemInfo& si) {
+  floorLineAtHalf(si);
+  si.iSliderShadowTransparency = 0;
+  si.iSliderVRoomTransparency = 500;
+}
+
+void clearShadowBaseAt600(SystemInfo& si) {
+  si.iSliderShadowBase = 600;
+  si.iSliderShadowTransparency = 0;
+}
 
 const ShadowCase kCases[] = {
     {"NoFloorBlursTheSilhouetteInPlace",
@@ -128,36 +133,22 @@ const ShadowCase kCases[] = {
      Resolution::Full,
      {{15, 15, kShadowed}, {9, 15, kTwoThirds}, {30, 25, kScene}}},
     {"TransparencyZeroLeavesTheFullResolutionAlone",
-     [](SystemInfo& si) {
-       floorLineAtHalf(si);
-       si.iSliderShadowTransparency = 0;
-       si.iSliderVRoomTransparency = 500;
-     },
+     clearShadowHalfTintedRoom,
      Resolution::Full,
      {{15, 15, kScene}, {5, 5, kScene}, {5, 25, kScene}}},
     // Half way to the wall's grey 200 above the floor line (row 15), to the floor's 150 below it.
     {"TransparencyZeroStillTintsThePreview",
-     [](SystemInfo& si) {
-       floorLineAtHalf(si);
-       si.iSliderShadowTransparency = 0;
-       si.iSliderVRoomTransparency = 500;
-     },
+     clearShadowHalfTintedRoom,
      Resolution::Preview,
      {{15, 15, {150, 180, 210, 255}}, {5, 0, {150, 180, 210, 255}}, {5, 16, {125, 155, 185, 255}},
       {39, 29, {125, 155, 185, 255}}}},
     // b = trunc(100 x 30 / 500) = 6: the base line is row 24.
     {"BaseLineIsRedInThePreview",
-     [](SystemInfo& si) {
-       si.iSliderShadowBase = 600;
-       si.iSliderShadowTransparency = 0;
-     },
+     clearShadowBaseAt600,
      Resolution::Preview,
      {{0, 24, kRed}, {39, 24, kRed}, {20, 23, kScene}, {20, 25, kScene}}},
     {"NoBaseLineAtFullResolution",
-     [](SystemInfo& si) {
-       si.iSliderShadowBase = 600;
-       si.iSliderShadowTransparency = 0;
-     },
+     clearShadowBaseAt600,
      Resolution::Full,
      {{0, 24, kScene}, {39, 24, kScene}}},
 };

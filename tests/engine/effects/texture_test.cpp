@@ -7,17 +7,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/PixelBytes.h"
 #include "platform/Random.h"
 
 namespace plovik {
 namespace {
-
-using Bytes = std::array<int, 4>;
-
-Bytes pixelAt(const PixelBuffer& b, int x, int y) {
-  const std::uint8_t* p = b.row(y) + 4 * x;
-  return {p[0], p[1], p[2], p[3]};
-}
 
 class TextureFiles : public testing::Test {
  protected:
@@ -103,6 +97,16 @@ PixelBufferPtr positionedPage() {
   return page;
 }
 
+// Brightness and contrast neutral: the lit level is the texture value.
+ImageTexture neutralTexture(int percent, int offsetPercent) {
+  ImageTexture settings;
+  settings.iTextureBrightness = 50;
+  settings.iTextureContrast = 50;
+  settings.iTexturePercent = percent;
+  settings.iTextureOffsetPercent = offsetPercent;
+  return settings;
+}
+
 struct DisplacementCase {
   const char* name;
   int textureValue;
@@ -111,8 +115,8 @@ struct DisplacementCase {
   int shift;  // -1: one drawn from the generator, 2 + rand() % 2
 };
 
-// Brightness and contrast neutral, so the lit level L is the texture value; percent 0 keeps the
-// displaced pixel alone. The page's depth is 20: D = trunc((127 - L) x 20 x offset / 100 / 500).
+// Percent 0 keeps the displaced pixel alone. The page's depth is 20:
+// D = trunc((127 - L) x 20 x offset / 100 / 500).
 const DisplacementCase kDisplacements[] = {
     {"LevelOneTwentySevenStaysPut", 127, 1000, 50, 40, 0},
     {"NoOffsetNoShift", 0, 0, 50, 40, 0},
@@ -131,11 +135,7 @@ TEST_F(TextureFiles, SetTextureAtPointDisplacesBySomeOfTheTexturesDarkness) {
     const std::string file = write(4, 4, [&](int, int) { return c.textureValue; });
     const std::optional<TextureMap> texture = setUpTexture(file, 200, 100);
     ASSERT_TRUE(texture);
-    ImageTexture settings;
-    settings.iTextureBrightness = 50;
-    settings.iTextureContrast = 50;
-    settings.iTexturePercent = 0;
-    settings.iTextureOffsetPercent = c.offsetPercent;
+    const ImageTexture settings = neutralTexture(0, c.offsetPercent);
     PixelBufferPtr page = positionedPage();
     PixelBufferPtr out = positionedPage();
     plovik::srand(9);
@@ -156,10 +156,7 @@ TEST_F(TextureFiles, SetTextureAtPointRelightsAndBlendsInPlace) {
   const std::string file = write(3, 3, [](int, int) { return 127; });
   const std::optional<TextureMap> texture = setUpTexture(file, 10, 10);
   ASSERT_TRUE(texture);
-  ImageTexture settings;
-  settings.iTextureBrightness = 50;
-  settings.iTextureContrast = 50;
-  settings.iTexturePercent = 70;
+  const ImageTexture settings = neutralTexture(70, 10);
   PixelBufferPtr page = PixelBuffer::create(10, 10);
   fillPixels(*page, {100, 150, 200, 255});
 
