@@ -82,6 +82,11 @@ WorkingColor neighbourMean(const PixelBuffer& buffer, int x, int y, bool swap) {
   return count > 0 ? scaled(sum, 1.0 / count) : readPixel(buffer, x, y, swap);
 }
 
+// The shadow curve below 128, for a rate other than 0.
+double shadowCurve(const KeyerAdjustment& adj, double level) {
+  return (1 - std::exp(adj.shadowRate * level)) * 128 / adj.shadowDenominator;
+}
+
 // After the hue or vibrance step, the colour is scaled back to the spread (largest plus smallest) it
 // came in with. A colour that has become black keeps its level: there is nothing to scale.
 WorkingColor keepSpread(const WorkingColor& c, double spread) {
@@ -121,9 +126,13 @@ WorkingColor commonAdjustment(WorkingColor c, const KeyerAdjustment& adj, double
   }
 
   const double p = std::max({c.r, c.k, c.o});
-  // At rate 0 the shadow curve's limit is the level itself; the formula would give 0 / 0.
+  // At rate 0 the shadow curve's limit is the level itself; the formula would give 0 / 0. Whole levels,
+  // the usual case in colorAdj, come from the table.
   double l = p;
-  if (p < 128 && adj.shadowRate != 0) l = (1 - std::exp(adj.shadowRate * p)) * 128 / adj.shadowDenominator;
+  if (p < 128 && adj.shadowRate != 0) {
+    const int whole = p >= 0 ? static_cast<int>(p) : -1;
+    l = whole == p ? adj.shadowCurve[std::size_t(whole)] : shadowCurve(adj, p);
+  }
   double t = (l + adj.brightness - 128) * factor + 128;
   if (t > 160) t = (t - 160) * adj.highlightScale + 160;
   if (t > 192) t = (t - 192) * adj.highlightScale + 192;
@@ -155,7 +164,11 @@ KeyerAdjustment deriveAdjustment(const BitmapInfo& layer, const SystemInfo& comp
   a.vibrance = layer.iVibrance / 255.0;
   a.sharpen = layer.iBrightnessSharpen;
   a.shadowRate = (layer.iEnhanseShadows + 1) / -2000.0;
-  if (a.shadowRate != 0) a.shadowDenominator = 1 - std::exp(128 * a.shadowRate);
+  if (a.shadowRate != 0) {
+    a.shadowDenominator = 1 - std::exp(128 * a.shadowRate);
+    for (std::size_t level = 0; level < a.shadowCurve.size(); ++level)
+      a.shadowCurve[level] = shadowCurve(a, double(level));
+  }
   a.brightness = layer.iBrightness;
   a.saturation = layer.iBrightnessSat;
   a.factorSpill = (layer.iContrast + 0.25 * layer.iBrightness) / 50;
@@ -299,19 +312,25 @@ KeyedColor KeyerBinding::spill(double x, double y, double r, double g, double b)
 
   double da = restoredDarkAreas;
   if (g < 127 && protectHair > 5) {
-    // Dark, textured surroundings (hair) count as subject: the dark test widens for this call.
-    double sums[25];
-    double mean = 0;
-    for (int i = 0; i < 25; ++i) {
-      const int px = clampIndex(x + (i % 5 - 2), width), py = clampIndex(y + (i / 5 - 2), height);
-      const std::uint8_t* p = foreground->row(py) + 4 * static_cast<std::size_t>(px);
-      sums[i] = double(p[0]) + p[1] + p[2];
-      mean += sums[i];
+    // Dark, textured surroundings (hair) count as subject: the dark test widens for this call. The
+    // variance of the 25 sums over 24 is (25 x sum of squares - square of the sum) / 600, exact in
+    // integers.
+    int columns[5], rows[5];
+    for (int d = -2; d <= 2; ++d) {
+      columns[d + 2] = clampIndex(x + d, width);
+      rows[d + 2] = clampIndex(y + d, height);
     }
-    mean /= 25;
-    double variance = 0;
-    for (double s : sums) variance += (s - mean) * (s - mean);
-    if (variance / 24 > 4000 - 20 * protectHair) da = 120;
+    long long sum = 0, squares = 0;
+    for (int row : rows) {
+      const std::uint8_t* line = foreground->row(row);
+      for (int column : columns) {
+        const std::uint8_t* p = line + 4 * static_cast<std::size_t>(column);
+        const int s = p[0] + p[1] + p[2];
+        sum += s;
+        squares += s * s;
+      }
+    }
+    if (double(25 * squares - sum * sum) > 600 * (4000 - 20 * protectHair)) da = 120;
   }
 
   // The local backdrop colour, interpolated in the grid and white-balanced.

@@ -40,6 +40,7 @@ struct KeyerAdjustment {
   double sharpen = 0;            // iBrightnessSharpen / 50, used when above 0
   double shadowRate = 0;         // (iEnhanseShadows + 1) / -2000; 0 leaves the level as it is
   double shadowDenominator = 1;  // 1 - e^(128 shadowRate)
+  std::array<double, 128> shadowCurve{};  // the curve at the whole levels 0 to 127
   double brightness = 0;
   double saturation = 0;      // iBrightnessSat, lowered from the floor
   double factorSpill = 1;     // (iContrast + 0.25 iBrightness) / 50
