@@ -4,20 +4,18 @@
 // thread with the core count, and the heap allocations made while keying (none are expected: every
 // call works on its own stack).
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 
+#include "PixelRate.h"
 #include "engine/ParallelRows.h"
 #include "engine/PixelKeyer.h"
 #include "engine/PixelRules.h"
 #include "support/CompositeFixture.h"
-#include "support/TestImages.h"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -44,10 +42,7 @@ struct Fixture {
   Fixture() {
     si = test::compositeComposition(kWidth, kHeight, 490, 612);
     si->pCombinedBitmapInfo->sliderWhiteAdjust = 40;
-    const testimages::Portrait p = testimages::portrait(kWidth, kHeight, 11);
-    test::setBackdropFromMask(*si, p.image, p.mask);
-    test::fillBuffer(*si->pForegroundBitmapInfo->pBitmapData, p.image);
-    test::fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, testimages::scene(kWidth, kHeight, 11));
+    test::placePortraitOverScene(*si, 11);
     for (BitmapInfo* layer : {si->pForegroundBitmapInfo.get(), si->pBackgroundBitmapInfo.get()}) {
       layer->iBrightness = 20;
       layer->iContrast = 60;
@@ -87,15 +82,9 @@ void colorAdjRow(const KeyerBinding& binding, PixelBuffer& out, int y) {
   }
 }
 
-// Milliseconds of the one-thread run of each call, for the speed-up of the runs on more threads.
-std::map<int, double>& oneThreadMs() {
-  static std::map<int, double> ms;
-  return ms;
-}
-
 void BM_Keyer(benchmark::State& state) {
   const int call = int(state.range(0));  // 0 spill, 1 colorAdj
-  const int threads = state.range(1) == 0 ? omp_get_num_procs() : int(state.range(1));
+  const int threads = bench::threadsOf(state.range(1));
   Fixture& f = fixture();
   const auto row = [&](int y) {
     if (call == 0)
@@ -113,30 +102,15 @@ void BM_Keyer(benchmark::State& state) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const double ms = seconds * 1e3 / double(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["MP/s"] = double(kWidth) * kHeight / 1e3 / ms;
-  state.counters["threads"] = threads;
-  state.counters["nproc"] = omp_get_num_procs();
+  bench::reportPixelRate(state, call, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
   // The row loop's team may allocate once per pass; a call that allocated would show millions.
   state.counters["allocs/pass"] = double(allocated) / double(state.iterations());
-  if (threads == 1) oneThreadMs()[call] = ms;
-  if (threads > 1 && oneThreadMs().count(call) != 0) state.counters["speed-up"] = oneThreadMs()[call] / ms;
 }
 
-BENCHMARK(BM_Keyer)
-    ->ArgNames({"colorAdj", "threads"})
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({0, 4})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 2})
-    ->Args({1, 4})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
+BENCHMARK(BM_Keyer)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::threadRuns(b, "colorAdj", {0, 1});
+});
 
 }  // namespace
 }  // namespace plovik

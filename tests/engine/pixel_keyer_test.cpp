@@ -11,7 +11,6 @@
 #include "engine/PixelRules.h"
 #include "support/CompositeFixture.h"
 #include "support/TempHome.h"
-#include "support/TestImages.h"
 
 namespace plovik {
 namespace {
@@ -36,7 +35,7 @@ BitmapInfo& combined(SystemInfo& si) { return *si.pCombinedBitmapInfo; }
 
 // The foreground as a checkerboard of black and grey level: around (8, 8) the sample variance of the
 // 25 sums of red, green and blue is 2.34 level², 23,400 at level 100.
-void checkerboard(SystemInfo& si, int level = 100) {
+void checkerboard(SystemInfo& si, int level) {
   PixelBuffer& fg = *si.pForegroundBitmapInfo->pBitmapData;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
@@ -45,140 +44,75 @@ void checkerboard(SystemInfo& si, int level = 100) {
     }
 }
 
-struct SpillCase {
-  const char* name;
-  std::function<void(SystemInfo&)> setUp;
-  double x;
-  WorkingColor in;  // key-channel order
-  double amount;
-  WorkingColor colour;
-};
-
 void removeGreenAndDark(SystemInfo& si, int removeGreen, int dark) {
   combined(si).sliderRemoveGreenAreas = removeGreen;
   combined(si).sliderRestoredDarkAreas = dark;
 }
 
-// Each case keys one colour at (x, 8) through an effect's binding. A dark neutral pixel keeps its red
-// and blue and has its green capped to the larger of them; a searched one that the first trial stops
-// (green less than 20 above blue, on the red side) keeps its green.
+// Settings a case changes besides the window and the two sliders.
+enum class Extra {
+  None,
+  Original,    // bShowOrgImage, with a left margin of 25 % (4 pixels)
+  Tint50,      // sliderGreenTintAreas 50
+  Tint50Blue,  // the same under blue logic
+  RedBackdrop  // the backdrop (60, 200, 40): less blue than red
+};
+
+struct SpillCase {
+  const char* name;
+  int checker;      // the window: a checkerboard of black and this level, or flat grey 100 at 0
+  int removeGreen;  // sliderRemoveGreenAreas: RG of an effect's binding and the hair test's strength
+  int dark;         // sliderRestoredDarkAreas: DA
+  Extra extra;
+  double x;         // keyed at (x, 8)
+  WorkingColor in;  // key-channel order
+  double amount;
+  WorkingColor colour;
+};
+
+void applyExtra(SystemInfo& si, Extra extra) {
+  switch (extra) {
+    case Extra::None:
+      break;
+    case Extra::Original:
+      si.bShowOrgImage = true;
+      si.iSliderClipLeft = 25;
+      break;
+    case Extra::Tint50Blue:
+      si.bUseBlueLogic = true;
+      [[fallthrough]];
+    case Extra::Tint50:
+      combined(si).sliderGreenTintAreas = 50;
+      break;
+    case Extra::RedBackdrop:
+      test::setUniformBackdrop(si, 60, 200, 40);
+      break;
+  }
+}
+
+// Each case keys one colour through an effect's binding. A dark neutral pixel keeps its red and blue
+// and has its green capped to the larger of them; a searched one that the first trial stops (green
+// less than 20 above blue, on the red side) keeps its green.
 const SpillCase kSpillCases[] = {
-    {"TexturedWindowRaisesTheDarkTest",
-     [](SystemInfo& si) {
-       checkerboard(si);
-       removeGreenAndDark(si, 100, 50);
-     },
-     8,
-     {60, 70, 57},
-     1,
-     {60, 60, 57}},
+    {"TexturedWindowRaisesTheDarkTest", 100, 100, 50, Extra::None, 8, {60, 70, 57}, 1, {60, 60, 57}},
     // Level 30: 2,106 over 24 samples, above 4000 - 20 x 98; it would be 2,022 over 25, below.
-    {"HairVarianceIsOverTwentyFour",
-     [](SystemInfo& si) {
-       checkerboard(si, 30);
-       removeGreenAndDark(si, 98, 50);
-     },
-     8,
-     {60, 70, 57},
-     1,
-     {60, 60, 57}},
-    {"FlatWindowIsSearched",
-     [](SystemInfo& si) { removeGreenAndDark(si, 100, 50); },
-     8,
-     {60, 70, 57},
-     1,
-     {60, 70, 57}},
-    {"HairTestOffAtFive",
-     [](SystemInfo& si) {
-       checkerboard(si);
-       removeGreenAndDark(si, 5, 50);
-     },
-     8,
-     {60, 70, 57},
-     1,
-     {60, 70, 57}},
-    {"HairTestSkippedAtGreen127",
-     [](SystemInfo& si) {
-       checkerboard(si);
-       removeGreenAndDark(si, 100, 50);
-     },
-     8,
-     {120, 127, 117},
-     1,
-     {120, 127, 117}},
-    {"HairTestAtGreen126",
-     [](SystemInfo& si) {
-       checkerboard(si);
-       removeGreenAndDark(si, 100, 50);
-     },
-     8,
-     {120, 126, 117},
-     1,
-     {120, 120, 117}},
-    {"BackdropByProjectionIsWhite",
-     [](SystemInfo& si) { removeGreenAndDark(si, 100, 50); },
-     8,
-     {40, 200, 60},
-     0,
-     {255, 255, 255}},
+    {"HairVarianceIsOverTwentyFour", 30, 98, 50, Extra::None, 8, {60, 70, 57}, 1, {60, 60, 57}},
+    {"FlatWindowIsSearched", 0, 100, 50, Extra::None, 8, {60, 70, 57}, 1, {60, 70, 57}},
+    {"HairTestOffAtFive", 100, 5, 50, Extra::None, 8, {60, 70, 57}, 1, {60, 70, 57}},
+    {"HairTestSkippedAtGreen127", 100, 100, 50, Extra::None, 8, {120, 127, 117}, 1, {120, 127, 117}},
+    {"HairTestAtGreen126", 100, 100, 50, Extra::None, 8, {120, 126, 117}, 1, {120, 120, 117}},
+    {"BackdropByProjectionIsWhite", 0, 100, 50, Extra::None, 8, {40, 200, 60}, 0, {255, 255, 255}},
     // The quick test leaves the colour as it came; the green cap then lifts the blue to the green.
-    {"QuickBackdropIsGreenCapped",
-     [](SystemInfo& si) { removeGreenAndDark(si, 100, 120); },
-     8,
-     {40, 200, 60},
-     0,
-     {40, 200, 200}},
-    {"ShowOriginalInsideAMarginIsClear",
-     [](SystemInfo& si) {
-       si.bShowOrgImage = true;
-       si.iSliderClipLeft = 25;
-     },
-     2,
-     {90, 120, 70},
-     0,
-     {90, 120, 70}},
-    {"ShowOriginalOutsideTheMarginsIsSubject",
-     [](SystemInfo& si) {
-       si.bShowOrgImage = true;
-       si.iSliderClipLeft = 25;
-     },
-     8,
-     {90, 120, 70},
-     1,
-     {90, 120, 70}},
+    {"QuickBackdropIsGreenCapped", 0, 100, 120, Extra::None, 8, {40, 200, 60}, 0, {40, 200, 200}},
+    {"ShowOriginalInsideAMarginIsClear", 0, 40, 60, Extra::Original, 2, {90, 120, 70}, 0, {90, 120, 70}},
+    {"ShowOriginalOutsideMarginsIsSubject", 0, 40, 60, Extra::Original, 8, {90, 120, 70}, 1, {90, 120, 70}},
     // Without the exit the search would stop below 1 (red's own floor is 0.49).
-    {"RedFortyAboveGreenIsSubject",
-     [](SystemInfo& si) { combined(si).sliderGreenTintAreas = 50; },
-     8,
-     {150, 100, 50},
-     1,
-     {150, 100, 50}},
-    {"RedFortyAboveGreenIsSubjectUnderBlueLogic",
-     [](SystemInfo& si) {
-       combined(si).sliderGreenTintAreas = 50;
-       si.bUseBlueLogic = true;
-     },
-     8,
-     {150, 100, 50},
-     1,
-     {150, 100, 50}},
+    {"RedFortyAboveGreenIsSubject", 0, 40, 60, Extra::Tint50, 8, {150, 100, 50}, 1, {150, 100, 50}},
+    {"RedFortyAboveGreenUnderBlueLogic", 0, 40, 60, Extra::Tint50Blue, 8, {150, 100, 50}, 1, {150, 100, 50}},
     // The backdrop itself, with the backdrop tests off: no trial stops the search.
-    {"BlueSideNeverBelowAThousandth",
-     [](SystemInfo& si) { removeGreenAndDark(si, 0, 120); },
-     8,
-     {40, 200, 60},
-     0.001,
-     {40, 200, 200}},
+    {"BlueSideNeverBelowAThousandth", 0, 0, 120, Extra::None, 8, {40, 200, 60}, 0.001, {40, 200, 200}},
     // The same on the red side, which needs a backdrop with less blue than red.
-    {"RedSideMayBeClearAndBlack",
-     [](SystemInfo& si) {
-       removeGreenAndDark(si, 0, 120);
-       test::setUniformBackdrop(si, 60, 200, 40);
-     },
-     8,
-     {60, 200, 40},
-     0,
-     {0, 0, 0}},
+    {"RedSideMayBeClearAndBlack", 0, 0, 120, Extra::RedBackdrop, 8, {60, 200, 40}, 0, {0, 0, 0}},
 };
 
 void PrintTo(const SpillCase& c, std::ostream* os) { *os << c.name; }
@@ -188,7 +122,9 @@ class Spill : public ::testing::TestWithParam<SpillCase> {};
 TEST_P(Spill, DecidesAsTheRulesSay) {
   const SpillCase& c = GetParam();
   auto si = keyerComposition();
-  c.setUp(*si);
+  if (c.checker != 0) checkerboard(*si, c.checker);
+  removeGreenAndDark(*si, c.removeGreen, c.dark);
+  applyExtra(*si, c.extra);
   const KeyedColor out = bindFull(*si).spill(c.x, 8, c.in.r, c.in.k, c.in.o);
   EXPECT_NEAR(out.amount, c.amount, 1e-9);
   // White balance through YUV at its neutral setting moves a colour by less than a level.
@@ -481,10 +417,7 @@ TEST(KeyerBinding, MismatchedBuffersAnswerClear) {
 TEST(KeyerBinding, RowsGiveTheSameBytesAtAnyThreadCount) {
   constexpr int w = 60, h = 75;
   auto si = test::compositeComposition(w, h, 4, 4);
-  const testimages::Portrait portrait = testimages::portrait(w, h, 5);
-  test::setBackdropFromMask(*si, portrait.image, portrait.mask);
-  test::fillBuffer(*si->pForegroundBitmapInfo->pBitmapData, portrait.image);
-  test::fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, testimages::scene(w, h, 5));
+  test::placePortraitOverScene(*si, 5);
   BitmapInfo& fg = *si->pForegroundBitmapInfo;
   fg.iBrightness = 20;
   fg.iContrast = 60;
