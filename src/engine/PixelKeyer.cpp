@@ -298,7 +298,6 @@ KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground,
   kb.showBright = composition.bShowBright;
   kb.showColors = combined.bShowSelectedAreas;
   kb.foregroundOutputMode = composition.iForegroundOutputMode;
-  kb.outputSilhouette = composition.bOutputSilhouette;
   kb.silhouette = loadSilhouette(composition);
   const QImage& image = kb.silhouette.image;
   if (!image.isNull() && w > 0)

@@ -37,12 +37,12 @@ struct KeyerAdjustment {
   bool inSpill = false;          // spill adjusts the keyed colour (foreground only)
   double hue = 0;                // iHueSlider / 255
   double vibrance = 0;           // iVibrance / 255
-  double sharpen = 0;            // iBrightnessSharpen / 50, used when above 0
+  double sharpen = 0;            // iBrightnessSharpen, used when above 0
   double shadowRate = 0;         // (iEnhanseShadows + 1) / -2000; 0 leaves the level as it is
   double shadowDenominator = 1;  // 1 - e^(128 shadowRate)
   std::array<double, 128> shadowCurve{};  // the curve at the whole levels 0 to 127
   double brightness = 0;
-  double saturation = 0;      // iBrightnessSat, lowered from the floor
+  double saturation = 0;      // iBrightnessSat, taken off the floor
   double factorSpill = 1;     // (iContrast + 0.25 iBrightness) / 50
   double factorColorAdj = 1;  // (iContrast + iBrightness div 4) / 50
   double highlightScale = 1;  // 1 - iReduceHighlights / 100
@@ -91,7 +91,6 @@ struct KeyerBinding {
   // Adjustments and looks.
   KeyerAdjustment foregroundAdjustment, backgroundAdjustment;
   int foregroundOutputMode = 0, backgroundOutputMode = 0;
-  bool outputSilhouette = false;
   Silhouette silhouette;  // scaled by the smaller of the two size ratios
 
   // The light map at the bound size, shared between copies of the binding; null when there is none.

@@ -398,6 +398,15 @@ TEST(KeyerBinding, CopiesTheSettingsItIsBoundTo) {
   EXPECT_EQ(editor.blueAreas, 120);
   EXPECT_EQ(editor.transparencyScaling, 70);
   EXPECT_EQ(editor.clipRight, 5);  // 33 x 16 / 100 in integers
+  // The frame fill binds only what colorAdj reads, and adjusts as the others do.
+  si->pBackgroundBitmapInfo->iHueSlider = 30;
+  const KeyerBinding frameFill = bindFull(*si, KeyerUser::FrameFill);
+  EXPECT_EQ(frameFill.removeGreenAreas, 0);
+  const Rgba8 framed = frameFill.colorAdj(2, 3).background, keyed = bindFull(*si).colorAdj(2, 3).background;
+  EXPECT_EQ(framed.red, keyed.red);
+  EXPECT_EQ(framed.green, keyed.green);
+  EXPECT_EQ(framed.blue, keyed.blue);
+  EXPECT_NE(framed.red, 200);
   // Later changes to the composition do not reach a binding.
   test::setUniformBackdrop(*si, 200, 40, 60);
   const KeyedColor out = effect.spill(8, 8, 40, 200, 60);
