@@ -94,13 +94,13 @@ WorkingColor keepSpread(const WorkingColor& c, double spread) {
   return now > 0 ? scaled(c, spread / now) : c;
 }
 
-// The keyer's common adjustment of one colour with one layer's settings. The slots are named red,
+// The keyer's common adjustment of one colour, in place, with one layer's settings. The slots are named red,
 // green (k) and blue (o) in whatever order the caller holds the colour; sharpening reads the
 // neighbours from the layer's buffer in the same order. factor is the contrast factor of the caller's
 // variant; light is the light factor of colorAdj, which alone ends with the light step, and null in
 // spill.
-WorkingColor commonAdjustment(WorkingColor c, const KeyerAdjustment& adj, double factor,
-                              const PixelBuffer& buffer, int x, int y, bool swap, const double* light) {
+void commonAdjustment(WorkingColor& c, const KeyerAdjustment& adj, double factor, const PixelBuffer& buffer,
+                      int x, int y, bool swap, const double* light) {
   const double spread = std::max({c.r, c.k, c.o}) + std::min({c.r, c.k, c.o});
   if (adj.hue != 0) {
     const double a = adj.hue;
@@ -137,19 +137,22 @@ WorkingColor commonAdjustment(WorkingColor c, const KeyerAdjustment& adj, double
   if (t > 160) t = (t - 160) * adj.highlightScale + 160;
   if (t > 192) t = (t - 192) * adj.highlightScale + 192;
   t = std::clamp(t, 0.0, 300.0);
-  if (!(p > 0)) return {t, t, t};
+  if (!(p > 0)) {
+    c = {t, t, t};
+    return;
+  }
 
   double floor = (adj.brightness - 128) * factor + 128 - adj.saturation;
   if (p < t) floor += (t - p) * 0.6;
   if (floor > t) floor = t;
-  c = {c.r * (t - floor) / p + floor, c.k * (t - floor) / p + floor, c.o * (t - floor) / p + floor};
+  const double stretch = (t - floor) / p;
+  c = {c.r * stretch + floor, c.k * stretch + floor, c.o * stretch + floor};
 
   if (light != nullptr) {
     if (*light != 1) c = {(c.r + 40) * *light - 40, (c.k + 40) * *light - 40, (c.o + 40) * *light - 40};
     capInOrder(c.k, c.r, c.o);
     noNegatives(c);
   }
-  return c;
 }
 
 KeyerAdjustment deriveAdjustment(const BitmapInfo& layer, const SystemInfo& composition, bool foreground) {
@@ -439,8 +442,8 @@ KeyedColor KeyerBinding::spill(double x, double y, double r, double g, double b)
 
   const KeyerAdjustment& adj = foregroundAdjustment;
   if (adj.inSpill)
-    colour = commonAdjustment(colour, adj, adj.factorSpill, *foreground, clampIndex(x, width),
-                              clampIndex(y, height), blueLogic, nullptr);
+    commonAdjustment(colour, adj, adj.factorSpill, *foreground, clampIndex(x, width), clampIndex(y, height),
+                     blueLogic, nullptr);
   capInOrder(colour.r, colour.k, colour.o);
   noNegatives(colour);
 
@@ -481,7 +484,7 @@ AdjustedColors KeyerBinding::colorAdj(int x, int y) const {
   const KeyerAdjustment& fa = foregroundAdjustment;
   if (fa.inColorAdj) {
     const double factor = !light || lightApplyTo == 2 || lightMode == 4 ? 1 : 1 + mapValue / 1000;
-    fg = commonAdjustment(fg, fa, fa.factorColorAdj, *foreground, x, y, false, &factor);
+    commonAdjustment(fg, fa, fa.factorColorAdj, *foreground, x, y, false, &factor);
   }
   out.foreground = {toByte(fg.r), toByte(fg.k), toByte(fg.o), 255};
 
@@ -490,7 +493,7 @@ AdjustedColors KeyerBinding::colorAdj(int x, int y) const {
   bg = {level(bg.r + ba.redDelta), level(bg.k + ba.greenDelta), level(bg.o + ba.blueDelta)};
   if (ba.inColorAdj) {
     const double factor = !light || lightApplyTo == 1 ? 1 : 1 + mapValue / 1000;
-    bg = commonAdjustment(bg, ba, ba.factorColorAdj, *background, x, y, false, &factor);
+    commonAdjustment(bg, ba, ba.factorColorAdj, *background, x, y, false, &factor);
   }
   // The background is in true order whatever the key: its look takes the true weights.
   const Rgb looked = outputLook({level(bg.r), level(bg.k), level(bg.o)}, backgroundOutputMode);
