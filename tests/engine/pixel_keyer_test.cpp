@@ -161,9 +161,9 @@ TEST(Spill, FindsTheAmountOfGreyMixedWithTheBackdrop) {
     EXPECT_GE(out.amount, shaped(mix - 0.02));
     EXPECT_LE(out.amount, shaped(mix + 0.02));
     // The backdrop unmixed, the subject's grey comes back.
-    EXPECT_NEAR(out.colour.r, 128, 8);
-    EXPECT_NEAR(out.colour.k, 128, 8);
-    EXPECT_NEAR(out.colour.o, 128, 8);
+    EXPECT_NEAR(out.colour.r, 128, 6);
+    EXPECT_NEAR(out.colour.k, 128, 6);
+    EXPECT_NEAR(out.colour.o, 128, 6);
   }
 }
 
