@@ -39,28 +39,6 @@ WorkingColor scaled(const WorkingColor& c, double factor) {
 
 WorkingColor shifted(const WorkingColor& c, double by) { return {c.r - by, c.k - by, c.o - by}; }
 
-// A channel above 255 scales the other two by 255 / its value and becomes 255.
-void capChannel(double& channel, double& a, double& b) {
-  if (channel > 255) {
-    a = a * 255 / channel;
-    b = b * 255 / channel;
-    channel = 255;
-  }
-}
-
-// The keyer's caps take the channels one after another in a fixed order.
-void capInOrder(double& first, double& second, double& third) {
-  capChannel(first, second, third);
-  capChannel(second, first, third);
-  capChannel(third, first, second);
-}
-
-void noNegatives(WorkingColor& c) {
-  c.r = std::max(c.r, 0.0);
-  c.k = std::max(c.k, 0.0);
-  c.o = std::max(c.o, 0.0);
-}
-
 WorkingColor readPixel(const PixelBuffer& buffer, int x, int y, bool swap) {
   const std::uint8_t* p = buffer.row(y) + 4 * static_cast<std::size_t>(x);
   return swap ? WorkingColor{double(p[0]), double(p[2]), double(p[1])}
@@ -150,8 +128,8 @@ void commonAdjustment(WorkingColor& c, const KeyerAdjustment& adj, double factor
 
   if (light != nullptr) {
     if (*light != 1) c = {(c.r + 40) * *light - 40, (c.k + 40) * *light - 40, (c.o + 40) * *light - 40};
-    capInOrder(c.k, c.r, c.o);
-    noNegatives(c);
+    // Capping one channel after another, each scaling the other two, ends where the colour cap does.
+    capColor(c.r, c.k, c.o);
   }
 }
 
@@ -430,7 +408,7 @@ KeyedColor KeyerBinding::spill(double x, double y, double r, double g, double b)
       colour = {std::max(0.0, (colour.r - (1 - w) * k.r) / w), std::max(0.0, (colour.k - (1 - w) * k.k) / w),
                 std::max(0.0, (colour.o - (1 - w) * k.o) / w)};
       if (showBright) {
-        capInOrder(colour.k, colour.r, colour.o);
+        capColor(colour.r, colour.k, colour.o);
       } else if (colour.r + colour.k > 0) {
         // The unmixed colour may not be brighter in red and green than the colour it came from.
         const double q = (f.r + f.k) / (colour.r + colour.k);
@@ -444,8 +422,7 @@ KeyedColor KeyerBinding::spill(double x, double y, double r, double g, double b)
   if (adj.inSpill)
     commonAdjustment(colour, adj, adj.factorSpill, *foreground, clampIndex(x, width), clampIndex(y, height),
                      blueLogic, nullptr);
-  capInOrder(colour.r, colour.k, colour.o);
-  noNegatives(colour);
+  capColor(colour.r, colour.k, colour.o);
 
   if (!showOriginal) {
     colour = whiteAreas(colour, whiteAdjust, f);
