@@ -60,9 +60,21 @@ WorkingColor neighbourMean(const PixelBuffer& buffer, int x, int y, bool swap) {
   return count > 0 ? scaled(sum, 1.0 / count) : readPixel(buffer, x, y, swap);
 }
 
-// The shadow curve below 128, for a rate other than 0.
-double shadowCurve(const KeyerAdjustment& adj, double level) {
-  return (1 - std::exp(adj.shadowRate * level)) * 128 / adj.shadowDenominator;
+// The level steps for a colour whose largest channel is p: its channels become c x stretch + floor. At
+// a largest channel of 0 (or below) every channel becomes the target level, the floor with no stretch.
+LevelStretch levelStretch(double p, const KeyerAdjustment& adj, double factor) {
+  // At rate 0 the shadow curve's limit is the level itself; the formula would give 0 / 0.
+  double l = p;
+  if (p < 128 && adj.shadowRate != 0) l = (1 - std::exp(adj.shadowRate * p)) * 128 / adj.shadowDenominator;
+  double t = (l + adj.brightness - 128) * factor + 128;
+  if (t > 160) t = (t - 160) * adj.highlightScale + 160;
+  if (t > 192) t = (t - 192) * adj.highlightScale + 192;
+  t = std::clamp(t, 0.0, 300.0);
+  if (!(p > 0)) return {0, t};
+  double floor = (adj.brightness - 128) * factor + 128 - adj.saturation;
+  if (p < t) floor += (t - p) * 0.6;
+  if (floor > t) floor = t;
+  return {(t - floor) / p, floor};
 }
 
 // After the hue or vibrance step, the colour is scaled back to the spread (largest plus smallest) it
@@ -75,8 +87,8 @@ WorkingColor keepSpread(const WorkingColor& c, double spread) {
 // The keyer's common adjustment of one colour, in place, with one layer's settings. The slots are named red,
 // green (k) and blue (o) in whatever order the caller holds the colour; sharpening reads the
 // neighbours from the layer's buffer in the same order. factor is the contrast factor of the caller's
-// variant; light is the light factor of colorAdj, which alone ends with the light step, and null in
-// spill.
+// variant; light is the light factor of colorAdj, which alone reads its level steps from the table at
+// whole levels and ends with the light step, and null in spill.
 void commonAdjustment(WorkingColor& c, const KeyerAdjustment& adj, double factor, const PixelBuffer& buffer,
                       int x, int y, bool swap, const double* light) {
   const double spread = std::max({c.r, c.k, c.o}) + std::min({c.r, c.k, c.o});
@@ -104,27 +116,14 @@ void commonAdjustment(WorkingColor& c, const KeyerAdjustment& adj, double factor
   }
 
   const double p = std::max({c.r, c.k, c.o});
-  // At rate 0 the shadow curve's limit is the level itself; the formula would give 0 / 0. Whole levels,
-  // the usual case in colorAdj, come from the table.
-  double l = p;
-  if (p < 128 && adj.shadowRate != 0) {
-    const int whole = p >= 0 ? static_cast<int>(p) : -1;
-    l = whole == p ? adj.shadowCurve[std::size_t(whole)] : shadowCurve(adj, p);
-  }
-  double t = (l + adj.brightness - 128) * factor + 128;
-  if (t > 160) t = (t - 160) * adj.highlightScale + 160;
-  if (t > 192) t = (t - 192) * adj.highlightScale + 192;
-  t = std::clamp(t, 0.0, 300.0);
+  const int whole = p >= 0 && p <= 255 ? static_cast<int>(p) : -1;
+  const LevelStretch ls =
+      light != nullptr && whole == p ? adj.wholeLevels[std::size_t(whole)] : levelStretch(p, adj, factor);
   if (!(p > 0)) {
-    c = {t, t, t};
+    c = {ls.floor, ls.floor, ls.floor};
     return;
   }
-
-  double floor = (adj.brightness - 128) * factor + 128 - adj.saturation;
-  if (p < t) floor += (t - p) * 0.6;
-  if (floor > t) floor = t;
-  const double stretch = (t - floor) / p;
-  c = {c.r * stretch + floor, c.k * stretch + floor, c.o * stretch + floor};
+  c = {c.r * ls.stretch + ls.floor, c.k * ls.stretch + ls.floor, c.o * ls.stretch + ls.floor};
 
   if (light != nullptr) {
     if (*light != 1) c = {(c.r + 40) * *light - 40, (c.k + 40) * *light - 40, (c.o + 40) * *light - 40};
@@ -145,16 +144,14 @@ KeyerAdjustment deriveAdjustment(const BitmapInfo& layer, const SystemInfo& comp
   a.vibrance = layer.iVibrance / 255.0;
   a.sharpen = layer.iBrightnessSharpen;
   a.shadowRate = (layer.iEnhanseShadows + 1) / -2000.0;
-  if (a.shadowRate != 0) {
-    a.shadowDenominator = 1 - std::exp(128 * a.shadowRate);
-    for (std::size_t level = 0; level < a.shadowCurve.size(); ++level)
-      a.shadowCurve[level] = shadowCurve(a, double(level));
-  }
+  if (a.shadowRate != 0) a.shadowDenominator = 1 - std::exp(128 * a.shadowRate);
   a.brightness = layer.iBrightness;
   a.saturation = layer.iBrightnessSat;
   a.factorSpill = (layer.iContrast + 0.25 * layer.iBrightness) / 50;
   a.factorColorAdj = (layer.iContrast + layer.iBrightness / 4) / 50.0;
   a.highlightScale = 1 - layer.iReduceHighlights / 100.0;
+  for (std::size_t level = 0; level < a.wholeLevels.size(); ++level)
+    a.wholeLevels[level] = levelStretch(double(level), a, a.factorColorAdj);
   a.redDelta = layer.iRedDelta;
   a.greenDelta = layer.iGreenDelta;
   a.blueDelta = layer.iBlueDelta;

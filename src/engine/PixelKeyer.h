@@ -31,6 +31,12 @@ enum class KeyerUser {
   FrameFill,  // binds only what colorAdj reads; spill then keys with every slider at 0
 };
 
+// The level steps of the keyer's adjustment for one largest channel: each channel c becomes
+// c x stretch + floor.
+struct LevelStretch {
+  double stretch = 0, floor = 0;
+};
+
 // One layer's adjustment as the keyer applies it, computed at binding.
 struct KeyerAdjustment {
   bool inColorAdj = false;       // colorAdj adjusts this layer (bHaveColorChange, vibrance, hue or lighting)
@@ -40,13 +46,13 @@ struct KeyerAdjustment {
   double sharpen = 0;            // iBrightnessSharpen, used when above 0
   double shadowRate = 0;         // (iEnhanseShadows + 1) / -2000; 0 leaves the level as it is
   double shadowDenominator = 1;  // 1 - e^(128 shadowRate)
-  std::array<double, 128> shadowCurve{};  // the curve at the whole levels 0 to 127
   double brightness = 0;
   double saturation = 0;      // iBrightnessSat, taken off the floor
   double factorSpill = 1;     // (iContrast + 0.25 iBrightness) / 50
   double factorColorAdj = 1;  // (iContrast + iBrightness div 4) / 50
   double highlightScale = 1;  // 1 - iReduceHighlights / 100
   double redDelta = 0, greenDelta = 0, blueDelta = 0;
+  std::array<LevelStretch, 256> wholeLevels{};  // colorAdj's level steps at the largest channels 0 to 255
 };
 
 // What spill gives for one pixel, in key-channel order (green and blue exchanged under blue logic).
