@@ -1,17 +1,22 @@
 #include "BenchMain.h"
-// The cast shadow on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000) over the scene, at
-// one thread and more: a floor line with wall above and floor below, blur 50 and 600 (half-sizes 4
-// and 37 pixels). Reports milliseconds per call, megapixels per second and, for runs on more than one
-// thread, the speed-up over one thread; the core count is in the context as nproc.
+// The cast shadow and the reflection on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000)
+// over the scene, at one thread and more. The shadow with a floor line (wall above, floor below) and
+// blur 50 and 600 (half-sizes 4 and 37 pixels); the reflection with its defaults and no texture, next
+// to the compositor on the same buffers. Reports milliseconds per call, megapixels per second and, for
+// runs on more than one thread, the speed-up over one thread; the core count is in the context as
+// nproc.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/BackdropEstimate.h"
+#include "engine/Combine.h"
+#include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
@@ -34,7 +39,11 @@ struct Fixture {
     si->iSliderShadowBlack = 10, si->iSliderShadowTransparency = 600;
     si->iSliderVRoomLeft = si->iSliderVRoomRight = 300;
     si->iCheckShadowBehind = 1;
+    si->bHaveReflection = true;
     si->iCurrentThreadCount = si->iNewThreadCount.load();
+    // The reflection works on a real composite.
+    PassContext context{*si};
+    Combine(context, Resolution::Full);
   }
 };
 
@@ -46,14 +55,14 @@ Fixture& fixture() {
 int threadCount(std::int64_t argument) { return argument == 0 ? omp_get_num_procs() : int(argument); }
 
 // Milliseconds of the one-thread run of each configuration, for the speed-up of the others.
-std::map<std::int64_t, double>& oneThreadMs() {
-  static std::map<std::int64_t, double> ms;
+std::map<std::string, double>& oneThreadMs() {
+  static std::map<std::string, double> ms;
   return ms;
 }
 
 // Runs the body per iteration and sets the counters; key names the configuration.
 template <typename Body>
-void measure(benchmark::State& state, std::int64_t key, int threads, Body&& body) {
+void measure(benchmark::State& state, const std::string& key, int threads, Body&& body) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) body();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -72,7 +81,7 @@ void BM_AddShadow(benchmark::State& state) {
   si.iSliderShadowBlur = blur;
   PassContext context{si};
   // The background darkens further at every call; the work per pixel does not depend on its level.
-  measure(state, blur, threads, [&] { AddShadow(context, Resolution::Full, threads); });
+  measure(state, "shadow" + std::to_string(blur), threads, [&] { AddShadow(context, Resolution::Full, threads); });
 }
 
 BENCHMARK(BM_AddShadow)
@@ -81,6 +90,33 @@ BENCHMARK(BM_AddShadow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);
+
+void BM_AddReflection(benchmark::State& state) {
+  const int threads = threadCount(state.range(0));
+  PassContext context{*fixture().si};
+  measure(state, "reflection", threads, [&] { AddReflection(context, Resolution::Full, threads); });
+}
+
+BENCHMARK(BM_AddReflection)
+    ->ArgNames({"threads"})
+    ->Args({1})
+    ->Args({2})
+    ->Args({4})
+    ->Args({0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
+
+// The compositor on the same buffers, for the reflection's comparison.
+void BM_Combine(benchmark::State& state) {
+  const int threads = threadCount(state.range(0));
+  PassContext context{*fixture().si};
+  CombineOptions options;
+  options.threads = threads;
+  measure(state, "combine", threads, [&] { Combine(context, Resolution::Full, options); });
+}
+
+BENCHMARK(BM_Combine)->ArgNames({"threads"})->Args({1})->Args({0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 }  // namespace plovik

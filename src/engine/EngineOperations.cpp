@@ -5,6 +5,7 @@
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
 
 namespace plovik {
@@ -56,7 +57,9 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
 
-void EngineOperations::addReflection(PassContext& context, Resolution resolution) {}
+void EngineOperations::addReflection(PassContext& context, Resolution resolution) {
+  AddReflection(context, resolution);
+}
 
 void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
 
