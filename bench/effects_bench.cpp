@@ -81,7 +81,8 @@ void BM_AddShadow(benchmark::State& state) {
   si.iSliderShadowBlur = blur;
   PassContext context{si};
   // The background darkens further at every call; the work per pixel does not depend on its level.
-  measure(state, "shadow" + std::to_string(blur), threads, [&] { AddShadow(context, Resolution::Full, threads); });
+  measure(state, "shadow" + std::to_string(blur), threads,
+          [&] { AddShadow(context, Resolution::Full, threads); });
 }
 
 BENCHMARK(BM_AddShadow)
@@ -116,9 +117,17 @@ void BM_Combine(benchmark::State& state) {
   measure(state, "combine", threads, [&] { Combine(context, Resolution::Full, options); });
 }
 
-BENCHMARK(BM_Combine)->ArgNames({"threads"})->Args({1})->Args({0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Combine)
+    ->ArgNames({"threads"})
+    ->Args({1})
+    ->Args({0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 }  // namespace
 }  // namespace plovik
 
-int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv, [] { plovik::fixture(); }); }
+int main(int argc, char** argv) {
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::fixture(); });
+}

@@ -40,13 +40,15 @@ struct ReflectionConstants {
 };
 
 // S(n) = sin(1000 i / (n w)); ripple[i] = trunc(S(5) A / 2 + trunc(S(10) A + trunc(S(25) A / 2))).
-std::vector<int> rippleTable(int w, int amplitude) {
+std::vector<int> rippleTable(int w, double amplitude) {
   std::vector<int> ripple(static_cast<std::size_t>(w));
   const auto wave = [&](int i, double n) { return std::sin(1000.0 * i / (n * w)); };
   for (int i = 0; i < w; ++i) {
     const double inner = std::trunc(wave(i, 25) * amplitude / 2);
     const double middle = std::trunc(wave(i, 10) * amplitude + inner);
-    ripple[std::size_t(i)] = int(std::trunc(wave(i, 5) * amplitude / 2 + middle));
+    // Bounded only so that an absurd slider from a project file stays an int; the loops stop at the
+    // image's edges anyway.
+    ripple[std::size_t(i)] = int(std::clamp(std::trunc(wave(i, 5) * amplitude / 2 + middle), -1e9, 1e9));
   }
   return ripple;
 }
@@ -56,7 +58,9 @@ ReflectionConstants deriveConstants(SystemInfo& si, int w, int h, bool full) {
   k.w = w;
   k.h = h;
   k.margins = raiseClipsAndMeasure(si, w, h);
-  k.depth = int(std::int64_t(si.iSliderReflectionSkewBase) * h / 100);
+  // Bounded only so that an absurd slider from a project file leaves room for the row arithmetic.
+  constexpr std::int64_t kFar = std::int64_t(1) << 29;
+  k.depth = int(std::clamp(std::int64_t(si.iSliderReflectionSkewBase) * h / 100, -kFar, kFar));
   k.axis = h - k.depth;
   k.scale = si.iSliderReflectionScale / 100.0;
   k.mirrors = k.scale != 0;
@@ -67,8 +71,7 @@ ReflectionConstants deriveConstants(SystemInfo& si, int w, int h, bool full) {
   k.backB = baseBlue;
   k.opacity = si.iSliderReflectionTransparency / 100.0;
   k.preview = !full;
-  const std::int64_t amplitude = std::int64_t(si.iSliderReflectionRippleHeight) * h * 6 / 35000;
-  k.ripple = rippleTable(w, int(std::clamp<std::int64_t>(amplitude, -h, h)));
+  k.ripple = rippleTable(w, double(std::int64_t(si.iSliderReflectionRippleHeight) * h * 6 / 35000));
   return k;
 }
 
@@ -154,13 +157,12 @@ void addRipple(const ReflectionConstants& k, const PixelBuffer& reflection, Pixe
     if (r < 0) {
       for (int j = std::max(0, ax + r); j <= ax; ++j) {
         const int d = ax - j;
-        if (ax + d < k.h) blendRow(combined, x, ax + d, j, double(d) / (1 - r));
+        if (ax + d < k.h) blendRow(combined, x, ax + d, j, double(d) / (1.0 - r));
       }
     } else {
-      for (int step = 0; step <= r; ++step) {
-        if (ax + step + 1 < k.h && ax - step >= 0)
-          blendRow(combined, x, ax - step, ax + 1 + step, double(step) / (r + 1));
-      }
+      // Once a row falls outside the image every later one does too.
+      for (int step = 0; step <= r && ax + step + 1 < k.h && ax - step >= 0; ++step)
+        blendRow(combined, x, ax - step, ax + 1 + step, double(step) / (r + 1.0));
     }
   }
 }
@@ -195,13 +197,15 @@ void AddReflection(PassContext& context, Resolution resolution, int threads) {
   const KeyerBinding keyer = bindKeyer(si, foreground, background, KeyerUser::Effect);
   const std::function<bool()> stop = [&] { return context.newerRequest(); };
   if (k.mirrors &&
-      !parallel_rows(h, [&](int y) { reflectRow(k, keyer, *foreground, texture.has_value(), *reflection, y); },
-                     stop, threads))
+      !parallel_rows(
+          h, [&](int y) { reflectRow(k, keyer, *foreground, texture.has_value(), *reflection, y); }, stop,
+          threads))
     return;
   const TextureMap* map = texture ? &*texture : nullptr;
   // The texture's jitter comes from the process-wide generator: one thread, raster order.
-  if (!parallel_rows(h, [&](int y) { composeRow(k, keyer, settings, map, *reflection, *combined, y); }, stop,
-                     texture ? 1 : threads))
+  if (!parallel_rows(
+          h, [&](int y) { composeRow(k, keyer, settings, map, *reflection, *combined, y); }, stop,
+          texture ? 1 : threads))
     return;
   addRipple(k, *reflection, *combined);
 }

@@ -29,9 +29,9 @@ struct ShadowConstants {
   double dx = 0, dy = 0, base = 0;  // whole pixels
   double scale = 1, skew = 0, sine = 0, cosine = 1;
   bool behind = false;
-  bool floorLine = false;           // off: a shifted, scaled copy of the silhouette
-  bool casts = true;                // off when the scale is 0: no position is defined
-  std::vector<double> floorRow;     // yF(x), a whole number
+  bool floorLine = false;            // off: a shifted, scaled copy of the silhouette
+  bool casts = true;                 // off when the scale is 0: no position is defined
+  std::vector<double> floorRow;      // yF(x), a whole number
   std::vector<Position> floorPoint;  // P(x): where the floor line's point maps to
   ClipMargins margins;
   bool blueLogic = false;
@@ -39,8 +39,8 @@ struct ShadowConstants {
   double backdropThreshold = 0;  // 2 x sliderRemoveGreenAreas
   double backR = 1, backG = 1, backB = 1;
   int radius = 1;
-  double transparency = 0;  // per mille
-  double tint = 0;          // 0 at full resolution
+  double transparency = 0;       // per mille
+  double tint = 0;               // 0 at full resolution
   std::vector<int> baseLineRow;  // preview: the red row of each column, -1 for none
 };
 
@@ -151,8 +151,8 @@ void maskRow(const ShadowConstants& k, const PixelBuffer& foreground, std::uint3
       const Position p = castFrom(k, x, y);
       const double px = p.x + 0.5, py = p.y + 0.5;
       // Written so that a position that is not a number fails every comparison.
-      if (px >= 0 && px < k.w && py >= 0 && py < k.h && p.y >= k.margins.top && p.y <= k.h - k.margins.bottom &&
-          p.x >= k.margins.left && p.x <= k.w - k.margins.right) {
+      if (px >= 0 && px < k.w && py >= 0 && py < k.h && p.y >= k.margins.top &&
+          p.y <= k.h - k.margins.bottom && p.x >= k.margins.left && p.x <= k.w - k.margins.right) {
         const std::uint8_t* f = foreground.row(int(py)) + 4 * std::size_t(px);
         run += isSubject(k, f[0], f[keyByte], f[otherByte]) ? 1 : 0;
       }
@@ -208,7 +208,10 @@ void AddShadow(PassContext& context, Resolution resolution, int threads) {
   const std::size_t stride = std::size_t(w) + 1;
   const std::unique_ptr<std::uint32_t[]> table(new std::uint32_t[stride * (std::size_t(h) + 1)]);
   std::fill_n(table.get(), stride, 0u);
-  if (!parallel_rows(h, [&](int y) { maskRow(k, *foreground, table.get(), y); }, stop, threads)) return;
+  if (!parallel_rows(
+          h, [&](int y) { maskRow(k, *foreground, table.get(), y); }, stop, threads))
+    return;
+  // The downward accumulation runs column by column: strips of columns are shared out as rows are.
   const int strips = (w + kStripColumns) / kStripColumns;
   parallel_rows(
       strips,
@@ -222,7 +225,8 @@ void AddShadow(PassContext& context, Resolution resolution, int threads) {
         }
       },
       {}, threads);
-  parallel_rows(h, [&](int y) { darkenRow(k, table.get(), *background, y); }, stop, threads);
+  parallel_rows(
+      h, [&](int y) { darkenRow(k, table.get(), *background, y); }, stop, threads);
 }
 
 }  // namespace plovik

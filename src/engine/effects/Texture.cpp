@@ -60,7 +60,8 @@ void SetTextureAtPoint(const ImageTexture& settings, const TextureMap& texture, 
   const double light = (std::max(0.0, relief + m) * 255 / m + m) * 0.5;
   const double v = m < 40 ? m : value;
   const double spread = std::sqrt((v * 0.5 + 63) * m);
-  double r1 = r0 * light / 255 * spread / m, g1 = g0 * light / 255 * spread / m, b1 = b0 * light / 255 * spread / m;
+  double r1 = r0 * light / 255 * spread / m, g1 = g0 * light / 255 * spread / m,
+         b1 = b0 * light / 255 * spread / m;
   if (std::min({r1, g1, b1}) < 0 || std::max({r1, g1, b1}) > 255) r1 = r0, g1 = g0, b1 = b0;
 
   const auto contrasted = [&](double c) {

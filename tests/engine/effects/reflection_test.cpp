@@ -92,8 +92,13 @@ const ReflectionCase kCases[] = {
     {"OpaqueReflectionReadsRow57ThreeColumnsLeft",
      opaque,
      Resolution::Full,
-     {{20, 80, Mirror{17, 57}}, {10, 80, Mirror{7, 57}}, {20, 71, Mirror{20, 69}}, {20, 99, kScene},
-      {2, 80, kScene}, {20, 69, kMarker}, {2, 70, kMarker}}},
+     {{20, 80, Mirror{17, 57}},
+      {10, 80, Mirror{7, 57}},
+      {20, 71, Mirror{20, 69}},
+      {20, 99, kScene},
+      {2, 80, kScene},
+      {20, 69, kMarker},
+      {2, 70, kMarker}}},
     // Row 90: U = -25.33, so row trunc(43.67 + 0.5) and column trunc(23.17 + 0.5).
     {"DefaultTransparencyBlendsSixtyPercent",
      {},
@@ -166,10 +171,10 @@ TEST_P(ReflectionCases, MirrorTheKeyedSubjectBelowTheAxis) {
   const Resolution r = c.resolution;
   // The keyed colours the reflection must show, from the keyer bound as the reflection binds it.
   const bool full = r == Resolution::Full;
-  const PixelBufferPtr foreground = full ? si->pForegroundBitmapInfo->pBitmapData
-                                         : si->pForegroundBitmapInfo->pBitmapDataLowRes;
-  const PixelBufferPtr background = full ? si->pBackgroundBitmapInfo->pBitmapData
-                                         : si->pBackgroundBitmapInfo->pBitmapDataLowRes;
+  const PixelBufferPtr foreground =
+      full ? si->pForegroundBitmapInfo->pBitmapData : si->pForegroundBitmapInfo->pBitmapDataLowRes;
+  const PixelBufferPtr background =
+      full ? si->pBackgroundBitmapInfo->pBitmapData : si->pBackgroundBitmapInfo->pBitmapDataLowRes;
   const KeyerBinding keyer = bindKeyer(*si, foreground, background, KeyerUser::Effect);
   const double q = 255 * (si->iSliderReflectionTransparency / 100.0) / 255;
   const auto mirrored = [&](const Mirror& m) {
@@ -186,7 +191,8 @@ TEST_P(ReflectionCases, MirrorTheKeyedSubjectBelowTheAxis) {
   };
   std::vector<Bytes> expected;
   for (const Probe& p : c.probes)
-    expected.push_back(std::holds_alternative<Mirror>(p.expected) ? mirrored(std::get<Mirror>(p.expected)) : Bytes{});
+    expected.push_back(std::holds_alternative<Mirror>(p.expected) ? mirrored(std::get<Mirror>(p.expected))
+                                                                  : Bytes{});
   PassContext context{*si};
 
   AddReflection(context, r);

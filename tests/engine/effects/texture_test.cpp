@@ -46,10 +46,10 @@ struct LookupCase {
 // A 4 x 2 texture (wider than tall). On a page wider than tall it lies as it is: row y x 2 / h,
 // column x x 4 / w. On a taller page it is turned: row x x 2 / w, column y x 4 / h.
 const LookupCase kLookups[] = {
-    {8, 4, false, 0, 0, byPosition(0, 0)},   {8, 4, false, 7, 3, byPosition(3, 1)},
-    {8, 4, false, 5, 1, byPosition(2, 0)},   {8, 4, false, 2, 2, byPosition(1, 1)},
-    {8, 8, false, 7, 4, byPosition(3, 1)},   {8, 12, true, 0, 0, byPosition(0, 0)},
-    {8, 12, true, 7, 11, byPosition(3, 1)},  {8, 12, true, 3, 9, byPosition(3, 0)},
+    {8, 4, false, 0, 0, byPosition(0, 0)},  {8, 4, false, 7, 3, byPosition(3, 1)},
+    {8, 4, false, 5, 1, byPosition(2, 0)},  {8, 4, false, 2, 2, byPosition(1, 1)},
+    {8, 8, false, 7, 4, byPosition(3, 1)},  {8, 12, true, 0, 0, byPosition(0, 0)},
+    {8, 12, true, 7, 11, byPosition(3, 1)}, {8, 12, true, 3, 9, byPosition(3, 0)},
     {8, 12, true, 4, 2, byPosition(0, 1)},
 };
 
