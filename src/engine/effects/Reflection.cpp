@@ -184,7 +184,7 @@ void AddReflection(PassContext& context, Resolution resolution, int threads) {
     if (b->width() != w || b->height() != h) return;
 
   const ReflectionConstants k = deriveConstants(si, w, h, full);
-  // A copy: the main thread may change the settings while the pass runs.
+  // Copied once, so every pixel of the pass sees the same settings.
   const ImageTexture settings = si.oReflectionTexture ? *si.oReflectionTexture : ImageTexture{};
   std::optional<TextureMap> texture;
   if (settings.bHaveTexture) {
