@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/ParallelRows.h"
@@ -190,41 +191,24 @@ void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int coun
   }
 }
 
-// The stage tracking of gaussBlur_Int: which of the two buffers holds the latest whole stage.
-class Stages {
- public:
-  Stages(std::int32_t* plane, std::int32_t* scratch, std::size_t elements)
-      : scratch_(scratch), latest_(plane), elements_(elements) {}
-
-  // Copies source into destination; both then hold the latest stage.
-  void copy(std::int32_t* source, std::int32_t* destination) {
-    copyElements(source, destination, elements_);
-    latest_ = destination;
+// Three box blurs as six passes that alternate between the two buffers, each pass reading the latest
+// whole stage from one and writing the other, so a stop between lines never destroys the stage it
+// reads; the latest whole stage then goes into the scratch. The same result as three boxBlur copies
+// and passes, without their copies.
+template <typename L>
+bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, int width, int height,
+                   int radius, const StopTest& stop) {
+  typename L::Element* from = bitmap;
+  typename L::Element* to = scratch;
+  bool whole = true;
+  for (int pass = 0; pass < 6; ++pass) {
+    whole = !(stop && stop()) && (pass % 2 == 0 ? boxRows<L>(from, to, width, height, radius, stop)
+                                                : boxColumns<L>(from, to, width, height, radius, stop));
+    if (!whole) break;
+    std::swap(from, to);
   }
-  // A pass that wrote out whole is the latest stage; one cut short leaves the stage where it was.
-  bool pass(bool whole, std::int32_t* out) {
-    if (whole) latest_ = out;
-    return whole;
-  }
-  // Leaves the latest whole stage in the scratch.
-  void settle() {
-    if (latest_ != scratch_) copyElements(latest_, scratch_, elements_);
-  }
-
- private:
-  std::int32_t* scratch_;
-  std::int32_t* latest_;
-  std::size_t elements_;
-};
-
-bool boxBlurStages(std::int32_t* source, std::int32_t* destination, int width, int height, int radius,
-                   const StopTest& stop, Stages& stages) {
-  if (stop && stop()) return false;
-  stages.copy(source, destination);
-  if (stop && stop()) return false;
-  if (!stages.pass(boxRows<Ints>(destination, source, width, height, radius, stop), source)) return false;
-  if (stop && stop()) return false;
-  return stages.pass(boxColumns<Ints>(source, destination, width, height, radius, stop), destination);
+  if (from != scratch) copyElements(from, scratch, elementCount(width, height, L::kStride));
+  return whole;
 }
 
 }  // namespace
@@ -242,7 +226,8 @@ int blurRadius(int dpi, double factor) {
 void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
                 const StopTest& stop) {
   if (bitmap == nullptr || width <= 0 || height <= 0) return;
-  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow) std::uint8_t[elementCount(width, height, 4)]());
+  // Not cleared: the row pass writes every colour of it, and its alpha is never read.
+  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow) std::uint8_t[elementCount(width, height, 4)]);
   if (!working) {
     std::fputs("Memory not allocated!\n", stderr);
     return;
@@ -268,9 +253,8 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
 }
 
 void gaussBlur_4(std::uint8_t* bitmap, std::uint8_t* scratch, int width, int height, int radius) {
-  boxBlur_4(bitmap, scratch, width, height, radius);
-  boxBlur_4(scratch, bitmap, width, height, radius);
-  boxBlur_4(bitmap, scratch, width, height, radius);
+  if (bitmap == nullptr || scratch == nullptr || width <= 0 || height <= 0) return;
+  threeBoxBlurs<Bytes>(bitmap, scratch, width, height, radius, {});
 }
 
 void boxBlur_4(std::uint8_t* source, std::uint8_t* destination, int width, int height, int radius) {
@@ -292,19 +276,18 @@ bool gaussBlur_Int(std::int32_t* plane, std::int32_t* scratch, int width, int he
                    const StopTest& stop) {
   qInfo("w=%i h=%i r=%i", width, height, radius);
   if (plane == nullptr || scratch == nullptr || width <= 0 || height <= 0) return true;
-  Stages stages(plane, scratch, elementCount(width, height, 1));
-  const bool whole = boxBlurStages(plane, scratch, width, height, radius, stop, stages) &&
-                     boxBlurStages(scratch, plane, width, height, radius, stop, stages) &&
-                     boxBlurStages(plane, scratch, width, height, radius, stop, stages);
-  stages.settle();
-  return whole;
+  return threeBoxBlurs<Ints>(plane, scratch, width, height, radius, stop);
 }
 
 bool boxBlur_Int(std::int32_t* source, std::int32_t* destination, int width, int height, int radius,
                  const StopTest& stop) {
   if (source == nullptr || destination == nullptr || width <= 0 || height <= 0) return true;
-  Stages stages(source, destination, elementCount(width, height, 1));
-  return boxBlurStages(source, destination, width, height, radius, stop, stages);
+  if (stop && stop()) return false;
+  copyElements(source, destination, elementCount(width, height, 1));
+  if (stop && stop()) return false;
+  if (!boxRows<Ints>(destination, source, width, height, radius, stop)) return false;
+  if (stop && stop()) return false;
+  return boxColumns<Ints>(source, destination, width, height, radius, stop);
 }
 
 bool boxBlurH_Int(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,

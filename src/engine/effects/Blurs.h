@@ -42,7 +42,8 @@ int blurRadius(int dpi, double factor);
 void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
                 const StopTest& stop = {});
 
-// Three box blurs of radius r: bitmap into scratch, back, and again into scratch, which holds the result.
+// Three box blurs of radius r; the result is left in the scratch and in the bitmap, whose alpha is
+// copied into the scratch.
 void gaussBlur_4(std::uint8_t* bitmap, std::uint8_t* scratch, int width, int height, int radius);
 // Copies source into destination, blurs the rows from destination into source, then the columns from
 // source into destination: the result is in destination, the row pass stays in source.
@@ -51,10 +52,10 @@ void boxBlur_4(std::uint8_t* source, std::uint8_t* destination, int width, int h
 void boxBlurH_4(const std::uint8_t* in, std::uint8_t* out, int width, int height, int radius);
 void boxBlurT_4(const std::uint8_t* in, std::uint8_t* out, int width, int height, int radius);
 
-// Three box blurs of radius r on an integer plane: plane into scratch, back, and again into scratch.
+// Three box blurs of radius r on an integer plane; the result is left in the scratch (and the plane).
 // Logs "w=%i h=%i r=%i". Returns false when stop ended it early; the scratch then holds the latest
-// whole stage reached (the input at worst), never a half-written pass, so callers may copy it back
-// either way.
+// whole stage reached (the input at worst: every pass reads one whole stage and writes the other
+// buffer), never a half-written pass, so callers may copy it back either way.
 bool gaussBlur_Int(std::int32_t* plane, std::int32_t* scratch, int width, int height, int radius,
                    const StopTest& stop = {});
 // As boxBlur_4 on integers. Returns false when stop ended it early (the copy, a pass or the lines of a

@@ -16,7 +16,7 @@ namespace plovik {
 namespace {
 
 // Adjacent columns solved side by side, so that each step down the columns reads whole cache lines.
-constexpr int kColumnBlock = 8;
+constexpr int kColumnBlock = 16;
 
 // exp(-sqrt(i) / sigma) for every table index. Kept for the last sigma: the passes ask for the same one
 // again and again.
@@ -33,61 +33,55 @@ std::shared_ptr<const std::vector<double>> weightTable(double sigma) {
   return cached;
 }
 
-// The per-thread arrays of one line block: the tie of each neighbour pair and the eliminated upper
-// diagonal.
-struct LineScratch {
-  std::vector<double> tie, upper;
-};
-
-LineScratch& lineScratch() {
-  thread_local LineScratch scratch;
-  return scratch;
+// The eliminated upper diagonal of the lines a thread solves, kept for their back substitution.
+std::vector<double>& upperScratch() {
+  thread_local std::vector<double> upper;
+  return upper;
 }
 
 // Solves `count` side-by-side lines of n pixels in place: pixel k of line i is at base + k x along +
 // 3 i. Clamp says whether every stored value is kept within 0-255.
 template <bool Clamp>
 void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lambda, const std::vector<double>& table,
-                LineScratch& scratch) {
+                std::vector<double>& upper) {
   const auto pixel = [&](int k, int i) { return base + k * along + 3 * i; };
   const auto store = [](float* p, double value) {
     if constexpr (Clamp) value = std::clamp(value, 0.0, 255.0);
     *p = float(value);
   };
-  std::vector<double>& tie = scratch.tie;
-  std::vector<double>& upper = scratch.upper;
-
-  for (int k = 0; k + 1 < n; ++k) {
-    for (int i = 0; i < count; ++i) {
-      const float* p = pixel(k, i);
-      const float* q = pixel(k + 1, i);
-      double distance = 0;
-      for (int c = 0; c < 3; ++c) {
-        const double d = double(p[c]) - double(q[c]);
-        distance += d * d;
-      }
-      const int index = distance < kSmoothingWeights - 1 ? int(distance) : kSmoothingWeights - 1;
-      tie[std::size_t(k * count + i)] = -lambda * table[std::size_t(index)];
+  // The tie of pixel k to pixel k + 1, from their values before the elimination reaches them.
+  const auto tie = [&](int k, int i) {
+    const float* p = pixel(k, i);
+    const float* q = pixel(k + 1, i);
+    double distance = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double d = double(p[c]) - double(q[c]);
+      distance += d * d;
     }
-  }
+    const int index = distance < kSmoothingWeights - 1 ? int(distance) : kSmoothingWeights - 1;
+    return -lambda * table[std::size_t(index)];
+  };
 
   // Forward elimination: each sweep carries its own unclamped values from pixel to pixel.
   std::array<std::array<double, 3>, kColumnBlock> carried{};
+  std::array<double, kColumnBlock> below{};
   for (int k = 0; k < n; ++k) {
     for (int i = 0; i < count; ++i) {
       const std::size_t at = std::size_t(k * count + i);
-      const double below = k > 0 ? tie[at - std::size_t(count)] : 0;
-      const double above = k + 1 < n ? tie[at] : 0;
-      const double diagonal = 1 - below - above;
-      const double pivot = k > 0 ? diagonal - below * upper[at - std::size_t(count)] : diagonal;
-      upper[at] = above / pivot;
+      const double above = k + 1 < n ? tie(k, i) : 0;
+      const double diagonal = 1 - below[std::size_t(i)] - above;
+      const double pivot = k > 0 ? diagonal - below[std::size_t(i)] * upper[at - std::size_t(count)] : diagonal;
+      // The pivot is at least 1: the systems are diagonally dominant.
+      const double inverse = 1 / pivot;
+      upper[at] = above * inverse;
       float* p = pixel(k, i);
+      std::array<double, 3>& x = carried[std::size_t(i)];
       for (int c = 0; c < 3; ++c) {
-        const double value = k > 0 ? (double(p[c]) - below * carried[std::size_t(i)][std::size_t(c)]) / pivot
-                                   : double(p[c]) / pivot;
-        carried[std::size_t(i)][std::size_t(c)] = value;
-        store(p + c, value);
+        x[std::size_t(c)] = k > 0 ? (double(p[c]) - below[std::size_t(i)] * x[std::size_t(c)]) * inverse
+                                  : double(p[c]) * inverse;
+        store(p + c, x[std::size_t(c)]);
       }
+      below[std::size_t(i)] = above;
     }
   }
   // Back substitution from the last pixel, reading the values the elimination stored.
@@ -99,10 +93,10 @@ void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lamb
     for (int i = 0; i < count; ++i) {
       const double factor = upper[std::size_t(k * count + i)];
       float* p = pixel(k, i);
+      std::array<double, 3>& x = carried[std::size_t(i)];
       for (int c = 0; c < 3; ++c) {
-        const double value = double(p[c]) - factor * carried[std::size_t(i)][std::size_t(c)];
-        carried[std::size_t(i)][std::size_t(c)] = value;
-        store(p + c, value);
+        x[std::size_t(c)] = double(p[c]) - factor * x[std::size_t(c)];
+        store(p + c, x[std::size_t(c)]);
       }
     }
   }
@@ -130,19 +124,18 @@ bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double 
   const auto table = weightTable(sigma > 0 ? sigma : 1);
   double lambdaT = 1.5 * lambda * powerOfFour(iterations - 1) / (powerOfFour(iterations) - 1);
 
-  // A line whose scratch cannot be had ends the smoothing as a stop does.
+  // A line whose upper diagonal cannot be had ends the smoothing as a stop does.
   std::atomic<bool> failed{false};
   const auto stopped = [&] { return failed.load() || (stop && stop()); };
-  const auto prepared = [&](int lineLength, int count) -> LineScratch* {
-    LineScratch& scratch = lineScratch();
+  const auto prepared = [&](int lineLength, int count) -> std::vector<double>* {
+    std::vector<double>& upper = upperScratch();
     try {
-      scratch.tie.resize(std::size_t(lineLength) * std::size_t(count));
-      scratch.upper.resize(std::size_t(lineLength) * std::size_t(count));
+      upper.resize(std::size_t(lineLength) * std::size_t(count));
     } catch (const std::bad_alloc&) {
       failed = true;
       return nullptr;
     }
-    return &scratch;
+    return &upper;
   };
   const std::ptrdiff_t rowFloats = std::ptrdiff_t(w) * 3;
 
@@ -151,7 +144,8 @@ bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double 
     const bool rows = parallel_rows(
         h,
         [&](int y) {
-          if (LineScratch* scratch = prepared(w, 1)) solveLines<false>(image.at(y, 0), 3, w, 1, lambdaT, *table, *scratch);
+          if (std::vector<double>* upper = prepared(w, 1))
+            solveLines<false>(image.at(y, 0), 3, w, 1, lambdaT, *table, *upper);
         },
         stopped);
     if (!rows || stopped()) return false;
@@ -160,8 +154,8 @@ bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double 
         [&](int block) {
           const int x = block * kColumnBlock;
           const int count = std::min(kColumnBlock, w - x);
-          if (LineScratch* scratch = prepared(h, count))
-            solveLines<true>(image.at(0, x), rowFloats, h, count, lambdaT, *table, *scratch);
+          if (std::vector<double>* upper = prepared(h, count))
+            solveLines<true>(image.at(0, x), rowFloats, h, count, lambdaT, *table, *upper);
         },
         stopped);
     if (!columns || failed) return false;
