@@ -26,7 +26,8 @@ namespace plovik {
 using StopTest = std::function<bool()>;
 
 // The stop test of the integer blurs: a newer request, except while the composition has
-// bLightingForceCompute set (the lighting then wants a whole result whatever arrives).
+// bLightingForceCompute set (the lighting then wants a whole result whatever arrives). It refers to
+// the context, which must outlive it.
 StopTest newerRequestUnlessForced(const PassContext& context);
 
 // BlurBitmap's radius: trunc(dpi x factor), or 1 when that is below 2.

@@ -13,23 +13,22 @@
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "support/SizedComposition.h"
 
 namespace plovik {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Random pixels in every buffer; the resolutions have different DPI.
 std::unique_ptr<SystemInfo> composition() {
-  auto si = std::make_unique<SystemInfo>();
-  si->iOutputPixelLowResWidth = 12, si->iOutputPixelLowResHeight = 9, si->iOutputImageLowResDPI = 40;
-  si->iOutputPixelWidth = 36, si->iOutputPixelHeight = 27, si->iOutputImageDPI = 120;
+  auto si = test::compositionWithBuffers(36, 27, 12, 9);
+  si->iOutputImageLowResDPI = 40, si->iOutputImageDPI = 120;
   si->iGlobalSmoothingLambda = 600;
   si->iCurrentThreadCount = si->iNewThreadCount.load();  // no newer request
   std::mt19937 random(12);
   for (BitmapInfo* layer : {si->pForegroundBitmapInfo.get(), si->pBackgroundBitmapInfo.get(),
                             si->pCombinedBitmapInfo.get()}) {
-    layer->pBitmapDataLowRes = PixelBuffer::create(12, 9);
-    layer->pBitmapData = PixelBuffer::create(36, 27);
     for (PixelBuffer* buffer : {layer->pBitmapDataLowRes.get(), layer->pBitmapData.get()}) {
       for (std::size_t i = 0; i < buffer->byteCount(); ++i) buffer->data()[i] = std::uint8_t(random() % 256);
     }
