@@ -112,8 +112,29 @@ TEST(BoxBlur, LeavesTheRowPassInItsSourceAndTheResultInItsDestination) {
   EXPECT_EQ(channel(destination, 3), std::vector<int>(25, 200));
 }
 
+// The columns run in bands of rows: they must give what the rows give on the transposed plane.
+TEST(BoxBlur, ColumnsEqualTheRowsOfTheTransposedPlane) {
+  const int w = 7, h = 300;
+  std::mt19937 random(7);
+  Ints plane(std::size_t(w * h)), transposed(plane.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      plane[std::size_t(y * w + x)] = transposed[std::size_t(x * h + y)] = int(random() % 2001) - 1000;
+    }
+  }
+  for (const int r : {1, 3, 40, 299, 1000}) {
+    Ints columns(plane.size()), rows(plane.size());
+    ASSERT_TRUE(boxBlurT_Int(plane.data(), columns.data(), w, h, r));
+    boxBlurH_Int(transposed.data(), rows.data(), h, w, r);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(columns[std::size_t(y * w + x)], rows[std::size_t(x * h + y)]) << r << ' ' << x << ',' << y;
+    }
+  }
+}
+
 TEST(GaussBlur, BytesAndIntegersGiveTheSameThreeBoxBlursAtAnyThreadCount) {
-  const int w = 45, h = 31, r = 4;  // columns in more than one block, one of them partial
+  const int w = 45, h = 150, r = 4;  // the columns in three bands
   const Bytes original = randomBitmap(w, h, 3);
   std::vector<Bytes> byteResults;
   std::vector<Ints> planeResults;
@@ -121,6 +142,7 @@ TEST(GaussBlur, BytesAndIntegersGiveTheSameThreeBoxBlursAtAnyThreadCount) {
     Bytes bitmap = original, scratch(original.size(), 0);
     gaussBlur_4(bitmap.data(), scratch.data(), w, h, r);
     byteResults.push_back(scratch);
+    EXPECT_EQ(channel(scratch, 3), channel(original, 3)) << "the scratch takes the bitmap's alpha";
     const std::vector<int> green = channel(original, 1);
     Ints plane(green.begin(), green.end()), planeScratch(plane.size(), 0);
     EXPECT_TRUE(gaussBlur_Int(plane.data(), planeScratch.data(), w, h, r));
@@ -147,7 +169,7 @@ std::vector<Ints> gaussStages(const Ints& input, int w, int h, int r) {
 }
 
 TEST(GaussBlurInt, AStopLeavesTheLatestWholeStageInTheScratch) {
-  const int w = 20, h = 6, r = 2;  // two column blocks
+  const int w = 5, h = 140, r = 2;  // the columns in three bands
   const std::vector<int> green = channel(randomBitmap(w, h, 5), 1);
   const Ints input(green.begin(), green.end());
   const std::vector<Ints> stages = gaussStages(input, w, h, r);
