@@ -19,8 +19,7 @@ namespace plovik {
 
 namespace {
 
-// Adjacent columns of BlurBitmap blurred side by side, so that each step down the columns reads whole
-// cache lines.
+// Adjacent columns blurred side by side, so that each step down the columns reads whole cache lines.
 constexpr int kColumnBlock = 16;
 
 // Beyond this the weighted sums of BlurBitmap would no longer be exact in a double; no image needs a
@@ -45,25 +44,36 @@ struct Layout {
 using Bytes = Layout<std::uint8_t, 4, 3>;
 using Ints = Layout<std::int32_t, 1, 1>;
 
-// Box-blurs one line of n pixels, `along` elements apart.
+// Box-blurs `count` side-by-side lines of n pixels: pixel i of the block starts at in + i x Stride and
+// its line steps `along` elements.
 template <typename L>
-void boxLine(const typename L::Element* in, typename L::Element* out, std::ptrdiff_t along, int n, int radius) {
+void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrdiff_t along, int n,
+              int count, int radius) {
   using T = typename L::Element;
-  std::array<double, L::kChannels> sums{};
+  constexpr int kLanesPerPixel = L::kChannels;
+  std::array<double, kColumnBlock * kLanesPerPixel> sums{};
+  const int lanes = count * kLanesPerPixel;
+  const auto offset = [](int lane) {
+    return std::ptrdiff_t(lane / kLanesPerPixel) * L::kStride + lane % kLanesPerPixel;
+  };
   // A window never reaches past the line, so a wider radius gives the same windows as n - 1.
   const int r = std::clamp(radius, 0, n - 1);
   for (int j = 0; j <= r; ++j) {
-    for (int c = 0; c < L::kChannels; ++c) sums[std::size_t(c)] += double(in[j * along + c]);
+    const T* p = in + j * along;
+    for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
   }
   for (int k = 0; k < n; ++k) {
     const int first = std::max(0, k - r), last = std::min(n - 1, k + r);
     const double elements = double(last - first + 1);
-    for (int c = 0; c < L::kChannels; ++c) out[k * along + c] = static_cast<T>(sums[std::size_t(c)] / elements);
+    T* o = out + k * along;
+    for (int lane = 0; lane < lanes; ++lane) o[offset(lane)] = static_cast<T>(sums[std::size_t(lane)] / elements);
     if (k + r + 1 < n) {
-      for (int c = 0; c < L::kChannels; ++c) sums[std::size_t(c)] += double(in[(k + r + 1) * along + c]);
+      const T* p = in + (k + r + 1) * along;
+      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
     }
     if (k - r >= 0) {
-      for (int c = 0; c < L::kChannels; ++c) sums[std::size_t(c)] -= double(in[(k - r) * along + c]);
+      const T* p = in + (k - r) * along;
+      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] -= double(p[offset(lane)]);
     }
   }
 }
@@ -75,104 +85,23 @@ bool boxRows(const typename L::Element* in, typename L::Element* out, int width,
   const std::ptrdiff_t rowElements = std::ptrdiff_t(width) * L::kStride;
   return parallel_rows(
       height,
-      [&](int y) { boxLine<L>(in + y * rowElements, out + y * rowElements, L::kStride, width, radius); },
-      stop);
-}
-
-// The columns are blurred a band of rows at a time, with one running sum per element of a row, so
-// every step reads and writes whole rows. A band starts by summing the window of its first row; the
-// sums are exact, so where a band starts never changes a value. 32 bands: eight threads take four
-// each (parallel_rows hands out four at a time), and a band is tall enough that its start costs less
-// than its rows.
-int bandRows(int height) { return std::max(8, (height + 31) / 32); }
-
-// Box-blurs the columns of rows [y0, y1) into out; rowAt(j) gives input row j, asked for in
-// increasing order of j for the rows entering the windows.
-template <typename L, typename RowAt>
-void columnBand(RowAt&& rowAt, typename L::Element* out, int width, int height, int y0, int y1, int radius) {
-  using T = typename L::Element;
-  const std::size_t rowElements = std::size_t(width) * L::kStride;
-  thread_local std::vector<double> sums;
-  sums.assign(rowElements, 0.0);
-  const auto add = [&](const T* row) {
-    for (std::size_t e = 0; e < rowElements; ++e) sums[e] += double(row[e]);
-  };
-  const auto subtract = [&](const T* row) {
-    for (std::size_t e = 0; e < rowElements; ++e) sums[e] -= double(row[e]);
-  };
-  const int r = std::clamp(radius, 0, height - 1);
-  for (int j = std::max(0, y0 - r); j <= std::min(height - 1, y0 + r); ++j) add(rowAt(j));
-  for (int k = y0; k < y1; ++k) {
-    const int first = std::max(0, k - r), last = std::min(height - 1, k + r);
-    const double elements = double(last - first + 1);
-    T* o = out + std::size_t(k) * rowElements;
-    for (std::size_t x = 0; x < rowElements; x += L::kStride) {
-      for (int c = 0; c < L::kChannels; ++c) o[x + std::size_t(c)] = static_cast<T>(sums[x + std::size_t(c)] / elements);
-    }
-    if (k + 1 == y1) break;
-    if (k + r + 1 < height) add(rowAt(k + r + 1));
-    if (k - r >= 0) subtract(rowAt(k - r));
-  }
-}
-
-// The row pass of a band's rows, made as the column sums ask for them and kept until they leave the
-// windows: 2r + 2 rows at most.
-template <typename L>
-class RowPassRing {
- public:
-  using T = typename L::Element;
-  RowPassRing(const T* in, int width, int height, int radius, int firstRow)
-      : in_(in), width_(width), rowElements_(std::size_t(width) * L::kStride), radius_(radius), next_(firstRow),
-        slots_(std::min(height, 2 * std::clamp(radius, 0, height) + 2)) {
-    // Not cleared: the row pass writes every colour of a slot before it is read, and the sums of the
-    // other bytes (alpha) are never stored.
-    storage().resize(std::size_t(slots_) * rowElements_);
-  }
-  const T* operator()(int j) {
-    for (; next_ <= j; ++next_) boxLine<L>(in_ + std::size_t(next_) * rowElements_, slot(next_), L::kStride, width_, radius_);
-    return slot(j);
-  }
-
- private:
-  static std::vector<T>& storage() {
-    thread_local std::vector<T> rows;
-    return rows;
-  }
-  T* slot(int j) { return storage().data() + std::size_t(j % slots_) * rowElements_; }
-
-  const T* in_;
-  int width_;
-  std::size_t rowElements_;
-  int radius_, next_, slots_;
-};
-
-// The columns of in into out, a band at a time; with Rows, the row pass first, made inside the bands,
-// so that a whole box blur reads in once and writes out once.
-template <typename L, bool Rows>
-bool columnPass(const typename L::Element* in, typename L::Element* out, int width, int height, int radius,
-                const StopTest& stop) {
-  if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
-  const int band = bandRows(height);
-  const std::size_t rowElements = std::size_t(width) * L::kStride;
-  return parallel_rows(
-      (height + band - 1) / band,
-      [&](int b) {
-        const int y0 = b * band, y1 = std::min(height, y0 + band);
-        if constexpr (Rows) {
-          RowPassRing<L> ring(in, width, height, radius, std::max(0, y0 - std::max(radius, 0)));
-          columnBand<L>(ring, out, width, height, y0, y1, radius);
-        } else {
-          columnBand<L>([&](int j) { return in + std::size_t(j) * rowElements; }, out, width, height, y0, y1,
-                        radius);
-        }
-      },
+      [&](int y) { boxLines<L>(in + y * rowElements, out + y * rowElements, L::kStride, width, 1, radius); },
       stop);
 }
 
 template <typename L>
 bool boxColumns(const typename L::Element* in, typename L::Element* out, int width, int height, int radius,
                 const StopTest& stop) {
-  return columnPass<L, false>(in, out, width, height, radius, stop);
+  if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
+  const std::ptrdiff_t rowElements = std::ptrdiff_t(width) * L::kStride;
+  return parallel_rows(
+      columnBlocks(width),
+      [&](int block) {
+        const int x = block * kColumnBlock;
+        const std::ptrdiff_t start = std::ptrdiff_t(x) * L::kStride;
+        boxLines<L>(in + start, out + start, rowElements, height, std::min(kColumnBlock, width - x), radius);
+      },
+      stop);
 }
 
 // Copies a whole bitmap or plane.
@@ -262,30 +191,23 @@ void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int coun
   }
 }
 
-// Three box blurs, each reading the latest whole stage from one buffer and writing the other, so that a
-// stop between bands never destroys the stage it reads; the latest whole stage then goes into the
-// scratch. The same result as three boxBlur copies and passes, with a third of their memory traffic.
+// Three box blurs as six passes that alternate between the two buffers, each pass reading the latest
+// whole stage from one and writing the other, so a stop between lines never destroys the stage it
+// reads; the latest whole stage then goes into the scratch. The same result as three boxBlur copies
+// and passes, without their copies.
 template <typename L>
 bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, int width, int height,
                    int radius, const StopTest& stop) {
   typename L::Element* from = bitmap;
   typename L::Element* to = scratch;
   bool whole = true;
-  for (int blur = 0; blur < 3; ++blur) {
-    whole = !(stop && stop()) && columnPass<L, true>(from, to, width, height, radius, stop);
+  for (int pass = 0; pass < 6; ++pass) {
+    whole = !(stop && stop()) && (pass % 2 == 0 ? boxRows<L>(from, to, width, height, radius, stop)
+                                                : boxColumns<L>(from, to, width, height, radius, stop));
     if (!whole) break;
     std::swap(from, to);
   }
   if (from != scratch) copyElements(from, scratch, elementCount(width, height, L::kStride));
-  if constexpr (L::kStride > L::kChannels) {
-    // The passes write colours only; the scratch takes the bitmap's alpha, which none of them changes.
-    parallel_rows(height, [&](int y) {
-      const std::size_t row = std::size_t(y) * std::size_t(width) * L::kStride;
-      for (std::size_t e = row; e < row + std::size_t(width) * L::kStride; e += L::kStride) {
-        for (int c = L::kChannels; c < L::kStride; ++c) scratch[e + std::size_t(c)] = bitmap[e + std::size_t(c)];
-      }
-    });
-  }
   return whole;
 }
 

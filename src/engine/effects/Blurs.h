@@ -12,10 +12,9 @@
 // at the end of the line, and a radius of 0 (or below) copies the line. The running sums are integers,
 // exact in double as the division needs them, so the cost per element does not depend on the radius.
 //
-// Rows run through parallel_rows; columns run in bands of whole rows (box blurs) or in blocks of
-// adjacent columns (BlurBitmap). The output is the same at any thread count. A stop test, where a
-// function takes one, is asked before each line or band; a stopped pass leaves each line either wholly
-// written or untouched.
+// Rows run through parallel_rows and columns in blocks of adjacent columns; the output is the same at
+// any thread count. A stop test, where a function takes one, is asked before each line; a stopped
+// pass leaves each line either wholly written or untouched.
 #include <cstdint>
 #include <functional>
 
@@ -44,8 +43,8 @@ int blurRadius(int dpi, double factor);
 void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
                 const StopTest& stop = {});
 
-// Three box blurs of radius r; the result is left in the scratch, with the bitmap's alpha. The
-// bitmap's colours are working space.
+// Three box blurs of radius r; the result is left in the scratch and in the bitmap, whose alpha is
+// copied into the scratch.
 void gaussBlur_4(std::uint8_t* bitmap, std::uint8_t* scratch, int width, int height, int radius);
 // Copies source into destination, blurs the rows from destination into source, then the columns from
 // source into destination: the result is in destination, the row pass stays in source.
@@ -54,10 +53,10 @@ void boxBlur_4(std::uint8_t* source, std::uint8_t* destination, int width, int h
 void boxBlurH_4(const std::uint8_t* in, std::uint8_t* out, int width, int height, int radius);
 void boxBlurT_4(const std::uint8_t* in, std::uint8_t* out, int width, int height, int radius);
 
-// Three box blurs of radius r on an integer plane; the result is left in the scratch, and the plane is
-// working space. Logs "w=%i h=%i r=%i". Returns false when stop ended it early; the scratch then holds
-// the latest whole box blur reached (the input at worst: each blur reads one whole stage and writes
-// the other buffer), never a half-written one, so callers may copy it back either way.
+// Three box blurs of radius r on an integer plane; the result is left in the scratch (and the plane).
+// Logs "w=%i h=%i r=%i". Returns false when stop ended it early; the scratch then holds the latest
+// whole stage reached (the input at worst: every pass reads one whole stage and writes the other
+// buffer), never a half-written pass, so callers may copy it back either way.
 bool gaussBlur_Int(std::int32_t* plane, std::int32_t* scratch, int width, int height, int radius,
                    const StopTest& stop = {});
 // As boxBlur_4 on integers. Returns false when stop ended it early (the copy, a pass or the lines of a

@@ -112,9 +112,10 @@ TEST(BoxBlur, LeavesTheRowPassInItsSourceAndTheResultInItsDestination) {
   EXPECT_EQ(channel(destination, 3), std::vector<int>(25, 200));
 }
 
-// The columns run in bands of rows: they must give what the rows give on the transposed plane.
+// The columns run in blocks of adjacent columns: they must give what the rows give on the transposed
+// plane.
 TEST(BoxBlur, ColumnsEqualTheRowsOfTheTransposedPlane) {
-  const int w = 7, h = 300;
+  const int w = 21, h = 300;  // two blocks, one of them partial
   std::mt19937 random(7);
   Ints plane(std::size_t(w * h)), transposed(plane.size());
   for (int y = 0; y < h; ++y) {
@@ -134,7 +135,7 @@ TEST(BoxBlur, ColumnsEqualTheRowsOfTheTransposedPlane) {
 }
 
 TEST(GaussBlur, BytesAndIntegersGiveTheSameThreeBoxBlursAtAnyThreadCount) {
-  const int w = 45, h = 150, r = 4;  // the columns in three bands
+  const int w = 45, h = 150, r = 4;  // columns in three blocks, one of them partial
   const Bytes original = randomBitmap(w, h, 3);
   std::vector<Bytes> byteResults;
   std::vector<Ints> planeResults;
@@ -169,7 +170,7 @@ std::vector<Ints> gaussStages(const Ints& input, int w, int h, int r) {
 }
 
 TEST(GaussBlurInt, AStopLeavesTheLatestWholeStageInTheScratch) {
-  const int w = 5, h = 140, r = 2;  // the columns in three bands
+  const int w = 20, h = 40, r = 2;  // two column blocks
   const std::vector<int> green = channel(randomBitmap(w, h, 5), 1);
   const Ints input(green.begin(), green.end());
   const std::vector<Ints> stages = gaussStages(input, w, h, r);
