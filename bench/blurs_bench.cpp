@@ -35,7 +35,8 @@ struct Picture {
 Picture picture(int width, int height) {
   const QImage image = testimages::portrait(width, height, 11).image;
   Picture p{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4), {}, {}};
-  for (int y = 0; y < height; ++y) std::memcpy(&p.pixels[std::size_t(y) * width * 4], image.constScanLine(y), std::size_t(width) * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&p.pixels[std::size_t(y) * width * 4], image.constScanLine(y), std::size_t(width) * 4);
   for (std::size_t i = 1; i < p.pixels.size(); i += 4) p.plane.push_back(p.pixels[i] * 1000);
   p.scratch.resize(p.plane.size());
   return p;
@@ -92,9 +93,8 @@ void BM_GaussBlurInt(benchmark::State& state) {
 void BM_GlobalSmoothing(benchmark::State& state) {
   const bool atFull = state.range(0) != 0;
   Picture& p = atFull ? full() : preview();
-  measure(state, atFull ? "smooth-full" : "smooth-preview", p, int(state.range(1)), [&] {
-    FastGlobalImageSmoothing(p.pixels.data(), p.width, p.height, atFull ? kDpi : 61, 1000);
-  });
+  measure(state, atFull ? "smooth-full" : "smooth-preview", p, int(state.range(1)),
+          [&] { FastGlobalImageSmoothing(p.pixels.data(), p.width, p.height, atFull ? kDpi : 61, 1000); });
 }
 
 void threadCounts(benchmark::internal::Benchmark* b, std::vector<std::int64_t> first) {
@@ -105,6 +105,7 @@ void threadCounts(benchmark::internal::Benchmark* b, std::vector<std::int64_t> f
   }
 }
 
+// clang-format off
 BENCHMARK(BM_BlurBitmap)
     ->ArgNames({"factor%", "threads"})
     ->Apply([](auto* b) {
@@ -126,6 +127,7 @@ BENCHMARK(BM_GlobalSmoothing)
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// clang-format on
 
 }  // namespace
 }  // namespace plovik

@@ -70,8 +70,8 @@ void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolut
   SystemInfo& si = context.composition;
   // While the view's layer is dragged the full-resolution foreground is blank until the release.
   const std::atomic<bool>* mouseDown = si.pViewMouseDown.load();
-  if (layer == Layer::Foreground && resolution == Resolution::Full && mouseDown != nullptr && mouseDown->load())
-    return;
+  const bool dragging = mouseDown != nullptr && mouseDown->load();
+  if (layer == Layer::Foreground && resolution == Resolution::Full && dragging) return;
   const LayerBuffer buffer = layerBuffer(si, layer, resolution);
   if (buffer.pixels == nullptr) return;
   FastGlobalImageSmoothing(buffer.pixels->data(), buffer.width, buffer.height, buffer.dpi,

@@ -47,8 +47,8 @@ using Ints = Layout<std::int32_t, 1, 1>;
 // Box-blurs `count` side-by-side lines of n pixels: pixel i of the block starts at in + i x Stride and
 // its line steps `along` elements.
 template <typename L>
-void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrdiff_t along, int n,
-              int count, int radius) {
+void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrdiff_t along, int n, int count,
+              int radius) {
   using T = typename L::Element;
   constexpr int kLanesPerPixel = L::kChannels;
   std::array<double, kColumnBlock * kLanesPerPixel> sums{};
@@ -66,7 +66,8 @@ void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrd
     const int first = std::max(0, k - r), last = std::min(n - 1, k + r);
     const double elements = double(last - first + 1);
     T* o = out + k * along;
-    for (int lane = 0; lane < lanes; ++lane) o[offset(lane)] = static_cast<T>(sums[std::size_t(lane)] / elements);
+    for (int lane = 0; lane < lanes; ++lane)
+      o[offset(lane)] = static_cast<T>(sums[std::size_t(lane)] / elements);
     if (k + r + 1 < n) {
       const T* p = in + (k + r + 1) * along;
       for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
@@ -151,8 +152,8 @@ struct Moments {
 // The weighted blur of `count` side-by-side lines of n pixels (pixel i of the block starts at in + 4 i,
 // its line steps `along` bytes); put(x, i, rgb) receives each new colour.
 template <typename Put>
-void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int count, const WeightedKernel& kernel,
-                   Put&& put) {
+void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int count,
+                   const WeightedKernel& kernel, Put&& put) {
   constexpr int kLanes = kColumnBlock * 3;
   std::array<Moments, kLanes> left{}, right{};
   const int r = kernel.radius;
@@ -227,7 +228,8 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
                 const StopTest& stop) {
   if (bitmap == nullptr || width <= 0 || height <= 0) return;
   // Not cleared: the row pass writes every colour of it, and its alpha is never read.
-  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow) std::uint8_t[elementCount(width, height, 4)]);
+  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
+                                                    std::uint8_t[elementCount(width, height, 4)]);
   if (!working) {
     std::fputs("Memory not allocated!\n", stderr);
     return;

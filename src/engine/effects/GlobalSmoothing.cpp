@@ -27,7 +27,8 @@ std::shared_ptr<const std::vector<double>> weightTable(double sigma) {
   std::lock_guard lock(mutex);
   if (cached && cachedSigma == sigma) return cached;
   auto table = std::make_shared<std::vector<double>>(std::size_t(kSmoothingWeights));
-  for (int i = 0; i < kSmoothingWeights; ++i) (*table)[std::size_t(i)] = std::exp(-std::sqrt(double(i)) / sigma);
+  for (int i = 0; i < kSmoothingWeights; ++i)
+    (*table)[std::size_t(i)] = std::exp(-std::sqrt(double(i)) / sigma);
   cachedSigma = sigma;
   cached = std::move(table);
   return cached;
@@ -42,8 +43,8 @@ std::vector<double>& upperScratch() {
 // Solves `count` side-by-side lines of n pixels in place: pixel k of line i is at base + k x along +
 // 3 i. Clamp says whether every stored value is kept within 0-255.
 template <bool Clamp>
-void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lambda, const std::vector<double>& table,
-                std::vector<double>& upper) {
+void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lambda,
+                const std::vector<double>& table, std::vector<double>& upper) {
   const auto pixel = [&](int k, int i) { return base + k * along + 3 * i; };
   const auto store = [](float* p, double value) {
     if constexpr (Clamp) value = std::clamp(value, 0.0, 255.0);
@@ -70,7 +71,8 @@ void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lamb
       const std::size_t at = std::size_t(k * count + i);
       const double above = k + 1 < n ? tie(k, i) : 0;
       const double diagonal = 1 - below[std::size_t(i)] - above;
-      const double pivot = k > 0 ? diagonal - below[std::size_t(i)] * upper[at - std::size_t(count)] : diagonal;
+      const double pivot =
+          k > 0 ? diagonal - below[std::size_t(i)] * upper[at - std::size_t(count)] : diagonal;
       // The pivot is at least 1: the systems are diagonally dominant.
       const double inverse = 1 / pivot;
       upper[at] = above * inverse;
@@ -149,15 +151,15 @@ bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double 
         },
         stopped);
     if (!rows || stopped()) return false;
-    const bool columns = parallel_rows(
-        (w + kColumnBlock - 1) / kColumnBlock,
-        [&](int block) {
-          const int x = block * kColumnBlock;
-          const int count = std::min(kColumnBlock, w - x);
-          if (std::vector<double>* upper = prepared(h, count))
-            solveLines<true>(image.at(0, x), rowFloats, h, count, lambdaT, *table, *upper);
-        },
-        stopped);
+    const bool columns =
+        parallel_rows((w + kColumnBlock - 1) / kColumnBlock,
+                      [&](int block) {
+                        const int x = block * kColumnBlock;
+                        const int count = std::min(kColumnBlock, w - x);
+                        if (std::vector<double>* upper = prepared(h, count))
+                          solveLines<true>(image.at(0, x), rowFloats, h, count, lambdaT, *table, *upper);
+                      },
+                      stopped);
     if (!columns || failed) return false;
     lambdaT /= attenuation;
   }
@@ -173,7 +175,9 @@ SmoothingStrength smoothingStrength(int strength, int dpi) {
 
 bool FastGlobalImageSmoothing(std::uint8_t* bitmap, int width, int height, int dpi, int strength,
                               const StopTest& stop) {
-  if (bitmap == nullptr || width <= 0 || height <= 0) return true;
+  const SmoothingStrength s = smoothingStrength(strength, dpi);
+  // Without a smoothing weight every system is the identity: nothing would change.
+  if (bitmap == nullptr || width <= 0 || height <= 0 || s.lambda == 0) return true;
   std::optional<FloatImage> image = FloatImage::create(width, height);
   if (!image) return false;
   const std::size_t rowBytes = std::size_t(width) * 4;
@@ -182,7 +186,6 @@ bool FastGlobalImageSmoothing(std::uint8_t* bitmap, int width, int height, int d
     float* f = image->at(y, 0);
     for (int x = 0; x < width; ++x, p += 4, f += 3) std::copy(p, p + 3, f);
   });
-  const SmoothingStrength s = smoothingStrength(strength, dpi);
   const bool whole = FGS(*image, 3, s.sigma, s.lambda, 4, stop);
   // Written back whole even when stopped: the rows and columns solved so far are kept.
   parallel_rows(height, [&](int y) {

@@ -24,7 +24,9 @@ class FloatImage {
   int width() const { return width_; }
   int height() const { return height_; }
   // The three channels of the pixel at (row, column).
-  float* at(int row, int column) { return values_.get() + (std::size_t(row) * std::size_t(width_) + column) * 3; }
+  float* at(int row, int column) {
+    return values_.get() + (std::size_t(row) * std::size_t(width_) + column) * 3;
+  }
   const float* at(int row, int column) const {
     return values_.get() + (std::size_t(row) * std::size_t(width_) + column) * 3;
   }

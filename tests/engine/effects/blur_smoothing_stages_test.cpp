@@ -27,8 +27,8 @@ std::unique_ptr<SystemInfo> composition() {
   si->iGlobalSmoothingLambda = 600;
   si->iCurrentThreadCount = si->iNewThreadCount.load();  // no newer request
   std::mt19937 random(12);
-  for (BitmapInfo* layer : {si->pForegroundBitmapInfo.get(), si->pBackgroundBitmapInfo.get(),
-                            si->pCombinedBitmapInfo.get()}) {
+  for (BitmapInfo* layer :
+       {si->pForegroundBitmapInfo.get(), si->pBackgroundBitmapInfo.get(), si->pCombinedBitmapInfo.get()}) {
     for (PixelBuffer* buffer : {layer->pBitmapDataLowRes.get(), layer->pBitmapData.get()}) {
       for (std::size_t i = 0; i < buffer->byteCount(); ++i) buffer->data()[i] = std::uint8_t(random() % 256);
     }
@@ -61,7 +61,8 @@ TEST_P(BlurAndSmoothingStages, ChangeOnlyTheirOwnBufferAsTheEffectDoes) {
   si->pViewMouseDown = &mouseDown;
   std::vector<Bytes> before;
   for (Layer layer : {Layer::Foreground, Layer::Background, Layer::Combined}) {
-    for (Resolution r : {Resolution::Preview, Resolution::Full}) before.push_back(bytes(*layerBuffer(*si, layer, r).pixels));
+    for (Resolution r : {Resolution::Preview, Resolution::Full})
+      before.push_back(bytes(*layerBuffer(*si, layer, r).pixels));
   }
   EngineOperations operations;
   PassContext context{*si};
@@ -121,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](EngineOperations& o, PassContext& c) {
                     o.smoothGlobally(c, Layer::Foreground, Resolution::Full);
                   },
-                  Layer::Foreground, Resolution::Full, true, {}},
+                  Layer::Foreground,
+                  Resolution::Full,
+                  true,
+                  {}},
         StageCase{"ForegroundFullSmoothing",
                   [](EngineOperations& o, PassContext& c) {
                     o.smoothGlobally(c, Layer::Foreground, Resolution::Full);

@@ -103,9 +103,11 @@ TEST(BoxBlur, LeavesTheRowPassInItsSourceAndTheResultInItsDestination) {
 
   boxBlur_4(source.data(), destination.data(), 5, 5, 2);
 
-  const std::vector<int> result = {11, 8, 6, 8, 11, 8, 6, 5, 6, 8, 6, 5, 4, 5, 6, 8, 6, 5, 6, 8, 11, 8, 6, 8, 11};
+  const std::vector<int> result = {11, 8, 6, 8, 11, 8, 6, 5,  6, 8, 6, 5, 4,
+                                   5,  6, 8, 6, 5,  6, 8, 11, 8, 6, 8, 11};
   std::vector<int> rowPass(25, 0);
-  for (int x = 0; x < 5; ++x) rowPass[std::size_t(10 + x)] = std::vector<int>{33, 25, 20, 25, 33}[std::size_t(x)];
+  for (int x = 0; x < 5; ++x)
+    rowPass[std::size_t(10 + x)] = std::vector<int>{33, 25, 20, 25, 33}[std::size_t(x)];
   EXPECT_EQ(channel(destination, 1), result);
   EXPECT_EQ(channel(source, 1), rowPass);
   EXPECT_EQ(channel(destination, 0), std::vector<int>(25, 0));
@@ -200,14 +202,17 @@ TEST(GaussBlurInt, ANewerRequestStopsItUnlessLightingIsForced) {
   for (const bool forced : {false, true}) {
     si->bLightingForceCompute = forced;
     Ints plane = input, scratch(input.size(), 0);
-    EXPECT_EQ(gaussBlur_Int(plane.data(), scratch.data(), 3, 2, 1, newerRequestUnlessForced(context)), forced);
+    EXPECT_EQ(gaussBlur_Int(plane.data(), scratch.data(), 3, 2, 1, newerRequestUnlessForced(context)),
+              forced);
     EXPECT_EQ(scratch == input, !forced) << forced;
   }
 }
 
 // BlurBitmap written out term by term: the kernel (r - |d|)^2 + 1 with r^2 at the centre.
 Bytes directBlur(const Bytes& in, int w, int h, int r, int threshold) {
-  const auto weight = [r](int d) { return d == 0 ? std::int64_t(r) * r : std::int64_t(r - std::abs(d)) * (r - std::abs(d)) + 1; };
+  const auto weight = [r](int d) {
+    return d == 0 ? std::int64_t(r) * r : std::int64_t(r - std::abs(d)) * (r - std::abs(d)) + 1;
+  };
   Bytes work(in.size(), 0), out = in;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

@@ -1,5 +1,3 @@
-#include "engine/effects/GlobalSmoothing.h"
-
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -8,6 +6,8 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "engine/effects/GlobalSmoothing.h"
 
 namespace plovik {
 namespace {
@@ -27,8 +27,9 @@ TEST(SmoothingStrength, IntegerQuotientsOfTheStrengthAndTheResolution) {
     int strength, dpi;
     double sigma, lambda;
   };
-  for (const Case& c : {Case{40, 300, 2, 40}, Case{19, 300, 0, 19}, Case{1000, 72, 50, 240}, Case{7, 299, 0, 6},
-                        Case{1000, 10, 50, 1000}, Case{-5, 300, 0, 0}, Case{2000000000, 600, 100000000, 4e9}}) {
+  for (const Case& c :
+       {Case{40, 300, 2, 40}, Case{19, 300, 0, 19}, Case{1000, 72, 50, 240}, Case{7, 299, 0, 6},
+        Case{1000, 10, 50, 1000}, Case{-5, 300, 0, 0}, Case{2000000000, 600, 100000000, 4e9}}) {
     const SmoothingStrength s = smoothingStrength(c.strength, c.dpi);
     EXPECT_EQ(s.sigma, c.sigma) << c.strength << ' ' << c.dpi;
     EXPECT_EQ(s.lambda, c.lambda) << c.strength << ' ' << c.dpi;
@@ -41,6 +42,18 @@ TEST(GlobalSmoothing, NoStrengthLeavesTheBitmapAsItWas) {
     Bytes bitmap = original;
     EXPECT_TRUE(FastGlobalImageSmoothing(bitmap.data(), 23, 17, 300, strength));
     EXPECT_EQ(bitmap, original) << strength;
+  }
+  // The solver itself: with no weight every system is the identity.
+  std::optional<FloatImage> image = FloatImage::create(23, 17);
+  ASSERT_TRUE(image);
+  for (int i = 0; i < 23 * 17; ++i) {
+    for (int c = 0; c < 3; ++c)
+      image->at(i / 23, i % 23)[c] = original[std::size_t(i * 4 + c)] * 0.5f + 0.25f;
+  }
+  EXPECT_TRUE(FGS(*image, 3, 0, 0, 4));
+  for (int i = 0; i < 23 * 17; ++i) {
+    for (int c = 0; c < 3; ++c)
+      ASSERT_EQ(image->at(i / 23, i % 23)[c], original[std::size_t(i * 4 + c)] * 0.5f + 0.25f) << i;
   }
 }
 
