@@ -5,8 +5,16 @@
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/effects/EdgeBlending.h"
+#include "engine/effects/ProtectionMap.h"
 
 namespace plovik {
+
+EngineOperations::EngineOperations() {
+  hooks_.protectionMap = [](PassContext& context, const PixelBuffer& foreground, int w, int h) {
+    return buildProtectionMap(context, foreground, w, h);
+  };
+}
 
 bool EngineOperations::decodeSource(PassContext& context, Layer layer) {
   return context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
@@ -24,7 +32,7 @@ void EngineOperations::computeHairColor(PassContext& context) {}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
-  Combine(context, resolution);
+  Combine(context, resolution, {hooks_});
 }
 
 void EngineOperations::drawPreviewOverFull(PassContext& context) {
@@ -61,7 +69,7 @@ void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, R
 
 void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {}
 
-void EngineOperations::smoothHiResEdges(PassContext& context) {}
+void EngineOperations::smoothHiResEdges(PassContext& context) { SmoothHiResEdges(context.composition); }
 
 void EngineOperations::softenSkin(PassContext& context) {}
 

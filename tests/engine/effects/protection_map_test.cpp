@@ -1,0 +1,278 @@
+#include "engine/effects/ProtectionMap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/SystemInfo.h"
+
+namespace plovik {
+namespace {
+
+using Colour = std::array<int, 3>;
+
+struct Block {
+  int x0, y0, x1, y1;  // inclusive
+  Colour colour;
+};
+
+// Maps as text, one character a code, so that the expected maps read as pictures.
+char symbol(std::uint8_t code) {
+  switch (code) {
+    case kProtectBorderBackdrop:
+      return '.';
+    case kProtectInsideBackdrop:
+      return 'o';
+    case kProtectShirt:
+      return 'h';
+    case kProtectRing:
+      return 'r';
+    case kProtectEdge:
+      return 'e';
+    case kProtectSubject:
+      return 'S';
+  }
+  return '?';
+}
+
+std::vector<std::string> picture(const std::vector<std::uint8_t>& codes, int w) {
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < codes.size(); i += std::size_t(w)) {
+    std::string row;
+    for (int x = 0; x < w; ++x) row += symbol(codes[i + std::size_t(x)]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct MapCase {
+  std::string name;
+  int w, h;
+  Colour backdrop;  // the composition's backdrop colour and the bytes around the blocks
+  std::vector<Block> blocks;
+  std::function<void(SystemInfo&)> setUp;
+  std::vector<std::string> expected;
+  Colour shirt;  // mode 2 only
+};
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
+
+const Colour kGreen{40, 180, 60}, kSkin{200, 150, 120}, kGreenShirt{60, 120, 70};
+
+// A subject with a hole of backdrop in it.
+const std::vector<Block> kHoledSubject = {{3, 2, 8, 7, kSkin}, {5, 4, 6, 5, kGreen}};
+// A head over a green shirt that reaches the bottom of the picture.
+const std::vector<Block> kHeadOverShirt = {{4, 2, 11, 5, kSkin}, {3, 6, 12, 11, kGreenShirt}};
+// One pixel enclosed by the subject.
+std::vector<Block> enclosedPixel(Colour colour) { return {{1, 1, 3, 3, kSkin}, {2, 2, 2, 2, colour}}; }
+
+void mode1Radius(SystemInfo& si, int radius) {
+  si.iGreenProtectMode = 1;
+  si.iSliderProtectionRadius = radius;
+}
+
+const std::vector<std::string> kHoledRadius0 = {
+    "............", "............", "...rrrrrr...", "...rSSSSr...", "...rSooSr...",
+    "...rSooSr...", "...rSSSSr...", "...rrrrrr...", "............", "............",
+};
+
+const MapCase kMapCases[] = {
+    {"RadiusZeroRingsTheSubjectAndKeepsItsHole", 12, 10, kGreen, kHoledSubject,
+     [](SystemInfo& si) { mode1Radius(si, 0); }, kHoledRadius0, {}},
+    // r = 30 x 12 / 200 = 1: plus-shaped discs, each centre turning the next boundary pixels of its row
+    // into ring before the scan reaches them.
+    {"RadiusOneDiscsFromCentresInScanOrder",
+     12,
+     10,
+     kGreen,
+     kHoledSubject,
+     [](SystemInfo& si) { mode1Radius(si, 30); },
+     {"............", "............", "...rrrrrr...", "...rSrSrr...", "...rrooSr...", "...rSoorr...",
+      "...rrSrSr...", "...rrrrrr...", "............", "............"},
+     {}},
+    {"ShirtModeFillsTheShirtAcrossItsRing",
+     16,
+     12,
+     kGreen,
+     kHeadOverShirt,
+     [](SystemInfo& si) {
+       si.iGreenProtectMode = 2;
+       si.iSliderProtectionRadius = 0;
+     },
+     {"................", "................", "....rrrrrrrr....", "....rSSSSSSr....", "....rSSSSSSr....",
+      "....rSSSSSSr....", "...hhhhhhhhhh...", "...hhhhhhhhhh...", "...hhhhhhhhhh...", "...hhhhhhhhhh...",
+      "...hhhhhhhhhh...", "...hhhhhhhhhh..."},
+     kGreenShirt},
+    // The fills give way at once; the classification alone is left.
+    {"ANewerRequestLeavesTheFloodsUndone",
+     12,
+     10,
+     kGreen,
+     kHoledSubject,
+     [](SystemInfo& si) {
+       mode1Radius(si, 0);
+       si.StartUpdate();
+     },
+     {"oooooooooooo", "oooooooooooo", "oooSSSSSSooo", "oooSSSSSSooo", "oooSSooSSooo", "oooSSooSSooo",
+      "oooSSSSSSooo", "oooSSSSSSooo", "oooooooooooo", "oooooooooooo"},
+     {}},
+    // Backdrop (5, 60, 10) and (1, 21, 3): dH 0, dS 3, dV 39 / 4 = 9, distance 9.5.
+    {"NearTheBackdropIsBackdropLike", 5, 5, {5, 60, 10}, enclosedPixel({1, 21, 3}),
+     [](SystemInfo& si) { mode1Radius(si, 0); }, {".....", ".rrr.", ".ror.", ".rrr.", "....."}, {}},
+    {"ValueTwentyIsNeverBackdropLike", 5, 5, {5, 60, 10}, enclosedPixel({1, 20, 3}),
+     [](SystemInfo& si) { mode1Radius(si, 0); }, {".....", ".rrr.", ".rSr.", ".rrr.", "....."}, {}},
+    // Under blue logic the blue byte is the key: bytes (1, 3, 21) are (1, 21, 3) in working order.
+    {"BlueLogicReadsTheKeyFromBlue",
+     5,
+     5,
+     {5, 60, 10},
+     enclosedPixel({1, 3, 21}),
+     [](SystemInfo& si) {
+       mode1Radius(si, 0);
+       si.bUseBlueLogic = true;
+     },
+     {".....", ".rrr.", ".ror.", ".rrr.", "....."},
+     {}},
+    {"ThresholdZeroLeavesOnlySubject",
+     5,
+     5,
+     {5, 60, 10},
+     enclosedPixel({5, 60, 10}),
+     [](SystemInfo& si) {
+       mode1Radius(si, 0);
+       si.iSliderBackgroundGreen = 0;
+     },
+     {"SSSSS", "SSSSS", "SSSSS", "SSSSS", "SSSSS"},
+     {}},
+};
+
+class ProtectionMapBuild : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(ProtectionMapBuild, GivesTheExpectedMap) {
+  const MapCase& c = GetParam();
+  auto si = std::make_unique<SystemInfo>();
+  si->baseRed = c.backdrop[0], si->baseGreen = c.backdrop[1], si->baseBlue = c.backdrop[2];
+  si->iCurrentThreadCount = si->iNewThreadCount.load();
+  c.setUp(*si);
+  // Under blue logic the backdrop bytes hold the key in blue; blocks give their bytes as they are.
+  const Colour backdropBytes =
+      si->bUseBlueLogic ? Colour{c.backdrop[0], c.backdrop[2], c.backdrop[1]} : c.backdrop;
+  auto foreground = PixelBuffer::create(c.w, c.h);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      Colour colour = backdropBytes;
+      for (const Block& b : c.blocks)
+        if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1) colour = b.colour;
+      std::uint8_t* p = foreground->row(y) + 4 * x;
+      p[0] = std::uint8_t(colour[0]), p[1] = std::uint8_t(colour[1]), p[2] = std::uint8_t(colour[2]);
+      p[3] = 255;
+    }
+  PassContext context{*si};
+
+  for (int threads : {1, 3}) {
+    const std::optional<ProtectionMap> map = buildProtectionMap(context, *foreground, c.w, c.h, threads);
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(picture(map->codes, c.w), c.expected) << threads << " threads";
+    if (si->iGreenProtectMode == 2) {
+      EXPECT_EQ(map->shirt.r, c.shirt[0]);
+      EXPECT_EQ(map->shirt.k, c.shirt[1]);
+      EXPECT_EQ(map->shirt.o, c.shirt[2]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ProtectionMapBuild, ::testing::ValuesIn(kMapCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ProtectionMapBuild, AForegroundOfAnotherSizeGivesNoMap) {
+  auto si = std::make_unique<SystemInfo>();
+  si->iGreenProtectMode = 1;
+  auto foreground = PixelBuffer::create(4, 4);
+  PassContext context{*si};
+  EXPECT_FALSE(buildProtectionMap(context, *foreground, 4, 5).has_value());
+}
+
+struct FillCase {
+  std::string name;
+  int w;
+  bool shirt;         // floodFillScanlineShirtColor, else floodFillScanline
+  int firstUnfilled;  // the first even column of the lower row left unfilled (w: none)
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+// The upper row filled from its first pixel pushes a seed at every even column of the lower row, whose
+// odd columns do not match.
+const FillCase kFillCases[] = {
+    // 6200 seeds: the 6100 that fit are filled, the last 100 are dropped.
+    {"SeedsBeyondTheStackAreDropped", 12400, false, 12200},
+    {"AFullStackIsFilledWhole", 12200, false, 12200},
+    {"ShirtFillGivesUpAboveSixThousandAndOnePending", 12004, true, 0},
+    {"ShirtFillGoesOnWithSixThousandAndOnePending", 12002, true, 12002},
+};
+
+class ScanlineFill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(ScanlineFill, FillsTheLowerRowAsFarAsTheStackAllows) {
+  const FillCase& c = GetParam();
+  FloodState s = floodState(c.w, 2);
+  const std::uint8_t match = c.shirt ? kProtectSubject : kProtectInsideBackdrop;
+  const std::uint8_t fillCode = c.shirt ? kProtectShirt : kProtectBorderBackdrop;
+  s.shirtLikeness.assign(s.codes.size(), 0);
+  for (int x = 0; x < c.w; ++x) {
+    s.codes[std::size_t(x)] = match;
+    s.codes[std::size_t(c.w + x)] = x % 2 == 0 ? match : std::uint8_t(kProtectEdge);
+    s.shirtLikeness[std::size_t(x)] = kShirtNear;
+    s.shirtLikeness[std::size_t(c.w + x)] = x % 2 == 0 ? kShirtNear : 0;
+  }
+  if (c.shirt)
+    floodFillScanlineShirtColor(s, 0, 0, fillCode);
+  else
+    floodFillScanline(s, 0, 0, fillCode, match);
+
+  for (int x = 0; x < c.w; ++x) {
+    ASSERT_EQ(s.codes[std::size_t(x)], fillCode) << "upper row, column " << x;
+    const std::uint8_t lower = s.codes[std::size_t(c.w + x)];
+    if (x % 2 != 0)
+      ASSERT_EQ(lower, kProtectEdge) << x;
+    else
+      ASSERT_EQ(lower, x < c.firstUnfilled ? fillCode : match) << "lower row, column " << x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, ScanlineFill, ::testing::ValuesIn(kFillCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ShirtColour, ARingPixelMustBeTwiceAsNearAndBackdropNeverJoins) {
+  struct Row {
+    std::uint8_t code;
+    std::uint8_t likeness;
+    bool removeInside;
+    bool shirt;
+  };
+  const Row rows[] = {
+      {kProtectSubject, kShirtNear, false, true},
+      {kProtectEdge, kShirtNear, false, true},
+      {kProtectRing, kShirtNear, false, false},
+      {kProtectRing, kShirtNear | kShirtVeryNear, false, true},
+      {kProtectBorderBackdrop, kShirtNear | kShirtVeryNear, false, false},
+      {kProtectInsideBackdrop, kShirtNear, false, true},
+      {kProtectInsideBackdrop, kShirtNear, true, false},
+      {kProtectSubject, kShirtSeed, false, false},
+  };
+  for (const Row& r : rows) {
+    FloodState s = floodState(1, 1);
+    s.codes[0] = r.code;
+    s.shirtLikeness = {r.likeness};
+    s.removeInsideBackdrop = r.removeInside;
+    EXPECT_EQ(isShirtColor(s, 0, 0), r.shirt) << int(r.code) << ' ' << int(r.likeness) << ' ' << r.removeInside;
+  }
+}
+
+}  // namespace
+}  // namespace plovik
