@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <array>
 #include <functional>
 #include <memory>
@@ -9,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineOperations.h"
+#include "engine/EventRender.h"
 #include "model/SystemInfo.h"
+#include "support/FixtureFiles.h"
+#include "support/SizedComposition.h"
+#include "support/TempHome.h"
 
 namespace plovik {
 namespace {
@@ -272,6 +278,50 @@ TEST(ShirtColour, ARingPixelMustBeTwiceAsNearAndBackdropNeverJoins) {
     s.removeInsideBackdrop = r.removeInside;
     EXPECT_EQ(isShirtColor(s, 0, 0), r.shirt) << int(r.code) << ' ' << int(r.likeness) << ' ' << r.removeInside;
   }
+}
+
+// A bluish green shirt that the keyer alone leaves partly transparent (matte 216), on a 4 x 4 inch page at 32 dpi, written as PNG files
+// and rendered by the event render and the preview pass with the engine's own stages.
+struct ShirtMattes {
+  int full = 0, preview = 0;
+};
+
+ShirtMattes shirtMattes(int protectMode) {
+  test::TempHome home;
+  QImage subject(128, 128, QImage::Format_RGBX8888);
+  subject.fill(QColor(40, 180, 60));
+  for (int y = 40; y < 128; ++y)
+    for (int x = 24; x < 104; ++x) subject.setPixelColor(x, y, QColor(70, 130, 100));
+  QImage scene(128, 128, QImage::Format_RGBX8888);
+  scene.fill(QColor(200, 10, 10));
+  const std::string subjectPath = (home.root() / "subject.png").string();
+  const std::string scenePath = (home.root() / "scene.png").string();
+  EXPECT_TRUE(testimages::writeImageFile(subject, QString::fromStdString(subjectPath)));
+  EXPECT_TRUE(testimages::writeImageFile(scene, QString::fromStdString(scenePath)));
+
+  auto si = test::sizedComposition(4, 4, 32);
+  si->pForegroundBitmapInfo->setSourceImageFullPath(subjectPath);
+  si->pBackgroundBitmapInfo->setSourceImageFullPath(scenePath);
+  si->iGreenProtectMode = protectMode;
+  EngineOperations operations;
+  EXPECT_TRUE(loadAndCombineFiles(*si, operations, nullptr));
+  ShirtMattes mattes;
+  // The middle of the shirt, far from its ring.
+  mattes.full = si->pBackgroundBitmapInfo->pBitmapData->row(100)[4 * 64 + 3];
+  PassContext context{*si};
+  operations.combine(context, Resolution::Preview);
+  const PixelBuffer& preview = *si->pBackgroundBitmapInfo->pBitmapDataLowRes;
+  mattes.preview = preview.row(preview.height() * 100 / 128)[4 * (preview.width() / 2) + 3];
+  return mattes;
+}
+
+TEST(GreenGuard, TheEngineProtectsTheSubjectInEveryCompositingPass) {
+  const ShirtMattes keyed = shirtMattes(0);
+  EXPECT_LT(keyed.full, 255);
+  EXPECT_LT(keyed.preview, 255);
+  const ShirtMattes guarded = shirtMattes(1);
+  EXPECT_EQ(guarded.full, 255);
+  EXPECT_EQ(guarded.preview, 255);
 }
 
 }  // namespace
