@@ -14,7 +14,8 @@
 namespace plovik {
 namespace {
 
-constexpr int kAcross = 8;  // lines side by side, each the same
+// Lines side by side, each the same: more than one strip of the column pass.
+constexpr int kAcross = 40;
 
 struct EdgeCase {
   std::string name;
@@ -77,7 +78,7 @@ TEST_P(EdgeBlending, RampsAcrossTheCrossingsAndNothingElse) {
   PixelBuffer& composite = *si->pCombinedBitmapInfo->pBitmapData;
   PixelBuffer& background = *si->pBackgroundBitmapInfo->pBitmapData;
   const auto along = [&](int x, int y) { return std::size_t(c.alongColumns ? y : x); };
-  const auto alpha = [](int x, int y) { return 200 + x + y; };
+  const auto alpha = [](int x, int y) { return (200 + x + y) % 256; };
   for (int threads : {1, 3}) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {

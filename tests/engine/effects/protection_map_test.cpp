@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
+#include "support/TestImages.h"
 
 namespace plovik {
 namespace {
@@ -278,6 +281,63 @@ TEST(ShirtColour, ARingPixelMustBeTwiceAsNearAndBackdropNeverJoins) {
     s.removeInsideBackdrop = r.removeInside;
     EXPECT_EQ(isShirtColor(s, 0, 0), r.shirt) << int(r.code) << ' ' << int(r.likeness) << ' ' << r.removeInside;
   }
+}
+
+// The ring as a plain loop: every disc painted whole the moment its centre is found.
+void paintRingPlainly(std::vector<std::uint8_t>& codes, int w, int h, int r) {
+  const int step = r >= 5 ? r / 5 : 1;
+  for (int y = 0; y < h; y += step)
+    for (int x = 0; x < w; ++x) {
+      if (codes[std::size_t(y * w + x)] != kProtectEdge) continue;
+      for (int dy = -r; dy <= r; ++dy) {
+        const int half = int(std::sqrt(double(r * r - dy * dy)));
+        for (int px = x - half; px <= x + half; ++px) {
+          const int py = y + dy;
+          if (px < 0 || px >= w || py < 0 || py >= h) continue;
+          std::uint8_t& code = codes[std::size_t(py * w + px)];
+          if (code != kProtectBorderBackdrop) code = kProtectRing;
+        }
+      }
+    }
+}
+
+// On a generated portrait with a ring wide enough that only every seventh row holds centres: the map
+// is that of the plain loop, and the same at one thread and at eight.
+TEST(ProtectionMapBuild, WideRingsAsThePlainLoopPaintsThem) {
+  constexpr int w = 240, h = 300;
+  auto si = std::make_unique<SystemInfo>();
+  si->iCurrentThreadCount = si->iNewThreadCount.load();
+  const testimages::Portrait portrait = testimages::portrait(w, h, 3);
+  auto foreground = PixelBuffer::create(w, h);
+  for (int y = 0; y < h; ++y) std::copy_n(portrait.image.constScanLine(y), 4 * w, foreground->row(y));
+  // The estimate of a real pass, from the pixels the true mask calls backdrop.
+  double sum[3] = {};
+  int count = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (portrait.mask.constScanLine(y)[x] != 0) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += foreground->row(y)[4 * x + c];
+      ++count;
+    }
+  si->baseRed = sum[0] / count, si->baseGreen = sum[1] / count, si->baseBlue = sum[2] / count;
+  si->iGreenProtectMode = 1;
+  PassContext context{*si};
+
+  si->iSliderProtectionRadius = 0;
+  std::vector<std::uint8_t> expected = buildProtectionMap(context, *foreground, w, h, 1)->codes;
+  // Radius 0 leaves the boundary as ring and paints nothing else.
+  std::replace(expected.begin(), expected.end(), std::uint8_t(kProtectRing), std::uint8_t(kProtectEdge));
+  ASSERT_GT(std::count(expected.begin(), expected.end(), kProtectEdge), 2 * h);
+  si->iSliderProtectionRadius = 30;  // r = 36, centres on every seventh row
+  paintRingPlainly(expected, w, h, 36);
+
+  for (int threads : {1, 8}) {
+    const std::vector<std::uint8_t> codes = buildProtectionMap(context, *foreground, w, h, threads)->codes;
+    EXPECT_TRUE(codes == expected) << threads << " threads";
+  }
+  si->iGreenProtectMode = 2;
+  EXPECT_TRUE(buildProtectionMap(context, *foreground, w, h, 1)->codes ==
+              buildProtectionMap(context, *foreground, w, h, 8)->codes);
 }
 
 // A bluish green shirt that the keyer alone leaves partly transparent (matte 216), on a 4 x 4 inch page at 32 dpi, written as PNG files
