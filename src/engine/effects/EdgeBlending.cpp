@@ -54,11 +54,13 @@ struct Line {
 
 // The ramp of 2c + 1 pixels across the edge centre j, from the mean of the 2c pixels before it to the
 // mean of the 2c after it, each weighted by its distance from the centre. A crossing whose subject
-// side holds a pixel with matte below 127 is left alone: the subject is too thin there.
-void blendAcross(const Line& line, int j, Subject subject, int c) {
-  int before[3] = {}, after[3] = {};
-  int beforeWeight = 0, afterWeight = 0;
-  for (int d = 1; d <= 2 * c; ++d) {
+// side holds a pixel with matte below 127 is left alone: the subject is too thin there. Only pixels
+// inside the line take part, so a half width from a project file costs no more than the line.
+void blendAcross(const Line& line, int j, Subject subject, long long c) {
+  long long before[3] = {}, after[3] = {};
+  long long beforeWeight = 0, afterWeight = 0;
+  const int reach = int(std::min<long long>(2 * c, line.length));
+  for (int d = 1; d <= reach; ++d) {
     if (j - d >= 0) {
       if (subject == Subject::Before && line.matteAt(j - d) < 127) return;
       const std::uint8_t* p = line.sourceAt(j - d);
@@ -75,19 +77,18 @@ void blendAcross(const Line& line, int j, Subject subject, int c) {
   // Centres lie two pixels inside the line, so both sides have pixels.
   double from[3], to[3];
   for (int ch = 0; ch < 3; ++ch) {
-    from[ch] = double(before[ch]) / beforeWeight;
-    to[ch] = double(after[ch]) / afterWeight;
+    from[ch] = double(before[ch]) / double(beforeWeight);
+    to[ch] = double(after[ch]) / double(afterWeight);
   }
-  for (int s = 0; s <= 2 * c; ++s) {
-    const int x = j - c + s;
-    if (x < 0 || x >= line.length) continue;
-    const double f = double(s) / (2 * c);
+  const int first = int(std::max<long long>(0, j - c)), last = int(std::min<long long>(line.length - 1, j + c));
+  for (int x = first; x <= last; ++x) {
+    const double f = double(x - j + c) / double(2 * c);
     std::uint8_t* p = line.targetAt(x);
     for (int ch = 0; ch < 3; ++ch) p[ch] = toByte(from[ch] * (1 - f) + to[ch] * f);
   }
 }
 
-void blendRows(PixelBuffer& composite, const PixelBuffer& background, int c, int threads) {
+void blendRows(PixelBuffer& composite, const PixelBuffer& background, long long c, int threads) {
   const int w = composite.width();
   parallel_rows(
       composite.height(),
@@ -107,7 +108,7 @@ void blendRows(PixelBuffer& composite, const PixelBuffer& background, int c, int
       {}, threads);
 }
 
-void blendColumns(PixelBuffer& composite, const PixelBuffer& background, int c, int threads) {
+void blendColumns(PixelBuffer& composite, const PixelBuffer& background, long long c, int threads) {
   const int w = composite.width(), h = composite.height();
   const std::ptrdiff_t stride = std::ptrdiff_t(composite.stride());
   parallel_rows(
@@ -140,7 +141,9 @@ void blendColumns(PixelBuffer& composite, const PixelBuffer& background, int c, 
 
 }  // namespace
 
-int edgeBlendHalfWidth(int dpi, int blendEdges) { return std::max(2, dpi / 100 * blendEdges / 30); }
+long long edgeBlendHalfWidth(int dpi, int blendEdges) {
+  return std::max(2LL, static_cast<long long>(dpi / 100) * blendEdges / 30);
+}
 
 void SmoothHiResEdges(SystemInfo& composition, int threads) {
   SystemInfo& si = composition;
@@ -150,7 +153,7 @@ void SmoothHiResEdges(SystemInfo& composition, int threads) {
   const int w = si.iOutputPixelWidth, h = si.iOutputPixelHeight;
   for (const PixelBufferPtr& b : {composite, background})
     if (b == nullptr || b->width() != w || b->height() != h) return;
-  const int c = edgeBlendHalfWidth(si.iOutputImageDPI, si.iBlendEdges);
+  const long long c = edgeBlendHalfWidth(si.iOutputImageDPI, si.iBlendEdges);
   if (w > 4) blendRows(*composite, *background, c, threads);
   if (h > 4) blendColumns(*composite, *background, c, threads);
 }

@@ -12,7 +12,7 @@
 namespace plovik {
 
 // The half width of the ramps: trunc(dpi / 100) x iBlendEdges / 30 in whole numbers, at least 2.
-int edgeBlendHalfWidth(int dpi, int blendEdges);
+long long edgeBlendHalfWidth(int dpi, int blendEdges);
 
 // Does nothing for a transparent composite (bOutputTransparency, or iForegroundOutputMode 4, which
 // writes the same premultiplied picture): blending it would leave colours above their alpha. Nor when

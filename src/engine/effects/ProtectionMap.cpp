@@ -148,21 +148,25 @@ struct Centre {
 // turns the boundary pixels it covers into ring, so they are no centres of their own. Only the scanned
 // rows decide which pixels are centres: they are painted as the scan goes, the other rows afterwards in
 // parallel (a disc only turns pixels other than 70 into 200, so the order of the discs does not matter).
-void paintRing(FloodState& s, int radius, int threads) {
+void paintRing(FloodState& s, long long radius, int threads) {
   if (radius < 0) return;
-  const int step = radius >= 5 ? radius / 5 : 1;
-  std::vector<int> half(std::size_t(2 * radius + 1));
-  for (int dy = -radius; dy <= radius; ++dy)
-    half[std::size_t(dy + radius)] = int(std::sqrt(double(radius) * radius - double(dy) * dy));
+  const long long step = radius >= 5 ? radius / 5 : 1;
+  // A disc wider than the picture paints whole rows: a radius of w + h paints the same as any larger
+  // one, and keeps a radius from a project file within memory.
+  const int r = int(std::min<long long>(radius, s.w + s.h));
+  std::vector<int> half(std::size_t(2 * r + 1));
+  for (int dy = -r; dy <= r; ++dy)
+    half[std::size_t(dy + r)] = int(std::sqrt(double(r) * r - double(dy) * dy));
 
   std::vector<Centre> centres;
-  for (int y = 0; y < s.h; y += step) {
+  for (long long y = 0; y < s.h; y += step) {
     for (int x = 0; x < s.w; ++x) {
-      if (codeAt(s, x, y) != kProtectEdge) continue;
-      centres.push_back({x, y});
-      const int first = std::max(0, y - radius);
-      for (int row = (first + step - 1) / step * step; row <= std::min(s.h - 1, y + radius); row += step)
-        paintSpan(&codeAt(s, 0, row), s.w, x, half[std::size_t(row - y + radius)]);
+      if (codeAt(s, x, int(y)) != kProtectEdge) continue;
+      centres.push_back({x, int(y)});
+      const long long first = std::max<long long>(0, y - r);
+      for (long long row = (first + step - 1) / step * step; row <= std::min<long long>(s.h - 1, y + r);
+           row += step)
+        paintSpan(&codeAt(s, 0, int(row)), s.w, x, half[std::size_t(row - y + r)]);
     }
   }
   if (step == 1 || centres.empty()) return;
@@ -170,10 +174,10 @@ void paintRing(FloodState& s, int radius, int threads) {
       s.h,
       [&](int row) {
         if (row % step == 0) return;
-        const auto from = std::lower_bound(centres.begin(), centres.end(), row - radius,
+        const auto from = std::lower_bound(centres.begin(), centres.end(), row - r,
                                            [](const Centre& c, int y) { return c.y < y; });
-        for (auto c = from; c != centres.end() && c->y <= row + radius; ++c)
-          paintSpan(&codeAt(s, 0, row), s.w, c->x, half[std::size_t(row - c->y + radius)]);
+        for (auto c = from; c != centres.end() && c->y <= row + r; ++c)
+          paintSpan(&codeAt(s, 0, row), s.w, c->x, half[std::size_t(row - c->y + r)]);
       },
       {}, threads);
 }
@@ -236,6 +240,7 @@ FloodState floodState(int w, int h) {
 void floodFillScanline(FloodState& state, int x, int y, std::uint8_t newCode, std::uint8_t oldCode) {
   const std::uint8_t* codes = state.codes.data();
   const std::size_t w = std::size_t(state.w);
+  // The stack never holds more than its capacity: this fill stops only when it is empty.
   scanlineFill(state, x, y, newCode, kFloodSeedCapacity,
                [&](int px, int py) { return codes[std::size_t(py) * w + std::size_t(px)] == oldCode; });
 }
@@ -266,7 +271,7 @@ std::optional<ProtectionMap> buildProtectionMap(PassContext& context, const Pixe
   classify(s, si, foreground, threads);
   floodFromBorder(s);
   markBoundary(s, threads);
-  paintRing(s, si.iSliderProtectionRadius * w / 200, threads);
+  paintRing(s, static_cast<long long>(si.iSliderProtectionRadius) * w / 200, threads);
 
   ProtectionMap map;
   if (si.iGreenProtectMode == 2) {

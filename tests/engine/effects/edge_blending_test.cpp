@@ -61,6 +61,10 @@ const EdgeCase kEdgeCases[] = {
     {"ThinSubjectIsLeftAlone", false, [] { auto m = kBlackToWhite; m[13] = 100; return m; }(), kBlackToWhite,
      kBlackToWhite, {}},
     {"MatteNeverAbove200", false, repeat({{10, 0}, {10, 200}}), kBlackToWhite, kBlackToWhite, {}},
+    // c = 200 000 000: every ramp spans the whole line at its middle; the last, at column 11, runs
+    // from 255 / 66 to 255.
+    {"AHugeHalfWidthEvensTheLine", false, kBlackToWhite, kBlackToWhite, repeat({{20, 129}}),
+     [](SystemInfo& si) { si.iBlendEdges = 2000000000; }},
     {"TransparentOutput", false, kBlackToWhite, kBlackToWhite, kBlackToWhite, transparent},
     {"SilhouetteOutputIsTransparentToo", false, kBlackToWhite, kBlackToWhite, kBlackToWhite, silhouetteOutput},
 };
@@ -108,8 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, EdgeBlending, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(EdgeBlending, HalfWidthFromDpiAndSlider) {
-  const int cases[][3] = {{300, 20, 2}, {72, 20, 2}, {600, 20, 4}, {600, 100, 20}, {300, 0, 2}, {299, 30, 2}};
-  for (const auto& c : cases) EXPECT_EQ(edgeBlendHalfWidth(c[0], c[1]), c[2]) << c[0] << " dpi, " << c[1];
+  const long long cases[][3] = {{300, 20, 2},  {72, 20, 2},  {600, 20, 4},
+                                {600, 100, 20}, {300, 0, 2}, {299, 30, 2},
+                                {300, -50, 2},  {300, 2000000000, 200000000}};
+  for (const auto& c : cases)
+    EXPECT_EQ(edgeBlendHalfWidth(int(c[0]), int(c[1])), c[2]) << c[0] << " dpi, " << c[1];
 }
 
 }  // namespace
