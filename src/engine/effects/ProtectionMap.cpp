@@ -210,6 +210,8 @@ WorkingColor shirtMean(const FloodState& s, const PixelBuffer& fg, bool blueLogi
   return {double(total[0]) / n, double(total[1]) / n, double(total[2]) / n};
 }
 
+// Border backdrop never joins the shirt (nor does the enclosed one while it is keyed after all), and no
+// fill turns a pixel into either: their likeness is never asked for.
 void markShirtLikeness(FloodState& s, const PixelBuffer& fg, bool blueLogic, const HsvDelta& shirt,
                        double threshold, int threads) {
   s.shirtLikeness.assign(s.codes.size(), 0);
@@ -217,8 +219,12 @@ void markShirtLikeness(FloodState& s, const PixelBuffer& fg, bool blueLogic, con
       s.h,
       [&](int y) {
         const std::uint8_t* p = fg.row(y);
-        std::uint8_t* out = &s.shirtLikeness[std::size_t(y) * std::size_t(s.w)];
+        const std::size_t rowStart = std::size_t(y) * std::size_t(s.w);
+        std::uint8_t* out = &s.shirtLikeness[rowStart];
         for (int x = 0; x < s.w; ++x) {
+          const std::uint8_t code = s.codes[rowStart + std::size_t(x)];
+          if (code == kProtectBorderBackdrop || (code == kProtectInsideBackdrop && s.removeInsideBackdrop))
+            continue;
           const double d = guardDistance(hsvOf(readWorking(p + 4 * x, blueLogic)), shirt);
           out[x] = std::uint8_t((d < threshold ? kShirtSeed : 0) | (d < 1.5 * threshold ? kShirtNear : 0) |
                                 (d < 0.75 * threshold ? kShirtVeryNear : 0));
