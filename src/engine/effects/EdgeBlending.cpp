@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/ParallelRows.h"
@@ -11,9 +13,9 @@ namespace plovik {
 
 namespace {
 
-// Columns of one task of the column pass: a strip wide enough that each of its rows is a few cache
-// lines, narrow enough to give every thread work.
-constexpr int kStripWidth = 32;
+// Columns of one task of the column pass: each row of a strip is a cache line of pixels, and a picture
+// has enough strips to keep every thread busy to the end.
+constexpr int kStripWidth = 16;
 
 // Where the subject lies seen from an edge centre: after it (right, below) or before it (left, above).
 enum class Subject { None, After, Before };
@@ -88,52 +90,101 @@ void blendAcross(const Line& line, int j, Subject subject, long long c) {
   }
 }
 
-void blendRows(PixelBuffer& composite, const PixelBuffer& background, long long c, int threads) {
+// Which side of 200 each matte value lies on: bit 0 below, bit 1 above, neither at 200. Every edge test
+// pairs a neighbour below 200 with one above, so a centre whose four neighbours' sides do not make 3
+// is no edge; this byte plane lets the passes skip such centres many at a time.
+std::vector<std::uint8_t> matteSides(const PixelBuffer& background, int threads) {
+  const int w = background.width();
+  std::vector<std::uint8_t> sides(std::size_t(w) * std::size_t(background.height()));
+  parallel_rows(
+      background.height(),
+      [&](int y) {
+        const std::uint8_t* m = background.row(y);
+        std::uint8_t* out = &sides[std::size_t(y) * std::size_t(w)];
+        for (int x = 0; x < w; ++x) out[x] = std::uint8_t((m[4 * x + 3] < 200) | (m[4 * x + 3] > 200) << 1);
+      },
+      {}, threads);
+  return sides;
+}
+
+// Marks in candidates[i] (i in [0, n)) whether the four sides around i make both.
+void markCandidates(const std::uint8_t* before2, const std::uint8_t* before1, const std::uint8_t* after1,
+                    const std::uint8_t* after2, int n, std::uint8_t* candidates) {
+  for (int i = 0; i < n; ++i) candidates[i] = (before2[i] | before1[i] | after1[i] | after2[i]) == 3;
+}
+
+// Calls visit(i) for every marked i, passing over unmarked stretches eight at a time.
+template <class Visit>
+void forEachCandidate(const std::vector<std::uint8_t>& candidates, int n, const Visit& visit) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, candidates.data() + i, 8);
+    if (word == 0) continue;
+    for (int k = i; k < i + 8; ++k)
+      if (candidates[std::size_t(k)] != 0) visit(k);
+  }
+  for (; i < n; ++i)
+    if (candidates[std::size_t(i)] != 0) visit(i);
+}
+
+void blendRows(PixelBuffer& composite, const PixelBuffer& background, const std::vector<std::uint8_t>& sides,
+               long long c, int threads) {
   const int w = composite.width();
   parallel_rows(
       composite.height(),
       [&](int y) {
         const std::uint8_t* m = background.row(y);
+        const std::uint8_t* side = &sides[std::size_t(y) * std::size_t(w)];
         std::uint8_t* out = composite.row(y);
+        // Centres 2 to w - 3, at index j - 2.
+        const int n = w - 4;
+        std::vector<std::uint8_t> candidates(static_cast<std::size_t>(n));
+        markCandidates(side, side + 1, side + 3, side + 4, n, candidates.data());
         // Taken at the first edge: nothing of the row has changed before it.
         std::vector<std::uint8_t> copy;
-        for (int j = 2; j <= w - 3; ++j) {
+        forEachCandidate(candidates, n, [&](int i) {
+          const int j = i + 2;
           const Subject subject =
               alongRow({m[4 * (j - 2) + 3], m[4 * (j - 1) + 3], m[4 * (j + 1) + 3], m[4 * (j + 2) + 3]});
-          if (subject == Subject::None) continue;
+          if (subject == Subject::None) return;
           if (copy.empty()) copy.assign(out, out + composite.stride());
           blendAcross({copy.data(), out, m, 4, 4, 4, w}, j, subject, c);
-        }
+        });
       },
       {}, threads);
 }
 
-void blendColumns(PixelBuffer& composite, const PixelBuffer& background, long long c, int threads) {
+void blendColumns(PixelBuffer& composite, const PixelBuffer& background, const std::vector<std::uint8_t>& sides,
+                  long long c, int threads) {
   const int w = composite.width(), h = composite.height();
   const std::ptrdiff_t stride = std::ptrdiff_t(composite.stride());
   parallel_rows(
       (w + kStripWidth - 1) / kStripWidth,
       [&](int strip) {
-        const int x0 = strip * kStripWidth, x1 = std::min(w, x0 + kStripWidth);
-        const std::ptrdiff_t copyStride = std::ptrdiff_t(x1 - x0) * 4;
+        const int x0 = strip * kStripWidth, x1 = std::min(w, x0 + kStripWidth), n = x1 - x0;
+        const std::ptrdiff_t copyStride = std::ptrdiff_t(n) * 4;
+        const auto sideRow = [&](int y) { return &sides[std::size_t(y) * std::size_t(w) + std::size_t(x0)]; };
+        std::vector<std::uint8_t> candidates(static_cast<std::size_t>(n));
         // The strip as it was before the pass, taken at its first edge.
         std::vector<std::uint8_t> copy;
         for (int j = 2; j <= h - 3; ++j) {
-          const std::uint8_t* m[5] = {background.row(j - 2), background.row(j - 1), nullptr,
-                                      background.row(j + 1), background.row(j + 2)};
-          for (int x = x0; x < x1; ++x) {
-            const int a = 4 * x + 3;
-            const Subject subject = alongColumn({m[0][a], m[1][a], m[3][a], m[4][a]});
-            if (subject == Subject::None) continue;
+          markCandidates(sideRow(j - 2), sideRow(j - 1), sideRow(j + 1), sideRow(j + 2), n, candidates.data());
+          const std::uint8_t* m[4] = {background.row(j - 2), background.row(j - 1), background.row(j + 1),
+                                      background.row(j + 2)};
+          forEachCandidate(candidates, n, [&](int i) {
+            const int x = x0 + i, a = 4 * x + 3;
+            const Subject subject = alongColumn({m[0][a], m[1][a], m[2][a], m[3][a]});
+            if (subject == Subject::None) return;
             if (copy.empty()) {
               copy.resize(std::size_t(copyStride) * std::size_t(h));
               for (int y = 0; y < h; ++y)
                 std::copy_n(composite.row(y) + 4 * x0, copyStride, copy.data() + y * copyStride);
             }
-            blendAcross({copy.data() + 4 * (x - x0), composite.data() + 4 * x, background.data() + 4 * x,
-                         copyStride, stride, stride, h},
+            blendAcross({copy.data() + 4 * i, composite.data() + 4 * x, background.data() + 4 * x, copyStride,
+                         stride, stride, h},
                         j, subject, c);
-          }
+          });
         }
       },
       {}, threads);
@@ -154,8 +205,9 @@ void SmoothHiResEdges(SystemInfo& composition, int threads) {
   for (const PixelBufferPtr& b : {composite, background})
     if (b == nullptr || b->width() != w || b->height() != h) return;
   const long long c = edgeBlendHalfWidth(si.iOutputImageDPI, si.iBlendEdges);
-  if (w > 4) blendRows(*composite, *background, c, threads);
-  if (h > 4) blendColumns(*composite, *background, c, threads);
+  const std::vector<std::uint8_t> sides = matteSides(*background, threads);
+  if (w > 4) blendRows(*composite, *background, sides, c, threads);
+  if (h > 4) blendColumns(*composite, *background, sides, c, threads);
 }
 
 }  // namespace plovik
