@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/Combine.h"
+#include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"
+#include "support/TestImages.h"
 
 namespace plovik {
 namespace {
@@ -117,6 +121,31 @@ TEST(EdgeBlending, HalfWidthFromDpiAndSlider) {
                                 {300, -50, 2},  {300, 2000000000, 200000000}};
   for (const auto& c : cases)
     EXPECT_EQ(edgeBlendHalfWidth(int(c[0]), int(c[1])), c[2]) << c[0] << " dpi, " << c[1];
+}
+
+// A keyed portrait's real seams, blended at one thread and at eight: the same bytes, and seams there were.
+TEST(EdgeBlending, OneAndEightThreadsBlendAKeyedPortraitAlike) {
+  constexpr int w = 240, h = 300;
+  std::vector<std::uint8_t> results[2];
+  for (int run = 0; run < 2; ++run) {
+    auto si = test::compositeComposition(w, h, w / 4, h / 4);
+    const testimages::Portrait p = testimages::portrait(w, h, 9);
+    test::fillBuffer(*si->pForegroundBitmapInfo->pBitmapData, p.image);
+    test::fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, testimages::scene(w, h, 9));
+    test::setBackdropFromMask(*si, p.image, p.mask);
+    si->iOutputImageDPI = 300;
+    si->iBlendEdges = 40;  // c = 4
+    PassContext context{*si};
+    ASSERT_TRUE(Combine(context, Resolution::Full));
+    const PixelBuffer& composite = *si->pCombinedBitmapInfo->pBitmapData;
+    const std::vector<std::uint8_t> keyed(composite.data(), composite.data() + composite.byteCount());
+    SmoothHiResEdges(*si, run == 0 ? 1 : 8);
+    results[run].assign(composite.data(), composite.data() + composite.byteCount());
+    EXPECT_GT(std::inner_product(keyed.begin(), keyed.end(), results[run].begin(), 0, std::plus<>(),
+                                 std::not_equal_to<>()),
+              w);
+  }
+  EXPECT_TRUE(results[0] == results[1]);
 }
 
 }  // namespace
