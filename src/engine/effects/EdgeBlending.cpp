@@ -82,7 +82,8 @@ void blendAcross(const Line& line, int j, Subject subject, long long c) {
     from[ch] = double(before[ch]) / double(beforeWeight);
     to[ch] = double(after[ch]) / double(afterWeight);
   }
-  const int first = int(std::max<long long>(0, j - c)), last = int(std::min<long long>(line.length - 1, j + c));
+  const int first = int(std::max<long long>(0, j - c)),
+            last = int(std::min<long long>(line.length - 1, j + c));
   for (int x = first; x <= last; ++x) {
     const double f = double(x - j + c) / double(2 * c);
     std::uint8_t* p = line.targetAt(x);
@@ -155,39 +156,41 @@ void blendRows(PixelBuffer& composite, const PixelBuffer& background, const std:
       {}, threads);
 }
 
-void blendColumns(PixelBuffer& composite, const PixelBuffer& background, const std::vector<std::uint8_t>& sides,
-                  long long c, int threads) {
+void blendColumns(PixelBuffer& composite, const PixelBuffer& background,
+                  const std::vector<std::uint8_t>& sides, long long c, int threads) {
   const int w = composite.width(), h = composite.height();
   const std::ptrdiff_t stride = std::ptrdiff_t(composite.stride());
-  parallel_rows(
-      (w + kStripWidth - 1) / kStripWidth,
-      [&](int strip) {
-        const int x0 = strip * kStripWidth, x1 = std::min(w, x0 + kStripWidth), n = x1 - x0;
-        const std::ptrdiff_t copyStride = std::ptrdiff_t(n) * 4;
-        const auto sideRow = [&](int y) { return &sides[std::size_t(y) * std::size_t(w) + std::size_t(x0)]; };
-        std::vector<std::uint8_t> candidates(static_cast<std::size_t>(n));
-        // The strip as it was before the pass, taken at its first edge.
-        std::vector<std::uint8_t> copy;
-        for (int j = 2; j <= h - 3; ++j) {
-          markCandidates(sideRow(j - 2), sideRow(j - 1), sideRow(j + 1), sideRow(j + 2), n, candidates.data());
-          const std::uint8_t* m[4] = {background.row(j - 2), background.row(j - 1), background.row(j + 1),
-                                      background.row(j + 2)};
-          forEachCandidate(candidates, n, [&](int i) {
-            const int x = x0 + i, a = 4 * x + 3;
-            const Subject subject = alongColumn({m[0][a], m[1][a], m[2][a], m[3][a]});
-            if (subject == Subject::None) return;
-            if (copy.empty()) {
-              copy.resize(std::size_t(copyStride) * std::size_t(h));
-              for (int y = 0; y < h; ++y)
-                std::copy_n(composite.row(y) + 4 * x0, copyStride, copy.data() + y * copyStride);
-            }
-            blendAcross({copy.data() + 4 * i, composite.data() + 4 * x, background.data() + 4 * x, copyStride,
-                         stride, stride, h},
-                        j, subject, c);
-          });
-        }
-      },
-      {}, threads);
+  parallel_rows((w + kStripWidth - 1) / kStripWidth,
+                [&](int strip) {
+                  const int x0 = strip * kStripWidth, x1 = std::min(w, x0 + kStripWidth), n = x1 - x0;
+                  const std::ptrdiff_t copyStride = std::ptrdiff_t(n) * 4;
+                  const auto sideRow = [&](int y) {
+                    return &sides[std::size_t(y) * std::size_t(w) + std::size_t(x0)];
+                  };
+                  std::vector<std::uint8_t> candidates(static_cast<std::size_t>(n));
+                  // The strip as it was before the pass, taken at its first edge.
+                  std::vector<std::uint8_t> copy;
+                  for (int j = 2; j <= h - 3; ++j) {
+                    markCandidates(sideRow(j - 2), sideRow(j - 1), sideRow(j + 1), sideRow(j + 2), n,
+                                   candidates.data());
+                    const std::uint8_t* m[4] = {background.row(j - 2), background.row(j - 1),
+                                                background.row(j + 1), background.row(j + 2)};
+                    forEachCandidate(candidates, n, [&](int i) {
+                      const int x = x0 + i, a = 4 * x + 3;
+                      const Subject subject = alongColumn({m[0][a], m[1][a], m[2][a], m[3][a]});
+                      if (subject == Subject::None) return;
+                      if (copy.empty()) {
+                        copy.resize(std::size_t(copyStride) * std::size_t(h));
+                        for (int y = 0; y < h; ++y)
+                          std::copy_n(composite.row(y) + 4 * x0, copyStride, copy.data() + y * copyStride);
+                      }
+                      blendAcross({copy.data() + 4 * i, composite.data() + 4 * x, background.data() + 4 * x,
+                                   copyStride, stride, stride, h},
+                                  j, subject, c);
+                    });
+                  }
+                },
+                {}, threads);
 }
 
 }  // namespace

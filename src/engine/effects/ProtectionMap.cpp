@@ -20,7 +20,8 @@ constexpr int kShirtSeedLimit = 6000;
 // whole steps.
 double guardDistance(const HsvDelta& a, const HsvDelta& b) {
   const int valueSteps = int(std::fabs(std::trunc(a.value - b.value))) / 4;
-  return hsvDistance(a.hue - b.hue, std::fabs(std::trunc(100 * a.saturation - 100 * b.saturation)), valueSteps);
+  return hsvDistance(a.hue - b.hue, std::fabs(std::trunc(100 * a.saturation - 100 * b.saturation)),
+                     valueSteps);
 }
 
 struct Working {
@@ -65,7 +66,8 @@ bool fillRun(FloodState& s, int x, int y, int dx, std::uint8_t newCode, const Ma
 // The scanline fill both fills share: the right run from the seed, the left run from the column before
 // it, then the next seed from the stack.
 template <class Matches>
-void scanlineFill(FloodState& s, int x, int y, std::uint8_t newCode, int pendingLimit, const Matches& matches) {
+void scanlineFill(FloodState& s, int x, int y, std::uint8_t newCode, int pendingLimit,
+                  const Matches& matches) {
   s.iNextSeed = -1;
   for (;;) {
     if (!fillRun(s, x, y, 1, newCode, matches) || !fillRun(s, x - 1, y, -1, newCode, matches)) return;

@@ -1,5 +1,3 @@
-#include "engine/effects/EdgeBlending.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/Combine.h"
+#include "engine/effects/EdgeBlending.h"
 #include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"
 #include "support/TestImages.h"
@@ -42,7 +41,8 @@ const std::vector<int> kBlackToWhite = repeat({{10, 0}, {10, 255}});
 const std::vector<int> kWhiteToBlack = repeat({{10, 255}, {10, 0}});
 // Centres 9, 10 and 11 blend (8 sees matte 0 on its subject side); the last, from the means 25.5 and
 // 255, writes columns 9 to 13.
-const std::vector<int> kBlackToWhiteBlended = repeat({{9, 0}, {1, 25}, {1, 82}, {1, 140}, {1, 197}, {7, 255}});
+const std::vector<int> kBlackToWhiteBlended =
+    repeat({{9, 0}, {1, 25}, {1, 82}, {1, 140}, {1, 197}, {7, 255}});
 // Centres 8, 9 and 10; the last ramp runs from 255 to 0 over columns 8 to 12.
 const std::vector<int> kWhiteToBlackBlended = repeat({{9, 255}, {1, 191}, {1, 127}, {1, 63}, {8, 0}});
 // Levels ten apart, so that every centre shows in what it writes.
@@ -59,18 +59,37 @@ const EdgeCase kEdgeCases[] = {
     {"WhiteToBlackDownColumns", true, kWhiteToBlack, kWhiteToBlack, kWhiteToBlackBlended, {}},
     // Along a row centres 3 and 4 blend: 3 writes column 1 (the weighted mean 40 / 6 of columns 0 to 2),
     // 4 writes columns 2 to 6 from 10 to 70. Down a column only centre 4 does.
-    {"SteppedMatteAlongRows", false, kSteppedMatte, kTens, {0, 6, 10, 25, 40, 55, 70, 70, 80, 90, 100, 110}, {}},
-    {"SteppedMatteDownColumns", true, kSteppedMatte, kTens, {0, 10, 10, 25, 40, 55, 70, 70, 80, 90, 100, 110}, {}},
+    {"SteppedMatteAlongRows",
+     false,
+     kSteppedMatte,
+     kTens,
+     {0, 6, 10, 25, 40, 55, 70, 70, 80, 90, 100, 110},
+     {}},
+    {"SteppedMatteDownColumns",
+     true,
+     kSteppedMatte,
+     kTens,
+     {0, 10, 10, 25, 40, 55, 70, 70, 80, 90, 100, 110},
+     {}},
     // Every crossing near column 10 sees the matte of 100 at column 13 on its subject side.
-    {"ThinSubjectIsLeftAlone", false, [] { auto m = kBlackToWhite; m[13] = 100; return m; }(), kBlackToWhite,
-     kBlackToWhite, {}},
+    {"ThinSubjectIsLeftAlone",
+     false,
+     [] {
+       auto m = kBlackToWhite;
+       m[13] = 100;
+       return m;
+     }(),
+     kBlackToWhite,
+     kBlackToWhite,
+     {}},
     {"MatteNeverAbove200", false, repeat({{10, 0}, {10, 200}}), kBlackToWhite, kBlackToWhite, {}},
     // c = 200 000 000: every ramp spans the whole line at its middle; the last, at column 11, runs
     // from 255 / 66 to 255.
     {"AHugeHalfWidthEvensTheLine", false, kBlackToWhite, kBlackToWhite, repeat({{20, 129}}),
      [](SystemInfo& si) { si.iBlendEdges = 2000000000; }},
     {"TransparentOutput", false, kBlackToWhite, kBlackToWhite, kBlackToWhite, transparent},
-    {"SilhouetteOutputIsTransparentToo", false, kBlackToWhite, kBlackToWhite, kBlackToWhite, silhouetteOutput},
+    {"SilhouetteOutputIsTransparentToo", false, kBlackToWhite, kBlackToWhite, kBlackToWhite,
+     silhouetteOutput},
 };
 
 class EdgeBlending : public ::testing::TestWithParam<EdgeCase> {};
@@ -105,7 +124,8 @@ TEST_P(EdgeBlending, RampsAcrossTheCrossingsAndNothingElse) {
       for (int x = 0; x < w; ++x) {
         const std::uint8_t* p = composite.row(y) + 4 * x;
         const int level = c.expected[along(x, y)];
-        EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{level, level, level, alpha(x, y)}))
+        EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}),
+                  (std::array<int, 4>{level, level, level, alpha(x, y)}))
             << "pixel " << x << ',' << y << ", " << threads << " threads";
       }
     EXPECT_TRUE(std::equal(before.begin(), before.end(), background.data())) << "the matte changed";
@@ -116,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, EdgeBlending, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(EdgeBlending, HalfWidthFromDpiAndSlider) {
-  const long long cases[][3] = {{300, 20, 2},  {72, 20, 2},  {600, 20, 4},
-                                {600, 100, 20}, {300, 0, 2}, {299, 30, 2},
-                                {300, -50, 2},  {300, 2000000000, 200000000}};
+  const long long cases[][3] = {{300, 20, 2}, {72, 20, 2},  {600, 20, 4},  {600, 100, 20},
+                                {300, 0, 2},  {299, 30, 2}, {300, -50, 2}, {300, 2000000000, 200000000}};
   for (const auto& c : cases)
     EXPECT_EQ(edgeBlendHalfWidth(int(c[0]), int(c[1])), c[2]) << c[0] << " dpi, " << c[1];
 }

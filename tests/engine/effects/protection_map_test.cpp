@@ -1,5 +1,3 @@
-#include "engine/effects/ProtectionMap.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +12,7 @@
 
 #include "engine/EngineOperations.h"
 #include "engine/EventRender.h"
+#include "engine/effects/ProtectionMap.h"
 #include "model/SystemInfo.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
@@ -91,8 +90,14 @@ const std::vector<std::string> kHoledRadius0 = {
 };
 
 const MapCase kMapCases[] = {
-    {"RadiusZeroRingsTheSubjectAndKeepsItsHole", 12, 10, kGreen, kHoledSubject,
-     [](SystemInfo& si) { mode1Radius(si, 0); }, kHoledRadius0, {}},
+    {"RadiusZeroRingsTheSubjectAndKeepsItsHole",
+     12,
+     10,
+     kGreen,
+     kHoledSubject,
+     [](SystemInfo& si) { mode1Radius(si, 0); },
+     kHoledRadius0,
+     {}},
     // r = 30 x 12 / 200 = 1: plus-shaped discs, each centre turning the next boundary pixels of its row
     // into ring before the scan reaches them.
     {"RadiusOneDiscsFromCentresInScanOrder",
@@ -141,10 +146,22 @@ const MapCase kMapCases[] = {
       "oooSSSSSSooo", "oooSSSSSSooo", "oooooooooooo", "oooooooooooo"},
      {}},
     // Backdrop (5, 60, 10) and (1, 21, 3): dH 0, dS 3, dV 39 / 4 = 9, distance 9.5.
-    {"NearTheBackdropIsBackdropLike", 5, 5, {5, 60, 10}, enclosedPixel({1, 21, 3}),
-     [](SystemInfo& si) { mode1Radius(si, 0); }, {".....", ".rrr.", ".ror.", ".rrr.", "....."}, {}},
-    {"ValueTwentyIsNeverBackdropLike", 5, 5, {5, 60, 10}, enclosedPixel({1, 20, 3}),
-     [](SystemInfo& si) { mode1Radius(si, 0); }, {".....", ".rrr.", ".rSr.", ".rrr.", "....."}, {}},
+    {"NearTheBackdropIsBackdropLike",
+     5,
+     5,
+     {5, 60, 10},
+     enclosedPixel({1, 21, 3}),
+     [](SystemInfo& si) { mode1Radius(si, 0); },
+     {".....", ".rrr.", ".ror.", ".rrr.", "....."},
+     {}},
+    {"ValueTwentyIsNeverBackdropLike",
+     5,
+     5,
+     {5, 60, 10},
+     enclosedPixel({1, 20, 3}),
+     [](SystemInfo& si) { mode1Radius(si, 0); },
+     {".....", ".rrr.", ".rSr.", ".rrr.", "....."},
+     {}},
     // Under blue logic the blue byte is the key: bytes (1, 3, 21) are (1, 21, 3) in working order.
     {"BlueLogicReadsTheKeyFromBlue",
      5,
@@ -289,7 +306,8 @@ TEST(ShirtColour, ARingPixelMustBeTwiceAsNearAndBackdropNeverJoins) {
     s.codes[0] = r.code;
     s.shirtLikeness = {r.likeness};
     s.removeInsideBackdrop = r.removeInside;
-    EXPECT_EQ(isShirtColor(s, 0, 0), r.shirt) << int(r.code) << ' ' << int(r.likeness) << ' ' << r.removeInside;
+    EXPECT_EQ(isShirtColor(s, 0, 0), r.shirt)
+        << int(r.code) << ' ' << int(r.likeness) << ' ' << r.removeInside;
   }
 }
 
@@ -350,8 +368,9 @@ TEST(ProtectionMapBuild, WideRingsAsThePlainLoopPaintsThem) {
               buildProtectionMap(context, *foreground, w, h, 8)->codes);
 }
 
-// A bluish green shirt that the keyer alone leaves partly transparent (matte 216), on a 4 x 4 inch page at 32 dpi, written as PNG files
-// and rendered by the event render and the preview pass with the engine's own stages.
+// A bluish green shirt that the keyer alone leaves partly transparent (matte 216), on a 4 x 4 inch
+// page at 32 dpi, written as PNG files and rendered by the event render and the preview pass with the
+// engine's own stages.
 struct ShirtMattes {
   int full = 0, preview = 0;
 };
