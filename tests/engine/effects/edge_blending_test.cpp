@@ -12,7 +12,6 @@
 #include "engine/effects/EdgeBlending.h"
 #include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"
-#include "support/TestImages.h"
 
 namespace plovik {
 namespace {
@@ -148,10 +147,7 @@ TEST(EdgeBlending, OneAndEightThreadsBlendAKeyedPortraitAlike) {
   std::vector<std::uint8_t> results[2];
   for (int run = 0; run < 2; ++run) {
     auto si = test::compositeComposition(w, h, w / 4, h / 4);
-    const testimages::Portrait p = testimages::portrait(w, h, 9);
-    test::fillBuffer(*si->pForegroundBitmapInfo->pBitmapData, p.image);
-    test::fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, testimages::scene(w, h, 9));
-    test::setBackdropFromMask(*si, p.image, p.mask);
+    test::placePortraitOverScene(*si, 9);
     si->iOutputImageDPI = 300;
     si->iBlendEdges = 40;  // c = 4
     PassContext context{*si};

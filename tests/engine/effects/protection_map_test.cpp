@@ -14,10 +14,10 @@
 #include "engine/EventRender.h"
 #include "engine/effects/ProtectionMap.h"
 #include "model/SystemInfo.h"
+#include "support/CompositeFixture.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "support/TestImages.h"
 
 namespace plovik {
 namespace {
@@ -333,21 +333,9 @@ void paintRingPlainly(std::vector<std::uint8_t>& codes, int w, int h, int r) {
 // is that of the plain loop, and the same at one thread and at eight.
 TEST(ProtectionMapBuild, WideRingsAsThePlainLoopPaintsThem) {
   constexpr int w = 240, h = 300;
-  auto si = std::make_unique<SystemInfo>();
-  si->iCurrentThreadCount = si->iNewThreadCount.load();
-  const testimages::Portrait portrait = testimages::portrait(w, h, 3);
-  auto foreground = PixelBuffer::create(w, h);
-  for (int y = 0; y < h; ++y) std::copy_n(portrait.image.constScanLine(y), 4 * w, foreground->row(y));
-  // The estimate of a real pass, from the pixels the true mask calls backdrop.
-  double sum[3] = {};
-  int count = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (portrait.mask.constScanLine(y)[x] != 0) continue;
-      for (int c = 0; c < 3; ++c) sum[c] += foreground->row(y)[4 * x + c];
-      ++count;
-    }
-  si->baseRed = sum[0] / count, si->baseGreen = sum[1] / count, si->baseBlue = sum[2] / count;
+  auto si = test::compositeComposition(w, h, w / 4, h / 4);
+  test::placePortraitOverScene(*si, 3);
+  const PixelBuffer* foreground = si->pForegroundBitmapInfo->pBitmapData.get();
   si->iGreenProtectMode = 1;
   PassContext context{*si};
 
