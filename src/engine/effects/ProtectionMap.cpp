@@ -34,6 +34,21 @@ Working readWorking(const std::uint8_t* p, bool blueLogic) {
 
 HsvDelta hsvOf(const Working& c) { return rgb_to_hsv(c.r, c.k, c.o); }
 
+// The guard distance of a pixel from a reference colour, where the caller only asks whether it is below
+// limits up to `enough`: when value and saturation alone already put it at `enough` or beyond, their
+// part of the distance is given instead and the hue, a second division, is never worked out. Value and
+// saturation are those of rgb_to_hsv, bit for bit.
+double guardDistanceUpTo(const Working& c, const HsvDelta& reference, double enough) {
+  const int value = std::max({c.r, c.k, c.o});
+  const int delta = value - std::min({c.r, c.k, c.o});
+  const double saturation = delta == 0 || value <= 0 ? 0 : double(delta) / double(value);
+  const double valueSteps = int(std::fabs(std::trunc(value - reference.value))) / 4;
+  const double saturationSteps = std::fabs(std::trunc(100 * saturation - 100 * reference.saturation));
+  const double part = valueSteps * valueSteps + saturationSteps * saturationSteps;
+  if (part >= enough * enough) return std::sqrt(part);
+  return guardDistance(hsvOf(c), reference);
+}
+
 void push(FloodState& s, int x, int y) {
   if (s.iNextSeed > kLastPushIndex) return;
   ++s.iNextSeed;
@@ -92,9 +107,10 @@ void classify(FloodState& s, const SystemInfo& si, const PixelBuffer& fg, int th
         const std::uint8_t* p = fg.row(y);
         std::uint8_t* out = &codeAt(s, 0, y);
         for (int x = 0; x < s.w; ++x) {
-          const HsvDelta hsv = hsvOf(readWorking(p + 4 * x, blueLogic));
-          out[x] = guardDistance(hsv, backdrop) < threshold && hsv.value > 20 ? kProtectInsideBackdrop
-                                                                              : kProtectSubject;
+          const Working c = readWorking(p + 4 * x, blueLogic);
+          const bool bright = std::max({c.r, c.k, c.o}) > 20;
+          out[x] = bright && guardDistanceUpTo(c, backdrop, threshold) < threshold ? kProtectInsideBackdrop
+                                                                                   : kProtectSubject;
         }
       },
       {}, threads);
@@ -227,7 +243,7 @@ void markShirtLikeness(FloodState& s, const PixelBuffer& fg, bool blueLogic, con
           const std::uint8_t code = s.codes[rowStart + std::size_t(x)];
           if (code == kProtectBorderBackdrop || (code == kProtectInsideBackdrop && s.removeInsideBackdrop))
             continue;
-          const double d = guardDistance(hsvOf(readWorking(p + 4 * x, blueLogic)), shirt);
+          const double d = guardDistanceUpTo(readWorking(p + 4 * x, blueLogic), shirt, 1.5 * threshold);
           out[x] = std::uint8_t((d < threshold ? kShirtSeed : 0) | (d < 1.5 * threshold ? kShirtNear : 0) |
                                 (d < 0.75 * threshold ? kShirtVeryNear : 0));
         }
