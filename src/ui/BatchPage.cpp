@@ -1,9 +1,9 @@
 #include "ui/BatchPage.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QSignalBlocker>
 
+#include "ui/QtFileDialogs.h"
 #include "ui_BatchPage.h"
 #include "workflows/BatchController.h"
 
@@ -30,9 +30,8 @@ void checkByKey(QButtonGroup* group, int32_t key) {
 }
 
 std::optional<std::string> folderDialog(const QString& title, const std::string& start) {
-  const QString folder = QFileDialog::getExistingDirectory(nullptr, title, QString::fromStdString(start));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
+  QtFileDialogs dialogs;
+  return dialogs.FindFolder(title.toStdString(), start);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   si.StartUpdate();
 }
 
-void PlovikAppDelegate::openHandedOverFiles(const std::vector<std::string>& paths) {
-  if (fileActions_) fileActions_->openHandedOverFiles(paths);
+void PlovikAppDelegate::openHandedOverFiles(const HandOver& handOver) {
+  if (fileActions_) fileActions_->openHandedOverFiles(handOver);
 }
 
 }  // namespace plovik

@@ -32,8 +32,8 @@ class PlovikAppDelegate {
   PlovikAppDelegate& operator=(const PlovikAppDelegate&) = delete;
 
   void applicationDidFinishLaunching();
-  // Files handed over by another application (or given on the command line) open as the foreground.
-  void openHandedOverFiles(const std::vector<std::string>& paths);
+  // Files from the command line, another application or a second instance (FileActions).
+  void openHandedOverFiles(const HandOver& handOver);
 
   SystemInfo* pMySystemInfo = nullptr;
   // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
