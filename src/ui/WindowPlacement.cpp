@@ -1,0 +1,77 @@
+#include "ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+namespace plovik {
+
+namespace {
+
+constexpr int kControlWindowRightMargin = 10;
+
+class FramedWatch final : public QObject {
+ public:
+  FramedWatch(QWidget& window, std::function<void()> place) : QObject(&window), place_(std::move(place)) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = static_cast<QWidget*>(watched);
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                       event->type() == QEvent::Show;
+    if (moved && place_ && window->isVisible() && !frameMargins(*window).isNull()) {
+      const std::function<void()> place = std::exchange(place_, {});
+      window->removeEventFilter(this);
+      deleteLater();
+      place();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> place_;
+};
+
+}  // namespace
+
+QRect fitFrameInto(QRect frame, const QRect& available) {
+  if (available.isEmpty()) return frame;
+  frame.setSize(frame.size().boundedTo(available.size()));
+  frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
+  frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
+  return frame;
+}
+
+QRect controlWindowFrame(const QSize& frameSize, const QRect& available) {
+  const int left = available.right() + 1 - frameSize.width() - kControlWindowRightMargin;
+  return fitFrameInto(QRect(QPoint(left, available.top()), frameSize), available);
+}
+
+QMargins frameMargins(const QWidget& window) {
+  const QRect inner = window.geometry();
+  const QRect outer = window.frameGeometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void setWindowFrame(QWidget& window, const QRect& frame) {
+  const QMargins margins = frameMargins(window);
+  window.resize(frame.marginsRemoved(margins).size());
+  // A window's position is that of its frame.
+  window.move(frame.topLeft());
+}
+
+QRect availableArea(const QWidget& window) {
+  const QScreen* screen = window.isVisible() ? window.screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void placeAgainWhenFramed(QWidget& window, std::function<void()> place) {
+  new FramedWatch(window, std::move(place));
+}
+
+}  // namespace plovik
