@@ -71,7 +71,9 @@ void AdjustmentControler::wrapPagesInScrollArea() {
   auto* scroll = new PageScrollArea(myWindow.get());
   scroll->setObjectName("mainTabScrollArea");
   delete ui_->controlWindowLayout->replaceWidget(ui_->mainTabView, scroll);
-  scroll->setWidget(ui_->mainTabView);
+  scroll->setPages(ui_->mainTabView);
+  sizeStackToCurrentPage(*ui_->AdjustmentTabView);
+  sizeStackToCurrentPage(*ui_->EffectsTabView);
 }
 
 AdjustmentControler::~AdjustmentControler() {

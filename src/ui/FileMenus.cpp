@@ -43,7 +43,7 @@ std::vector<MenuTable> menuTables() {
         {"loadColorPresets", "Load Color Presets...", QKeySequence("Ctrl+Alt+O"),
          &FileActions::loadColorPresets},
         {"", "", {}, {}},
-        {"quit", "&Quit", QKeySequence::Quit, [](FileActions&) { QCoreApplication::quit(); }}}},
+        {"quit", "&Quit", QKeySequence("Ctrl+Q"), [](FileActions&) { QCoreApplication::quit(); }}}},
       {"&Images",
        {{"loadFrameImage", "Frame Image...", {}, effect(EffectImage::Frame)},
         {"loadSilhouetteImage", "Silhouette Image...", {}, effect(EffectImage::Silhouette)},

@@ -21,19 +21,27 @@ class FramedWatch final : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = static_cast<QWidget*>(watched);
-    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                       event->type() == QEvent::Show;
-    if (moved && place_ && window->isVisible() && !frameMargins(*window).isNull()) {
-      const std::function<void()> place = std::exchange(place_, {});
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && !shown_) {
+      shown_ = true;
+      framed_ = !frameMargins(*window).isNull();
+      place_();
+    } else if ((type == QEvent::Move || type == QEvent::Resize) && shown_ && !framed_ &&
+               !frameMargins(*window).isNull()) {
+      framed_ = true;
+      place_();
+    }
+    if (shown_ && framed_) {
       window->removeEventFilter(this);
       deleteLater();
-      place();
     }
     return false;
   }
 
  private:
   std::function<void()> place_;
+  bool shown_ = false;
+  bool framed_ = false;
 };
 
 }  // namespace

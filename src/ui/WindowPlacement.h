@@ -28,8 +28,9 @@ void setWindowFrame(QWidget& window, const QRect& frame);
 // there is no screen.
 QRect availableArea(const QWidget& window);
 
-// Runs place once, as soon as the window system has framed window (its frame margins became known), so
-// that a window placed before it was shown is placed again by its real frame.
+// Runs place when window is first shown (its pages laid out as they show) and once more when the window
+// system has framed it (its frame margins became known), so that a window placed before it was shown
+// is placed again by what it shows and by its real frame.
 void placeAgainWhenFramed(QWidget& window, std::function<void()> place);
 
 }  // namespace plovik

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/TempHome.h"
+#include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +51,82 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
+}
+
+struct LaunchedTest : AppDelegateTest {
+  void SetUp() override {
+    AppDelegateTest::SetUp();
+    delegate = std::make_unique<PlovikAppDelegate>(std::chrono::milliseconds(2));
+    delegate->applicationDidFinishLaunching();
+    controls = delegate->pMyAdjustmetnControler->window();
+    mainWindow = delegate->mainViewController;
+    // The launch's pass has ended and its unlocking of the Save controls has arrived.
+    const SystemInfo& si = *delegate->pMySystemInfo;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { delegate.reset(); }
+
+  QAction* menuAction(const char* name) const { return mainWindow->menuBar()->findChild<QAction*>(name); }
+
+  std::unique_ptr<PlovikAppDelegate> delegate;
+  QWidget* controls = nullptr;
+  QMainWindow* mainWindow = nullptr;
+};
+
+TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassLock) {
+  QAction* save = menuAction("saveImage");
+  QAction* quit = menuAction("quit");
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->shortcut(), QKeySequence("Ctrl+Q"));
+  // Counted, not run: a real save would open its panel.
+  QObject::disconnect(save, &QAction::triggered, nullptr, nullptr);
+  QSignalSpy saves(save, &QAction::triggered);
+  for (QWidget* window : {static_cast<QWidget*>(mainWindow), controls}) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const int before = saves.count();
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves.count(), before + 1) << window->objectName().toStdString();
+  }
+
+  delegate->pMyAdjustmetnControler->setPassControlsEnabled(false, "Save");
+  EXPECT_FALSE(save->isEnabled()) << "File > Save cannot save a half-drawn composite";
+  QTest::keyClick(controls, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves.count(), 2);
+  delegate->pMyAdjustmetnControler->setPassControlsEnabled(true, "Save");
+  EXPECT_TRUE(save->isEnabled());
+  // Features not built yet are never clickable.
+  EXPECT_FALSE(menuAction("showPLVHelp")->isEnabled());
+  EXPECT_FALSE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled());
+}
+
+TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  QTimer::singleShot(0, mainWindow, [this] { mainWindow->close(); });
+  // Only a guard against a hang: the close above ends the loop at once when it quits.
+  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(lastClosed.count(), 1);
+}
+
+TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
+  const fs::path photos = temp_.root() / "photos";
+  fs::create_directories(photos);
+  auto* page = controls->findChild<BatchPage*>();
+  ASSERT_NE(page, nullptr);
+  page->setFolderChooser([&](const QString&, const std::string&) { return photos.string(); });
+  controls->findChild<QAbstractButton*>("buttonChooseBatchForegroundFolder")->click();
+  QCoreApplication::processEvents();
+  auto* count = controls->findChild<QLabel*>("textBatchFileCount");
+  EXPECT_EQ(count->text(), "0");
+
+  test::writeFileBytes(photos / "IMG_1.jpg", "a photo arrived");
+  controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count->text(), "1");
 }
 
 }  // namespace
