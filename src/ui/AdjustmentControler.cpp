@@ -55,7 +55,8 @@ AdjustmentControler::AdjustmentControler()
   save->setText(title);
   save->setMinimumWidth(widest);
 
-  for (QObject* control : {static_cast<QObject*>(ui_->mainButtonSave), static_cast<QObject*>(ui_->comboBoxImageSizes)})
+  for (QObject* control :
+       {static_cast<QObject*>(ui_->mainButtonSave), static_cast<QObject*>(ui_->comboBoxImageSizes)})
     switched_.push_back({control, std::nullopt, true});
   switched_.push_back({ui_->mainSelectorButtonEdit, Feature::Editor, true});
   switched_.push_back({ui_->mainButtonFreeze, Feature::Freeze, true});
@@ -370,7 +371,8 @@ std::unique_ptr<AdjustmentControler> createControlWindow(SystemInfo& composition
   auto controller = std::make_unique<AdjustmentControler>();
   controller->setSystemInfo(composition);
   AdjustmentControler* placed = controller.get();
-  placeAgainWhenFramed(*controller->window(), [placed] { placed->placeWindow(availableArea(*placed->window())); });
+  placeAgainWhenFramed(*controller->window(),
+                       [placed] { placed->placeWindow(availableArea(*placed->window())); });
   controller->window()->show();
   return controller;
 }

@@ -44,8 +44,9 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
   // A message box wraps its texts at a width of its own choosing, far narrower than a file path: each
   // text is held open to its widest line.
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const int limit = screen != nullptr ? static_cast<int>(kMaxScreenShare * screen->availableGeometry().width())
-                                      : std::numeric_limits<int>::max();
+  const int limit = screen != nullptr
+                        ? static_cast<int>(kMaxScreenShare * screen->availableGeometry().width())
+                        : std::numeric_limits<int>::max();
   for (QLabel* label : box->findChildren<QLabel*>())
     if (!label->text().isEmpty())
       label->setMinimumWidth(std::min(limit, widestLine(label->text(), label->font()) + 2 * label->margin()));

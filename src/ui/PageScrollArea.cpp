@@ -35,7 +35,8 @@ QSize withLargestInnerPages(const QWidget& page) {
 }  // namespace
 
 void sizeStackToCurrentPage(QStackedWidget& stack) {
-  QObject::connect(&stack, &QStackedWidget::currentChanged, &stack, [&stack] { askForCurrentPageOnly(stack); });
+  QObject::connect(&stack, &QStackedWidget::currentChanged, &stack,
+                   [&stack] { askForCurrentPageOnly(stack); });
   askForCurrentPageOnly(stack);
 }
 

@@ -78,7 +78,8 @@ std::optional<std::string> QtFileDialogs::saveFile(const std::string& startFolde
   return run(dialog);
 }
 
-std::optional<std::string> QtFileDialogs::FindFolder(const std::string& title, const std::string& startFolder) {
+std::optional<std::string> QtFileDialogs::FindFolder(const std::string& title,
+                                                     const std::string& startFolder) {
   QFileDialog dialog(parent_, QString::fromStdString(title));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

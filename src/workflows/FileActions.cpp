@@ -97,7 +97,8 @@ std::optional<std::string> FileActions::selectImageToOpen(const std::string& tit
   return dialogs_.openFile({title, panelStart(startLocation), sourceFileTypes(), true});
 }
 
-std::optional<std::string> FileActions::chooseFile(const std::string& title, const std::string& startLocation) {
+std::optional<std::string> FileActions::chooseFile(const std::string& title,
+                                                   const std::string& startLocation) {
   const auto chosen = selectImageToOpen(title, startLocation);
   if (!chosen) return std::nullopt;
   std::error_code error;

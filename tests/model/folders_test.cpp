@@ -1,11 +1,11 @@
 #include "model/Folders.h"
-#include "model/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "model/SystemInfo.h"
 #include "platform/Paths.h"
 #include "support/TempHome.h"
 

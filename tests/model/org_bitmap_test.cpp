@@ -110,8 +110,7 @@ TEST_P(BrokenSource, KeepsThePreviousSource) {
   EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"OK"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenSource,
-                         ::testing::Values("broken.jpg", "broken.nef"));
+INSTANTIATE_TEST_SUITE_P(Files, BrokenSource, ::testing::Values("broken.jpg", "broken.nef"));
 
 }  // namespace
 }  // namespace plovik

@@ -24,8 +24,7 @@ const QLabel* labelShowing(const QMessageBox& box, const QString& text) {
 TEST(AlertBox, ShowsTitleAndEveryLineOfTheMessageUnwrapped) {
   const AlertCase cases[] = {
       {"", "Cound not load file: IMG_2024_portrait.jpg, check your file permissions"},
-      {"Could not open /home/someone/Pictures/March/portrait.jpg",
-       "The file does not exist."},
+      {"Could not open /home/someone/Pictures/March/portrait.jpg", "The file does not exist."},
       {"You cannot save an image to selected location\nYou must have program write permisson set", ""},
   };
   for (const AlertCase& c : cases) {

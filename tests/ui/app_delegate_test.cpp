@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QScrollArea>
-#include <QAction>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -137,9 +137,9 @@ TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
 // screen, and a 1366 x 768 laptop screen in the run that sets PLOVIK_TEST_SCREEN (see CMakeLists.txt).
 struct ScreenFitTest : LaunchedTest {
   static void expectInside(const QRect& rect, const QRect& screen, const std::string& what) {
-    EXPECT_TRUE(screen.contains(rect)) << what << " at " << rect.x() << "," << rect.y() << " " << rect.width()
-                                       << "x" << rect.height() << " leaves the screen " << screen.width()
-                                       << "x" << screen.height();
+    EXPECT_TRUE(screen.contains(rect))
+        << what << " at " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
+        << " leaves the screen " << screen.width() << "x" << screen.height();
   }
 };
 
@@ -171,13 +171,15 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
     QCoreApplication::processEvents();
     const std::string tab = selector->objectName().toStdString();
     for (QWidget* control : controls->findChildren<QWidget*>()) {
-      if (!control->isVisible() || !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)))
+      if (!control->isVisible() ||
+          !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)))
         continue;
       // A control on a scrolled page is reached by scrolling to it.
       if (pages->isAncestorOf(control)) pages->ensureWidgetVisible(control, 0, 0);
-      const QRect shown = globalRect(control).intersected(globalRect(pages->isAncestorOf(control) ? pages->viewport() : controls));
-      EXPECT_EQ(shown.size(), control->size()) << tab << ": " << control->objectName().toStdString()
-                                                << " is cut off";
+      const QRect shown = globalRect(control).intersected(
+          globalRect(pages->isAncestorOf(control) ? pages->viewport() : controls));
+      EXPECT_EQ(shown.size(), control->size())
+          << tab << ": " << control->objectName().toStdString() << " is cut off";
       expectInside(globalRect(control), available, tab + ": " + control->objectName().toStdString());
     }
   }

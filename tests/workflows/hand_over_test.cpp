@@ -64,9 +64,8 @@ TEST_F(HandOverTest, ASecondInstanceHandsItsFilesAndTheEditInPlaceRequestOverThe
   EXPECT_EQ(fs::status(socket).permissions() & (fs::perms::group_all | fs::perms::others_all),
             fs::perms::none);
 
-  const std::vector<HandOver> sent = {{{photo.string(), missing.string()}, false},
-                                      {{photo.string()}, true},
-                                      {{"--edit-in-place"}, false}};
+  const std::vector<HandOver> sent = {
+      {{photo.string(), missing.string()}, false}, {{photo.string()}, true}, {{"--edit-in-place"}, false}};
   for (const HandOver& handOver : sent) ASSERT_TRUE(sendToRunningInstance(handOver, socket));
   const QDeadlineTimer deadline(30000);
   while (delivered.size() < sent.size() && !deadline.hasExpired())
