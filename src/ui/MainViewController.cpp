@@ -50,8 +50,8 @@ void MainViewController::setSystemInfo(SystemInfo& composition, ViewInput& input
     frame.height = kWindowHeightShare * screenSize.height();
     frame.width = output.pixelWidth * frame.height / output.pixelHeight;
     placeWindow(frame);
-    // Placed again by its real frame once the window system has framed it.
-    placeAgainWhenFramed(*this, [this, frame] { placeWindow(frame); });
+    // Placed again, at the frame last asked for, once shown and once framed by the window system.
+    placeAgainWhenFramed(*this, [this] { placeWindow(placedFrame_); });
   }
 
   iEventMouseMode = iEventMouseTarget = iEventMouseAction = 1;
@@ -69,6 +69,7 @@ void MainViewController::resizeForOutput(const WindowFrame& frame, const OutputG
 
 void MainViewController::placeWindow(const WindowFrame& frame) {
   if (!(frame.width > 0) || !(frame.height > 0)) return;
+  placedFrame_ = frame;
   const QRect available = availableArea(*this);
   // The frame is measured from the bottom-left of the available area, y up; like any window system,
   // hold its title bar under the top of the screen.

@@ -55,6 +55,7 @@ QRect fitFrameInto(QRect frame, const QRect& available) {
 }
 
 QRect controlWindowFrame(const QSize& frameSize, const QRect& available) {
+  if (available.isEmpty()) return {QPoint(0, 0), frameSize};
   const int left = available.right() + 1 - frameSize.width() - kControlWindowRightMargin;
   return fitFrameInto(QRect(QPoint(left, available.top()), frameSize), available);
 }

@@ -15,7 +15,7 @@ QRect fitFrameInto(QRect frame, const QRect& available);
 
 // The control window's frame: at the top right of available, 10 points from its right edge, with its
 // top at the top of the area (as the window system holds a window under the top of the screen), then
-// fitted into available.
+// fitted into available; at the origin when there is no screen.
 QRect controlWindowFrame(const QSize& frameSize, const QRect& available);
 
 // The window's frame around its contents; none until the window system has framed it.
