@@ -1,9 +1,19 @@
 #include "model/PLVInfo.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <QtGlobal>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "model/FieldTable.h"
 #include "model/SupportXml.h"
+#include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
 
 namespace plovik {
@@ -65,6 +75,72 @@ constexpr Field<P> kSettingsFields[] = {
     {"sSMTPort", &P::sSMTPort},
 };
 
+// Passwords the credential store refused, by account: held in memory for the rest of the run, shared
+// by both compositions, never written anywhere.
+struct SessionPasswords {
+  std::mutex mutex;
+  std::map<std::string, std::string> byAccount;
+  bool reentryTold = false;
+};
+
+SessionPasswords& sessionPasswords() {
+  static SessionPasswords passwords;
+  return passwords;
+}
+
+std::optional<std::string> sessionPassword(const std::string& account) {
+  SessionPasswords& session = sessionPasswords();
+  std::lock_guard lock(session.mutex);
+  const auto found = session.byAccount.find(account);
+  if (found == session.byAccount.end()) return std::nullopt;
+  return found->second;
+}
+
+void keepForSession(const std::string& account, std::optional<std::string> password) {
+  SessionPasswords& session = sessionPasswords();
+  std::lock_guard lock(session.mutex);
+  if (password) {
+    session.byAccount[account] = std::move(*password);
+  } else {
+    session.byAccount.erase(account);
+  }
+}
+
+// Once a run: the first refused migration tells the user; a second composition reading the same old
+// file does not tell again.
+void tellPasswordMustBeEnteredAgain() {
+  {
+    SessionPasswords& session = sessionPasswords();
+    std::lock_guard lock(session.mutex);
+    if (session.reentryTold) return;
+    session.reentryTold = true;
+  }
+  showAlert("Mail password",
+            "The mail password of the old settings file could not be put into the keyring. It is used "
+            "until Plovik quits and is no longer in the settings file: enter it again in the mail "
+            "settings.");
+}
+
+// A settings file that cannot be read is renamed beside itself, so the defaults never replace it.
+void keepUnreadableFileAside(const std::string& path) {
+  std::string aside;
+  for (int number = 1; number < 1000; ++number) {
+    aside = path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      qWarning("The settings file %s could not be read; it is kept as %s", path.c_str(), aside.c_str());
+      showAlert("Settings file unreadable",
+                "The settings file " + path + " could not be read. It was kept as " + aside +
+                    " and the settings start from their defaults.");
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), std::strerror(errno));
+  showAlert("Settings file unreadable", "The settings file " + path +
+                                           " could not be read and could not be kept aside; the next "
+                                           "settings change replaces it.");
+}
+
 }  // namespace
 
 std::string settingsFilePath() { return supportXmlPath(kSettingsFile); }
@@ -72,25 +148,31 @@ std::string settingsFilePath() { return supportXmlPath(kSettingsFile); }
 void PLVInfo::ResetPLVInfo() { *this = PLVInfo(); }
 
 bool PLVInfo::LoadPLVFile() {
+  const std::string path = settingsFilePath();
   ProcessXML xml;
   bool found = false;
-  if (xml.OpenXMLFile(settingsFilePath())) {
+  if (xml.OpenXMLFile(path)) {
     const auto roots = xml.FindNodesForPath(std::string(".//") + kRoot);
     found = !roots.empty();
     if (found) xml.SetActiveElement(roots.front());
+  } else if (::access(path.c_str(), F_OK) == 0) {
+    keepUnreadableFileAside(path);
   }
   // Without an element every getter answers "", 0 or false, as for an empty element.
   readFields<PLVInfo>(xml, *this, kSettingsFields);
-  sessionPassword_.reset();
 
   if (!sSMTPAccoutPassword.empty()) {
-    if (credentialStore().store(sSMTPAccountName, sSMTPAccoutPassword)) {
-      sSMTPAccoutPassword.clear();
-      if (!SavePLVFile())
-        qWarning("The settings file still holds the mail password: it could not be rewritten");
+    // A file written before the keyring held passwords: the password leaves the file now, whether or
+    // not the store takes it.
+    const std::string password = std::exchange(sSMTPAccoutPassword, std::string());
+    if (credentialStore().store(sSMTPAccountName, password)) {
+      keepForSession(sSMTPAccountName, std::nullopt);
     } else {
-      qWarning("The mail password could not be moved into the credential store; the settings file keeps it");
+      keepForSession(sSMTPAccountName, password);
+      qWarning("The mail password could not be moved into the credential store; it is kept until quit");
+      tellPasswordMustBeEnteredAgain();
     }
+    if (!SavePLVFile()) qWarning("The settings file still holds the mail password: it could not be rewritten");
   }
   return found;
 }
@@ -105,20 +187,25 @@ bool PLVInfo::SavePLVFile() const {
 }
 
 std::string PLVInfo::SMTPPassword() const {
-  if (sessionPassword_) return *sessionPassword_;
-  if (!sSMTPAccoutPassword.empty()) return sSMTPAccoutPassword;
+  if (std::optional<std::string> kept = sessionPassword(sSMTPAccountName)) return *kept;
   return credentialStore().lookup(sSMTPAccountName).value_or(std::string());
 }
 
 bool PLVInfo::SetSMTPPassword(const std::string& password) {
-  sSMTPAccoutPassword.clear();
-  sessionPassword_.reset();
+  keepForSession(sSMTPAccountName, std::nullopt);
   CredentialStore& store = credentialStore();
   if (password.empty() ? store.remove(sSMTPAccountName) : store.store(sSMTPAccountName, password))
     return true;
-  sessionPassword_ = password;
+  keepForSession(sSMTPAccountName, password);
   qWarning("No credential store took the mail password: it is kept for this session only");
   return false;
+}
+
+void forgetSessionPasswords() {
+  SessionPasswords& session = sessionPasswords();
+  std::lock_guard lock(session.mutex);
+  session.byAccount.clear();
+  session.reentryTold = false;
 }
 
 }  // namespace plovik
