@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "model/FieldRanges.h"
 #include "model/FieldTable.h"
 #include "model/SupportXml.h"
 #include "platform/Alerts.h"
@@ -49,8 +50,8 @@ constexpr Field<P> kSettingsFields[] = {
     {"bLastBatchCheckForNewFiles", &P::bLastBatchCheckForNewFiles},
     {"bLastBatchAutoStart", &P::bLastBatchAutoStart},
     {"bLastBatchHideScreen", &P::bLastBatchHideScreen},
-    {"iLastBatchLastOutputFileType", &P::iLastBatchLastOutputFileType},
-    {"iLastBatchLastOutputStyle", &P::iLastBatchLastOutputStyle},
+    {"iLastBatchLastOutputFileType", &P::iLastBatchLastOutputFileType, ranges::kOutputType},
+    {"iLastBatchLastOutputStyle", &P::iLastBatchLastOutputStyle, ranges::kOutputStyle},
     {"bUseBackgroundSubfolders", &P::bUseBackgroundSubfolders},
     {"bUseBatchXMLFile", &P::bUseBatchXMLFile},
     {"sEventModeForegroundFolder", &P::sEventModeForegroundFolder},
@@ -74,6 +75,7 @@ constexpr Field<P> kSettingsFields[] = {
     {"sSMTPAccoutPassword", &P::sSMTPAccoutPassword},
     {"sSMTPort", &P::sSMTPort},
 };
+static_assert(everyNumberBounded(kSettingsFields));
 
 // Passwords the credential store refused, by account: held in memory for the rest of the run, shared
 // by both compositions, never written anywhere.

@@ -120,27 +120,33 @@ bool namesAFile(const std::string& outputFolder) {
 std::optional<std::string> outputPath(const OpenJob& open, std::atomic<int32_t>& nextFileNumber) {
   const BatchElement& job = open.job;
   const std::string& folder = job.sOutputFolder;
+  // A file name that would be empty (nothing named and no current foreground) is numbered instead,
+  // never written as a bare, hidden extension.
+  const auto orNumbered = [&](std::string name) {
+    return name.empty() ? "BatchFile" + std::to_string(nextFileNumber.fetch_add(1)) : name;
+  };
   std::string path;
   std::string container = folder;
   switch (open.naming) {
     case BatchOutputNaming::Numbered:
-      path = folder + "/BatchFile" + std::to_string(nextFileNumber.fetch_add(1));
+      path = folder + "/" + orNumbered("");
       break;
-    case BatchOutputNaming::Subfolders:
-      path = folder + "/" + baseName(job.sBackgroundFile) + "/" + baseName(job.sForegroundFile);
+    case BatchOutputNaming::Subfolders: {
+      const std::string subfolder = baseName(job.sBackgroundFile);
+      path = folder + "/" + (subfolder.empty() ? "" : subfolder + "/") + orNumbered(baseName(job.sForegroundFile));
       break;
+    }
     case BatchOutputNaming::FolderHasName:
       container = fs::path(folder).parent_path().string();
-      path = container + "/" + baseName(folder);
+      path = container + "/" + orNumbered(baseName(folder));
       break;
     case BatchOutputNaming::Combined: {
       std::string name;
       if (open.namesForeground) name += baseName(job.sForegroundFile);
       if (open.namesBackground) name += baseName(job.sBackgroundFile);
       if (open.namesSettings) name += baseName(job.sPLVFile);
-      // As in a folder batch: a job that names nothing is named after its foreground, never written
-      // as a bare, hidden extension.
-      path = folder + "/" + (name.empty() ? baseName(job.sForegroundFile) : name);
+      // As in a folder batch, a job that names nothing is named after its foreground.
+      path = folder + "/" + orNumbered(name.empty() ? baseName(job.sForegroundFile) : name);
       break;
     }
   }

@@ -211,6 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"NotUtf8", "<image>\n<foreground>/in/\xff.jpg</foreground>\n</image>\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BatchJobReaderNames, AJobWithoutAnyNameIsNumbered) {
+  test::TempHome temp;
+  BatchJobDefaults defaults;
+  defaults.sLastBatchOutput = (temp.root() / "out").string();
+  std::atomic<int32_t> nextFileNumber = 4;
+  const std::vector<BatchElement> jobs = readBatchJobs(
+      "<image>\n</image>\n<image>\n<outputnamestyle>createsubfolders</outputnamestyle>\n</image>\n", defaults,
+      nextFileNumber);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].sOutputFile, defaults.sLastBatchOutput + "/BatchFile4");
+  EXPECT_EQ(jobs[1].sOutputFile, defaults.sLastBatchOutput + "/BatchFile5");
+}
+
 TEST(BatchJobReaderCapacity, StopsAtTheTableSize) {
   test::TempHome temp;
   std::string text;
