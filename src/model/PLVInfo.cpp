@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "model/FieldRanges.h"
@@ -182,8 +183,12 @@ bool PLVInfo::LoadPLVFile() {
 bool PLVInfo::SavePLVFile() const {
   ProcessXML xml;
   if (!startSupportXmlSave(xml, kSettingsFile, 0600)) return false;
+  // The password element is written empty whatever the field holds: the password lives in the
+  // credential store or, for this run only, in memory.
+  PLVInfo written = *this;
+  written.sSMTPAccoutPassword.clear();
   xml.OpenNode(kRoot);
-  writeFields<PLVInfo>(xml, *this, kSettingsFields);
+  writeFields<PLVInfo>(xml, written, kSettingsFields);
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
 }

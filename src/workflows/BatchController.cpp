@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/SubjectMaskPreview.h"
+#include "engine/MaskPreview.h"
 #include "model/ImageFileType.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
@@ -351,11 +351,8 @@ bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
   const fs::path thumbs = path.parent_path() / "Thumbs";
   createFolders(thumbs);
-  BitmapInfo& combined = *si.pCombinedBitmapInfo;
-  const PixelBufferPtr matte = si.pBackgroundBitmapInfo->pBitmapData;
-  if (matte && combined.pBitmapDataLowRes) drawSubjectMaskPreview(*matte, *combined.pBitmapDataLowRes);
   const std::string maskPath = (thumbs / ("TQTQ" + path.filename().string())).string();
-  saved = si.saveImageToDisk(maskPath, pendingOutputType_, 0) && saved;
+  saved = saveSubjectMaskPreview(si, maskPath, pendingOutputType_) && saved;
   saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
   bSaveNextImage = false;
   if (saved && pendingKey_) {
