@@ -130,9 +130,8 @@ void saveSelectiveTable(ProcessXML& xml, const BitmapInfo& layer) {
 void loadSelectiveTable(const ProcessXML& xml, BitmapInfo& layer) {
   for (int sector = 0; sector < kSelectiveSectors; ++sector)
     for (int part = 0; part < 4; ++part)
-      layer.iSelectiveHSI[4 * sector + part] =
-          clampToInt(clampToRange(xml.IntValue(kSelectiveParts[part].prefix + std::to_string(sector)),
-                                  kSelectiveParts[part].range));
+      layer.iSelectiveHSI[4 * sector + part] = clampToInt(clampToRange(
+          xml.IntValue(kSelectiveParts[part].prefix + std::to_string(sector)), kSelectiveParts[part].range));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace plovik::ranges {
 
 inline constexpr Range kPercent{0, 100};
 inline constexpr Range kByte{0, 255};
-inline constexpr Range kUnit{0, 1};         // colour components of labels, opacity
-inline constexpr Range kIntFlag{0, 1};      // a check box stored as an int
+inline constexpr Range kUnit{0, 1};     // colour components of labels, opacity
+inline constexpr Range kIntFlag{0, 1};  // a check box stored as an int
 inline constexpr Range kSlider{-10000, 10000};
 inline constexpr Range kChoice{0, 100};
 inline constexpr Range kCarried{-1000000, 1000000};  // carried in the files only; nothing uses it

@@ -62,11 +62,12 @@ template <class T, std::size_t N>
 consteval bool everyNumberBounded(const Field<T> (&fields)[N]) {
   for (const Field<T>& field : fields) {
     const bool isInt = std::holds_alternative<int T::*>(field.member);
-    const bool isNumber =
-        isInt || std::holds_alternative<std::int64_t T::*>(field.member) || std::holds_alternative<double T::*>(field.member);
+    const bool isNumber = isInt || std::holds_alternative<std::int64_t T::*>(field.member) ||
+                          std::holds_alternative<double T::*>(field.member);
     if (!isNumber) continue;
     if (!field.range.bounded || field.range.min > field.range.max) return false;
-    if (isInt && (field.range.min < std::numeric_limits<int>::min() || field.range.max > std::numeric_limits<int>::max()))
+    if (isInt && (field.range.min < std::numeric_limits<int>::min() ||
+                  field.range.max > std::numeric_limits<int>::max()))
       return false;
   }
   return true;

@@ -131,17 +131,17 @@ void keepUnreadableFileAside(const std::string& path) {
     aside = path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
       qWarning("The settings file %s could not be read; it is kept as %s", path.c_str(), aside.c_str());
-      showAlert("Settings file unreadable",
-                "The settings file " + path + " could not be read. It was kept as " + aside +
-                    " and the settings start from their defaults.");
+      showAlert("Settings file unreadable", "The settings file " + path +
+                                                " could not be read. It was kept as " + aside +
+                                                " and the settings start from their defaults.");
       return;
     }
     if (errno != EEXIST) break;
   }
   qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), std::strerror(errno));
   showAlert("Settings file unreadable", "The settings file " + path +
-                                           " could not be read and could not be kept aside; the next "
-                                           "settings change replaces it.");
+                                            " could not be read and could not be kept aside; the next "
+                                            "settings change replaces it.");
 }
 
 }  // namespace
@@ -175,7 +175,8 @@ bool PLVInfo::LoadPLVFile() {
       qWarning("The mail password could not be moved into the credential store; it is kept until quit");
       tellPasswordMustBeEnteredAgain();
     }
-    if (!SavePLVFile()) qWarning("The settings file still holds the mail password: it could not be rewritten");
+    if (!SavePLVFile())
+      qWarning("The settings file still holds the mail password: it could not be rewritten");
   }
   return found;
 }

@@ -200,7 +200,8 @@ LoadedLabelIndices loadLabelIndicesFromXML(const ProcessXML& xml) {
   // Read field by field: the generic reader's string branch trips GCC's bounds warning on a struct of
   // ints.
   LoadedLabelIndices indices;
-  for (const Field<L>& field : kLabelIndexFields) indices.*std::get<int L::*>(field.member) = readIntField(xml, field);
+  for (const Field<L>& field : kLabelIndexFields)
+    indices.*std::get<int L::*>(field.member) = readIntField(xml, field);
   return indices;
 }
 

@@ -73,8 +73,9 @@ bool applicationExistsInDock(const std::string& executable) {
     const bool found =
         entry.path().filename() == kOwnEntry
             ? anyExecLine(entry.path(), [&](const std::string& line) { return line == ownExec; })
-            : anyExecLine(entry.path(),
-                          [](const std::string& line) { return lower(line).find("plovik") != std::string::npos; });
+            : anyExecLine(entry.path(), [](const std::string& line) {
+                return lower(line).find("plovik") != std::string::npos;
+              });
     if (found) return true;
   }
   return false;

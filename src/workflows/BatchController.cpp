@@ -337,7 +337,8 @@ std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const 
   if (!liesInsideFolder(path, settings.outputFolder)) {
     qWarning("The batch output %s would not lie inside the output folder %s: the batch stops", path.c_str(),
              settings.outputFolder.c_str());
-    showAlert("The batch output folder", "The batch output " + path + " would not lie inside the output folder " +
+    showAlert("The batch output folder", "The batch output " + path +
+                                             " would not lie inside the output folder " +
                                              settings.outputFolder + "; the batch stopped.");
     return std::nullopt;
   }

@@ -102,7 +102,8 @@ class BatchController : public IdleSteps {
   void adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex);
   void setLayerSource(SystemInfo& si, bool foreground, const std::string& path);
   // The output path of a combination; nothing, with a message, when it would leave the output folder.
-  std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings, const Choice& choice);
+  std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                           const Choice& choice);
   // Saves the result of the last pass; only a saved result enters the history (and history).
   bool savePendingResult(SystemInfo& si, BatchHistory& history);
   void finishBatch();

@@ -133,7 +133,8 @@ std::optional<std::string> outputPath(const OpenJob& open, std::atomic<int32_t>&
       break;
     case BatchOutputNaming::Subfolders: {
       const std::string subfolder = baseName(job.sBackgroundFile);
-      path = folder + "/" + (subfolder.empty() ? "" : subfolder + "/") + orNumbered(baseName(job.sForegroundFile));
+      path = folder + "/" + (subfolder.empty() ? "" : subfolder + "/") +
+             orNumbered(baseName(job.sForegroundFile));
       break;
     }
     case BatchOutputNaming::FolderHasName:
@@ -203,8 +204,9 @@ std::vector<BatchElement> readBatchJobs(std::string_view text, const BatchJobDef
         qWarning("Job %d of the job list names a path with \"..\" and is skipped", closed);
       } else if (!fs::path(open.job.sOutputFolder).is_absolute()) {
         // "~/x" or "x" would be taken from wherever Plovik happened to start.
-        qWarning("Job %d of the job list has the output folder \"%s\", which is not a full path, and is skipped",
-                 closed, open.job.sOutputFolder.c_str());
+        qWarning(
+            "Job %d of the job list has the output folder \"%s\", which is not a full path, and is skipped",
+            closed, open.job.sOutputFolder.c_str());
       } else if (!closeJob(open, iNextFileNumber)) {
         qWarning("Job %d of the job list would write outside its output folder %s and is skipped", closed,
                  open.job.sOutputFolder.c_str());

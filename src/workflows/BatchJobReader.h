@@ -34,8 +34,9 @@ inline constexpr size_t kBatchJobCapacity = 500;
 // ("~/x" included), or when its output path would not lie inside its output folder; every name built
 // into an output path is one plain component (see baseName), and a file name that would be empty is
 // numbered ("BatchFile" and iNextFileNumber) instead. Each job's output folder (and, for
-// subfolder naming, its background folder) is created when the job closes, once its path is checked. Numbered outputs take
-// iNextFileNumber and advance it. Reading stops, with a message, when capacity jobs have been read.
+// subfolder naming, its background folder) is created when the job closes, once its path is checked. Numbered
+// outputs take iNextFileNumber and advance it. Reading stops, with a message, when capacity jobs have been
+// read.
 std::vector<BatchElement> readBatchJobs(std::string_view text, const BatchJobDefaults& defaults,
                                         std::atomic<int32_t>& iNextFileNumber,
                                         size_t capacity = kBatchJobCapacity);

@@ -28,7 +28,8 @@ std::string baseName(const std::string& name) {
 bool liesInsideFolder(const std::string& path, const std::string& folder) {
   const std::filesystem::path inner(path), outer(folder);
   if (!inner.is_absolute() || !outer.is_absolute()) return false;
-  const std::filesystem::path relative = inner.lexically_normal().lexically_relative(outer.lexically_normal());
+  const std::filesystem::path relative =
+      inner.lexically_normal().lexically_relative(outer.lexically_normal());
   return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 

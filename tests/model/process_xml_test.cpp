@@ -142,13 +142,13 @@ TEST_F(ProcessXMLTest, DecodesHandEditedValues) {
   struct Case {
     std::string text, value;
   } cases[] = {
-      {"a#b", "a"},                // "#" without digits ends the value
-      {"ab#1", "ab\x01"},          // a "#" in the last bytes stops at the end
-      {"x#12", "x\x0c"},           // leading digits only
-      {"#000tail", ""},            // byte 0 ends the value
-      {"caf#233", "caf\xE9"},     // not UTF-8: the byte itself
-      {"caf\xE9", "caf\xE9"},     // a raw byte of a hand-edited file
-      {"#999x", ""},               // no byte
+      {"a#b", "a"},            // "#" without digits ends the value
+      {"ab#1", "ab\x01"},      // a "#" in the last bytes stops at the end
+      {"x#12", "x\x0c"},       // leading digits only
+      {"#000tail", ""},        // byte 0 ends the value
+      {"caf#233", "caf\xE9"},  // not UTF-8: the byte itself
+      {"caf\xE9", "caf\xE9"},  // a raw byte of a hand-edited file
+      {"#999x", ""},           // no byte
       {"~/pics/a.jpg", home + "/pics/a.jpg"},
       {"/a/./b//../c~", "/a/c~"},
       {"Hello ~ there", "Hello ~ there"},
@@ -312,8 +312,7 @@ TEST_F(ProcessXMLTest, InterruptedAndInterleavedSavesLeaveAWholeFile) {
   EXPECT_EQ(readSample(path), "second");
   ASSERT_TRUE(first.EndXMLSave());
   EXPECT_EQ(readSample(path), "first");
-  EXPECT_EQ(namesIn(path.parent_path()),
-            (std::vector<std::string>{"PLV14.xml", "data", "home", "support"}));
+  EXPECT_EQ(namesIn(path.parent_path()), (std::vector<std::string>{"PLV14.xml", "data", "home", "support"}));
 }
 
 TEST_F(ProcessXMLTest, CreatesTheFileWithTheRequestedPermissions) {

@@ -47,7 +47,8 @@ std::string checkWholeFile(const fs::path& path) {
   if (!activateFirst(xml, ".//PLVSettings")) return "no settings element";
   const std::string first = xml.StringValue("sForegroundPath");
   if (first.empty()) return "empty value";
-  if (xml.StringValue("sPrefix") != first || xml.StringValue("sSMTPort") != first) return "mixed: " + first.substr(0, 8);
+  if (xml.StringValue("sPrefix") != first || xml.StringValue("sSMTPort") != first)
+    return "mixed: " + first.substr(0, 8);
   return "";
 }
 

@@ -62,12 +62,13 @@ TEST(BatchNaming, PathsInsideTheOutputFolder) {
     const char* folder;
     bool inside;
   } cases[] = {
-      {"/out/a", "/out", true},         {"/out/a/b", "/out/", true},    {"/out/./a", "/out", true},
-      {"/out/..", "/out", false},        {"/out/a/../../b", "/out", false}, {"/out", "/out", false},
-      {"/out/", "/out", false},          {"/outer/a", "/out", false},   {"/out/a", "out", false},
-      {"~/x/a", "~/x", false},           {"/out/..a", "/out", true},
+      {"/out/a", "/out", true},   {"/out/a/b", "/out/", true},       {"/out/./a", "/out", true},
+      {"/out/..", "/out", false}, {"/out/a/../../b", "/out", false}, {"/out", "/out", false},
+      {"/out/", "/out", false},   {"/outer/a", "/out", false},       {"/out/a", "out", false},
+      {"~/x/a", "~/x", false},    {"/out/..a", "/out", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(liesInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+  for (const Case& c : cases)
+    EXPECT_EQ(liesInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }
 
 }  // namespace
