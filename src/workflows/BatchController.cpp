@@ -41,6 +41,16 @@ BatchController::BatchController(SystemInfo& composition, SettleSleep settleSlee
   nextBatchPLVFile_.setFolderToCheck(settings_.plvFolder);
 }
 
+void BatchController::attachStatusSink(BatchStatusSink* sink) {
+  std::lock_guard lock(sinkMutex_);
+  sink_ = sink;
+}
+
+void BatchController::tellSink(const std::function<void(BatchStatusSink&)>& tell) {
+  std::lock_guard lock(sinkMutex_);
+  if (sink_ != nullptr) tell(*sink_);
+}
+
 BatchSettings BatchController::settings() const {
   std::lock_guard lock(settingsMutex_);
   return settings_;
@@ -175,7 +185,7 @@ BatchController::Scan BatchController::recount(const BatchSettings& settings) {
     scan.second = jobList_.iNextXMLBatchElement();
   }
   iTotalInBatch_ = scan.total;
-  if (BatchStatusSink* sink = sink_.load()) sink->showBatchCounts(scan.total, scan.second);
+  tellSink([&](BatchStatusSink& sink) { sink.showBatchCounts(scan.total, scan.second); });
   return scan;
 }
 
@@ -230,7 +240,7 @@ std::optional<BatchController::Choice> BatchController::choose(SystemInfo& si, c
     settings_.outputType = job->iOutputFileType;
   }
   const int32_t type = job->iOutputFileType;
-  postToMain([this, type] { composition_.oPLVInfo->iLastBatchLastOutputFileType = type; });
+  mainThread_.post([this, type] { composition_.oPLVInfo->iLastBatchLastOutputFileType = type; });
   // Set before the job's settings file loads, so that a file brings its own values of them.
   si.bOutputTransparency = job->OutputTransparency;
   si.bShowOrgImage = job->NoGreenScreenProcessing;
@@ -302,11 +312,11 @@ void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeInde
     }
   }
   si.iCurrentTemplateIndex = templateIndex;
-  postToMain([this, templateIndex, title] {
+  mainThread_.post([this, templateIndex, title] {
     composition_.oPLVInfo->iSelectedPrinterTemplate = templateIndex;
     composition_.oPLVInfo->sSelectedPrinterTemplate = title;
   });
-  if (BatchStatusSink* sink = sink_.load()) sink->outputSizeChanged();
+  tellSink([](BatchStatusSink& sink) { sink.outputSizeChanged(); });
 }
 
 std::string BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
@@ -353,7 +363,7 @@ bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
 void BatchController::finishBatch() {
   bBatchProcessingStopped = true;
   bStopBatchProcessing = false;
-  if (BatchStatusSink* sink = sink_.load()) sink->batchStopped();
+  tellSink([](BatchStatusSink& sink) { sink.batchStopped(); });
 }
 
 }  // namespace plovik

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/IdleSteps.h"
+#include "platform/MainThread.h"
 #include "workflows/BatchCombination.h"
 #include "workflows/BatchJobList.h"
 #include "workflows/BatchSettings.h"
@@ -40,8 +41,9 @@ class BatchController : public IdleSteps {
   BatchController(const BatchController&) = delete;
   BatchController& operator=(const BatchController&) = delete;
 
-  // The tab; nullptr (the start) drops the status.
-  void attachStatusSink(BatchStatusSink* sink) { sink_.store(sink); }
+  // The tab; nullptr (the start) drops the status. Once this returns, the previous sink is called no
+  // more, so a tab detaches itself in its destructor.
+  void attachStatusSink(BatchStatusSink* sink);
 
   // --- Panel actions (main thread). Each saves the settings file at once. ---
   // A folder; the empty string clears it. Folders that count recount.
@@ -105,10 +107,13 @@ class BatchController : public IdleSteps {
   // Saves the result of the last pass; only a saved result enters the history (and history).
   bool savePendingResult(SystemInfo& si, BatchHistory& history);
   void finishBatch();
+  // Calls tell with the attached sink, if any, under the lock that detaching takes.
+  void tellSink(const std::function<void(BatchStatusSink&)>& tell);
 
   SystemInfo& composition_;
   const SettleSleep settleSleep_;
-  std::atomic<BatchStatusSink*> sink_{nullptr};
+  std::mutex sinkMutex_;
+  BatchStatusSink* sink_ = nullptr;
 
   mutable std::mutex settingsMutex_;
   BatchSettings settings_;
@@ -136,6 +141,9 @@ class BatchController : public IdleSteps {
   std::string sSaveFileName;
   int32_t pendingOutputType_ = 1;
   std::optional<std::string> pendingKey_;
+
+  // Last, so that it closes first.
+  PostGuard mainThread_;
 };
 
 }  // namespace plovik
