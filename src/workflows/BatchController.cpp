@@ -145,10 +145,9 @@ void BatchController::stop() { bStopBatchProcessing = true; }
 int32_t BatchController::ShowBatchStatus() { return recount(settings()).total; }
 
 BatchJobDefaults BatchController::jobDefaults(const BatchSettings& settings) {
-  std::lock_guard lock(sourceMutex_);
   const SystemInfo& si = composition_;
-  return BatchJobDefaults{si.pForegroundBitmapInfo->sSourceImageFullPath,
-                          si.pBackgroundBitmapInfo->sSourceImageFullPath,
+  return BatchJobDefaults{si.pForegroundBitmapInfo->sourceImageFullPath(),
+                          si.pBackgroundBitmapInfo->sourceImageFullPath(),
                           si.bOutputTransparency,
                           si.bShowOrgImage,
                           si.bUseBlueLogic,
@@ -187,6 +186,10 @@ BatchController::Scan BatchController::recount(const BatchSettings& settings) {
   iTotalInBatch_ = scan.total;
   tellSink([&](BatchStatusSink& sink) { sink.showBatchCounts(scan.total, scan.second); });
   return scan;
+}
+
+void BatchController::registerIdleStep(IdleSteps& steps) {
+  steps.add(IdleSteps::Kind::Batch, [this](SystemInfo& si) { nextBatchImageToProcess(si); });
 }
 
 void BatchController::nextBatchImageToProcess(SystemInfo& si) {
@@ -277,22 +280,18 @@ void BatchController::loadChanges(SystemInfo& si, const BatchSettings& settings,
 
 void BatchController::setLayerSource(SystemInfo& si, bool foreground, const std::string& path) {
   BitmapInfo& layer = foreground ? *si.pForegroundBitmapInfo : *si.pBackgroundBitmapInfo;
-  {
-    std::lock_guard lock(sourceMutex_);
-    layer.setSourceImageFullPath(path);
-  }
+  layer.setSourceImageFullPath(path);
   layer.bOrgFileChange = true;
 }
 
 void BatchController::loadSettingsFile(SystemInfo& si, const std::string& path) {
   const int previousSizeIndex = si.iSelecteImageSize;
-  std::lock_guard lock(sourceMutex_);
   // The batch chose the photos; a settings file brings only its settings.
-  const std::string foreground = si.pForegroundBitmapInfo->sSourceImageFullPath;
-  const std::string background = si.pBackgroundBitmapInfo->sSourceImageFullPath;
+  const std::string foreground = si.pForegroundBitmapInfo->sourceImageFullPath();
+  const std::string background = si.pBackgroundBitmapInfo->sourceImageFullPath();
   if (!si.LoadImageStateFromXML(path, kLoadEverything)) return;
-  si.pForegroundBitmapInfo->sSourceImageFullPath = foreground;
-  si.pBackgroundBitmapInfo->sSourceImageFullPath = background;
+  setShared(si.pForegroundBitmapInfo->sSourceImageFullPath, foreground);
+  setShared(si.pBackgroundBitmapInfo->sSourceImageFullPath, background);
   // The step runs on the rendering thread between passes, so it adopts what the load left at once.
   si.adoptPendingObjects();
   adoptOutputSizeChange(si, previousSizeIndex);
@@ -327,10 +326,7 @@ std::string BatchController::outputPathFor(SystemInfo& si, const BatchSettings& 
   parts.foreground = settings.subfolders ? subfolderFileName(next.foreground) : next.foreground;
   parts.background = next.background;
   parts.settings = next.settings;
-  {
-    std::lock_guard lock(sourceMutex_);
-    parts.currentForeground = si.pForegroundBitmapInfo->sSourceImageFullPath;
-  }
+  parts.currentForeground = si.pForegroundBitmapInfo->sourceImageFullPath();
   if (settings.outputStyle == kBatchStyleNumbered) parts.fileNumber = iNextFileNumber_.fetch_add(1);
   std::string path = batchOutputPath(settings.outputStyle, parts);
   if (settings.outputStyle == kBatchStyleFolders) createFolders(fs::path(path).parent_path());

@@ -33,7 +33,7 @@ class SystemInfo;
 
 inline constexpr char kBatchHistoryFileName[] = "ForegroundHistory.dat";
 
-class BatchController : public IdleSteps {
+class BatchController {
  public:
   // Wires the scanners from the composition's settings; the batch starts stopped. settleSleep is one
   // pause of the wait for a new foreground that may still be growing.
@@ -77,8 +77,10 @@ class BatchController : public IdleSteps {
   int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
   const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
 
-  // The batch step: the worker calls it in each idle cycle.
-  void nextBatchImageToProcess(SystemInfo& composition) override;
+  // The batch step, run by the worker in each idle cycle once registered.
+  void nextBatchImageToProcess(SystemInfo& composition);
+  // Registers the batch step; the batch must outlive the worker's use of steps.
+  void registerIdleStep(IdleSteps& steps);
 
  private:
   // What a recount found: the total, the second number the tab shows, and the lists and history the
@@ -117,8 +119,6 @@ class BatchController : public IdleSteps {
 
   mutable std::mutex settingsMutex_;
   BatchSettings settings_;
-  // Guards the layers' source paths, which the step writes and a job-list recount reads.
-  std::mutex sourceMutex_;
   // Serializes recounts, which the main thread and the worker both run over the same scanners.
   std::mutex recountMutex_;
 
