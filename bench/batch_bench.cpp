@@ -66,16 +66,15 @@ void writeFixtures(const fs::path& foregrounds, const fs::path& backgrounds, int
   }
 }
 
-void BatchOf40(benchmark::State& state) {
-  plovik::test::TempHome home;
-  const fs::path root = home.root();
-  writeFixtures(root / "fg", root / "bg");
+// Runs the folder batch of root/fg x root/bg into root/out through the real worker, once an iteration.
+void runFolderBatch(benchmark::State& state, const fs::path& root, std::chrono::milliseconds idleSleep,
+                    plovik::SettleSleep settleSleep) {
   auto composition = plovik::test::sizedComposition(4, 6, 300);
   plovik::ViewInput view;
   plovik::EngineOperations operations;
   plovik::RenderPasses stages(operations);
-  plovik::Worker worker(*composition, view, stages, std::chrono::milliseconds(state.range(0)));
-  plovik::BatchController controller(*composition, [] {});
+  plovik::Worker worker(*composition, view, stages, idleSleep);
+  plovik::BatchController controller(*composition, std::move(settleSleep));
   StopSink sink;
   controller.attachStatusSink(&sink);
   controller.setForegroundFolder((root / "fg").string());
@@ -96,14 +95,21 @@ void BatchOf40(benchmark::State& state) {
     sink.waitForStops(++runs);
   }
   worker.stop();
+  state.counters["nproc"] = double(std::thread::hardware_concurrency());
+}
+
+void BatchOf40(benchmark::State& state) {
+  plovik::test::TempHome home;
+  writeFixtures(home.root() / "fg", home.root() / "bg");
+  runFolderBatch(state, home.root(), std::chrono::milliseconds(state.range(0)), [] {});
   const int results = kForegrounds * kBackgrounds;
   state.counters["s_per_result"] =
       benchmark::Counter(double(results) * double(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["nproc"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(BatchOf40)->Arg(100)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
+// The counter is results a minute (the "/s" of its display is the rate's unit, scaled by 60).
 void FolderBatch3x2Of24MP(benchmark::State& state) {
   constexpr int kPhotos = 3, kScenes = 2;
   plovik::test::TempHome home;
@@ -112,35 +118,9 @@ void FolderBatch3x2Of24MP(benchmark::State& state) {
   const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const fs::path& folder : {root / "fg", root / "bg"})
     for (const auto& entry : fs::directory_iterator(folder)) fs::last_write_time(entry.path(), anHourAgo);
-  auto composition = plovik::test::sizedComposition(4, 6, 300);
-  plovik::ViewInput view;
-  plovik::EngineOperations operations;
-  plovik::RenderPasses stages(operations);
-  plovik::Worker worker(*composition, view, stages);
-  plovik::BatchController controller(*composition);
-  StopSink sink;
-  controller.attachStatusSink(&sink);
-  controller.setForegroundFolder((root / "fg").string());
-  controller.setBackgroundFolder((root / "bg").string());
-  controller.setOutputFolder((root / "out").string());
-  controller.setOutputType(1);
-  controller.setOutputStyle(1);
-  controller.setWatchAndLowResolution(false, false);
-  plovik::IdleSteps idleSteps;
-  controller.registerIdleStep(idleSteps);
-  worker.attachIdleSteps(&idleSteps);
-  worker.StartMainThread();
-
-  int runs = 0;
-  for (auto _ : state) {
-    controller.clearHistory();
-    controller.start();
-    sink.waitForStops(++runs);
-  }
-  worker.stop();
+  runFolderBatch(state, root, plovik::Worker::kIdleSleep, plovik::defaultSettleSleep());
   state.counters["results_per_min"] = benchmark::Counter(60.0 * kPhotos * kScenes * double(state.iterations()),
                                                          benchmark::Counter::kIsRate);
-  state.counters["nproc"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(FolderBatch3x2Of24MP)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
