@@ -1,22 +1,37 @@
 #pragma once
-// Work the worker does when no pass is pending, in this order, before it sleeps. Each step may load
-// its next item and call StartUpdate. The default does nothing.
+// The work the worker does when no pass is pending, before it waits. One object, owned by the
+// application delegate, holds every step; each workflow registers its own. Steps run in the order of
+// their kind, whatever the order they were registered in (steps of one kind in registration order),
+// and the event browser's only while the batch/event tab shows. A step that finds work loads its next
+// item and calls StartUpdate, which also ends the worker's wait.
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace plovik {
 
 class SystemInfo;
 
 class IdleSteps {
  public:
-  virtual ~IdleSteps() = default;
-  // The background gallery's next image.
-  virtual void NextGalleryImageToProcess(SystemInfo& composition) {}
-  // The adjustment gallery's next variant.
-  virtual void NextAdjustmentToProcess(SystemInfo& composition) {}
-  // The batch's next job; does nothing while the production controller does not exist.
-  virtual void nextBatchImageToProcess(SystemInfo& composition) {}
-  // Rescans the event shot browser's folder on the main thread and waits for it; called only while
-  // the batch/event tab shows. Does nothing while the browser does not exist.
-  virtual void updateImagesInFolder(SystemInfo& composition) {}
+  enum class Kind {
+    BackgroundGallery,  // the background gallery's next image
+    AdjustmentGallery,  // the adjustment gallery's next variant
+    Batch,              // the batch's next job
+    EventBrowser,       // the event shot browser's rescan, on the main thread, waited for
+  };
+  using Step = std::function<void(SystemInfo&)>;
+
+  // Registers a step for good: what it refers to must outlive the worker's use of this object.
+  // Any thread.
+  void add(Kind kind, Step step);
+  // Runs the steps in order; the worker's idle cycle calls it.
+  void run(SystemInfo& composition);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<Kind, Step>> steps_;  // ordered by kind
 };
 
 }  // namespace plovik

@@ -56,12 +56,13 @@ Rgb outputLook(Rgb color, int mode) {
 Silhouette loadSilhouette(const SystemInfo& composition) {
   Silhouette silhouette;
   silhouette.active = composition.bOutputSilhouette || composition.iForegroundOutputMode == 4;
-  silhouette.flat = composition.sSilhouetteFileName.empty();
+  const std::string fileName = sharedCopy(composition.sSilhouetteFileName);
+  silhouette.flat = fileName.empty();
   silhouette.flatColor = {static_cast<double>(composition.iSilhouetteRed),
                           static_cast<double>(composition.iSilhouetteGreen),
                           static_cast<double>(composition.iSilhouetteBlue)};
   if (silhouette.flat || !composition.bOutputSilhouette) return silhouette;
-  const QImage image = readPlainImage(composition.sSilhouetteFileName);
+  const QImage image = readPlainImage(fileName);
   // Whatever the file held (grey, palette, 16-bit, padded rows), the loop reads 4 bytes a pixel.
   if (!image.isNull()) silhouette.image = image.convertToFormat(QImage::Format_RGBA8888);
   if (silhouette.image.isNull()) {

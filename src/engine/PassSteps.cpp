@@ -9,7 +9,7 @@ void runBackgroundSteps(PassOperations& operations, PassContext& context, Resolu
     operations.blurBitmap(context, Layer::Background, resolution, 10000, si.dSliderBlur);
   operations.drawLabels(context, Layer::Background, resolution, label_level::kBackground);
   if (si.bHaveBackgroundOverlay) {
-    operations.drawOverlay(context, Layer::Background, resolution, si.sBackgroundOverlay);
+    operations.drawOverlay(context, Layer::Background, resolution, sharedCopy(si.sBackgroundOverlay));
   }
   operations.drawLabels(context, Layer::Background, resolution, label_level::kBackgroundLayer);
 }
@@ -18,10 +18,11 @@ void drawForegroundLevels(PassOperations& operations, PassContext& context, Reso
   const SystemInfo& si = context.composition;
   operations.drawLabels(context, Layer::Combined, resolution, label_level::kForeground);
   if (si.bHaveForegroundOverlay) {
-    operations.drawOverlay(context, Layer::Combined, resolution, si.sForegroundOverlay);
+    operations.drawOverlay(context, Layer::Combined, resolution, sharedCopy(si.sForegroundOverlay));
   }
   operations.drawLabels(context, Layer::Combined, resolution, label_level::kForegroundLayer);
-  if (si.bHaveFrameOverlay) operations.drawOverlay(context, Layer::Combined, resolution, si.sFrameOverlay);
+  if (si.bHaveFrameOverlay)
+    operations.drawOverlay(context, Layer::Combined, resolution, sharedCopy(si.sFrameOverlay));
 }
 
 void blurComposite(PassOperations& operations, PassContext& context, Resolution resolution) {

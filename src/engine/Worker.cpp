@@ -22,8 +22,8 @@ bool hasLayerBuffers(const SystemInfo& composition) {
 }
 
 Worker::Worker(SystemInfo& composition, const ViewInput& view, PassStages& stages,
-               std::chrono::microseconds idleSleep)
-    : composition_(composition), view_(view), stages_(stages), idleSleep_(idleSleep) {
+               std::chrono::microseconds idleSleep, WaitClock& clock)
+    : composition_(composition), view_(view), stages_(stages), idleSleep_(idleSleep), clock_(clock) {
   composition_.pViewMouseDown = &view_.bMouseDown;
 }
 
@@ -39,11 +39,8 @@ void Worker::StartMainThread() {
 }
 
 void Worker::stop() {
-  {
-    std::lock_guard lock(sleepMutex_);
-    stopRequested_ = true;
-  }
-  sleepWake_.notify_all();
+  stopRequested_ = true;
+  composition_.idleWake.notify();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -63,7 +60,7 @@ void Worker::cycle() {
     return;
   }
   runIdleSteps();
-  sleepWhileIdle();
+  waitWhileIdle();
 }
 
 Worker::CycleEnd Worker::serveAndRender() {
@@ -160,17 +157,17 @@ void Worker::renderPasses(PassContext& context) {
 }
 
 void Worker::runIdleSteps() {
-  IdleSteps* steps = idleSteps_.load();
-  if (steps == nullptr) return;
-  steps->NextGalleryImageToProcess(composition_);
-  steps->NextAdjustmentToProcess(composition_);
-  steps->nextBatchImageToProcess(composition_);
-  if (composition_.bEventModeShowing.load()) steps->updateImagesInFolder(composition_);
+  if (IdleSteps* steps = idleSteps_.load()) steps->run(composition_);
 }
 
-void Worker::sleepWhileIdle() {
-  std::unique_lock lock(sleepMutex_);
-  sleepWake_.wait_for(lock, idleSleep_, [this] { return stopRequested_.load(); });
+void Worker::waitWhileIdle() {
+  composition_.idleWake.waitFor(
+      idleSleep_,
+      [this] {
+        return stopRequested_.load() ||
+               composition_.iCurrentThreadCount.load() <= composition_.iNewThreadCount.load();
+      },
+      clock_);
 }
 
 }  // namespace plovik

@@ -5,11 +5,11 @@
 // counter iCurrentThreadCount (C) follows it. A pass runs while C equals N and is abandoned at the next
 // test point when they differ; each cycle in which C is not ahead of N ends by adding 1 to C. So a
 // finished pass leaves C = N + 1 (idle), an abandoned one C = N (it runs again), and any number of
-// requests during a pass is caught up without sleeping and followed by one new pass.
+// requests during a pass is caught up without sleeping and followed by one new pass. When idle the
+// worker runs the idle steps and waits at most kIdleSleep; a request, a stop or an idle step that
+// requests a pass ends the wait at once.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "engine/IdleSteps.h"
@@ -17,6 +17,7 @@
 #include "engine/RenderHost.h"
 #include "engine/ViewInput.h"
 #include "model/SystemInfo.h"
+#include "platform/WakeSignal.h"
 
 namespace plovik {
 
@@ -25,8 +26,9 @@ class Worker {
   static constexpr std::chrono::milliseconds kIdleSleep{100};
 
   // Points the composition's pViewMouseDown at the view's flag until the worker is destroyed.
+  // idleSleep is the longest idle wait, measured by clock.
   Worker(SystemInfo& composition, const ViewInput& view, PassStages& stages,
-         std::chrono::microseconds idleSleep = kIdleSleep);
+         std::chrono::microseconds idleSleep = kIdleSleep, WaitClock& clock = steadyWaitClock());
   // Stops and joins the thread.
   ~Worker();
   Worker(const Worker&) = delete;
@@ -40,7 +42,7 @@ class Worker {
   // The windows; nullptr (the start) drops every request for them. Detach only after stop() or while
   // the host outlives the worker.
   void attachHost(RenderHost* host) { host_.store(host); }
-  // The idle steps; nullptr runs none.
+  // The one idle-steps object, attached once; nullptr (the start) runs none.
   void attachIdleSteps(IdleSteps* idleSteps) { idleSteps_.store(idleSteps); }
 
  private:
@@ -52,17 +54,16 @@ class Worker {
   bool serveSource(BitmapInfo& layer, PassContext& context);
   void renderPasses(PassContext& context);
   void runIdleSteps();
-  void sleepWhileIdle();
+  void waitWhileIdle();
 
   SystemInfo& composition_;
   const ViewInput& view_;
   PassStages& stages_;
   const std::chrono::microseconds idleSleep_;
+  WaitClock& clock_;
   std::atomic<RenderHost*> host_{nullptr};
   std::atomic<IdleSteps*> idleSteps_{nullptr};
   std::atomic<bool> stopRequested_{false};
-  std::mutex sleepMutex_;
-  std::condition_variable sleepWake_;
   std::thread thread_;
 };
 

@@ -1,5 +1,7 @@
 #include "model/BitmapInfo.h"
 
+#include "model/SettingsLock.h"
+
 #include <QtGlobal>
 
 namespace plovik {
@@ -69,7 +71,9 @@ void BitmapInfo::BitmapDisplayInfoReset() {
 
 void BitmapInfo::setSourceImageFullPath(const std::string& path) {
   qInfo("Path file inside %s.", path.c_str());
-  sSourceImageFullPath = path;
+  setShared(sSourceImageFullPath, path);
 }
+
+std::string BitmapInfo::sourceImageFullPath() const { return sharedCopy(sSourceImageFullPath); }
 
 }  // namespace plovik

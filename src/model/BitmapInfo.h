@@ -3,9 +3,9 @@
 // layer (type 2, which also carries the keying sliders).
 //
 // Every field starts at zero; the constructor sets the defaults (BitmapDisplayInfoReset and the
-// selective colour table). Field names are the element names of the project file; keep their spelling. The
-// change flags are raised by the main thread and taken by the worker with exchange(false), so they are
-// atomic. The other fields are settings written by the main thread before it calls StartUpdate.
+// selective colour table). Field names are the element names of the project file; keep their spelling.
+// Threads follow the rule of model/SettingsLock.h: the change flags are atomic, the source path is
+// shared through the settings lock, and the other fields are plain settings.
 //
 // The decoded source lives in orgBitmapData; the buffers are shared so that an image handed to the
 // view outlives a reallocation. Drawing contexts are made on demand with PixelBuffer::image().
@@ -31,6 +31,8 @@ struct BitmapInfo {
   void ResetSelectiveColor();
   // Stores a new source path; the caller raises bOrgFileChange and requests a pass.
   void setSourceImageFullPath(const std::string& path);
+  // A copy of the source path.
+  std::string sourceImageFullPath() const;
 
   // Source and buffers.
   std::string sSourceImageFullPath;

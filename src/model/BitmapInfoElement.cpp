@@ -149,6 +149,11 @@ void loadBitmapInfoFromXML(const ProcessXML& xml, BitmapInfo& layer) {
   if (hueSum == 0) layer.ResetSelectiveColor();
 }
 
+void forEachPlainBitmapInfoField(BitmapInfo& layer, const std::function<void(void*, std::size_t)>& mark) {
+  forEachPlainField<BitmapInfo>(layer, kBitmapInfoFields, mark);
+  mark(layer.iSelectiveHSI.data(), sizeof(layer.iSelectiveHSI));
+}
+
 void saveBitmapColorInfoToXML(ProcessXML& xml, const BitmapInfo& layer) {
   writeFields<BitmapInfo>(xml, layer, kColorPresetFields);
   saveSelectiveTable(xml, layer);

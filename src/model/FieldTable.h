@@ -139,4 +139,20 @@ void readFields(const ProcessXML& xml, T& object, std::span<const Field<T>> fiel
   }
 }
 
+// Calls mark(address, size) for every number and flag of the table: every field but the strings.
+template <class T, class Mark>
+void forEachPlainField(T& object, std::span<const Field<T>> fields, Mark mark) {
+  for (const Field<T>& field : fields) {
+    std::visit(
+        [&](auto member) {
+          using M = decltype(member);
+          if constexpr (std::is_same_v<M, FlagAsInt<T>>)
+            mark(&(object.*(member.member)), sizeof(bool));
+          else if constexpr (!std::is_same_v<M, std::string T::*>)
+            mark(&(object.*member), sizeof(object.*member));
+        },
+        field.member);
+  }
+}
+
 }  // namespace plovik

@@ -6,18 +6,13 @@
 namespace plovik {
 
 namespace {
-std::mutex& listMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 int labelCount(const SystemInfo& composition) {
   return std::clamp(composition.iFontObjectCount, 0, kMaxFontObjects);
 }
 }  // namespace
 
 bool deleteFontObject(SystemInfo& composition, int index) {
-  std::lock_guard lock(listMutex());
+  std::lock_guard lock(settingsMutex());
   const int count = labelCount(composition);
   if (index < 0 || index >= count) return false;
   auto& labels = composition.oFontObject;
@@ -34,9 +29,15 @@ bool deleteFontObject(SystemInfo& composition, int index) {
 }
 
 std::vector<std::shared_ptr<FontObject>> fontObjectsSnapshot(const SystemInfo& composition) {
-  std::lock_guard lock(listMutex());
+  std::lock_guard lock(settingsMutex());
   const auto& labels = composition.oFontObject;
   return {labels.begin(), labels.begin() + labelCount(composition)};
+}
+
+std::shared_ptr<FontObject> fontObjectAt(const SystemInfo& composition, int index) {
+  std::lock_guard lock(settingsMutex());
+  if (index < 0 || index >= labelCount(composition)) return nullptr;
+  return composition.oFontObject[static_cast<std::size_t>(index)];
 }
 
 }  // namespace plovik

@@ -1,10 +1,10 @@
 #pragma once
 // Changing a composition's list of free labels (oFontObject, iFontObjectCount).
 //
-// The main thread changes the list; a rendering pass reads it. Both go through these functions, which
-// share one short lock held only while the list itself is copied or shifted, never during a pass, so
-// the main thread waits at most for a copy of 200 pointers. A label removed from the list stays alive
-// for a pass that took it before the removal.
+// The main thread changes the list and a project load's adoption replaces it on the rendering thread;
+// both threads read it. All go through these functions or adoptPendingObjects, which hold the settings
+// lock (model/SettingsLock.h) only while the list itself is copied or shifted. A label removed from
+// the list stays alive for whoever took it before the removal.
 #include <memory>
 #include <vector>
 
@@ -18,7 +18,10 @@ namespace plovik {
 // label of the list.
 bool deleteFontObject(SystemInfo& composition, int index);
 
-// The labels of the list, in order, for a pass.
+// The labels of the list, in order.
 std::vector<std::shared_ptr<FontObject>> fontObjectsSnapshot(const SystemInfo& composition);
+
+// Label index of the list, or nullptr when there is none.
+std::shared_ptr<FontObject> fontObjectAt(const SystemInfo& composition, int index);
 
 }  // namespace plovik

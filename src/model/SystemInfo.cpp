@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "model/PlainSettingsAnnotation.h"
 #include "platform/Paths.h"
 
 namespace plovik {
@@ -102,6 +103,7 @@ SystemInfo::SystemInfo() {
 
   if (!applicationExistsInDock()) addApplicationToDock();
 
+  declarePlainSettingsUnlocked(*this);
   qInfo("System Info Loaded");
 }
 

@@ -7,9 +7,7 @@
 // names of the project file; keep their spelling, typos included.
 //
 // Threads: the main thread writes settings and then calls StartUpdate; the rendering thread reads them
-// during a pass. The update counters and the flags one thread raises for another are atomic (flags are
-// taken with exchange(false), so a raise during the work is seen by the next pass). Settings are plain
-// values: a setting changed in the middle of a pass is picked up by the pass its StartUpdate causes.
+// during a pass, following the rule of model/SettingsLock.h.
 //
 // Every field starts at zero, false or empty; the constructor sets the defaults. The object is large
 // (the catalogues hold their entries): create it on the heap.
@@ -32,6 +30,8 @@
 #include "model/PixelBuffer.h"
 #include "model/ReplayItem.h"
 #include "model/SaveButton.h"
+#include "model/SettingsLock.h"
+#include "platform/WakeSignal.h"
 
 namespace plovik {
 
@@ -55,12 +55,18 @@ class SystemInfo {
 
   // Sets the defaults of the composition and of its keying and effect settings.
   void ResetSystemInfo();
-  // Requests a pass. Returns at once.
-  void StartUpdate() { iNewThreadCount.fetch_add(1); }
+  // Requests a pass and wakes the rendering thread from its idle wait. Returns at once.
+  void StartUpdate() {
+    iNewThreadCount.fetch_add(1);
+    idleWake.notify();
+  }
 
   // A review result is open: saving writes back to path.
   void setBatchReviewActive(const std::string& path);
   void setBatchReviewNotActive();
+
+  // A copy of sImageSizeName, which the rendering thread may change.
+  std::string imageSizeName() const { return sharedCopy(sImageSizeName); }
 
   // Output size and layer buffers, on the thread that renders the composition. ChangeImageSize
   // derives the sizes from the selected size entry and reallocates every layer's buffers; an entry
@@ -157,6 +163,8 @@ class SystemInfo {
   std::atomic<bool> bLightingForceCompute{false};
   std::atomic<bool> bTextPanelOpen{false};
   std::atomic<bool> bEventModeShowing{false};
+  // Ends the rendering thread's idle wait early; StartUpdate notifies it.
+  WakeSignal idleWake;
   // The mouse-down flag of the image view that shows this composition, set by the thread that renders
   // it; while it is raised the full-resolution buffers are not drawn. nullptr when no view shows it.
   std::atomic<const std::atomic<bool>*> pViewMouseDown{nullptr};
@@ -319,8 +327,7 @@ class SystemInfo {
   // index when it is in the table, else the entry ChangeImageSize would use.
   int sizeIndexFor(const std::string& name, int fileIndex) const;
 
-  // Guards pending_, and the adopted objects against a save reading them during a swap.
-  mutable std::mutex pendingMutex_;
+  // Under the settings lock.
   PendingProject pending_;
 };
 

@@ -190,6 +190,10 @@ void loadSystemInfoSettingsFromXML(const ProcessXML& xml, SystemInfo& si) {
   }
 }
 
+void forEachPlainSystemInfoField(SystemInfo& si, const std::function<void(void*, std::size_t)>& mark) {
+  forEachPlainField<S>(si, kSystemInfoFields, mark);
+}
+
 LoadedOutputSize loadOutputSizeFromXML(const ProcessXML& xml) {
   LoadedOutputSize size;
   readFields<O>(xml, size, kOutputSizeFields);

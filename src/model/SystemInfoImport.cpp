@@ -8,7 +8,7 @@
 namespace plovik {
 
 bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
-  const std::string& path = layer.sSourceImageFullPath;
+  const std::string path = layer.sourceImageFullPath();
   SourceLoad load = loadSource(path, {layer.fRotate, layer.fTilt, layer.bFlipHorz});
   if (!load.canvas) {
     if (!path.empty()) qWarning("%s: %s", path.c_str(), load.error.c_str());

@@ -25,7 +25,7 @@ void SystemInfo::ChangeImageSize() {
   if (iImageSizeCount <= 0) return;
   if (iSelecteImageSize < 0 || iSelecteImageSize >= iImageSizeCount) {
     iSelecteImageSize = 0;
-    sImageSizeName = oImageSize[0].sName;
+    setShared(sImageSizeName, oImageSize[0].sName);
   }
   const ImageSize& size = oImageSize[static_cast<std::size_t>(iSelecteImageSize)];
   const double width = size.dWidth, height = size.dHeight;

@@ -37,7 +37,7 @@ std::string fixedLabelName(int index) { return "FontLabel" + std::to_string(inde
 }  // namespace
 
 bool SystemInfo::saveImageStateToXML(const std::string& path) const {
-  std::lock_guard lock(pendingMutex_);
+  std::lock_guard lock(settingsMutex());
   ProcessXML xml;
   if (!xml.StartXMLSave(path)) return false;
   xml.OpenNode(kRoot);
@@ -72,6 +72,8 @@ bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode) {
   }
   const int mode =
       iLoadMode == kLoadEverything || iLoadMode == kLoadBackgroundOnly ? iLoadMode : kLoadAllButBackground;
+  // The file is parsed; what follows only copies its values in.
+  std::lock_guard lock(settingsMutex());
 
   if (mode != kLoadAllButBackground && activate(xml, kLayerElementNames[1]))
     loadBitmapInfoFromXML(xml, *pBackgroundBitmapInfo);
@@ -90,7 +92,6 @@ bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode) {
   if (activate(xml, kLayerElementNames[0])) loadBitmapInfoFromXML(xml, *pForegroundBitmapInfo);
   if (activate(xml, kLayerElementNames[2])) loadBitmapInfoFromXML(xml, *pCombinedBitmapInfo);
 
-  std::lock_guard lock(pendingMutex_);
   if (outputSize) pending_.outputSize = std::move(outputSize);
   for (int index = 0; index < kFixedLabels; ++index) {
     if (!activate(xml, fixedLabelName(index))) continue;
@@ -149,7 +150,7 @@ int SystemInfo::sizeIndexFor(const std::string& name, int fileIndex) const {
 }
 
 void SystemInfo::adoptPendingObjects() {
-  std::lock_guard lock(pendingMutex_);
+  std::lock_guard lock(settingsMutex());
   PendingProject adopted = std::exchange(pending_, PendingProject{});
 
   if (adopted.outputSize) {

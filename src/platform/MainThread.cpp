@@ -65,4 +65,24 @@ bool postToMainAndWait(std::function<void()> fn) {
   return true;
 }
 
+struct PostGuard::State {
+  // Recursive: a block may post through its own guard, which runs at once on the main thread.
+  std::recursive_mutex mutex;
+  bool open = true;
+};
+
+PostGuard::PostGuard() : state_(std::make_shared<State>()) {}
+
+void PostGuard::post(std::function<void()> fn) const {
+  postToMain([state = state_, fn = std::move(fn)] {
+    std::lock_guard lock(state->mutex);
+    if (state->open) fn();
+  });
+}
+
+void PostGuard::close() {
+  std::lock_guard lock(state_->mutex);
+  state_->open = false;
+}
+
 }  // namespace plovik

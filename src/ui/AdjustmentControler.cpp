@@ -179,7 +179,7 @@ void AdjustmentControler::updateMainUI() {
   ui.checkboxOutputTransparency->setChecked(si.bOutputTransparency);
   ui.checkboxBlueLogic->setChecked(si.bUseBlueLogic);
   (si.bAdvancedBlending ? ui.buttonHighQuility : ui.buttonHighSpeed)->setChecked(true);
-  const int named = lastImageSizeNamed(si, si.sImageSizeName);
+  const int named = lastImageSizeNamed(si, si.imageSizeName());
   if (named >= 0) si.iSelecteImageSize = named;
   ui.comboBoxImageSizes->setCurrentIndex(
       si.iSelecteImageSize < ui.comboBoxImageSizes->count() ? si.iSelecteImageSize : -1);

@@ -26,7 +26,7 @@ bool chooseOutputSize(SystemInfo& composition, int index) {
     return false;
   const ImageSize& size = composition.oImageSize[static_cast<std::size_t>(index)];
   composition.iSelecteImageSize = index;
-  composition.sImageSizeName = size.sName;
+  setShared(composition.sImageSizeName, size.sName);
   composition.bNewOutputSize = true;
   composition.bChangeImageSize = true;
   if (composition.oPLVInfo) {

@@ -80,7 +80,7 @@ class PLVView : public QWidget {
   void dragLayer(BitmapInfo& layer, int mode, double dx, double dy);
   void moveLabel(double dx, double dy);
   void scaleLabel(double dy);
-  FontObject* selectedLabel() const;
+  std::shared_ptr<FontObject> selectedLabel() const;
 
   void drawTransparencyGrid(QPainter& painter, const UpRect& area);
   void ShowSelectedTextOptions(QPainter& painter, int x1, int y1, int x2, int y2);

@@ -22,11 +22,8 @@ double PLVView::pixelsPerInch() const {
   return labelPixelsPerInch(width(), height(), frame_.output.widthInches, frame_.output.heightInches);
 }
 
-FontObject* PLVView::selectedLabel() const {
-  if (iSelectedFontIndex < 0 ||
-      iSelectedFontIndex >= std::min(pMySystemInfo->iFontObjectCount, kMaxFontObjects))
-    return nullptr;
-  return pMySystemInfo->oFontObject[static_cast<std::size_t>(iSelectedFontIndex)].get();
+std::shared_ptr<FontObject> PLVView::selectedLabel() const {
+  return fontObjectAt(*pMySystemInfo, iSelectedFontIndex);
 }
 
 void PLVView::mousePressEvent(QMouseEvent* event) {
@@ -77,9 +74,7 @@ void PLVView::iconTest(int x, int y) {
 
 void PLVView::askToDeleteLabel() {
   // Another label may be selected before the answer comes: delete the one asked about.
-  std::weak_ptr<FontObject> asked;
-  if (selectedLabel() != nullptr)
-    asked = pMySystemInfo->oFontObject[static_cast<std::size_t>(iSelectedFontIndex)];
+  const std::weak_ptr<FontObject> asked = selectedLabel();
   QPointer<PLVView> view(this);
   alerts().show({kDeleteQuestion, "", {"Yes", "No"}}, [view, asked](int answer) {
     const std::shared_ptr<FontObject> label = asked.lock();
@@ -96,9 +91,9 @@ void PLVView::askToDeleteLabel() {
 
 void PLVView::labelHitTest(int x, int y) {
   const double p = pixelsPerInch();
-  const int count = std::min(pMySystemInfo->iFontObjectCount, kMaxFontObjects);
-  for (int i = 0; i < count; ++i) {
-    const FontObject* label = pMySystemInfo->oFontObject[static_cast<std::size_t>(i)].get();
+  const auto labels = fontObjectsSnapshot(*pMySystemInfo);
+  for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
+    const FontObject* label = labels[static_cast<std::size_t>(i)].get();
     if (label == nullptr) continue;
     const LabelFrame frame = labelFrame(*label, p, frame_.output.dpi);
     iX1Text = frame.x1;
@@ -179,7 +174,7 @@ void PLVView::moveLabel(double dx, double dy) {
   iX2Text += stepX;
   iY1Text += stepY;
   iY2Text += stepY;
-  FontObject* label = selectedLabel();
+  const std::shared_ptr<FontObject> label = selectedLabel();
   const double p = pixelsPerInch();
   if (label == nullptr || !(p > 0)) return;
   label->xPos = iX1Text / p;
@@ -188,7 +183,7 @@ void PLVView::moveLabel(double dx, double dy) {
 }
 
 void PLVView::scaleLabel(double dy) {
-  FontObject* label = selectedLabel();
+  const std::shared_ptr<FontObject> label = selectedLabel();
   const OutputGeometry& output = frame_.output;
   const double extent = output.widthInches > output.heightInches ? width() : height();
   if (label == nullptr || !(extent > 0)) return;

@@ -17,13 +17,13 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
   pMySystemInfo = composition_.get();
   plvImagePath = homeDir() + "/Pictures/Plovik/";
   worker_ = std::make_unique<Worker>(*composition_, viewInput_, stages_, workerIdle);
+  worker_->attachIdleSteps(&idleSteps_);
   worker_->StartMainThread();
 }
 
 PlovikAppDelegate::~PlovikAppDelegate() {
   worker_->stop();
   worker_->attachHost(nullptr);
-  worker_->attachIdleSteps(nullptr);
   if (mainWindow_) mainWindow_->mainView()->setPanels(nullptr);
 }
 
@@ -38,7 +38,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   scalePanel_.controller = controlWindow_.get();
   // The batch runs in the worker's idle cycles; its page is the control window's batch tab.
   batch_ = std::make_unique<BatchController>(si);
-  worker_->attachIdleSteps(batch_.get());
+  batch_->registerIdleStep(idleSteps_);
   QWidget* batchTab = controlWindow_->ui().pageBatchEvent;
   auto* batchLayout = new QVBoxLayout(batchTab);
   auto* batchPage = new BatchPage(*batch_, batchTab);

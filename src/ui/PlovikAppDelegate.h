@@ -56,6 +56,8 @@ class PlovikAppDelegate {
   ViewInput viewInput_;
   EngineOperations operations_;
   RenderPasses stages_{operations_};
+  // The worker's one idle-steps object; each workflow registers its step with it.
+  IdleSteps idleSteps_;
   std::unique_ptr<Worker> worker_;
   // Outlives the control window, whose batch page refers to it.
   std::unique_ptr<BatchController> batch_;

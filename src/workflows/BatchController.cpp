@@ -41,6 +41,16 @@ BatchController::BatchController(SystemInfo& composition, SettleSleep settleSlee
   nextBatchPLVFile_.setFolderToCheck(settings_.plvFolder);
 }
 
+void BatchController::attachStatusSink(BatchStatusSink* sink) {
+  std::lock_guard lock(sinkMutex_);
+  sink_ = sink;
+}
+
+void BatchController::tellSink(const std::function<void(BatchStatusSink&)>& tell) {
+  std::lock_guard lock(sinkMutex_);
+  if (sink_ != nullptr) tell(*sink_);
+}
+
 BatchSettings BatchController::settings() const {
   std::lock_guard lock(settingsMutex_);
   return settings_;
@@ -143,10 +153,9 @@ void BatchController::stop() { bStopBatchProcessing = true; }
 int32_t BatchController::ShowBatchStatus() { return recount(settings()).total; }
 
 BatchJobDefaults BatchController::jobDefaults(const BatchSettings& settings) {
-  std::lock_guard lock(sourceMutex_);
   const SystemInfo& si = composition_;
-  return BatchJobDefaults{si.pForegroundBitmapInfo->sSourceImageFullPath,
-                          si.pBackgroundBitmapInfo->sSourceImageFullPath,
+  return BatchJobDefaults{si.pForegroundBitmapInfo->sourceImageFullPath(),
+                          si.pBackgroundBitmapInfo->sourceImageFullPath(),
                           si.bOutputTransparency,
                           si.bShowOrgImage,
                           si.bUseBlueLogic,
@@ -183,8 +192,12 @@ BatchController::Scan BatchController::recount(const BatchSettings& settings) {
     scan.second = jobList_.iNextXMLBatchElement();
   }
   iTotalInBatch_ = scan.total;
-  if (BatchStatusSink* sink = sink_.load()) sink->showBatchCounts(scan.total, scan.second);
+  tellSink([&](BatchStatusSink& sink) { sink.showBatchCounts(scan.total, scan.second); });
   return scan;
+}
+
+void BatchController::registerIdleStep(IdleSteps& steps) {
+  steps.add(IdleSteps::Kind::Batch, [this](SystemInfo& si) { nextBatchImageToProcess(si); });
 }
 
 void BatchController::nextBatchImageToProcess(SystemInfo& si) {
@@ -241,7 +254,7 @@ std::optional<BatchController::Choice> BatchController::choose(SystemInfo& si, c
     settings_.outputType = job->iOutputFileType;
   }
   const int32_t type = job->iOutputFileType;
-  postToMain([this, type] { composition_.oPLVInfo->iLastBatchLastOutputFileType = type; });
+  mainThread_.post([this, type] { composition_.oPLVInfo->iLastBatchLastOutputFileType = type; });
   // Set before the job's settings file loads, so that a file brings its own values of them.
   si.bOutputTransparency = job->OutputTransparency;
   si.bShowOrgImage = job->NoGreenScreenProcessing;
@@ -278,22 +291,18 @@ void BatchController::loadChanges(SystemInfo& si, const BatchSettings& settings,
 
 void BatchController::setLayerSource(SystemInfo& si, bool foreground, const std::string& path) {
   BitmapInfo& layer = foreground ? *si.pForegroundBitmapInfo : *si.pBackgroundBitmapInfo;
-  {
-    std::lock_guard lock(sourceMutex_);
-    layer.setSourceImageFullPath(path);
-  }
+  layer.setSourceImageFullPath(path);
   layer.bOrgFileChange = true;
 }
 
 void BatchController::loadSettingsFile(SystemInfo& si, const std::string& path) {
   const int previousSizeIndex = si.iSelecteImageSize;
-  std::lock_guard lock(sourceMutex_);
   // The batch chose the photos; a settings file brings only its settings.
-  const std::string foreground = si.pForegroundBitmapInfo->sSourceImageFullPath;
-  const std::string background = si.pBackgroundBitmapInfo->sSourceImageFullPath;
+  const std::string foreground = si.pForegroundBitmapInfo->sourceImageFullPath();
+  const std::string background = si.pBackgroundBitmapInfo->sourceImageFullPath();
   if (!si.LoadImageStateFromXML(path, kLoadEverything)) return;
-  si.pForegroundBitmapInfo->sSourceImageFullPath = foreground;
-  si.pBackgroundBitmapInfo->sSourceImageFullPath = background;
+  setShared(si.pForegroundBitmapInfo->sSourceImageFullPath, foreground);
+  setShared(si.pBackgroundBitmapInfo->sSourceImageFullPath, background);
   // The step runs on the rendering thread between passes, so it adopts what the load left at once.
   si.adoptPendingObjects();
   adoptOutputSizeChange(si, previousSizeIndex);
@@ -313,11 +322,11 @@ void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeInde
     }
   }
   si.iCurrentTemplateIndex = templateIndex;
-  postToMain([this, templateIndex, title] {
+  mainThread_.post([this, templateIndex, title] {
     composition_.oPLVInfo->iSelectedPrinterTemplate = templateIndex;
     composition_.oPLVInfo->sSelectedPrinterTemplate = title;
   });
-  if (BatchStatusSink* sink = sink_.load()) sink->outputSizeChanged();
+  tellSink([](BatchStatusSink& sink) { sink.outputSizeChanged(); });
 }
 
 std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
@@ -328,10 +337,7 @@ std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const 
   parts.foreground = settings.subfolders ? subfolderFileName(next.foreground) : next.foreground;
   parts.background = next.background;
   parts.settings = next.settings;
-  {
-    std::lock_guard lock(sourceMutex_);
-    parts.currentForeground = si.pForegroundBitmapInfo->sSourceImageFullPath;
-  }
+  parts.currentForeground = si.pForegroundBitmapInfo->sourceImageFullPath();
   if (settings.outputStyle == kBatchStyleNumbered) parts.fileNumber = iNextFileNumber_.fetch_add(1);
   std::string path = batchOutputPath(settings.outputStyle, parts);
   if (!liesInsideFolder(path, settings.outputFolder)) {
@@ -372,7 +378,7 @@ void BatchController::finishBatch() {
   recount(settings());
   bBatchProcessingStopped = true;
   bStopBatchProcessing = false;
-  if (BatchStatusSink* sink = sink_.load()) sink->batchStopped();
+  tellSink([](BatchStatusSink& sink) { sink.batchStopped(); });
 }
 
 }  // namespace plovik

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/IdleSteps.h"
+#include "platform/MainThread.h"
 #include "workflows/BatchCombination.h"
 #include "workflows/BatchJobList.h"
 #include "workflows/BatchSettings.h"
@@ -32,7 +33,7 @@ class SystemInfo;
 
 inline constexpr char kBatchHistoryFileName[] = "ForegroundHistory.dat";
 
-class BatchController : public IdleSteps {
+class BatchController {
  public:
   // Wires the scanners from the composition's settings; the batch starts stopped. settleSleep is one
   // pause of the wait for a new foreground that may still be growing.
@@ -40,8 +41,9 @@ class BatchController : public IdleSteps {
   BatchController(const BatchController&) = delete;
   BatchController& operator=(const BatchController&) = delete;
 
-  // The tab; nullptr (the start) drops the status.
-  void attachStatusSink(BatchStatusSink* sink) { sink_.store(sink); }
+  // The tab; nullptr (the start) drops the status. Once this returns, the previous sink is called no
+  // more, so a tab detaches itself in its destructor.
+  void attachStatusSink(BatchStatusSink* sink);
 
   // --- Panel actions (main thread). Each saves the settings file at once. ---
   // A folder; the empty string clears it. Folders that count recount.
@@ -75,8 +77,10 @@ class BatchController : public IdleSteps {
   int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
   const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
 
-  // The batch step: the worker calls it in each idle cycle.
-  void nextBatchImageToProcess(SystemInfo& composition) override;
+  // The batch step, run by the worker in each idle cycle once registered.
+  void nextBatchImageToProcess(SystemInfo& composition);
+  // Registers the batch step; the batch must outlive the worker's use of steps.
+  void registerIdleStep(IdleSteps& steps);
 
  private:
   // What a recount found: the total, the second number the tab shows, and the lists and history the
@@ -107,15 +111,16 @@ class BatchController : public IdleSteps {
   // Saves the result of the last pass; only a saved result enters the history (and history).
   bool savePendingResult(SystemInfo& si, BatchHistory& history);
   void finishBatch();
+  // Calls tell with the attached sink, if any, under the lock that detaching takes.
+  void tellSink(const std::function<void(BatchStatusSink&)>& tell);
 
   SystemInfo& composition_;
   const SettleSleep settleSleep_;
-  std::atomic<BatchStatusSink*> sink_{nullptr};
+  std::mutex sinkMutex_;
+  BatchStatusSink* sink_ = nullptr;
 
   mutable std::mutex settingsMutex_;
   BatchSettings settings_;
-  // Guards the layers' source paths, which the step writes and a job-list recount reads.
-  std::mutex sourceMutex_;
   // Serializes recounts, which the main thread and the worker both run over the same scanners.
   std::mutex recountMutex_;
 
@@ -138,6 +143,9 @@ class BatchController : public IdleSteps {
   std::string sSaveFileName;
   int32_t pendingOutputType_ = 1;
   std::optional<std::string> pendingKey_;
+
+  // Last, so that it closes first.
+  PostGuard mainThread_;
 };
 
 }  // namespace plovik

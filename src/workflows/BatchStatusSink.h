@@ -1,6 +1,7 @@
 #pragma once
 // What the batch tells its tab. Called from the main thread (the panel's actions) and from the worker
-// (the batch step); implementations post every call to the main thread and return at once.
+// (the batch step); implementations post every call to the main thread and return at once. A sink
+// detaches itself from the batch before it goes; the batch then calls it no more.
 #include <cstdint>
 
 namespace plovik {

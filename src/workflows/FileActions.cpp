@@ -7,6 +7,7 @@
 
 #include "engine/MaskPreview.h"
 #include "model/ColorPreset.h"
+#include "model/FontObjectList.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "workflows/OverlaySearch.h"
@@ -68,15 +69,15 @@ void setOverlay(SystemInfo& si, OverlayKind kind, const std::string& path) {
   switch (kind) {
     case OverlayKind::Frame:
       si.bHaveFrameOverlay = true;
-      si.sFrameOverlay = path;
+      setShared(si.sFrameOverlay, path);
       return;
     case OverlayKind::Foreground:
       si.bHaveForegroundOverlay = true;
-      si.sForegroundOverlay = path;
+      setShared(si.sForegroundOverlay, path);
       return;
     case OverlayKind::Background:
       si.bHaveBackgroundOverlay = true;
-      si.sBackgroundOverlay = path;
+      setShared(si.sBackgroundOverlay, path);
       // The background overlay is drawn into the background layer, which must be rebuilt.
       si.pBackgroundBitmapInfo->bScaleChange = true;
       return;
@@ -196,11 +197,11 @@ void FileActions::saveImage() {
   const bool review = !handedOver && si_.bBatchReviewActive;
   std::string path;
   if (handedOver) {
-    path = si_.pForegroundBitmapInfo->sSourceImageFullPath;
+    path = si_.pForegroundBitmapInfo->sourceImageFullPath();
   } else if (review) {
     path = si_.sBatchReviewFileSavePath;
   } else {
-    const std::string proposed = proposedSaveName(si_.pForegroundBitmapInfo->sSourceImageFullPath,
+    const std::string proposed = proposedSaveName(si_.pForegroundBitmapInfo->sourceImageFullPath(),
                                                   si_.oPLVInfo->sPrefix, si_.bOutputTransparency);
     if (!savePanel(proposed)) return;
     path = imageSaveURL_;
@@ -230,7 +231,11 @@ void FileActions::loadEffectImage(EffectImage image) {
   const EffectPicker picker = effectPicker(image);
   const auto chosen = chooseFile(picker.title, homeResourceDir() + "/" + picker.folder);
   if (!chosen) return;
-  picker.field(si_) = *chosen;
+  {
+    // The field may lie in an object that the rendering thread swaps in under this lock.
+    std::lock_guard lock(settingsMutex());
+    picker.field(si_) = *chosen;
+  }
   panels_.effectImageChosen(image);
 }
 
@@ -240,11 +245,9 @@ void FileActions::loadImage() {
   if (!chosen) return;
   settings.sImagePath = *chosen;
   saveSettings();
-  const int selected = si_.iSelectedImageObject;
-  if (selected < 0 || selected >= std::min(si_.iFontObjectCount, kMaxFontObjects)) return;
-  const auto& label = si_.oFontObject[static_cast<std::size_t>(selected)];
+  const std::shared_ptr<FontObject> label = fontObjectAt(si_, si_.iSelectedImageObject);
   if (!label || !label->isImage) return;
-  label->sText = *chosen;
+  setShared(label->sText, *chosen);
   panels_.labelImageChosen(*label);
   si_.StartUpdate();
 }

@@ -17,14 +17,27 @@ std::optional<std::uintmax_t> sizeOf(const std::string& path) {
   return size;
 }
 
+bool modifiedLongAgo(const std::string& path, const FileClockNow& now) {
+  std::error_code error;
+  const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, error);
+  return !error && now() - modified >= kSettleInterval;
+}
+
 }  // namespace
 
 SettleSleep defaultSettleSleep() {
   return [] { std::this_thread::sleep_for(kSettleInterval); };
 }
 
-std::uintmax_t waitUntilFileSettles(const std::string& path, const SettleSleep& sleep) {
+FileClockNow fileClockNow() {
+  return [] { return std::filesystem::file_time_type::clock::now(); };
+}
+
+std::uintmax_t waitUntilFileSettles(const std::string& path, const SettleSleep& sleep,
+                                    const FileClockNow& now) {
   std::optional<std::uintmax_t> previous = sizeOf(path);
+  // A finished copy needs no wait: nothing has written to it for longer than the wait would last.
+  if (previous && modifiedLongAgo(path, now)) return *previous;
   for (;;) {
     sleep();
     const std::optional<std::uintmax_t> current = sizeOf(path);

@@ -88,13 +88,12 @@ class RecordingStages : public PassStages {
   EventLog& log_;
 };
 
+// Logs "idle" first in each idle cycle.
 class RecordingIdleSteps : public IdleSteps {
  public:
-  explicit RecordingIdleSteps(EventLog& log) : log_(log) {}
-  void NextGalleryImageToProcess(SystemInfo&) override { log_.add("idle"); }
-
- private:
-  EventLog& log_;
+  explicit RecordingIdleSteps(EventLog& log) {
+    add(Kind::BackgroundGallery, [&log](SystemInfo&) { log.add("idle"); });
+  }
 };
 
 // Output size and 2 x 2 buffers at both resolutions, without a size table.
@@ -140,9 +139,58 @@ inline Events takeStretch(EventLog& log) {
   return stretch;
 }
 
+// A wait clock that stands still until the test advances it. It counts the waits begun on it and
+// remembers the longest wait asked for.
+class ManualClock final : public WaitClock {
+ public:
+  void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+               std::chrono::microseconds longest, const std::function<bool()>& done) override {
+    const std::chrono::microseconds end = now() + longest;
+    {
+      std::lock_guard count(mutex_);
+      ++waits_;
+      longest_ = longest;
+      changed_.notify_all();
+    }
+    wake.wait(lock, [&] { return done() || now() >= end; });
+  }
+  // Moves the time on; signal is the one the waits are woken through.
+  void advance(std::chrono::microseconds by, WakeSignal& signal) {
+    {
+      std::lock_guard lock(mutex_);
+      now_ += by;
+    }
+    signal.notify();
+  }
+  // Waits (generously) until count waits have begun.
+  bool waitForWaits(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return waits_ >= count; });
+  }
+  int waits() {
+    std::lock_guard lock(mutex_);
+    return waits_;
+  }
+  std::chrono::microseconds longest() {
+    std::lock_guard lock(mutex_);
+    return longest_;
+  }
+
+ private:
+  std::chrono::microseconds now() {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::chrono::microseconds now_{0}, longest_{0};
+  int waits_ = 0;
+};
+
 struct WorkerHarness {
-  explicit WorkerHarness(std::chrono::microseconds idleSleep = std::chrono::milliseconds(1))
-      : composition(std::make_unique<SystemInfo>()), worker(*composition, view, stages, idleSleep) {
+  explicit WorkerHarness(std::chrono::microseconds idleSleep = std::chrono::milliseconds(1),
+                         WaitClock& clock = steadyWaitClock())
+      : composition(std::make_unique<SystemInfo>()), worker(*composition, view, stages, idleSleep, clock) {
     worker.attachIdleSteps(&idle);
   }
   ~WorkerHarness() { worker.stop(); }

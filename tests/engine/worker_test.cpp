@@ -248,12 +248,33 @@ TEST(Worker, WhileTheMouseIsDownItShowsTheBlendAndRunsNoPass) {
   EXPECT_EQ(si.pCombinedBitmapInfo->pBitmapDataLowRes->data()[0], 150);
 }
 
-TEST(Worker, StopInterruptsTheIdleSleep) {
-  WorkerHarness harness(std::chrono::hours(1));
-  harness.worker.StartMainThread();
-  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "idle") == 1; }));
+// The idle wait is measured by a clock that stands still unless the test moves it: only a request, a
+// stop or the full idle sleep on that clock can end it.
+TEST(Worker, ARequestOrAStopEndsTheIdleWaitAtOnceAndTheWaitLastsAtMostTheIdleSleep) {
+  ManualClock clock;
+  WorkerHarness harness(Worker::kIdleSleep, clock);
+  SystemInfo& si = *harness.composition;
+  giveBuffers(si);
+  harness.worker.attachHost(&harness.host);
+  ASSERT_TRUE(harness.startAndSettle());
+  ASSERT_TRUE(clock.waitForWaits(1));
+  EXPECT_EQ(clock.longest(), Worker::kIdleSleep);
+
+  // A request during the wait: one pass at once, then the next wait; no time has passed.
+  si.StartUpdate();
+  EXPECT_EQ(harness.nextStretch(), kOnePass);
+  ASSERT_TRUE(clock.waitForWaits(2));
+  EXPECT_EQ(clock.waits(), 2);
+
+  // Without a request the wait ends when the idle sleep has passed: one more idle cycle, no pass.
+  clock.advance(Worker::kIdleSleep, si.idleWake);
+  ASSERT_TRUE(clock.waitForWaits(3));
+  const Events events = harness.log.snapshot();
+  EXPECT_EQ(count(events, "idle"), 1u);
+  EXPECT_EQ(count(events, "preview"), 0u);
+
   harness.worker.stop();
-  EXPECT_EQ(count(harness.log.snapshot(), "idle"), 1u);
+  EXPECT_EQ(clock.waits(), 3);
 }
 
 TEST(Worker, StopAbandonsAPassInProgress) {

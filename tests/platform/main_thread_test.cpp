@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -48,6 +50,31 @@ TEST(MainThread, WaitReturnsAfterTheBlockRanOnTheMainThread) {
   worker.join();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(ranOnMain);
+}
+
+TEST(MainThread, BlocksPostedThroughAGuardRunOnlyWhileItsOwnerLives) {
+  struct Owner {
+    int& runs;
+    PostGuard guard;
+  };
+  int keptRuns = 0, goneRuns = 0;
+  std::unique_ptr<Owner> kept(new Owner{keptRuns, {}});
+  std::unique_ptr<Owner> gone(new Owner{goneRuns, {}});
+  std::thread sender([&] {
+    for (Owner* owner : {kept.get(), gone.get()})
+      for (int i = 0; i < 3; ++i) owner->guard.post([&runs = owner->runs] { ++runs; });
+  });
+  sender.join();
+  // The blocks are queued; one owner goes before the main thread reaches them.
+  gone.reset();
+  ASSERT_TRUE(pumpUntil([&] { return keptRuns == 3; }));
+  // A post through a closed guard is dropped as well.
+  kept->guard.close();
+  std::thread late([&] { kept->guard.post([&] { ++keptRuns; }); });
+  late.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(keptRuns, 3);
+  EXPECT_EQ(goneRuns, 0);
 }
 
 TEST(MainThread, AWaitingThreadGivesUpWhenTheApplicationQuits) {

@@ -136,7 +136,8 @@ class BatchRunTest : public test::TempHomeTest {
 
     controller_ = newController();
     worker_ = std::make_unique<Worker>(*composition_, view_, stages_, std::chrono::milliseconds(1));
-    worker_->attachIdleSteps(controller_.get());
+    controller_->registerIdleStep(idleSteps_);
+    worker_->attachIdleSteps(&idleSteps_);
     worker_->StartMainThread();
   }
   void TearDown() override { worker_->stop(); }
@@ -200,6 +201,7 @@ class BatchRunTest : public test::TempHomeTest {
   ViewInput view_;
   MatteStages stages_;
   RecordingSink sink_;
+  IdleSteps idleSteps_;
   std::unique_ptr<BatchController> controller_;
   std::unique_ptr<Worker> worker_;
 };
@@ -247,9 +249,10 @@ TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {
   EXPECT_FALSE(fs::exists(out_ / kAllOutputs[2]));
   EXPECT_EQ(sink_.processed(), 2) << "the count after Stop is the results written";
 
-  // The next run of the application: a new controller over the same folders.
+  // The next run of the application: a new controller over the same folders (the stopped one stays
+  // registered and does nothing).
   auto restarted = newController();
-  worker_->attachIdleSteps(restarted.get());
+  restarted->registerIdleStep(idleSteps_);
   ASSERT_TRUE(restarted->start());
   ASSERT_TRUE(sink_.waitForStops(2));
   worker_->stop();

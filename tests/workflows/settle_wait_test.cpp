@@ -11,8 +11,14 @@
 namespace plovik {
 namespace {
 
+// The clock of the waits below stands this long after the file's last modification.
+FileClockNow sinceModified(const std::string& path, std::chrono::milliseconds age) {
+  return [path, age] { return std::filesystem::last_write_time(path) + age; };
+}
+
 // A copy in progress: another thread appends a chunk during each of the first three pauses of the
-// wait. The wait must outlast the growth and return only after a pause in which nothing changed.
+// wait, each time just before the clock is read. The wait must outlast the growth and return only
+// after a pause in which nothing changed.
 TEST(SettleWait, WaitsUntilAFileGrownByAnotherThreadStopsGrowing) {
   test::TempHome home;
   const std::string path = (home.root() / "arriving.jpg").string();
@@ -40,7 +46,7 @@ TEST(SettleWait, WaitsUntilAFileGrownByAnotherThreadStopsGrowing) {
     ++requested;
     changed.notify_all();
     changed.wait(lock, [&] { return written == requested; });
-  });
+  }, sinceModified(path, std::chrono::milliseconds(10)));
   {
     std::lock_guard lock(mutex);
     done = true;
@@ -50,6 +56,24 @@ TEST(SettleWait, WaitsUntilAFileGrownByAnotherThreadStopsGrowing) {
 
   EXPECT_EQ(pauses, 4);
   EXPECT_EQ(size, 310u);
+}
+
+// A file whose last change lies a second or more in the past is a finished copy: it is taken without
+// a pause. A younger one is watched for one pause at least.
+TEST(SettleWait, AFileUnchangedForASecondIsTakenAtOnce) {
+  test::TempHome home;
+  const std::string path = (home.root() / "copied.jpg").string();
+  std::ofstream(path, std::ios::binary) << std::string(42, 'x');
+  const struct {
+    std::chrono::milliseconds age;
+    int pauses;
+  } cases[] = {{std::chrono::hours(5), 0}, {std::chrono::milliseconds(1000), 0},
+               {std::chrono::milliseconds(999), 1}, {std::chrono::milliseconds(0), 1}};
+  for (const auto& c : cases) {
+    int pauses = 0;
+    EXPECT_EQ(waitUntilFileSettles(path, [&] { ++pauses; }, sinceModified(path, c.age)), 42u);
+    EXPECT_EQ(pauses, c.pauses) << c.age.count() << " ms after the last change";
+  }
 }
 
 TEST(SettleWait, AFileThatCannotBeReadCountsAsSettled) {

@@ -184,8 +184,12 @@ void AddReflection(PassContext& context, Resolution resolution, int threads) {
     if (b->width() != w || b->height() != h) return;
 
   const ReflectionConstants k = deriveConstants(si, w, h, full);
-  // Copied once, so every pixel of the pass sees the same settings.
-  const ImageTexture settings = si.oReflectionTexture ? *si.oReflectionTexture : ImageTexture{};
+  // Copied once, so every pixel of the pass sees the same settings; under the settings lock, since the
+  // file picker writes the texture's path into this object.
+  const ImageTexture settings = [&] {
+    std::lock_guard lock(settingsMutex());
+    return si.oReflectionTexture ? *si.oReflectionTexture : ImageTexture{};
+  }();
   std::optional<TextureMap> texture;
   if (settings.bHaveTexture) {
     texture = setUpTexture(settings.sTextureFileName, w, h);
