@@ -6,6 +6,8 @@
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
+#include "ui/mail/DeliveryPage.h"
+#include "workflows/print/TemplatePrint.h"
 #include "ui_ControlPickerWindow.h"
 
 namespace plovik {
@@ -37,6 +39,11 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   QWidget* batchTab = controlWindow_->ui().pageBatchEvent;
   auto* batchLayout = new QVBoxLayout(batchTab);
   batchLayout->addWidget(new BatchPage(*batch_, batchTab));
+  // Printing and mail share the tab with the batch.
+  printSink_ = std::make_unique<PrinterSink>();
+  printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
+  mail_ = std::make_unique<SendSomeMail>(si, loadDeliveryConfiguration());
+  batchLayout->addWidget(new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab));
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
@@ -48,6 +55,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   addFileActionMenus(*mainWindow_->menuBar(), *fileActions_);
   QObject::connect(controlWindow_->ui().mainButtonSave, &QPushButton::clicked,
                    [actions = fileActions_.get()] { actions->saveImage(); });
+  addPrintActions(*mainWindow_->menuBar(), [this] { runPageLayout(); }, [this] { printImage(); });
+  QObject::connect(controlWindow_->ui().mainButtonPrint, &QPushButton::clicked, [this] { printImage(); });
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
   worker_->attachHost(host_.get());
@@ -62,6 +71,15 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   si.StartUpdate();
+}
+
+void PlovikAppDelegate::runPageLayout() {
+  plovik::runPageLayout(mainWindow_ ? static_cast<QWidget*>(mainWindow_.get()) : nullptr);
+}
+
+void PlovikAppDelegate::printImage() {
+  if (!printSink_) return;
+  printComposite(*composition_, composition_->oPLVInfo->iSelectedPrinterTemplate, *printSink_, printPanel_.get());
 }
 
 void PlovikAppDelegate::openHandedOverFiles(const std::vector<std::string>& paths) {

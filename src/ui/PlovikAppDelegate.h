@@ -17,8 +17,10 @@
 #include "ui/PlacementPanels.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowFileActionPanels.h"
+#include "ui/print/PrintDialogs.h"
 #include "workflows/BatchController.h"
 #include "workflows/FileActions.h"
+#include "workflows/mail/SendSomeMail.h"
 
 namespace plovik {
 
@@ -34,6 +36,10 @@ class PlovikAppDelegate {
   void applicationDidFinishLaunching();
   // Files handed over by another application (or given on the command line) open as the foreground.
   void openHandedOverFiles(const std::vector<std::string>& paths);
+  // The page-layout panel; its paper is then the one every print uses.
+  void runPageLayout();
+  // The interactive print of the composite with the interactive template (File menu, Print button).
+  void printImage();
 
   SystemInfo* pMySystemInfo = nullptr;
   // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
@@ -56,8 +62,11 @@ class PlovikAppDelegate {
   EngineOperations operations_;
   RenderPasses stages_{operations_};
   std::unique_ptr<Worker> worker_;
-  // Outlives the control window, whose batch page refers to it.
+  // These outlive the control window, whose batch and delivery pages refer to them.
   std::unique_ptr<BatchController> batch_;
+  std::unique_ptr<PrinterSink> printSink_;
+  std::unique_ptr<PrintDialogPanel> printPanel_;
+  std::unique_ptr<SendSomeMail> mail_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;
