@@ -34,7 +34,7 @@ class Handler:
         summary = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
-            "login": session.login_data.decode() if isinstance(session.login_data, bytes) else session.login_data,
+            "login": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None,
             "subject": str(parsed["subject"]),
             "date": parsed["date"] is not None,
             "message_id": parsed["message-id"] is not None,
@@ -57,7 +57,7 @@ class Handler:
 def authenticator(server, session, envelope, mechanism, auth_data):
     if isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
             and auth_data.password.decode() == password:
-        return AuthResult(success=True)
+        return AuthResult(success=True, auth_data=auth_data)
     # handled=False lets the server answer the refusal itself; anything else leaves the client waiting.
     return AuthResult(success=False, handled=False)
 
@@ -74,7 +74,8 @@ options = dict(hostname="127.0.0.1", port=free_port(), authenticator=authenticat
 if mode == "starttls":
     options.update(tls_context=context, require_starttls=True)
 elif mode == "smtps":
-    options.update(ssl_context=context)
+    # The server cannot tell that a connection it wrapped itself is encrypted: it would not offer AUTH.
+    options.update(ssl_context=context, auth_require_tls=False)
 controller = Controller(Handler(), **options)
 controller.start()
 print(controller.port, flush=True)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenuBar>
 #include <QTest>
 #include <filesystem>
 
@@ -41,6 +43,10 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   EXPECT_EQ(si.iSelectedAdjustment, 0);
   EXPECT_EQ(si.iSelectedEffect, 12);
   EXPECT_EQ(si.pSaveButton, static_cast<SaveButton*>(delegate.pMyAdjustmetnControler));
+  // Printing: the File menu's page setup and print, and the delivery panels in the batch tab.
+  EXPECT_NE(delegate.mainViewController->menuBar()->findChild<QAction*>("printImage"), nullptr);
+  EXPECT_NE(delegate.mainViewController->menuBar()->findChild<QAction*>("runPageLayout"), nullptr);
+  EXPECT_NE(delegate.pMyAdjustmetnControler->window()->findChild<QWidget*>("buttonShowPrinterTemplate"), nullptr);
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
