@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "model/ImageDecode.h"
 #include "model/SystemInfo.h"
 #include "workflows/print/TemplateCanvas.h"
 #include "workflows/print/TemplatePrint.h"
@@ -51,7 +50,7 @@ void TemplateView::layOut() {
   QImage picture;
   PixelBufferPtr composite;
   if (bBatchPrint) {
-    picture = readPlainImage(sBatchImageFullPath);
+    picture = decodePrintPicture(sBatchImageFullPath);
   } else {
     composite = si->pCombinedBitmapInfo->pBitmapData;
     if (composite) picture = composite->image();

@@ -57,8 +57,8 @@ SendSomeMail::SendSomeMail(SystemInfo& composition, DeliveryConfiguration config
 
 SendSomeMail::~SendSomeMail() {
   stopping_ = true;
-  std::lock_guard lock(threadsMutex_);
-  for (std::thread& thread : threads_) thread.join();
+  std::lock_guard lock(flightsMutex_);
+  for (Flight& flight : flights_) flight.thread.join();
 }
 
 MailSetup SendSomeMail::currentSetup() const {
@@ -93,11 +93,19 @@ bool SendSomeMail::send(const MailRequest& request, const MailSetup& setup) {
 
 void SendSomeMail::sendInBackground(const MailRequest& request, std::function<void(bool)> done) {
   MailSetup setup = currentSetup();
-  std::lock_guard lock(threadsMutex_);
-  threads_.emplace_back([this, request, setup = std::move(setup), done = std::move(done)] {
+  std::lock_guard lock(flightsMutex_);
+  std::erase_if(flights_, [](Flight& flight) {
+    if (!flight.done->load()) return false;
+    flight.thread.join();
+    return true;
+  });
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([this, request, setup = std::move(setup), done = std::move(done), finished] {
     const bool sent = send(request, setup);
     if (done) postToMain([done, sent] { done(sent); });
+    finished->store(true);
   });
+  flights_.push_back({std::move(thread), std::move(finished)});
 }
 
 bool SendSomeMail::sendEventMail(const std::string& attachmentPath, const std::string& address) {

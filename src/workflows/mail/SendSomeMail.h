@@ -4,6 +4,7 @@
 // whole when it starts, so sends on several threads never share a half-prepared message.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -68,8 +69,13 @@ class SendSomeMail {
   DeliveryConfiguration configuration_;
   std::string caFile_;
   std::atomic<bool> stopping_{false};
-  std::mutex threadsMutex_;
-  std::vector<std::thread> threads_;
+  // Sends running on threads of their own; finished ones are joined at the next send.
+  struct Flight {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex flightsMutex_;
+  std::vector<Flight> flights_;
 };
 
 // The alert after a send that did not go out.

@@ -21,25 +21,13 @@ const PrinterPage* templateAt(const SystemInfo& composition, int index) {
   return &composition.oPrinterPages[static_cast<std::size_t>(index)];
 }
 
-QImage decodeTurned(const std::string& path) {
-  DecodeResult decoded = decodeSourceFile(path);
-  if (!decoded.source) {
-    qWarning("Nothing printed: %s", decoded.error.c_str());
-    return {};
-  }
-  QImage image = std::move(decoded.source->image);
-  if (decoded.source->orientation != 0)
-    image = image.transformed(QTransform().rotate(decoded.source->orientation));
-  return image;
-}
-
 PrintOutcome printFileOn(const SystemInfo& composition, const PrinterPage* page, const std::string& path,
                          const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
   if (page == nullptr || templateCanvasSize(*page).isEmpty()) {
     qWarning("Nothing printed for %s: the print template has no page", path.c_str());
     return PrintOutcome::NoTemplate;
   }
-  const QImage picture = decodeTurned(path);
+  const QImage picture = decodePrintPicture(path);
   if (picture.isNull()) return PrintOutcome::NoPicture;
   return printOnTemplate(canvas, *page, picture, copies, printerName, sink);
 }
@@ -114,6 +102,18 @@ PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& pat
   const int copies = takePrintCopies(eventComposition.iEventPrintCount);
   return printFileOn(eventComposition, templateAt(eventComposition, index), path, settings.sEventModePrinterName,
                      copies, canvas, sink);
+}
+
+QImage decodePrintPicture(const std::string& path) {
+  DecodeResult decoded = decodeSourceFile(path);
+  if (!decoded.source) {
+    qWarning("No picture to print: %s", decoded.error.c_str());
+    return {};
+  }
+  QImage image = std::move(decoded.source->image);
+  if (decoded.source->orientation != 0)
+    image = image.transformed(QTransform().rotate(decoded.source->orientation));
+  return image;
 }
 
 int lastTemplateTitled(const SystemInfo& composition, const std::string& title) {

@@ -60,6 +60,10 @@ PrintOutcome printImageFile(const SystemInfo& composition, int templateIndex, co
 PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& path, QImage& canvas,
                             PrintSink& sink);
 
+// The picture of an image file as its viewer shows it (EXIF orientation applied); null, logged, when
+// it cannot be decoded.
+QImage decodePrintPicture(const std::string& path);
+
 // The index of the last template titled title among composition's templates, else 0; -1 with none.
 int lastTemplateTitled(const SystemInfo& composition, const std::string& title);
 
