@@ -35,12 +35,6 @@ W* outlet(const QObject* owner, const char* name) {
   return widget;
 }
 
-std::vector<std::string> alertTitles(const test::RecordingAlerts& alerts) {
-  std::vector<std::string> titles;
-  for (const AlertRequest& alert : alerts.shown()) titles.push_back(alert.title);
-  return titles;
-}
-
 class DeliveryPanels : public test::TempHomeTest {
  protected:
   void SetUp() override {
@@ -127,7 +121,7 @@ TEST_F(DeliveryPanels, TheGmailPresetIsStoredWhenThePanelCloses) {
   panel.ShowSMTPServer();
   test::RecordingAlerts alerts;
   outlet<QPushButton>(&panel, "buttonGMailSettings")->click();
-  EXPECT_EQ(alertTitles(alerts), (std::vector<std::string>{"Make sure Pop is enabled in GMAIL Account"}));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Make sure Pop is enabled in GMAIL Account"}));
   EXPECT_TRUE(settings.bDefaultSMTPServer) << "nothing is stored before the panel closes";
   EXPECT_EQ(outlet<QLineEdit>(&panel, "textSMTPPassword")->echoMode(), QLineEdit::Password);
 
@@ -155,7 +149,7 @@ TEST_F(DeliveryPanels, ATextMessageNeedsTenDigitsAndACarrier) {
   for (const char* typed : {"555-1234", "55512345a7", "(555) 123-45678"}) {
     test::RecordingAlerts alerts;
     panel.eventModeSaveAndText(typed);
-    EXPECT_EQ(alertTitles(alerts), (std::vector<std::string>{"Bad Phone Number"})) << typed;
+    EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Bad Phone Number"})) << typed;
     EXPECT_FALSE(panel.isVisible()) << typed;
   }
 
@@ -197,7 +191,7 @@ TEST_F(DeliveryPanels, AMailWithAWrongPasswordShowsBothAlerts) {
   ASSERT_TRUE(finished.wait(120000));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
   EXPECT_TRUE(outlet<QPushButton>(&page, "buttonSendMail")->isEnabled());
-  EXPECT_EQ(alertTitles(alerts), (std::vector<std::string>{"Mail Failed to send", "Error"}));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Error"}));
   EXPECT_TRUE(server.messages().empty());
 
   settings.SetSMTPPassword("right");

@@ -22,12 +22,6 @@ using Server = test::SmtpTestServer;
 constexpr char kUser[] = "studio@example.test";
 constexpr char kPassword[] = "s3cret pass";
 
-std::vector<std::string> alertTitles(const test::RecordingAlerts& alerts) {
-  std::vector<std::string> titles;
-  for (const AlertRequest& alert : alerts.shown()) titles.push_back(alert.title);
-  return titles;
-}
-
 class Mail : public test::TempHomeTest {
  protected:
   void SetUp() override {
@@ -92,7 +86,7 @@ TEST_P(MailOverTls, LogsInAndDeliversTheAttachmentByteForByte) {
     setup.account.caFile = Server::certificateFile();
     return setup;
   }()));
-  EXPECT_EQ(alertTitles(alerts), (std::vector<std::string>{"Mail Failed to send", "Mail Sent"}));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Mail Sent"}));
   const std::vector<QJsonObject> messages = server.messages();
   ASSERT_EQ(messages.size(), 1u);
   const QJsonObject& message = messages[0];
@@ -121,7 +115,7 @@ TEST_F(Mail, AWrongPasswordFailsTheEventMailWithBothAlerts) {
   composition_->oPLVInfo->sEventModeEmailTitle = "Your photo";
   test::RecordingAlerts alerts;
   EXPECT_FALSE(mail_->sendEventMail(attachment_, "guest@example.test"));
-  EXPECT_EQ(alertTitles(alerts), (std::vector<std::string>{"Mail Failed to send", "Error"}));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Error"}));
   EXPECT_EQ(alerts.shown().at(1).message, "Message Failed to Send");
   EXPECT_TRUE(server.messages().empty());
 }
@@ -163,7 +157,7 @@ TEST_F(Mail, TheAttachmentMustBeReadable) {
   useAccount(server, false, true);
   test::RecordingAlerts alerts;
   EXPECT_FALSE(mail_->sendEventMail((temp_.root() / "missing.jpg").string(), "guest@example.test"));
-  EXPECT_EQ(alertTitles(alerts), (std::vector<std::string>{"Error"}));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Error"}));
   EXPECT_TRUE(server.messages().empty());
 }
 
