@@ -17,8 +17,10 @@ plovik::PrinterPage letterWithFourSlots() {
   page.sPageTitle = "Letter 4 x 4x5";
   page.iPageWidth = 850;
   page.iPageHeight = 1100;
-  for (const auto& [x, y] : {std::pair{25, 25}, std::pair{425, 25}, std::pair{25, 575}, std::pair{425, 575}}) {
-    plovik::PrinterPageImage& slot = page.oPrinterPageImages[static_cast<std::size_t>(page.iPrinterPageImageCount++)];
+  for (const auto& [x, y] :
+       {std::pair{25, 25}, std::pair{425, 25}, std::pair{25, 575}, std::pair{425, 575}}) {
+    plovik::PrinterPageImage& slot =
+        page.oPrinterPageImages[static_cast<std::size_t>(page.iPrinterPageImageCount++)];
     slot.iX = x;
     slot.iY = y;
     slot.iWidth = 400;

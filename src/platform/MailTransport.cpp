@@ -58,7 +58,10 @@ std::string messageId(const std::string& from) {
                 static_cast<long long>(std::time(nullptr)));
   const std::size_t at = from.rfind('@');
   std::string id = "<";
-  id.append(unique).append("@").append(at == std::string::npos ? "localhost" : from.substr(at + 1)).append(">");
+  id.append(unique)
+      .append("@")
+      .append(at == std::string::npos ? "localhost" : from.substr(at + 1))
+      .append(">");
   return id;
 }
 
@@ -105,7 +108,8 @@ std::string encodeSubjectHeader(const std::string& subject) {
   std::size_t start = 0;
   while (start < oneLine.size()) {
     std::size_t end = std::min(oneLine.size(), start + 45);
-    while (end < oneLine.size() && end > start + 1 && (static_cast<unsigned char>(oneLine[end]) & 0xc0) == 0x80)
+    while (end < oneLine.size() && end > start + 1 &&
+           (static_cast<unsigned char>(oneLine[end]) & 0xc0) == 0x80)
       --end;
     if (!header.empty()) header += ' ';
     header += "=?UTF-8?B?" + base64(oneLine.substr(start, end - start)) + "?=";
@@ -128,8 +132,8 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
   if (!curl) return {false, "libcurl could not be started"};
   CURL* c = curl.get();
   char errorText[CURL_ERROR_SIZE] = {};
-  const std::string url =
-      std::string(account.implicitTls ? "smtps://" : "smtp://") + account.host + ":" + std::to_string(account.port);
+  const std::string url = std::string(account.implicitTls ? "smtps://" : "smtp://") + account.host + ":" +
+                          std::to_string(account.port);
   const std::string from = std::string("<").append(message.from).append(">");
   CurlPtr<curl_slist> recipients(append(nullptr, std::string("<").append(message.to).append(">")));
   CurlPtr<curl_slist> headers;

@@ -20,8 +20,8 @@ bool PrinterSink::printPage(const QImage& canvas, const PrintPage& page) {
   printer.setResolution(page.dpi);
   printer.setDocName(QString::fromStdString(page.jobName));
   printer.setFullPage(true);
-  const QPageSize paper(QSizeF(page.paper.widthPoints, page.paper.heightPoints), QPageSize::Point,
-                        QString(), QPageSize::ExactMatch);
+  const QPageSize paper(QSizeF(page.paper.widthPoints, page.paper.heightPoints), QPageSize::Point, QString(),
+                        QPageSize::ExactMatch);
   printer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
   QPainter painter;
   if (!painter.begin(&printer)) {

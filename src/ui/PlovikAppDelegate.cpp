@@ -7,8 +7,8 @@
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
 #include "ui/mail/DeliveryPage.h"
-#include "workflows/print/TemplatePrint.h"
 #include "ui_ControlPickerWindow.h"
+#include "workflows/print/TemplatePrint.h"
 
 namespace plovik {
 
@@ -55,7 +55,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   addFileActionMenus(*mainWindow_->menuBar(), *fileActions_);
   QObject::connect(controlWindow_->ui().mainButtonSave, &QPushButton::clicked,
                    [actions = fileActions_.get()] { actions->saveImage(); });
-  addPrintActions(*mainWindow_->menuBar(), [this] { runPageLayout(); }, [this] { printImage(); });
+  addPrintActions(
+      *mainWindow_->menuBar(), [this] { runPageLayout(); }, [this] { printImage(); });
   QObject::connect(controlWindow_->ui().mainButtonPrint, &QPushButton::clicked, [this] { printImage(); });
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
@@ -79,7 +80,8 @@ void PlovikAppDelegate::runPageLayout() {
 
 void PlovikAppDelegate::printImage() {
   if (!printSink_) return;
-  printComposite(*composition_, composition_->oPLVInfo->iSelectedPrinterTemplate, *printSink_, printPanel_.get());
+  printComposite(*composition_, composition_->oPLVInfo->iSelectedPrinterTemplate, *printSink_,
+                 printPanel_.get());
 }
 
 void PlovikAppDelegate::openHandedOverFiles(const std::vector<std::string>& paths) {

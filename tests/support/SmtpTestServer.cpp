@@ -42,9 +42,9 @@ SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::st
   const char* modeName = mode == Mode::StartTls ? "starttls" : mode == Mode::Smtps ? "smtps" : "plain";
   const std::filesystem::path script = sourceTestsDir() / "support" / "smtp_server.py";
   // The system's interpreter: Debian's python3-aiosmtpd is installed for it alone.
-  process_.start("/usr/bin/python3",
-                 {QString::fromStdString(script.string()), modeName, out_.path(), QString::fromStdString(made.cert),
-                  QString::fromStdString(made.key), QString::fromStdString(user), QString::fromStdString(password)});
+  process_.start("/usr/bin/python3", {QString::fromStdString(script.string()), modeName, out_.path(),
+                                      QString::fromStdString(made.cert), QString::fromStdString(made.key),
+                                      QString::fromStdString(user), QString::fromStdString(password)});
   if (!process_.waitForStarted(30000)) {
     error_ = "/usr/bin/python3 did not start";
     return;

@@ -46,7 +46,8 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   // Printing: the File menu's page setup and print, and the delivery panels in the batch tab.
   EXPECT_NE(delegate.mainViewController->menuBar()->findChild<QAction*>("printImage"), nullptr);
   EXPECT_NE(delegate.mainViewController->menuBar()->findChild<QAction*>("runPageLayout"), nullptr);
-  EXPECT_NE(delegate.pMyAdjustmetnControler->window()->findChild<QWidget*>("buttonShowPrinterTemplate"), nullptr);
+  EXPECT_NE(delegate.pMyAdjustmetnControler->window()->findChild<QWidget*>("buttonShowPrinterTemplate"),
+            nullptr);
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);

@@ -40,7 +40,8 @@ class RecordingSink final : public PrintSink {
 
 // Quadrants of the four-colour picture: top-left red, top-right green, bottom-left blue, bottom-right
 // yellow.
-inline const QColor kTopLeft{255, 0, 0}, kTopRight{0, 255, 0}, kBottomLeft{0, 0, 255}, kBottomRight{255, 255, 0};
+inline const QColor kTopLeft{255, 0, 0}, kTopRight{0, 255, 0}, kBottomLeft{0, 0, 255},
+    kBottomRight{255, 255, 0};
 
 inline QImage fourColourPicture(int width, int height) {
   QImage picture(width, height, QImage::Format_RGBA8888_Premultiplied);

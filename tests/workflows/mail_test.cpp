@@ -75,7 +75,8 @@ TEST_P(MailOverTls, LogsInAndDeliversTheAttachmentByteForByte) {
   test::RecordingAlerts alerts;
   // From a thread of its own, as the panel and event mode send.
   bool sent = false;
-  std::thread sending([&] { sent = mail_->send(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
+  std::thread sending(
+      [&] { sent = mail_->send(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
   sending.join();
   // The transport's own certificate file is the test authority only through the sender object.
   ASSERT_FALSE(sent) << "a certificate nobody trusts must not be accepted";
@@ -106,7 +107,9 @@ TEST_P(MailOverTls, LogsInAndDeliversTheAttachmentByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Modes, MailOverTls,
                          ::testing::Values(TlsCase{"StartTls", Server::Mode::StartTls, false, true},
                                            TlsCase{"ImplicitTls", Server::Mode::Smtps, true, false}),
-                         [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TlsCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Mail, AWrongPasswordFailsTheEventMailWithBothAlerts) {
   Server server(Server::Mode::StartTls, kUser, kPassword);

@@ -35,7 +35,8 @@ std::set<fs::path> pdfsNamed(const std::string& part) {
   std::set<fs::path> found;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(cupsPdfFolder(), error))
-    if (entry.path().filename().string().find(part) != std::string::npos && entry.path().extension() == ".pdf")
+    if (entry.path().filename().string().find(part) != std::string::npos &&
+        entry.path().extension() == ".pdf")
       found.insert(entry.path());
   return found;
 }
@@ -88,7 +89,8 @@ TEST(PrintQueue, EachCopyIsAPageOfTheRightSizeWithTheTurnedPicture) {
                      QString::fromStdString(png.string())});
     const QImage shown(QString::fromStdString(png.string() + ".png"));
     ASSERT_EQ(shown.size(), QSize(60, 90)) << pdf;
-    EXPECT_TRUE(test::near(shown.pixelColor(5, 5), QColor(178, 178, 178), 2)) << shown.pixelColor(5, 5).name().toStdString();
+    EXPECT_TRUE(test::near(shown.pixelColor(5, 5), QColor(178, 178, 178), 2))
+        << shown.pixelColor(5, 5).name().toStdString();
     // The slot: 15 pixels in from the left and the bottom, 30 x 60; the landscape picture is turned.
     const test::Quadrants seen = test::quadrantsOf(shown, 15, 15, 30, 60);
     EXPECT_TRUE(test::near(seen.topLeft, test::kBottomLeft, 40)) << seen.topLeft.name().toStdString();

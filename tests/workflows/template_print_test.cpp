@@ -60,18 +60,19 @@ TEST_P(SlotTurn, FollowsThePictureAndTheSlot) {
   EXPECT_NE(canvas.pixelColor(60 + w / 2, top + h - 1), grey) << "the slot's bottom row";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PictureBySlot, SlotTurn,
-    ::testing::Values(TurnCase{"PortraitInPortrait", 40, 60, 40, 60, false},
-                      TurnCase{"PortraitInLandscape", 40, 60, 60, 40, true},
-                      TurnCase{"PortraitInSquare", 40, 60, 50, 50, false},
-                      TurnCase{"LandscapeInPortrait", 60, 40, 40, 60, true},
-                      TurnCase{"LandscapeInLandscape", 60, 40, 60, 40, false},
-                      TurnCase{"LandscapeInSquare", 60, 40, 50, 50, false},
-                      TurnCase{"SquareInPortrait", 50, 50, 40, 60, true},
-                      TurnCase{"SquareInLandscape", 50, 50, 60, 40, true},
-                      TurnCase{"SquareInSquare", 50, 50, 50, 50, false}),
-    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PictureBySlot, SlotTurn,
+                         ::testing::Values(TurnCase{"PortraitInPortrait", 40, 60, 40, 60, false},
+                                           TurnCase{"PortraitInLandscape", 40, 60, 60, 40, true},
+                                           TurnCase{"PortraitInSquare", 40, 60, 50, 50, false},
+                                           TurnCase{"LandscapeInPortrait", 60, 40, 40, 60, true},
+                                           TurnCase{"LandscapeInLandscape", 60, 40, 60, 40, false},
+                                           TurnCase{"LandscapeInSquare", 60, 40, 50, 50, false},
+                                           TurnCase{"SquareInPortrait", 50, 50, 40, 60, true},
+                                           TurnCase{"SquareInLandscape", 50, 50, 60, 40, true},
+                                           TurnCase{"SquareInSquare", 50, 50, 50, 50, false}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(TemplateCanvas, SlotsAreHundredthsOfAnInchAt600Dpi) {
   const SlotPixels pixels = slotPixels(test::slot(33, 0, 400, 600));
@@ -91,9 +92,11 @@ TEST(TemplateCanvas, SlotsAreHundredthsOfAnInchAt600Dpi) {
 
 TEST(TemplateCanvas, EmptySlotsAndPagesDrawNothing) {
   QImage canvas;
-  ASSERT_TRUE(drawTemplateCanvas(canvas, test::page("flat", 100, 100, {test::slot(0, 0, 100, 0), test::slot(0, 0, 0, 100)}),
-                                 fourColourPicture(40, 60)));
-  EXPECT_EQ(canvas.pixelColor(300, 300), QColor(kTemplateCanvasGrey, kTemplateCanvasGrey, kTemplateCanvasGrey));
+  ASSERT_TRUE(drawTemplateCanvas(
+      canvas, test::page("flat", 100, 100, {test::slot(0, 0, 100, 0), test::slot(0, 0, 0, 100)}),
+      fourColourPicture(40, 60)));
+  EXPECT_EQ(canvas.pixelColor(300, 300),
+            QColor(kTemplateCanvasGrey, kTemplateCanvasGrey, kTemplateCanvasGrey));
   EXPECT_FALSE(drawTemplateCanvas(canvas, test::page("no page", 0, 600, {}), fourColourPicture(4, 6)));
 }
 
@@ -136,7 +139,8 @@ class TemplatePrints : public test::TempHomeTest {
     SystemInfo& si = *composition_;
     si.iPrinterPageCount = 3;
     si.oPrinterPages[0] = test::page("A", 400, 600, {test::slot(0, 0, 400, 600)});
-    si.oPrinterPages[1] = test::page("B", 200, 300, {test::slot(0, 0, 100, 150), test::slot(100, 150, 100, 150)});
+    si.oPrinterPages[1] =
+        test::page("B", 200, 300, {test::slot(0, 0, 100, 150), test::slot(100, 150, 100, 150)});
     si.oPrinterPages[2] = test::page("Sizeless", 0, 0, {});
   }
   std::unique_ptr<SystemInfo> composition_;
@@ -237,7 +241,8 @@ TEST_F(TemplatePrints, AFilesOrientationIsAppliedBeforeTheTurn) {
   ASSERT_TRUE(testimages::writeImageFile(fourColourPicture(60, 40), photo, 100));
   ASSERT_TRUE(testimages::setExifOrientation(photo, 6));
   QImage canvas;
-  ASSERT_EQ(printImageFile(*composition_, 0, photo.toStdString(), {}, 1, canvas, sink_), PrintOutcome::Printed);
+  ASSERT_EQ(printImageFile(*composition_, 0, photo.toStdString(), {}, 1, canvas, sink_),
+            PrintOutcome::Printed);
   const test::Quadrants seen = test::quadrantsOf(sink_.pages().at(0).canvas, 0, 0, 2400, 3600);
   // Shown upright, the stored picture's bottom-left quadrant is the top-left.
   EXPECT_TRUE(near(seen.topLeft, kBottomLeft)) << seen.topLeft.name().toStdString();

@@ -16,8 +16,8 @@ constexpr int kSaveAndText = 4;
 
 }  // namespace
 
-CarrierPanel::CarrierPanel(SystemInfo& composition, const DeliveryConfiguration& configuration, JobWriter writeJob,
-                           QWidget* parent)
+CarrierPanel::CarrierPanel(SystemInfo& composition, const DeliveryConfiguration& configuration,
+                           JobWriter writeJob, QWidget* parent)
     : QDialog(parent),
       composition_(composition),
       configuration_(configuration),
@@ -25,13 +25,15 @@ CarrierPanel::CarrierPanel(SystemInfo& composition, const DeliveryConfiguration&
       ui_(std::make_unique<Ui::CarrierPanel>()) {
   ui_->setupUi(this);
   setModal(true);
-  const std::pair<QPushButton*, const char*> carriers[] = {
-      {ui_->textMessageVerizon, "Verizon"}, {ui_->textMessageSprint, "Sprint"},
-      {ui_->textMessageAtt, "AT&T"},        {ui_->textMessageTMoble, "T-Mobile"},
-      {ui_->texrMessageUSCellular, "US Cellular"}};
+  const std::pair<QPushButton*, const char*> carriers[] = {{ui_->textMessageVerizon, "Verizon"},
+                                                           {ui_->textMessageSprint, "Sprint"},
+                                                           {ui_->textMessageAtt, "AT&T"},
+                                                           {ui_->textMessageTMoble, "T-Mobile"},
+                                                           {ui_->texrMessageUSCellular, "US Cellular"}};
   for (const auto& [button, carrier] : carriers) {
     button->setEnabled(!configuration_.gatewayFor(carrier).empty());
-    connect(button, &QPushButton::clicked, this, [this, name = std::string(carrier)] { carrierClicked(name); });
+    connect(button, &QPushButton::clicked, this,
+            [this, name = std::string(carrier)] { carrierClicked(name); });
   }
   connect(ui_->textMessageCancel, &QPushButton::clicked, this, &CarrierPanel::textMessageCancelClicked);
 }

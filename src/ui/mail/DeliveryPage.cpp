@@ -32,7 +32,8 @@ DeliveryPage::DeliveryPage(SystemInfo& composition, SendSomeMail& mail, PrintSin
   connect(ui_->buttonShowBatchPrinterTemplate, &QPushButton::clicked, templates,
           &PrintTemplatePanels::showBatchPrinterTemplate);
   connect(ui_->buttonPageLayout, &QPushButton::clicked, this, [this] { runPageLayout(window()); });
-  connect(ui_->buttonShowSMTPServer, &QPushButton::clicked, smtpPanel_.get(), &SMTPSettingsPanel::ShowSMTPServer);
+  connect(ui_->buttonShowSMTPServer, &QPushButton::clicked, smtpPanel_.get(),
+          &SMTPSettingsPanel::ShowSMTPServer);
   connect(ui_->buttonSendMail, &QPushButton::clicked, this, &DeliveryPage::sendPLVMail);
 }
 

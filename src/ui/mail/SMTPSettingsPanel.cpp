@@ -15,7 +15,10 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 SMTPSettingsPanel::SMTPSettingsPanel(PLVInfo& settings, const DeliveryConfiguration& configuration,
                                      QWidget* parent)
-    : QDialog(parent), settings_(settings), configuration_(configuration), ui_(std::make_unique<Ui::SMTPSettingsPanel>()) {
+    : QDialog(parent),
+      settings_(settings),
+      configuration_(configuration),
+      ui_(std::make_unique<Ui::SMTPSettingsPanel>()) {
   ui_->setupUi(this);
   ui_->checkboxDefaultSMTPServer->setEnabled(configuration_.hasDefaultAccount());
   ui_->buttonGMailSettings->setEnabled(!configuration_.sGMailSMTPHost.empty());
@@ -58,10 +61,11 @@ void SMTPSettingsPanel::fillInGMailSettings() {
   ui_->textSMTPAccountName->setText("Your GMail account name");
   ui_->textSMTPPassword->setText("Your GMail account password");
   ui_->textSMTPPort->setText("587");
-  showAlert("Make sure Pop is enabled in GMAIL Account",
-            "On your computer, open Gmail.\nIn the top right, click Settings gear\nClick Settings.\nClick the "
-            "Forwarding and POP/IMAP tab.\nIn the POP download section, select Enable POP for all mail.\nAt the "
-            "bottom of the page, click Save Changes.");
+  showAlert(
+      "Make sure Pop is enabled in GMAIL Account",
+      "On your computer, open Gmail.\nIn the top right, click Settings gear\nClick Settings.\nClick the "
+      "Forwarding and POP/IMAP tab.\nIn the POP download section, select Enable POP for all mail.\nAt the "
+      "bottom of the page, click Save Changes.");
 }
 
 }  // namespace plovik

@@ -1,8 +1,8 @@
 #pragma once
 // Qt's print and page-setup dialogs for the print workflow.
-#include "workflows/print/TemplatePrint.h"
-
 #include <functional>
+
+#include "workflows/print/TemplatePrint.h"
 
 class QMenuBar;
 class QWidget;

@@ -95,7 +95,8 @@ void PrintTemplatePanels::showPrinterTemplate() {
   const int index = composition_.oPLVInfo->iSelectedPrinterTemplate;
   {
     const QSignalBlocker block(printer_->comboPrinterTemplate);
-    printer_->comboPrinterTemplate->setCurrentIndex(index < printer_->comboPrinterTemplate->count() ? index : -1);
+    printer_->comboPrinterTemplate->setCurrentIndex(index < printer_->comboPrinterTemplate->count() ? index
+                                                                                                    : -1);
   }
   show(printerPanel_.get(), printer_->imageViewPrinterTemplate, index);
 }
@@ -115,8 +116,8 @@ bool PrintTemplatePanels::storeChoice(QComboBox* list, TemplateView* view, int& 
 
 void PrintTemplatePanels::changeSelectedTemplate() {
   PLVInfo& settings = *composition_.oPLVInfo;
-  storeChoice(printer_->comboPrinterTemplate, printer_->imageViewPrinterTemplate, settings.iSelectedPrinterTemplate,
-              settings.sSelectedPrinterTemplate);
+  storeChoice(printer_->comboPrinterTemplate, printer_->imageViewPrinterTemplate,
+              settings.iSelectedPrinterTemplate, settings.sSelectedPrinterTemplate);
 }
 
 void PrintTemplatePanels::updatePrinterTemplateCombobox() {
@@ -144,8 +145,8 @@ void PrintTemplatePanels::changeBatchSelectedTemplate() {
 
 void PrintTemplatePanels::updateBatchPrinterTemplateCombobox() {
   PLVInfo& settings = *composition_.oPLVInfo;
-  const int index =
-      refillTemplateList(batch_->comboBatchPrinterTemplate, composition_, settings.sSelectedBatchPrinterTemplate);
+  const int index = refillTemplateList(batch_->comboBatchPrinterTemplate, composition_,
+                                       settings.sSelectedBatchPrinterTemplate);
   settings.iSelectedBatchPrinterTemplate = index;
   if (textSelectedPrinterTemplate_ != nullptr && composition_.iPrinterPageCount > 0)
     textSelectedPrinterTemplate_->setText(QString::fromStdString(titleOf(composition_, index)));
@@ -166,8 +167,8 @@ void PrintTemplatePanels::changeEventSelectedTemplate() {
 
 void PrintTemplatePanels::updateEventPrinterTemplateCombobox() {
   PLVInfo& settings = *composition_.oPLVInfo;
-  settings.iEventModeSelectedTemplate =
-      refillTemplateList(event_->comboEventPrinterTemplate, composition_, settings.sEventModeSelectedTemplate);
+  settings.iEventModeSelectedTemplate = refillTemplateList(event_->comboEventPrinterTemplate, composition_,
+                                                           settings.sEventModeSelectedTemplate);
 }
 
 }  // namespace plovik

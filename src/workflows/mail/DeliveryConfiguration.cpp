@@ -13,7 +13,8 @@ std::string DeliveryConfiguration::gatewayFor(const std::string& carrier) const 
 DeliveryConfiguration loadDeliveryConfiguration() {
   DeliveryConfiguration configuration;
   ProcessXML xml;
-  if (!xml.OpenXMLFile(supportXmlPath("Delivery.xml")) || !activateFirst(xml, ".//Delivery")) return configuration;
+  if (!xml.OpenXMLFile(supportXmlPath("Delivery.xml")) || !activateFirst(xml, ".//Delivery"))
+    return configuration;
   configuration.sDefaultSMTPHost = xml.StringValue("sDefaultSMTPHost");
   configuration.sDefaultSMTPUser = xml.StringValue("sDefaultSMTPUser");
   configuration.sSenderAddress = xml.StringValue("sSenderAddress");

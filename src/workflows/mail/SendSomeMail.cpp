@@ -33,8 +33,9 @@ MailSetup mailSetupFrom(const PLVInfo& settings, const DeliveryConfiguration& co
     // The default account's password goes over TLS as any other: STARTTLS is required on port 25.
     account.host = configuration.sDefaultSMTPHost;
     account.userName = configuration.sDefaultSMTPUser;
-    account.password =
-        credentialStore().lookup(defaultAccountCredential(configuration.sDefaultSMTPUser)).value_or(std::string());
+    account.password = credentialStore()
+                           .lookup(defaultAccountCredential(configuration.sDefaultSMTPUser))
+                           .value_or(std::string());
     account.port = kDefaultAccountPort;
     account.startTls = true;
   } else {

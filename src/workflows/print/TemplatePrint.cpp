@@ -37,8 +37,9 @@ PrintOutcome printFileOn(const SystemInfo& composition, const PrinterPage* page,
 PrintMargins printMargins(PaperSize paper, int canvasWidth, int canvasHeight) {
   // The divisor stays 600 whatever the canvas was made at: the canvas prints at 600 pixels an inch.
   const auto margin = [](double paperPoints, int canvasPixels) {
-    const float points = ((static_cast<float>(paperPoints) / 72.0f - static_cast<float>(canvasPixels) / 600.0f) /
-                          2.0f) * 72.0f;
+    const float points =
+        ((static_cast<float>(paperPoints) / 72.0f - static_cast<float>(canvasPixels) / 600.0f) / 2.0f) *
+        72.0f;
     return points < 0 ? 0.0f : points;
   };
   return {margin(paper.widthPoints, canvasWidth), margin(paper.heightPoints, canvasHeight)};
@@ -84,14 +85,14 @@ PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSin
   // The composition's canvas serves the template panels too; it is used on the main thread only.
   QImage canvas = composition.pBitmapTemplateData ? composition.pBitmapTemplateData->image() : QImage();
   const PrintOutcome outcome = printOnTemplate(canvas, *page, composite->image(), copies, {}, sink, panel);
-  if (outcome == PrintOutcome::Refused)
-    showAlert("Printing failed", "The printer did not take the page.");
+  if (outcome == PrintOutcome::Refused) showAlert("Printing failed", "The printer did not take the page.");
   return outcome;
 }
 
 PrintOutcome printImageFile(const SystemInfo& composition, int templateIndex, const std::string& path,
                             const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
-  return printFileOn(composition, templateAt(composition, templateIndex), path, printerName, copies, canvas, sink);
+  return printFileOn(composition, templateAt(composition, templateIndex), path, printerName, copies, canvas,
+                     sink);
 }
 
 PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& path, QImage& canvas,
@@ -100,8 +101,8 @@ PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& pat
   const int titled = lastTemplateTitled(eventComposition, settings.sEventModeSelectedTemplate);
   const int index = titled >= 0 ? titled : settings.iEventModeSelectedTemplate;
   const int copies = takePrintCopies(eventComposition.iEventPrintCount);
-  return printFileOn(eventComposition, templateAt(eventComposition, index), path, settings.sEventModePrinterName,
-                     copies, canvas, sink);
+  return printFileOn(eventComposition, templateAt(eventComposition, index), path,
+                     settings.sEventModePrinterName, copies, canvas, sink);
 }
 
 QImage decodePrintPicture(const std::string& path) {
