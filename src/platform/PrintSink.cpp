@@ -10,10 +10,17 @@
 namespace plovik {
 
 bool PrinterSink::printPage(const QImage& canvas, const PrintPage& page) {
+  const QString name = QString::fromStdString(page.printerName);
+  // Qt takes an unknown name without complaint and prints somewhere else.
+  const bool known = name.isEmpty() ? !QPrinterInfo::defaultPrinterName().isEmpty()
+                                    : QPrinterInfo::availablePrinterNames().contains(name);
   QPrinter printer(QPrinter::HighResolution);
-  if (!page.printerName.empty()) printer.setPrinterName(QString::fromStdString(page.printerName));
-  if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid()) {
-    qWarning("No printer named \"%s\" is installed", page.printerName.c_str());
+  if (known && !name.isEmpty()) printer.setPrinterName(name);
+  if (!known || printer.outputFormat() != QPrinter::NativeFormat) {
+    if (page.printerName.empty())
+      qWarning("No printer is installed");
+    else
+      qWarning("No printer named \"%s\" is installed", page.printerName.c_str());
     return false;
   }
   // Qt's high-resolution default is 1200 dpi; the canvas is made for exactly dpi pixels an inch.

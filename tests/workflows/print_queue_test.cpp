@@ -103,3 +103,17 @@ TEST(PrintQueue, EachCopyIsAPageOfTheRightSizeWithTheTurnedPicture) {
 
 }  // namespace
 }  // namespace plovik
+
+namespace plovik {
+namespace {
+
+TEST(PrintQueue, APrinterThatIsNotInstalledTakesNoJob) {
+  PrinterSink sink;
+  PrintPage page;
+  page.printerName = "No such printer";
+  page.paper = {144, 216};
+  EXPECT_FALSE(sink.printPage(test::fourColourPicture(60, 40), page));
+}
+
+}  // namespace
+}  // namespace plovik

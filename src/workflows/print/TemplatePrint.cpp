@@ -21,8 +21,8 @@ const PrinterPage* templateAt(const SystemInfo& composition, int index) {
   return &composition.oPrinterPages[static_cast<std::size_t>(index)];
 }
 
-PrintOutcome printFileOn(const SystemInfo& composition, const PrinterPage* page, const std::string& path,
-                         const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
+PrintOutcome printFileOn(const PrinterPage* page, const std::string& path, const std::string& printerName,
+                         int copies, QImage& canvas, PrintSink& sink) {
   if (page == nullptr || templateCanvasSize(*page).isEmpty()) {
     qWarning("Nothing printed for %s: the print template has no page", path.c_str());
     return PrintOutcome::NoTemplate;
@@ -91,8 +91,7 @@ PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSin
 
 PrintOutcome printImageFile(const SystemInfo& composition, int templateIndex, const std::string& path,
                             const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
-  return printFileOn(composition, templateAt(composition, templateIndex), path, printerName, copies, canvas,
-                     sink);
+  return printFileOn(templateAt(composition, templateIndex), path, printerName, copies, canvas, sink);
 }
 
 PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& path, QImage& canvas,
@@ -101,8 +100,8 @@ PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& pat
   const int titled = lastTemplateTitled(eventComposition, settings.sEventModeSelectedTemplate);
   const int index = titled >= 0 ? titled : settings.iEventModeSelectedTemplate;
   const int copies = takePrintCopies(eventComposition.iEventPrintCount);
-  return printFileOn(eventComposition, templateAt(eventComposition, index), path,
-                     settings.sEventModePrinterName, copies, canvas, sink);
+  return printFileOn(templateAt(eventComposition, index), path, settings.sEventModePrinterName, copies,
+                     canvas, sink);
 }
 
 QImage decodePrintPicture(const std::string& path) {
