@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AmountSearch.h"
 #include "model/SystemInfo.h"
 
 namespace plovik {
@@ -59,17 +60,7 @@ class AmountSearch {
       : c_(c), f_(f), b_(b), red_(redLeaning) {}
 
   double run() {
-    double a = 1.0;
-    while (a > 0) {
-      if (holds(a)) break;
-      a -= 0.1;
-    }
-    a = a == 1.0 ? 1.0 : a + 0.1;
-    while (a > 0) {
-      if (holds(a)) break;
-      a -= 0.01;
-    }
-    return a;
+    return coarseThenFine([this](double a) { return holds(a); });
   }
 
  private:

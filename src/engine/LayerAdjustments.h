@@ -126,8 +126,13 @@ Rgb adjustForeground(Rgb color, const LayerAdjustment& adjustment, double lightV
                      double sharpenRef);
 
 // The white-area correction of the keyed foreground, in working order; whiteAdjust is the combined
-// layer's sliderWhiteAdjust. A colour with no key (K at most 0) is left as it is.
-WorkingColor whiteAreas(WorkingColor color, double whiteAdjust);
+// layer's sliderWhiteAdjust. A colour with no key (K at most 0) is left as it is. The pull towards the
+// largest channel needs red and other less than 5 above the key of tested, the colour itself unless
+// the caller tests another (the keyer tests the white-balanced colour it was given).
+WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingColor& tested);
+inline WorkingColor whiteAreas(WorkingColor color, double whiteAdjust) {
+  return whiteAreas(color, whiteAdjust, color);
+}
 
 // iForegroundOutputMode or iBackgroundOutputMode: 1 grey, 2 sepia, anything else unchanged.
 Rgb outputLook(Rgb color, int mode);
@@ -137,18 +142,23 @@ struct Silhouette {
   bool active = false;  // bOutputSilhouette set or iForegroundOutputMode 4
   bool flat = false;    // no silhouette file: every pixel gets flatColor
   Rgb flatColor;
-  QImage image;  // Format_RGBA8888; null when no image was loaded (samples are black)
+  QImage image;             // Format_RGBA8888; null when no image was loaded (samples are black)
+  bool unreadable = false;  // a file was named and bOutputSilhouette set, but it could not be read
   double scale = 1;
   int offsetX = 0, offsetY = 0;  // (slider - 50) x image size, integer-divided by 50
 };
 
-// The silhouette of a pass at output size width x height. Loads the image when a file is named and
-// bOutputSilhouette is set, converted to 8-bit RGBA whatever the file held. Returns nothing when
-// that file cannot be read: the pass must end without writing a pixel.
+// The silhouette look of a composition, with its image loaded when a file is named and
+// bOutputSilhouette is set, converted to 8-bit RGBA whatever the file held, and its offsets taken.
+// The scale is left at 1: each user fits the image to its output its own way.
+Silhouette loadSilhouette(const SystemInfo& composition);
+
+// The silhouette of a pass at output size width x height, fitted by the compositor's rule. Returns
+// nothing when the named file cannot be read: the pass must end without writing a pixel.
 std::optional<Silhouette> prepareSilhouette(const SystemInfo& composition, int width, int height);
 
-// The silhouette colour at output pixel (x, y); black outside the image.
-Rgb silhouetteColor(const Silhouette& silhouette, int x, int y);
+// The silhouette colour at output position (x, y); black outside the image.
+Rgb silhouetteColor(const Silhouette& silhouette, double x, double y);
 
 // The foreground's looks of one pass: the output mode, the silhouette, the white areas and the
 // foreground's colour shifts.

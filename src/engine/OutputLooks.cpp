@@ -22,12 +22,12 @@ double silhouetteScale(int imageWidth, int imageHeight, int width, int height) {
 
 }  // namespace
 
-WorkingColor whiteAreas(WorkingColor color, double whiteAdjust) {
+WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingColor& tested) {
   double r = color.r, k = color.k, o = color.o;
   if (!(k > 0)) return color;
   const double c = std::sqrt((k - r) * (k - r) + (r - o) * (r - o) + (k - o) * (k - o)) * 255 / k;
   const double reach = 10 * whiteAdjust;
-  if (c < reach && o - 5 < k && r - 5 < k) {
+  if (c < reach && tested.o - 5 < tested.k && tested.r - 5 < tested.k) {
     const double m = std::max(o, k);
     const double d = reach - c;
     const double r1 = r > m ? r * (2000 - d) / 2000 + (d / 2000) * m : r;
@@ -53,27 +53,35 @@ Rgb outputLook(Rgb color, int mode) {
   return {luminance, 0.82 * luminance, 0.64 * luminance};
 }
 
-std::optional<Silhouette> prepareSilhouette(const SystemInfo& composition, int width, int height) {
+Silhouette loadSilhouette(const SystemInfo& composition) {
   Silhouette silhouette;
   silhouette.active = composition.bOutputSilhouette || composition.iForegroundOutputMode == 4;
   silhouette.flat = composition.sSilhouetteFileName.empty();
   silhouette.flatColor = {static_cast<double>(composition.iSilhouetteRed),
                           static_cast<double>(composition.iSilhouetteGreen),
                           static_cast<double>(composition.iSilhouetteBlue)};
-  if (!silhouette.active || silhouette.flat || !composition.bOutputSilhouette) return silhouette;
+  if (silhouette.flat || !composition.bOutputSilhouette) return silhouette;
   const QImage image = readPlainImage(composition.sSilhouetteFileName);
-  if (image.isNull()) return std::nullopt;
   // Whatever the file held (grey, palette, 16-bit, padded rows), the loop reads 4 bytes a pixel.
-  silhouette.image = image.convertToFormat(QImage::Format_RGBA8888);
-  if (silhouette.image.isNull()) return std::nullopt;
-  const int imageWidth = silhouette.image.width(), imageHeight = silhouette.image.height();
-  if (width > 0 && height > 0) silhouette.scale = silhouetteScale(imageWidth, imageHeight, width, height);
-  silhouette.offsetX = (composition.iSliderlSilhouetteX - 50) * imageWidth / 50;
-  silhouette.offsetY = (composition.iSliderlSilhouetteY - 50) * imageHeight / 50;
+  if (!image.isNull()) silhouette.image = image.convertToFormat(QImage::Format_RGBA8888);
+  if (silhouette.image.isNull()) {
+    silhouette.unreadable = true;
+    return silhouette;
+  }
+  silhouette.offsetX = (composition.iSliderlSilhouetteX - 50) * silhouette.image.width() / 50;
+  silhouette.offsetY = (composition.iSliderlSilhouetteY - 50) * silhouette.image.height() / 50;
   return silhouette;
 }
 
-Rgb silhouetteColor(const Silhouette& silhouette, int x, int y) {
+std::optional<Silhouette> prepareSilhouette(const SystemInfo& composition, int width, int height) {
+  Silhouette silhouette = loadSilhouette(composition);
+  if (silhouette.unreadable) return std::nullopt;
+  if (!silhouette.image.isNull() && width > 0 && height > 0)
+    silhouette.scale = silhouetteScale(silhouette.image.width(), silhouette.image.height(), width, height);
+  return silhouette;
+}
+
+Rgb silhouetteColor(const Silhouette& silhouette, double x, double y) {
   if (silhouette.flat) return silhouette.flatColor;
   const QImage& image = silhouette.image;
   if (image.isNull()) return {};

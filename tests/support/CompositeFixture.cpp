@@ -4,6 +4,7 @@
 #include <array>
 
 #include "support/SizedComposition.h"
+#include "support/TestImages.h"
 
 namespace plovik::test {
 
@@ -89,6 +90,18 @@ void setBackdropFromMask(SystemInfo& si, const QImage& image, const QImage& mask
     si.iBaseRedArray[cell] = sums[cell][0] / counts[cell];
     si.iBaseGreenArray[cell] = sums[cell][1] / counts[cell];
     si.iBaseBlueArray[cell] = sums[cell][2] / counts[cell];
+  }
+}
+
+void placePortraitOverScene(SystemInfo& si, std::uint32_t seed) {
+  const int w = si.iOutputPixelWidth, h = si.iOutputPixelHeight;
+  const testimages::Portrait portrait = testimages::portrait(w, h, seed);
+  const QImage scene = testimages::scene(w, h, seed);
+  setBackdropFromMask(si, portrait.image, portrait.mask);
+  for (BitmapInfo* layer : {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get()}) {
+    const QImage& image = layer == si.pForegroundBitmapInfo.get() ? portrait.image : scene;
+    fillBuffer(*layer->pBitmapData, image);
+    fillBuffer(*layer->pBitmapDataLowRes, image);
   }
 }
 

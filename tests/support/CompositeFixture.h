@@ -2,6 +2,7 @@
 // A composition set up for a compositing pass on given images, for the compositor's tests and
 // benchmark: output sizes, layer buffers, neutral keying settings and a backdrop grid.
 #include <QImage>
+#include <cstdint>
 #include <memory>
 
 #include "model/SystemInfo.h"
@@ -27,6 +28,11 @@ void setUniformBackdrop(SystemInfo& composition, double red, double key, double 
 // mask marks as pure backdrop (the global colour where a cell has none), the global colour the mean
 // over the whole image.
 void setBackdropFromMask(SystemInfo& composition, const QImage& image, const QImage& mask);
+
+// A generated green-screen portrait of the full-resolution size in the foreground's buffers and a
+// generated scene in the background's (both resolutions, scaled), drawn from seed, with the backdrop
+// grid set from the portrait's true mask.
+void placePortraitOverScene(SystemInfo& composition, std::uint32_t seed);
 
 // True when every pixel of a true mask under page pixel (x, y), on a page scale times smaller than the
 // mask along each side and widened by margin page pixels, has the value: the pixel lies clear of the
