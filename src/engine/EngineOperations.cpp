@@ -6,9 +6,19 @@
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
+#include "engine/effects/EdgeBlending.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/ProtectionMap.h"
+#include "engine/effects/Reflection.h"
+#include "engine/effects/Shadow.h"
 
 namespace plovik {
+
+EngineOperations::EngineOperations() {
+  hooks_.protectionMap = [](PassContext& context, const PixelBuffer& foreground, int w, int h) {
+    return buildProtectionMap(context, foreground, w, h);
+  };
+}
 
 bool EngineOperations::decodeSource(PassContext& context, Layer layer) {
   return context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
@@ -26,7 +36,7 @@ void EngineOperations::computeHairColor(PassContext& context) {}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
-  Combine(context, resolution);
+  Combine(context, resolution, {hooks_});
 }
 
 void EngineOperations::drawPreviewOverFull(PassContext& context) {
@@ -42,7 +52,9 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
   painter.drawImage(target.rect(), std::as_const(*preview.pixels).image());
 }
 
-void EngineOperations::addShadow(PassContext& context, Resolution resolution) {}
+void EngineOperations::addShadow(PassContext& context, Resolution resolution) {
+  AddShadow(context, resolution);
+}
 
 void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution resolution,
                                   int changeThreshold, double factor) {
@@ -60,7 +72,9 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
 
-void EngineOperations::addReflection(PassContext& context, Resolution resolution) {}
+void EngineOperations::addReflection(PassContext& context, Resolution resolution) {
+  AddReflection(context, resolution);
+}
 
 void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
 
@@ -78,7 +92,7 @@ void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolut
                            si.iGlobalSmoothingLambda, [&context] { return context.newerRequest(); });
 }
 
-void EngineOperations::smoothHiResEdges(PassContext& context) {}
+void EngineOperations::smoothHiResEdges(PassContext& context) { SmoothHiResEdges(context.composition); }
 
 void EngineOperations::softenSkin(PassContext& context) {}
 

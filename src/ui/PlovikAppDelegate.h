@@ -12,6 +12,7 @@
 #include "model/SystemInfo.h"
 #include "ui/AdjustmentControler.h"
 #include "ui/ControlWindowPassHooks.h"
+#include "ui/ControlWindowPeers.h"
 #include "ui/MainViewController.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PlacementPanels.h"
@@ -34,8 +35,8 @@ class PlovikAppDelegate {
   PlovikAppDelegate& operator=(const PlovikAppDelegate&) = delete;
 
   void applicationDidFinishLaunching();
-  // Files handed over by another application (or given on the command line) open as the foreground.
-  void openHandedOverFiles(const std::vector<std::string>& paths);
+  // Files from the command line, another application or a second instance (FileActions).
+  void openHandedOverFiles(const HandOver& handOver);
   // The page-layout panel; its paper is then the one every print uses.
   void runPageLayout();
   // The interactive print of the composite with the interactive template (File menu, Print button).
@@ -67,6 +68,8 @@ class PlovikAppDelegate {
   std::unique_ptr<PrinterSink> printSink_;
   std::unique_ptr<PrintDialogPanel> printPanel_;
   std::unique_ptr<SendSomeMail> mail_;
+  // What the control window reaches around it; handed to it once, at launch.
+  ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;
