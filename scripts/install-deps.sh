@@ -14,6 +14,9 @@ packages=(
   imagemagick libimage-exiftool-perl
   # a private Secret Service for the credential-store test; locale sources for the locale test
   dbus gnome-keyring libsecret-tools locales
+  # a real print queue writing PDF files, and a real SMTP server, for the print and mail tests
+  # (the package cups-pdf is virtual: dpkg-query never finds it installed)
+  cups printer-driver-cups-pdf poppler-utils python3-aiosmtpd openssl
 )
 
 missing=()

@@ -27,6 +27,25 @@ run_secret_service_test() {
   return "$status"
 }
 
+# The print tests print to a real queue: a printer "PDF" on the cups-pdf backend. A scheduler is
+# started unless one runs; the one started here is stopped again when the script ends.
+cupsd_pid=""
+stop_cupsd() { [ -z "$cupsd_pid" ] || kill "$cupsd_pid" 2>/dev/null || true; }
+trap stop_cupsd EXIT
+start_print_queue() {
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! lpstat -r >/dev/null 2>&1 || lpstat -r | grep -q "not running"; then
+    $sudo mkdir -p /run/cups
+    $sudo /usr/sbin/cupsd -f &
+    cupsd_pid=$!
+    for _ in $(seq 1 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+  fi
+  $sudo lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+  export PLOVIK_TEST_PRINT_QUEUE=1
+}
+start_print_queue
+
 if [ "${1:-}" = "--asan" ]; then
   configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIK_ASAN=ON
   ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 run_tests "$root/build-asan"

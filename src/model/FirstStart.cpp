@@ -79,7 +79,7 @@ void seedFirstStart(const std::string& resourcesDir) {
     return;
   }
   if (ensureSupportXmlDir())
-    for (const char* list : {"ImageSize.xml", "Printer.xml"})
+    for (const char* list : {"ImageSize.xml", "Printer.xml", "Delivery.xml"})
       if (present(resources / list)) copyUnlessPresent(resources / list, supportXmlPath(list));
   copyFolderUnlessPresent(resources / "icons", labelIconsDir());
   copyFolderUnlessPresent(resources / "textures", sketchTexturesDir());

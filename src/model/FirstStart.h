@@ -4,8 +4,8 @@
 // start-up foreground and background is written when there is none yet. Files the user already has
 // are never replaced, so every later start changes nothing.
 //
-// The bundled resources folder holds ImageSize.xml, Printer.xml, icons/*.png, textures/*.jpg and
-// demo/GreenScreenPortrait.jpg with demo/Scene.jpg (see platform/ResourcesDir.h for where it is).
+// The bundled resources folder holds ImageSize.xml, Printer.xml, Delivery.xml, icons/*.png, textures/*.jpg
+// and demo/GreenScreenPortrait.jpg with demo/Scene.jpg (see platform/ResourcesDir.h for where it is).
 #include <string>
 
 namespace plovik {

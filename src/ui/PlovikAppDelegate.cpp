@@ -8,7 +8,9 @@
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
+#include "ui/mail/DeliveryPage.h"
 #include "ui_ControlPickerWindow.h"
+#include "workflows/print/TemplatePrint.h"
 
 namespace plovik {
 
@@ -44,6 +46,11 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   auto* batchPage = new BatchPage(*batch_, batchTab);
   batchLayout->addWidget(batchPage);
   peers_.batchPage = batchPage;
+  // Printing and mail share the tab with the batch.
+  printSink_ = std::make_unique<PrinterSink>();
+  printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
+  mail_ = std::make_unique<SendSomeMail>(si, loadDeliveryConfiguration());
+  batchLayout->addWidget(new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab));
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
@@ -54,14 +61,20 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
+  addPrintActions(
+      menus, [this] { runPageLayout(); }, [this] { printImage(); });
   Ui::ControlPickerWindow& controls = controlWindow_->ui();
   // One rule for File > Save and the Save button: neither saves a half-drawn composite.
   controlWindow_->lockDuringPasses(menus.findChild<QAction*>("saveImage"));
   controlWindow_->addFeatureControl(Feature::Help, menus.findChild<QAction*>("showPLVHelp"), false);
   controlWindow_->addFeatureControl(Feature::Share, menus.findChild<QAction*>("facebookBack"), false);
+  // Printing is built: File > Print follows the Print button's rule, never printing a half-drawn composite.
+  controlWindow_->addFeatureControl(Feature::Print, menus.findChild<QAction*>("printImage"), true);
+  controlWindow_->setFeatureAvailable(Feature::Print, true);
   for (auto [button, action] : {std::pair{controls.mainButtonSave, "saveImage"},
                                 std::pair{controls.buttonLoadForeground, "loadForeground"},
-                                std::pair{controls.buttonLoadBackground, "loadBackground"}}) {
+                                std::pair{controls.buttonLoadBackground, "loadBackground"},
+                                std::pair{controls.mainButtonPrint, "printImage"}}) {
     QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
   }
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
@@ -77,6 +90,16 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   si.StartUpdate();
+}
+
+void PlovikAppDelegate::runPageLayout() {
+  plovik::runPageLayout(mainWindow_ ? static_cast<QWidget*>(mainWindow_.get()) : nullptr);
+}
+
+void PlovikAppDelegate::printImage() {
+  if (!printSink_) return;
+  printComposite(*composition_, composition_->oPLVInfo->iSelectedPrinterTemplate, *printSink_,
+                 printPanel_.get());
 }
 
 void PlovikAppDelegate::openHandedOverFiles(const HandOver& handOver) {

@@ -18,8 +18,10 @@
 #include "ui/PlacementPanels.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowFileActionPanels.h"
+#include "ui/print/PrintDialogs.h"
 #include "workflows/BatchController.h"
 #include "workflows/FileActions.h"
+#include "workflows/mail/SendSomeMail.h"
 
 namespace plovik {
 
@@ -35,6 +37,10 @@ class PlovikAppDelegate {
   void applicationDidFinishLaunching();
   // Files from the command line, another application or a second instance (FileActions).
   void openHandedOverFiles(const HandOver& handOver);
+  // The page-layout panel; its paper is then the one every print uses.
+  void runPageLayout();
+  // The interactive print of the composite with the interactive template (File menu, Print button).
+  void printImage();
 
   SystemInfo* pMySystemInfo = nullptr;
   // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
@@ -59,8 +65,11 @@ class PlovikAppDelegate {
   // The worker's one idle-steps object; each workflow registers its step with it.
   IdleSteps idleSteps_;
   std::unique_ptr<Worker> worker_;
-  // Outlives the control window, whose batch page refers to it.
+  // These outlive the control window, whose batch and delivery pages refer to them.
   std::unique_ptr<BatchController> batch_;
+  std::unique_ptr<PrinterSink> printSink_;
+  std::unique_ptr<PrintDialogPanel> printPanel_;
+  std::unique_ptr<SendSomeMail> mail_;
   // What the control window reaches around it; handed to it once, at launch.
   ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;

@@ -1,6 +1,7 @@
 #pragma once
 // Records the alerts raised while it is installed, instead of showing them.
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/Alerts.h"
@@ -21,6 +22,13 @@ class RecordingAlerts final : public Alerts {
   std::vector<AlertRequest> shown() const {
     std::lock_guard lock(mutex_);
     return shown_;
+  }
+  // The titles of the alerts shown, in order.
+  std::vector<std::string> titles() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> found;
+    for (const AlertRequest& alert : shown_) found.push_back(alert.title);
+    return found;
   }
 
  private:

@@ -52,6 +52,11 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   EXPECT_EQ(si.iSelectedAdjustment, 0);
   EXPECT_EQ(si.iSelectedEffect, 12);
   EXPECT_EQ(si.pSaveButton, static_cast<SaveButton*>(delegate.pMyAdjustmetnControler));
+  // Printing: the File menu's page setup and print, and the delivery panels in the batch tab.
+  EXPECT_NE(delegate.mainViewController->menuBar()->findChild<QAction*>("printImage"), nullptr);
+  EXPECT_NE(delegate.mainViewController->menuBar()->findChild<QAction*>("runPageLayout"), nullptr);
+  EXPECT_NE(delegate.pMyAdjustmetnControler->window()->findChild<QWidget*>("buttonShowPrinterTemplate"),
+            nullptr);
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
@@ -95,12 +100,17 @@ TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassL
     EXPECT_EQ(saves.count(), before + 1) << window->objectName().toStdString();
   }
 
+  QAction* print = menuAction("printImage");
+  ASSERT_NE(print, nullptr);
+  auto* printButton = controls->findChild<QWidget*>("mainButtonPrint");
   delegate->pMyAdjustmetnControler->setPassControlsEnabled(false, "Save");
   EXPECT_FALSE(save->isEnabled()) << "File > Save cannot save a half-drawn composite";
+  EXPECT_FALSE(print->isEnabled() || printButton->isEnabled()) << "nor can printing print one";
   QTest::keyClick(controls, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(saves.count(), 2);
   delegate->pMyAdjustmetnControler->setPassControlsEnabled(true, "Save");
   EXPECT_TRUE(save->isEnabled());
+  EXPECT_TRUE(print->isEnabled() && printButton->isEnabled()) << "printing is built";
   // Features not built yet are never clickable.
   EXPECT_FALSE(menuAction("showPLVHelp")->isEnabled());
   EXPECT_FALSE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled());

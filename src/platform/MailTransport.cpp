@@ -1,0 +1,184 @@
+#include "platform/MailTransport.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <random>
+
+#include "platform/MainThread.h"
+
+namespace plovik {
+
+namespace {
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string base64(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (left > 1) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+    if (left > 2) group |= static_cast<std::uint8_t>(bytes[i + 2]);
+    out += kDigits[(group >> 18) & 63];
+    out += kDigits[(group >> 12) & 63];
+    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+// RFC 5322 date in UTC, with English names whatever the process locale.
+std::string mailDate() {
+  static constexpr std::array<const char*, 7> kDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[utc.tm_wday], utc.tm_mday,
+                kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return text;
+}
+
+std::string messageId(const std::string& from) {
+  std::random_device device;
+  char unique[40];
+  std::snprintf(unique, sizeof unique, "%08x%08x%08x.%lld", device(), device(), device(),
+                static_cast<long long>(std::time(nullptr)));
+  const std::size_t at = from.rfind('@');
+  std::string id = "<";
+  id.append(unique)
+      .append("@")
+      .append(at == std::string::npos ? "localhost" : from.substr(at + 1))
+      .append(">");
+  return id;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+template <class T>
+using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+
+curl_slist* append(curl_slist* list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list, line.c_str());
+  if (grown == nullptr) throw std::bad_alloc();
+  return grown;
+}
+
+int stopWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* flag = static_cast<const std::atomic<bool>*>(cancel);
+  return isQuitting() || (flag != nullptr && flag->load()) ? 1 : 0;
+}
+
+}  // namespace
+
+bool isPlainMailAddress(const std::string& address) {
+  if (address.empty() || address.find('@') == std::string::npos) return false;
+  for (const char c : address)
+    if (c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == ',' || c == '<' || c == '>' || c == '\0')
+      return false;
+  return true;
+}
+
+std::string encodeSubjectHeader(const std::string& subject) {
+  std::string oneLine = subject;
+  bool plain = true;
+  for (char& c : oneLine) {
+    if (c == '\r' || c == '\n') c = ' ';
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7e) plain = false;
+  }
+  if (plain) return oneLine;
+  // Encoded words of at most 45 bytes (75 characters encoded), never cut inside a UTF-8 character.
+  std::string header;
+  std::size_t start = 0;
+  while (start < oneLine.size()) {
+    std::size_t end = std::min(oneLine.size(), start + 45);
+    while (end < oneLine.size() && end > start + 1 &&
+           (static_cast<unsigned char>(oneLine[end]) & 0xc0) == 0x80)
+      --end;
+    if (!header.empty()) header += ' ';
+    header += "=?UTF-8?B?" + base64(oneLine.substr(start, end - start)) + "?=";
+    start = end;
+  }
+  return header;
+}
+
+MailResult sendMail(const MailAccount& account, const MailMessage& message, const std::atomic<bool>* cancel) {
+  if (!isPlainMailAddress(message.to)) return {false, "The recipient is not a single plain mail address"};
+  if (!isPlainMailAddress(message.from)) return {false, "The sender is not a single plain mail address"};
+  if (account.host.empty() || account.port <= 0 || account.port > 65535)
+    return {false, "No mail server host or port"};
+  const bool login = !account.userName.empty() || !account.password.empty();
+  if (login && !account.implicitTls && !account.startTls)
+    return {false, "The account's password is only ever sent over TLS: turn on SSL or STARTTLS"};
+
+  initialiseCurlOnce();
+  CurlPtr<CURL> curl(curl_easy_init());
+  if (!curl) return {false, "libcurl could not be started"};
+  CURL* c = curl.get();
+  char errorText[CURL_ERROR_SIZE] = {};
+  const std::string url = std::string(account.implicitTls ? "smtps://" : "smtp://") + account.host + ":" +
+                          std::to_string(account.port);
+  const std::string from = std::string("<").append(message.from).append(">");
+  CurlPtr<curl_slist> recipients(append(nullptr, std::string("<").append(message.to).append(">")));
+  CurlPtr<curl_slist> headers;
+  for (const std::string& line :
+       {"Date: " + mailDate(), "Message-ID: " + messageId(message.from), "From: " + message.from,
+        "To: " + message.to, "Subject: " + encodeSubjectHeader(message.subject)})
+    headers.reset(append(headers.release(), line));
+
+  CurlPtr<curl_mime> mime(curl_mime_init(c));
+  curl_mimepart* text = curl_mime_addpart(mime.get());
+  curl_mime_data(text, message.body.data(), message.body.size());
+  curl_mime_type(text, "text/plain; charset=UTF-8");
+  curl_mime_encoder(text, "quoted-printable");
+  curl_mimepart* attachment = curl_mime_addpart(mime.get());
+  curl_mime_data(attachment, message.attachmentBytes.data(), message.attachmentBytes.size());
+  curl_mime_filename(attachment, message.attachmentName.c_str());
+  curl_mime_type(attachment, message.attachmentType.c_str());
+  curl_mime_encoder(attachment, "base64");
+
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  if (account.startTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!account.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, account.caFile.c_str());
+  if (login) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, account.userName.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(account.timeout.count()));
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+
+  const CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK) return {false, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
+  // The server took the message after DATA; whatever the closing QUIT brings, it is on its way.
+  return {true, {}};
+}
+
+}  // namespace plovik

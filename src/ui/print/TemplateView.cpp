@@ -1,0 +1,77 @@
+#include "ui/print/TemplateView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "model/SystemInfo.h"
+#include "workflows/print/TemplateCanvas.h"
+#include "workflows/print/TemplatePrint.h"
+
+namespace plovik {
+
+TemplateView::TemplateView(QWidget* parent) : QWidget(parent) {}
+
+void TemplateView::setSystemInfo(SystemInfo* composition) {
+  pMySystemInfo = composition;
+  bBatchPrint = false;
+  refresh();
+}
+
+void TemplateView::setPrinting(PrintSink* sink, PrintPanel* panel) {
+  sink_ = sink;
+  panel_ = panel;
+}
+
+void TemplateView::refresh() {
+  stale_ = true;
+  update();
+}
+
+void TemplateView::PrintMe() {
+  if (pMySystemInfo == nullptr || sink_ == nullptr) return;
+  if (bBatchPrint) {
+    QImage canvas;
+    printImageFile(*pMySystemInfo, iSelectedTemplate, sBatchImageFullPath, {},
+                   takePrintCopies(pMySystemInfo->iEventPrintCount), canvas, *sink_);
+  } else {
+    printComposite(*pMySystemInfo, iSelectedTemplate, *sink_, panel_);
+  }
+  refresh();
+}
+
+void TemplateView::layOut() {
+  stale_ = false;
+  laidOutTemplate_ = iSelectedTemplate;
+  scaled_ = QImage();
+  SystemInfo* si = pMySystemInfo;
+  if (si == nullptr || iSelectedTemplate < 0 || iSelectedTemplate >= si->iPrinterPageCount) return;
+  si->ChangeTemplateBitmap(iSelectedTemplate);
+  if (!si->pBitmapTemplateData) return;
+  QImage picture;
+  PixelBufferPtr composite;
+  if (bBatchPrint) {
+    picture = decodePrintPicture(sBatchImageFullPath);
+  } else {
+    composite = si->pCombinedBitmapInfo->pBitmapData;
+    if (composite) picture = composite->image();
+  }
+  QImage canvas = si->pBitmapTemplateData->image();
+  drawTemplateSlots(canvas, si->oPrinterPages[static_cast<std::size_t>(iSelectedTemplate)], picture);
+  // The canvas is shown at the view's height, its width in proportion.
+  const int shownHeight = std::max(height(), 1);
+  const int shownWidth =
+      std::max(1, static_cast<int>(static_cast<long long>(canvas.width()) * shownHeight / canvas.height()));
+  scaled_ = canvas.scaled(shownWidth, shownHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TemplateView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  stale_ = true;
+}
+
+void TemplateView::paintEvent(QPaintEvent*) {
+  if (stale_ || laidOutTemplate_ != iSelectedTemplate) layOut();
+  if (!scaled_.isNull()) QPainter(this).drawImage(QPoint(0, 0), scaled_);
+}
+
+}  // namespace plovik

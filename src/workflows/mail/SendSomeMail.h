@@ -1,0 +1,84 @@
+#pragma once
+// The mail sender of a composition: a composite as the one attachment of a message, through the
+// user's SMTP account or the installation's default one. Each send takes the account and the message
+// whole when it starts, so sends on several threads never share a half-prepared message.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/MailTransport.h"
+#include "workflows/mail/DeliveryConfiguration.h"
+
+namespace plovik {
+
+class SystemInfo;
+struct PLVInfo;
+
+// What one send needs besides the account.
+struct MailRequest {
+  std::string to, subject, body, attachmentPath;
+};
+
+// The account a send uses, from the settings: the user's (password from the credential store) or, with
+// the default-server option, the installation's default account on port 25 with STARTTLS required.
+// The sender is the configured address, else the account's name when it is an address.
+struct MailSetup {
+  MailAccount account;
+  std::string from;
+};
+MailSetup mailSetupFrom(const PLVInfo& settings, const DeliveryConfiguration& configuration);
+
+// The port as typed: the whole number its leading digits make, 0 without any.
+int portFromText(const std::string& text);
+
+class SendSomeMail {
+ public:
+  // composition: whose settings the main-thread sends read (not owned).
+  SendSomeMail(SystemInfo& composition, DeliveryConfiguration configuration);
+  // Stops the sends in flight (libcurl gives up at once) and waits for them.
+  ~SendSomeMail();
+  SendSomeMail(const SendSomeMail&) = delete;
+  SendSomeMail& operator=(const SendSomeMail&) = delete;
+
+  // Sends request through setup and blocks; any thread. Reading the attachment failing logs and answers
+  // false; a failed send also logs the client's error and raises "Mail Failed to send"; a sent message
+  // logs "Mail with attachments sent!" and raises "Mail Sent".
+  bool send(const MailRequest& request, const MailSetup& setup);
+
+  // Main thread: takes the account from the composition's settings now and sends on a thread of its
+  // own; done(sent) then runs on the main thread.
+  void sendInBackground(const MailRequest& request, std::function<void(bool)> done);
+
+  // The event mail of a rendered job, from the event thread: subject and body are the event settings
+  // of the composition, read on the main thread together with the account. A failure raises "Error"
+  // with "Message Failed to Send". Gives up when the application quits.
+  bool sendEventMail(const std::string& attachmentPath, const std::string& address);
+
+  const DeliveryConfiguration& configuration() const { return configuration_; }
+  // A further trusted certificate file for every send (tests' own authority).
+  void setCertificateAuthorityFile(std::string path) { caFile_ = std::move(path); }
+
+ private:
+  MailSetup currentSetup() const;
+
+  SystemInfo& composition_;
+  DeliveryConfiguration configuration_;
+  std::string caFile_;
+  std::atomic<bool> stopping_{false};
+  // Sends running on threads of their own; finished ones are joined at the next send.
+  struct Flight {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex flightsMutex_;
+  std::vector<Flight> flights_;
+};
+
+// The alert after a send that did not go out.
+void showMessageFailedToSend();
+
+}  // namespace plovik

@@ -1,0 +1,64 @@
+#include "workflows/print/TemplateCanvas.h"
+
+#include <QPainter>
+#include <limits>
+
+#include "model/PageGeometry.h"
+
+namespace plovik {
+
+SlotPixels slotPixels(const PrinterPageImage& slot, int dpi) {
+  return {slot.iX * dpi / 100, slot.iY * dpi / 100, slot.iWidth * dpi / 100, slot.iHeight * dpi / 100};
+}
+
+bool turnIntoSlot(double pictureAspect, double slotAspect) {
+  return (pictureAspect >= 1 && slotAspect < 1) || (pictureAspect <= 1 && slotAspect > 1);
+}
+
+QSize templateCanvasSize(const PrinterPage& page) {
+  // Hundredths of an inch at 600 dpi, within what QImage can address.
+  constexpr std::int64_t kLargest = 32767 / 6;
+  if (page.iPageWidth <= 0 || page.iPageHeight <= 0 || page.iPageWidth > kLargest ||
+      page.iPageHeight > kLargest)
+    return {};
+  return {static_cast<int>(page.iPageWidth * 6), static_cast<int>(page.iPageHeight * 6)};
+}
+
+bool drawTemplateCanvas(QImage& canvas, const PrinterPage& page, const QImage& picture) {
+  const QSize size = templateCanvasSize(page);
+  if (size.isEmpty()) return false;
+  if (canvas.size() != size || canvas.format() != QImage::Format_RGBA8888_Premultiplied) {
+    canvas = QImage(size, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull()) return false;
+  }
+  drawTemplateSlots(canvas, page, picture);
+  return true;
+}
+
+void drawTemplateSlots(QImage& canvas, const PrinterPage& page, const QImage& picture) {
+  canvas.fill(QColor(kTemplateCanvasGrey, kTemplateCanvasGrey, kTemplateCanvasGrey));
+  if (picture.isNull()) return;
+  QPainter painter(&canvas);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double pictureAspect = static_cast<double>(picture.width()) / picture.height();
+  const int count = std::clamp(page.iPrinterPageImageCount, 0, PrinterPage::kMaxImages);
+  for (int i = 0; i < count; ++i) {
+    const SlotPixels slot = slotPixels(page.oPrinterPageImages[static_cast<std::size_t>(i)]);
+    if (slot.width <= 0 || slot.height <= 0) continue;
+    const QRectF area = toQtRect({static_cast<double>(slot.x), static_cast<double>(slot.y),
+                                  static_cast<double>(slot.width), static_cast<double>(slot.height)},
+                                 canvas.height());
+    painter.save();
+    if (turnIntoSlot(pictureAspect, static_cast<double>(slot.width) / static_cast<double>(slot.height))) {
+      // A quarter turn clockwise: the picture's top lies along the slot's right edge.
+      painter.translate(area.right(), area.top());
+      painter.rotate(90);
+      painter.drawImage(QRectF(0, 0, area.height(), area.width()), picture);
+    } else {
+      painter.drawImage(area, picture);
+    }
+    painter.restore();
+  }
+}
+
+}  // namespace plovik

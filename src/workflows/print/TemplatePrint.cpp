@@ -1,0 +1,126 @@
+#include "workflows/print/TemplatePrint.h"
+
+#include <QTransform>
+#include <QtGlobal>
+#include <algorithm>
+
+#include "model/ImageDecode.h"
+#include "model/SystemInfo.h"
+#include "platform/Alerts.h"
+#include "workflows/print/GlobalPrintInfo.h"
+#include "workflows/print/TemplateCanvas.h"
+
+namespace plovik {
+
+namespace {
+
+constexpr int kMostCopies = 10;
+
+const PrinterPage* templateAt(const SystemInfo& composition, int index) {
+  if (index < 0 || index >= std::min(composition.iPrinterPageCount, kMaxPrinterPages)) return nullptr;
+  return &composition.oPrinterPages[static_cast<std::size_t>(index)];
+}
+
+PrintOutcome printFileOn(const PrinterPage* page, const std::string& path, const std::string& printerName,
+                         int copies, QImage& canvas, PrintSink& sink) {
+  if (page == nullptr || templateCanvasSize(*page).isEmpty()) {
+    qWarning("Nothing printed for %s: the print template has no page", path.c_str());
+    return PrintOutcome::NoTemplate;
+  }
+  const QImage picture = decodePrintPicture(path);
+  if (picture.isNull()) return PrintOutcome::NoPicture;
+  return printOnTemplate(canvas, *page, picture, copies, printerName, sink);
+}
+
+}  // namespace
+
+PrintMargins printMargins(PaperSize paper, int canvasWidth, int canvasHeight) {
+  // The divisor stays 600 whatever the canvas was made at: the canvas prints at 600 pixels an inch.
+  const auto margin = [](double paperPoints, int canvasPixels) {
+    const float points =
+        ((static_cast<float>(paperPoints) / 72.0f - static_cast<float>(canvasPixels) / 600.0f) / 2.0f) *
+        72.0f;
+    return points < 0 ? 0.0f : points;
+  };
+  return {margin(paper.widthPoints, canvasWidth), margin(paper.heightPoints, canvasHeight)};
+}
+
+int takePrintCopies(int& storedCount) {
+  if (storedCount < 1) storedCount = 1;
+  return std::min(storedCount, kMostCopies);
+}
+
+PrintOutcome printOnTemplate(QImage& canvas, const PrinterPage& page, const QImage& picture, int copies,
+                             const std::string& printerName, PrintSink& sink, PrintPanel* panel) {
+  if (picture.isNull()) return PrintOutcome::NoPicture;
+  if (!drawTemplateCanvas(canvas, page, picture)) return PrintOutcome::NoTemplate;
+  PrintPage job;
+  job.printerName = printerName;
+  job.jobName = "Plovik " + page.sPageTitle;
+  job.paper = globalPrintInfo().paper();
+  const PrintMargins margins = printMargins(job.paper, canvas.width(), canvas.height());
+  job.leftMarginPoints = margins.horizontal;
+  job.topMarginPoints = margins.vertical;
+  job.dpi = kTemplateCanvasDpi;
+  if (panel != nullptr && !panel->run(job)) return PrintOutcome::Cancelled;
+  for (int copy = 0; copy < copies; ++copy)
+    if (!sink.printPage(canvas, job)) return PrintOutcome::Refused;
+  return PrintOutcome::Printed;
+}
+
+PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSink& sink, PrintPanel* panel) {
+  const PrinterPage* page = templateAt(composition, templateIndex);
+  if (page == nullptr || templateCanvasSize(*page).isEmpty()) {
+    showAlert("Nothing was printed", "The selected print template has no page to print on.");
+    return PrintOutcome::NoTemplate;
+  }
+  // Held for the whole print, so that a reallocation on the worker cannot free the pixels being read.
+  const PixelBufferPtr composite = composition.pCombinedBitmapInfo->pBitmapData;
+  if (!composite) {
+    showAlert("Nothing was printed", "There is no composite to print yet.");
+    return PrintOutcome::NoPicture;
+  }
+  const int copies = takePrintCopies(composition.iEventPrintCount);
+  composition.ChangeTemplateBitmap(templateIndex);
+  // The composition's canvas serves the template panels too; it is used on the main thread only.
+  QImage canvas = composition.pBitmapTemplateData ? composition.pBitmapTemplateData->image() : QImage();
+  const PrintOutcome outcome = printOnTemplate(canvas, *page, composite->image(), copies, {}, sink, panel);
+  if (outcome == PrintOutcome::Refused) showAlert("Printing failed", "The printer did not take the page.");
+  return outcome;
+}
+
+PrintOutcome printImageFile(const SystemInfo& composition, int templateIndex, const std::string& path,
+                            const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
+  return printFileOn(templateAt(composition, templateIndex), path, printerName, copies, canvas, sink);
+}
+
+PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& path, QImage& canvas,
+                            PrintSink& sink) {
+  const PLVInfo& settings = *eventComposition.oPLVInfo;
+  const int titled = lastTemplateTitled(eventComposition, settings.sEventModeSelectedTemplate);
+  const int index = titled >= 0 ? titled : settings.iEventModeSelectedTemplate;
+  const int copies = takePrintCopies(eventComposition.iEventPrintCount);
+  return printFileOn(templateAt(eventComposition, index), path, settings.sEventModePrinterName, copies,
+                     canvas, sink);
+}
+
+QImage decodePrintPicture(const std::string& path) {
+  DecodeResult decoded = decodeSourceFile(path);
+  if (!decoded.source) {
+    qWarning("No picture to print: %s", decoded.error.c_str());
+    return {};
+  }
+  QImage image = std::move(decoded.source->image);
+  if (decoded.source->orientation != 0)
+    image = image.transformed(QTransform().rotate(decoded.source->orientation));
+  return image;
+}
+
+int lastTemplateTitled(const SystemInfo& composition, const std::string& title) {
+  int found = -1;
+  for (int i = 0; i < std::min(composition.iPrinterPageCount, kMaxPrinterPages); ++i)
+    if (composition.oPrinterPages[static_cast<std::size_t>(i)].sPageTitle == title) found = i;
+  return found;
+}
+
+}  // namespace plovik

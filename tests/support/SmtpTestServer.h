@@ -1,0 +1,45 @@
+#pragma once
+// A real SMTP server for the mail tests: tests/support/smtp_server.py (Python's aiosmtpd, run by the
+// system's /usr/bin/python3) on 127.0.0.1 with a certificate made for the run and signed by nobody the
+// system trusts: a client verifies it only with certificateFile() as its authority.
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plovik::test {
+
+class SmtpTestServer {
+ public:
+  enum class Mode { StartTls, Smtps, Plain };
+
+  // Starts the server; it accepts the login user with password (over TLS only). started() tells
+  // whether it runs, error() why not.
+  SmtpTestServer(Mode mode, const std::string& user, const std::string& password);
+  ~SmtpTestServer();
+  SmtpTestServer(const SmtpTestServer&) = delete;
+  SmtpTestServer& operator=(const SmtpTestServer&) = delete;
+
+  bool started() const { return port_ > 0; }
+  const std::string& error() const { return error_; }
+  int port() const { return port_; }
+
+  // The messages accepted so far, in order: envelope, login, decoded subject and body, and the
+  // attachment's name and type.
+  std::vector<QJsonObject> messages() const;
+  // The decoded bytes of message number index's attachment.
+  std::string attachment(std::size_t index) const;
+
+  // The self-made certificate, made once per test program.
+  static std::string certificateFile();
+
+ private:
+  QTemporaryDir out_;
+  QProcess process_;
+  int port_ = 0;
+  std::string error_;
+};
+
+}  // namespace plovik::test

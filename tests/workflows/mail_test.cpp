@@ -1,0 +1,206 @@
+// Mail through a real SMTP server (aiosmtpd on 127.0.0.1, see support/SmtpTestServer.h).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <thread>
+
+#include "model/SystemInfo.h"
+#include "platform/MailTransport.h"
+#include "support/FakeCredentialStore.h"
+#include "support/Files.h"
+#include "support/RecordingAlerts.h"
+#include "support/SmtpTestServer.h"
+#include "support/TempHome.h"
+#include "workflows/mail/SendSomeMail.h"
+
+namespace plovik {
+namespace {
+
+using Server = test::SmtpTestServer;
+
+constexpr char kUser[] = "studio@example.test";
+constexpr char kPassword[] = "s3cret pass";
+
+class Mail : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    composition_ = std::make_unique<SystemInfo>();
+    configuration_.sSenderAddress = "photos@example.test";
+    mail_ = std::make_unique<SendSomeMail>(*composition_, configuration_);
+    mail_->setCertificateAuthorityFile(Server::certificateFile());
+    // Bytes that would break a careless encoder: NUL, line ends, high bytes.
+    photo_ = std::string("\xff\xd8\xff\xe0\0\r\n.\r\nJFIF", 14) + std::string(5000, '\x7f') + "\n.\n";
+    attachment_ = (temp_.root() / "1234.jpg").string();
+    test::writeFileBytes(attachment_, photo_);
+  }
+
+  // The user's account on server, as the SMTP panel stores it.
+  void useAccount(const Server& server, bool ssl, bool startTls, const char* password = kPassword) {
+    PLVInfo& settings = *composition_->oPLVInfo;
+    settings.bDefaultSMTPServer = false;
+    settings.sSMTPHost = "127.0.0.1";
+    settings.sSMTPAccountName = kUser;
+    settings.sSMTPort = std::to_string(server.port());
+    settings.bSMTPSSL = ssl;
+    settings.bSMTPTSL = startTls;
+    settings.SetSMTPPassword(password);
+  }
+
+  MailRequest request(const std::string& to = "guest@example.test") const {
+    return {to, "Grüße vom Fest\nzweite Zeile", "Hallo — your photo.\n", attachment_};
+  }
+
+  test::FakeCredentialStore credentials_;
+  std::unique_ptr<SystemInfo> composition_;
+  DeliveryConfiguration configuration_;
+  std::unique_ptr<SendSomeMail> mail_;
+  std::string photo_, attachment_;
+};
+
+struct TlsCase {
+  const char* name;
+  Server::Mode mode;
+  bool ssl, startTls;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* out) { *out << c.name; }
+
+class MailOverTls : public Mail, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(MailOverTls, LogsInAndDeliversTheAttachmentByteForByte) {
+  Server server(GetParam().mode, kUser, kPassword);
+  ASSERT_TRUE(server.started()) << server.error();
+  useAccount(server, GetParam().ssl, GetParam().startTls);
+  test::RecordingAlerts alerts;
+  // From a thread of its own, as the panel and event mode send.
+  bool sent = false;
+  std::thread sending(
+      [&] { sent = mail_->send(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
+  sending.join();
+  // The transport's own certificate file is the test authority only through the sender object.
+  ASSERT_FALSE(sent) << "a certificate nobody trusts must not be accepted";
+  EXPECT_TRUE(server.messages().empty());
+
+  EXPECT_TRUE(mail_->send(request(), [&] {
+    MailSetup setup = mailSetupFrom(*composition_->oPLVInfo, configuration_);
+    setup.account.caFile = Server::certificateFile();
+    return setup;
+  }()));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Mail Sent"}));
+  const std::vector<QJsonObject> messages = server.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const QJsonObject& message = messages[0];
+  EXPECT_EQ(message["login"].toString(), kUser);
+  EXPECT_EQ(message["mail_from"].toString(), "photos@example.test");
+  EXPECT_EQ(message["rcpt_tos"].toArray().size(), 1);
+  EXPECT_EQ(message["rcpt_tos"].toArray().at(0).toString(), "guest@example.test");
+  EXPECT_EQ(message["subject"].toString(), QString::fromUtf8("Grüße vom Fest zweite Zeile"));
+  EXPECT_EQ(message["body"].toString().trimmed(), QString::fromUtf8("Hallo — your photo."));
+  EXPECT_TRUE(message["date"].toBool());
+  EXPECT_TRUE(message["message_id"].toBool());
+  EXPECT_EQ(message["attachment_name"].toString(), "1234.jpg");
+  EXPECT_EQ(message["attachment_type"].toString(), "image/jpeg");
+  EXPECT_EQ(server.attachment(0), photo_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MailOverTls,
+                         ::testing::Values(TlsCase{"StartTls", Server::Mode::StartTls, false, true},
+                                           TlsCase{"ImplicitTls", Server::Mode::Smtps, true, false}),
+                         [](const ::testing::TestParamInfo<TlsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(Mail, AWrongPasswordFailsTheEventMailWithBothAlerts) {
+  Server server(Server::Mode::StartTls, kUser, kPassword);
+  ASSERT_TRUE(server.started()) << server.error();
+  useAccount(server, false, true, "wrong");
+  composition_->oPLVInfo->sEventModeEmailTitle = "Your photo";
+  test::RecordingAlerts alerts;
+  EXPECT_FALSE(mail_->sendEventMail(attachment_, "guest@example.test"));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Error"}));
+  EXPECT_EQ(alerts.shown().at(1).message, "Message Failed to Send");
+  EXPECT_TRUE(server.messages().empty());
+}
+
+// Nothing goes out, and no password travels, unless TLS to a verified server is in place first.
+TEST_F(Mail, NothingIsSentWithoutVerifiedTls) {
+  struct Case {
+    const char* name;
+    Server::Mode server;
+    bool ssl, startTls;
+  };
+  for (const Case c : {Case{"STARTTLS asked, server offers none", Server::Mode::Plain, false, true},
+                       Case{"no TLS with a password", Server::Mode::Plain, false, false},
+                       Case{"SSL asked, server speaks plain SMTP", Server::Mode::Plain, true, false}}) {
+    Server server(c.server, kUser, kPassword);
+    ASSERT_TRUE(server.started()) << server.error();
+    useAccount(server, c.ssl, c.startTls);
+    test::RecordingAlerts alerts;
+    EXPECT_FALSE(mail_->sendEventMail(attachment_, "guest@example.test")) << c.name;
+    EXPECT_TRUE(server.messages().empty()) << c.name;
+  }
+}
+
+TEST_F(Mail, RecipientsThatWouldAddCommandsOrAddressesAreRefused) {
+  Server server(Server::Mode::StartTls, kUser, kPassword);
+  ASSERT_TRUE(server.started()) << server.error();
+  useAccount(server, false, true);
+  test::RecordingAlerts alerts;
+  for (const char* to : {"guest@example.test\r\nRCPT TO:<other@example.test>", "guest@example.test\nX",
+                         "guest@example.test, other@example.test", "guest @example.test",
+                         "<guest@example.test>", "", "no-at-sign"})
+    EXPECT_FALSE(mail_->sendEventMail(attachment_, to)) << to;
+  EXPECT_TRUE(server.messages().empty());
+}
+
+TEST_F(Mail, TheAttachmentMustBeReadable) {
+  Server server(Server::Mode::StartTls, kUser, kPassword);
+  ASSERT_TRUE(server.started()) << server.error();
+  useAccount(server, false, true);
+  test::RecordingAlerts alerts;
+  EXPECT_FALSE(mail_->sendEventMail((temp_.root() / "missing.jpg").string(), "guest@example.test"));
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Error"}));
+  EXPECT_TRUE(server.messages().empty());
+}
+
+TEST(MailSetup, TheDefaultAccountUsesPort25WithStartTlsAndTheStoredPassword) {
+  test::TempHome home;
+  test::FakeCredentialStore credentials;
+  DeliveryConfiguration configuration;
+  configuration.sDefaultSMTPHost = "mail.example.test";
+  configuration.sDefaultSMTPUser = "plovik";
+  credentials.secrets[defaultAccountCredential("plovik")] = "default secret";
+  PLVInfo settings;
+  settings.bDefaultSMTPServer = true;
+  settings.sSMTPHost = "ignored.example.test";
+  settings.sSMTPort = "465";
+  settings.bSMTPSSL = true;
+  const MailSetup setup = mailSetupFrom(settings, configuration);
+  EXPECT_EQ(setup.account.host, "mail.example.test");
+  EXPECT_EQ(setup.account.userName, "plovik");
+  EXPECT_EQ(setup.account.password, "default secret");
+  EXPECT_EQ(setup.account.port, 25);
+  EXPECT_TRUE(setup.account.startTls);
+  EXPECT_FALSE(setup.account.implicitTls);
+  // Without a configured sender the account's name serves, when it is an address.
+  EXPECT_EQ(setup.from, "");
+  settings.bDefaultSMTPServer = false;
+  settings.sSMTPAccountName = "me@example.test";
+  EXPECT_EQ(mailSetupFrom(settings, configuration).from, "me@example.test");
+}
+
+TEST(MailSetup, ThePortIsTheWholeNumberOfItsLeadingDigits) {
+  EXPECT_EQ(portFromText("587"), 587);
+  EXPECT_EQ(portFromText("465 (SSL)"), 465);
+  EXPECT_EQ(portFromText("smtp"), 0);
+  EXPECT_EQ(portFromText(""), 0);
+}
+
+TEST(MailHeaders, TheSubjectStaysOnOneLine) {
+  EXPECT_EQ(encodeSubjectHeader("Your photo\r\nBcc: x@example.test"), "Your photo  Bcc: x@example.test");
+  EXPECT_EQ(encodeSubjectHeader("Grüße"), "=?UTF-8?B?R3LDvMOfZQ==?=");
+}
+
+}  // namespace
+}  // namespace plovik
