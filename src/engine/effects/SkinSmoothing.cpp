@@ -125,7 +125,13 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
           [&](int y) {
             const std::uint8_t* p = images.foreground + std::size_t(y) * row * 4;
             std::int32_t* out = weights.get() + std::size_t(y) * row;
-            for (int x = 0; x < w; ++x, p += 4) out[x] = skinWeight(weighing, p[0], p[1], p[2]);
+            // Neighbours often share a colour, and the weight depends on the colour alone.
+            int last = -1, weight = 0;
+            for (int x = 0; x < w; ++x, p += 4) {
+              const int colour = p[0] << 16 | p[1] << 8 | p[2];
+              if (colour != last) weight = skinWeight(weighing, p[0], p[1], p[2]), last = colour;
+              out[x] = weight;
+            }
           },
           stop))
     return false;
