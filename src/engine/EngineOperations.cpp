@@ -7,6 +7,8 @@
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/Reflection.h"
+#include "engine/effects/Shadow.h"
 #include "engine/effects/SkinSmoothing.h"
 
 namespace plovik {
@@ -43,7 +45,9 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
   painter.drawImage(target.rect(), std::as_const(*preview.pixels).image());
 }
 
-void EngineOperations::addShadow(PassContext& context, Resolution resolution) {}
+void EngineOperations::addShadow(PassContext& context, Resolution resolution) {
+  AddShadow(context, resolution);
+}
 
 void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution resolution,
                                   int changeThreshold, double factor) {
@@ -61,7 +65,9 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
 
-void EngineOperations::addReflection(PassContext& context, Resolution resolution) {}
+void EngineOperations::addReflection(PassContext& context, Resolution resolution) {
+  AddReflection(context, resolution);
+}
 
 void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
 
