@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineOperations.h"
 #include "engine/IdleSteps.h"
 #include "engine/PassStages.h"
 #include "engine/RenderHost.h"
+#include "engine/RenderPasses.h"
 #include "engine/ViewInput.h"
 #include "engine/Worker.h"
 #include "model/SystemInfo.h"
@@ -137,6 +139,24 @@ inline Events takeStretch(EventLog& log) {
     return !stretch.empty();
   });
   log.clear();
+  return stretch;
+}
+
+// Runs a worker with the engine's own stages over the composition until its first stretch of work has
+// ended (the composition's request must be raised before), and returns that stretch.
+inline Events runEngineStretch(SystemInfo& composition) {
+  EventLog log;
+  RecordingHost host(log);
+  RecordingIdleSteps idle(log);
+  EngineOperations operations;
+  RenderPasses passes(operations);
+  ViewInput view;
+  Worker worker(composition, view, passes, std::chrono::milliseconds(1));
+  worker.attachHost(&host);
+  worker.attachIdleSteps(&idle);
+  worker.StartMainThread();
+  const Events stretch = takeStretch(log);
+  worker.stop();
   return stretch;
 }
 

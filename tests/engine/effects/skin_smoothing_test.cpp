@@ -15,7 +15,6 @@
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
 #include "platform/Random.h"
-#include "engine/RenderPasses.h"
 #include "engine/WorkerHarness.h"
 #include "support/SizedComposition.h"
 #include "support/FixtureFiles.h"
@@ -417,19 +416,8 @@ std::pair<Bytes, Bytes> workerComposites(int smoothMode) {
   si->iMakeup = 30, si->bComputeSkinColor = true;
   si->StartUpdate();
 
-  test::EventLog log;
-  test::RecordingHost host(log);
-  test::RecordingIdleSteps idle(log);
-  EngineOperations operations;
-  RenderPasses passes(operations);
-  ViewInput view;
-  Worker worker(*si, view, passes, std::chrono::milliseconds(1));
-  worker.attachHost(&host);
-  worker.attachIdleSteps(&idle);
   ::testing::internal::CaptureStderr();
-  worker.StartMainThread();
-  const test::Events stretch = test::takeStretch(log);
-  worker.stop();
+  const test::Events stretch = test::runEngineStretch(*si);
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(test::count(stretch, "end:Save"), 1u) << "the full-resolution pass did not finish";
   const PixelBuffer& preview = *si->pCombinedBitmapInfo->pBitmapDataLowRes;
