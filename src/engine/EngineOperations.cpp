@@ -11,6 +11,7 @@
 #include "engine/effects/ProtectionMap.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
+#include "engine/effects/SkinSmoothing.h"
 
 namespace plovik {
 
@@ -94,7 +95,19 @@ void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolut
 
 void EngineOperations::smoothHiResEdges(PassContext& context) { SmoothHiResEdges(context.composition); }
 
-void EngineOperations::softenSkin(PassContext& context) {}
+void EngineOperations::softenSkin(PassContext& context) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer foreground = layerBuffer(si, Layer::Foreground, Resolution::Full);
+  const LayerBuffer preview = layerBuffer(si, Layer::Foreground, Resolution::Preview);
+  const LayerBuffer target = layerBuffer(si, Layer::Combined, Resolution::Full);
+  // The smoothing reads every buffer at the output sizes: one of another size is left alone.
+  const auto fits = [](const LayerBuffer& b) {
+    return b.pixels != nullptr && b.pixels->width() == b.width && b.pixels->height() == b.height;
+  };
+  if (!fits(foreground) || !fits(preview) || !fits(target)) return;
+  SoftenMac(si, foreground.pixels->data(), preview.pixels->data(), target.pixels->data(), 1,
+            newerRequestUnlessForced(context));
+}
 
 void EngineOperations::sketch(PassContext& context) {}
 

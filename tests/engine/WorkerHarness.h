@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineOperations.h"
 #include "engine/IdleSteps.h"
 #include "engine/PassStages.h"
 #include "engine/RenderHost.h"
+#include "engine/RenderPasses.h"
 #include "engine/ViewInput.h"
 #include "engine/Worker.h"
 #include "model/SystemInfo.h"
@@ -186,6 +188,24 @@ class ManualClock final : public WaitClock {
   std::chrono::microseconds now_{0}, longest_{0};
   int waits_ = 0;
 };
+
+// Runs a worker with the engine's own stages over the composition until its first stretch of work has
+// ended (the composition's request must be raised before), and returns that stretch.
+inline Events runEngineStretch(SystemInfo& composition) {
+  EventLog log;
+  RecordingHost host(log);
+  RecordingIdleSteps idle(log);
+  EngineOperations operations;
+  RenderPasses passes(operations);
+  ViewInput view;
+  Worker worker(composition, view, passes, std::chrono::milliseconds(1));
+  worker.attachHost(&host);
+  worker.attachIdleSteps(&idle);
+  worker.StartMainThread();
+  const Events stretch = takeStretch(log);
+  worker.stop();
+  return stretch;
+}
 
 struct WorkerHarness {
   explicit WorkerHarness(std::chrono::microseconds idleSleep = std::chrono::milliseconds(1),

@@ -5,8 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
 #include "engine/WorkerHarness.h"
 #include "support/CompositeFixture.h"
 #include "support/FixtureFiles.h"
@@ -61,18 +59,7 @@ TEST_P(EndToEnd, TheMatteKeysTheBackdropOutAndTheSceneShowsThrough) {
   si->pBackgroundBitmapInfo->bOrgFileChange = true;
   si->StartUpdate();
 
-  EventLog log;
-  RecordingHost host(log);
-  RecordingIdleSteps idle(log);
-  EngineOperations operations;
-  RenderPasses passes(operations);
-  ViewInput view;
-  Worker worker(*si, view, passes, std::chrono::milliseconds(1));
-  worker.attachHost(&host);
-  worker.attachIdleSteps(&idle);
-  worker.StartMainThread();
-  const Events stretch = takeStretch(log);
-  worker.stop();
+  const Events stretch = runEngineStretch(*si);
   ASSERT_EQ(count(stretch, "end:Save"), 1u) << "the full-resolution pass did not finish";
   ASSERT_GT(si->iCurrentThreadCount.load(), si->iNewThreadCount.load());
 

@@ -39,5 +39,20 @@ TEST(Random, ValuesCoverTheRangeWithoutRepeatingEarly) {
   EXPECT_NEAR(high, 5000, 300);
 }
 
+// A run hands out the numbers rand() would have given, from any point reached by skipping, and leaves
+// the sequence after them.
+TEST(Random, RunsGiveTheSequenceFromAnyPointAndLeaveItAfterThem) {
+  srand(5);
+  const auto expected = draw(1200);
+  for (const std::uint64_t skipped : {0u, 1u, 2u, 3u, 64u, 1000u, 1099u}) {
+    SCOPED_TRACE(skipped);
+    srand(5);
+    RandomRun run = takeRandomRun(1100);
+    run.skip(skipped);
+    for (std::uint64_t i = skipped; i < skipped + 5 && i < 1100; ++i) EXPECT_EQ(run.next(), expected[i]);
+    EXPECT_EQ(plovik::rand(), expected[1100]);
+  }
+}
+
 }  // namespace
 }  // namespace plovik
