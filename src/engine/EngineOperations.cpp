@@ -5,6 +5,7 @@
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/effects/Labels.h"
 
 namespace plovik {
 
@@ -46,10 +47,14 @@ void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution 
                                   int changeThreshold, double factor) {}
 
 void EngineOperations::drawLabels(PassContext& context, Layer layer, Resolution resolution,
-                                  std::string_view level) {}
+                                  std::string_view level) {
+  DrawTextAtLevel(context, layerBuffer(context.composition, layer, resolution), level, resolution);
+}
 
 void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution resolution,
-                                   const std::string& path) {}
+                                   const std::string& path) {
+  DrawOverlayImage(layerBuffer(context.composition, layer, resolution), path);
+}
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
 
