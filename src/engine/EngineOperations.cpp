@@ -5,6 +5,8 @@
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/effects/Blurs.h"
+#include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Labels.h"
 
 namespace plovik {
@@ -44,7 +46,12 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
 void EngineOperations::addShadow(PassContext& context, Resolution resolution) {}
 
 void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution resolution,
-                                  int changeThreshold, double factor) {}
+                                  int changeThreshold, double factor) {
+  const LayerBuffer buffer = layerBuffer(context.composition, layer, resolution);
+  if (buffer.pixels == nullptr) return;
+  BlurBitmap(buffer.pixels->data(), buffer.width, buffer.height, buffer.dpi, changeThreshold, factor,
+             [&context] { return context.newerRequest(); });
+}
 
 void EngineOperations::drawLabels(PassContext& context, Layer layer, Resolution resolution,
                                   std::string_view level) {
@@ -64,7 +71,17 @@ void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
 
 void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {}
 
-void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {}
+void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {
+  SystemInfo& si = context.composition;
+  // While the view's layer is dragged the full-resolution foreground is blank until the release.
+  const std::atomic<bool>* mouseDown = si.pViewMouseDown.load();
+  const bool dragging = mouseDown != nullptr && mouseDown->load();
+  if (layer == Layer::Foreground && resolution == Resolution::Full && dragging) return;
+  const LayerBuffer buffer = layerBuffer(si, layer, resolution);
+  if (buffer.pixels == nullptr) return;
+  FastGlobalImageSmoothing(buffer.pixels->data(), buffer.width, buffer.height, buffer.dpi,
+                           si.iGlobalSmoothingLambda, [&context] { return context.newerRequest(); });
+}
 
 void EngineOperations::smoothHiResEdges(PassContext& context) {}
 

@@ -28,6 +28,9 @@ void RenderPasses::previewBackgroundSteps(PassContext& context) {
 void RenderPasses::smoothForeground(PassContext& context) {
   operations_.smoothGlobally(context, Layer::Foreground, Resolution::Preview);
   operations_.smoothGlobally(context, Layer::Foreground, Resolution::Full);
+  // The foreground's redraw request was taken before the smoothing: one cut short would leave a half
+  // smoothed photo for every later pass to key, so the foreground is redrawn and smoothed anew.
+  if (context.newerRequest()) context.composition.pForegroundBitmapInfo->bScaleChange = true;
 }
 
 void RenderPasses::previewPass(PassContext& context) {

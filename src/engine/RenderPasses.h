@@ -14,6 +14,8 @@ class RenderPasses : public PassStages {
 
   void foregroundDecoded(PassContext& context) override;
   void previewBackgroundSteps(PassContext& context) override;
+  // Raises the foreground's bScaleChange again when a newer request arrived meanwhile, so that a
+  // smoothing cut short is redone from a fresh drawing.
   void smoothForeground(PassContext& context) override;
   // Runs every stage even when a newer request arrives meanwhile: the worker shows the preview at
   // once, and a half-made one would show the hair model's scratch picture or miss its labels.

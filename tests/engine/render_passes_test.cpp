@@ -221,6 +221,18 @@ TEST(PassFlags, TheWorkerRedrawsTheBackgroundPreviewAndSmoothsTheForegroundThrou
   EXPECT_EQ(f.run([&](PassContext& c) { f.passes.foregroundDecoded(c); }), (Events{"baseGreen:2"}));
 }
 
+TEST(PassFlags, SmoothingTheForegroundCutShortAsksForItsRedrawAgain) {
+  for (const char* during : {"", "smooth:fg:preview", "smooth:fg:full"}) {
+    PassFixture f;
+    f.operations.onStage = [&](const std::string& stage, PassContext& context) {
+      if (stage == during) context.composition.StartUpdate();
+    };
+    f.si->pForegroundBitmapInfo->bScaleChange = false;
+    f.run([&](PassContext& c) { f.passes.smoothForeground(c); });
+    EXPECT_EQ(f.si->pForegroundBitmapInfo->bScaleChange.load(), *during != '\0') << during;
+  }
+}
+
 // A request arriving during a stage of the full-resolution pass: the pass stops before the next
 // stage, except inside the background steps, the foreground levels and the frames, which end first.
 std::string testName(const std::string& stage) {

@@ -1,0 +1,142 @@
+#include "BenchMain.h"
+// The blurs and the global smoother on the compositing benchmark's 8 x 10 inch green-screen portrait
+// at 300 dpi (2400 x 3000) and on its preview (490 x 612), at one thread and at two, four and every
+// core. Reports milliseconds per call, megapixels per second and, for the runs on more than one thread,
+// the speed-up over one thread with the core count.
+//
+// BlurBitmap at factors 0.02 and 0.1 (radius 6 and 30), gaussBlur_Int at radius 30 on one plane of the
+// portrait, FastGlobalImageSmoothing at strength 1000. The work of each does not depend on the pixel
+// values, so every call runs on the result of the one before.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/effects/Blurs.h"
+#include "engine/effects/GlobalSmoothing.h"
+#include "support/TestImages.h"
+
+namespace plovik {
+namespace {
+
+constexpr int kWidth = 2400, kHeight = 3000, kPreviewWidth = 490, kPreviewHeight = 612, kDpi = 300;
+
+struct Picture {
+  int width, height;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::int32_t> plane, scratch;
+};
+
+Picture picture(int width, int height) {
+  const QImage image = testimages::portrait(width, height, 11).image;
+  Picture p{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4), {}, {}};
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&p.pixels[std::size_t(y) * width * 4], image.constScanLine(y), std::size_t(width) * 4);
+  for (std::size_t i = 1; i < p.pixels.size(); i += 4) p.plane.push_back(p.pixels[i] * 1000);
+  p.scratch.resize(p.plane.size());
+  return p;
+}
+
+Picture& full() {
+  static Picture p = picture(kWidth, kHeight);
+  return p;
+}
+
+Picture& preview() {
+  static Picture p = picture(kPreviewWidth, kPreviewHeight);
+  return p;
+}
+
+// Milliseconds of the one-thread run of each benchmark, for the speed-up of the runs on more threads.
+std::map<std::string, double>& oneThreadMs() {
+  static std::map<std::string, double> ms;
+  return ms;
+}
+
+void measure(benchmark::State& state, const std::string& name, const Picture& p, int threadsArg,
+             const std::function<void()>& call) {
+  const int threads = threadsArg == 0 ? omp_get_num_procs() : threadsArg;
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) call();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  omp_set_num_threads(before);
+
+  const double ms = seconds * 1e3 / double(state.iterations());
+  state.counters["ms"] = ms;
+  state.counters["MP/s"] = double(p.width) * p.height / 1e3 / ms;
+  state.counters["threads"] = threads;
+  state.counters["nproc"] = omp_get_num_procs();
+  if (threads == 1) oneThreadMs()[name] = ms;
+  if (threads > 1 && oneThreadMs().count(name) != 0) state.counters["speed-up"] = oneThreadMs()[name] / ms;
+}
+
+void BM_BlurBitmap(benchmark::State& state) {
+  Picture& p = full();
+  const double factor = state.range(0) / 100.0;
+  measure(state, "blur" + std::to_string(state.range(0)), p, int(state.range(1)),
+          [&] { BlurBitmap(p.pixels.data(), p.width, p.height, kDpi, 10000, factor); });
+}
+
+void BM_GaussBlurInt(benchmark::State& state) {
+  Picture& p = full();
+  measure(state, "gauss", p, int(state.range(0)),
+          [&] { gaussBlur_Int(p.plane.data(), p.scratch.data(), p.width, p.height, 30); });
+}
+
+void BM_GlobalSmoothing(benchmark::State& state) {
+  const bool atFull = state.range(0) != 0;
+  Picture& p = atFull ? full() : preview();
+  measure(state, atFull ? "smooth-full" : "smooth-preview", p, int(state.range(1)),
+          [&] { FastGlobalImageSmoothing(p.pixels.data(), p.width, p.height, atFull ? kDpi : 61, 1000); });
+}
+
+void threadCounts(benchmark::internal::Benchmark* b, std::vector<std::int64_t> first) {
+  for (const int threads : {1, 2, 4, 0}) {
+    std::vector<std::int64_t> args = first;
+    args.push_back(threads);
+    b->Args(args);
+  }
+}
+
+// clang-format off
+BENCHMARK(BM_BlurBitmap)
+    ->ArgNames({"factor%", "threads"})
+    ->Apply([](auto* b) {
+      threadCounts(b, {2});
+      threadCounts(b, {10});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GaussBlurInt)
+    ->ArgNames({"threads"})
+    ->Apply([](auto* b) { threadCounts(b, {}); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GlobalSmoothing)
+    ->ArgNames({"full", "threads"})
+    ->Apply([](auto* b) {
+      threadCounts(b, {1});
+      threadCounts(b, {0});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// clang-format on
+
+}  // namespace
+}  // namespace plovik
+
+int main(int argc, char** argv) {
+  // gaussBlur_Int logs each call; the log would drown the report.
+  qputenv("QT_LOGGING_RULES", "*.info=false");
+  return plovik::bench::runBenchmarks(argc, argv, [] {
+    plovik::full();
+    plovik::preview();
+  });
+}

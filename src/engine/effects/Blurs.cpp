@@ -1,0 +1,305 @@
+#include "engine/effects/Blurs.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "engine/ParallelRows.h"
+
+namespace plovik {
+
+namespace {
+
+// Adjacent columns blurred side by side, so that each step down the columns reads whole cache lines.
+constexpr int kColumnBlock = 16;
+
+// Beyond this the weighted sums of BlurBitmap would no longer be exact in a double; no image needs a
+// wider kernel, and the windows are clipped to the image anyway.
+constexpr int kMaxWeightedRadius = 1 << 14;
+
+std::size_t elementCount(int width, int height, int perPixel) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * std::size_t(perPixel);
+}
+
+int columnBlocks(int width) { return (width + kColumnBlock - 1) / kColumnBlock; }
+
+// ---------------------------------------------------------------------------------------------------
+// Box blur. An element type with its pixel layout: Stride elements per pixel, of which the first
+// Channels are blurred.
+template <typename T, int Stride, int Channels>
+struct Layout {
+  using Element = T;
+  static constexpr int kStride = Stride;
+  static constexpr int kChannels = Channels;
+};
+using Bytes = Layout<std::uint8_t, 4, 3>;
+using Ints = Layout<std::int32_t, 1, 1>;
+
+// Box-blurs `count` side-by-side lines of n pixels: pixel i of the block starts at in + i x Stride and
+// its line steps `along` elements.
+template <typename L>
+void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrdiff_t along, int n, int count,
+              int radius) {
+  using T = typename L::Element;
+  constexpr int kLanesPerPixel = L::kChannels;
+  std::array<double, kColumnBlock * kLanesPerPixel> sums{};
+  const int lanes = count * kLanesPerPixel;
+  const auto offset = [](int lane) {
+    return std::ptrdiff_t(lane / kLanesPerPixel) * L::kStride + lane % kLanesPerPixel;
+  };
+  // A window never reaches past the line, so a wider radius gives the same windows as n - 1.
+  const int r = std::clamp(radius, 0, n - 1);
+  for (int j = 0; j <= r; ++j) {
+    const T* p = in + j * along;
+    for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
+  }
+  for (int k = 0; k < n; ++k) {
+    const int first = std::max(0, k - r), last = std::min(n - 1, k + r);
+    const double elements = double(last - first + 1);
+    T* o = out + k * along;
+    for (int lane = 0; lane < lanes; ++lane)
+      o[offset(lane)] = static_cast<T>(sums[std::size_t(lane)] / elements);
+    if (k + r + 1 < n) {
+      const T* p = in + (k + r + 1) * along;
+      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
+    }
+    if (k - r >= 0) {
+      const T* p = in + (k - r) * along;
+      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] -= double(p[offset(lane)]);
+    }
+  }
+}
+
+template <typename L>
+bool boxRows(const typename L::Element* in, typename L::Element* out, int width, int height, int radius,
+             const StopTest& stop) {
+  if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
+  const std::ptrdiff_t rowElements = std::ptrdiff_t(width) * L::kStride;
+  return parallel_rows(
+      height,
+      [&](int y) { boxLines<L>(in + y * rowElements, out + y * rowElements, L::kStride, width, 1, radius); },
+      stop);
+}
+
+template <typename L>
+bool boxColumns(const typename L::Element* in, typename L::Element* out, int width, int height, int radius,
+                const StopTest& stop) {
+  if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
+  const std::ptrdiff_t rowElements = std::ptrdiff_t(width) * L::kStride;
+  return parallel_rows(
+      columnBlocks(width),
+      [&](int block) {
+        const int x = block * kColumnBlock;
+        const std::ptrdiff_t start = std::ptrdiff_t(x) * L::kStride;
+        boxLines<L>(in + start, out + start, rowElements, height, std::min(kColumnBlock, width - x), radius);
+      },
+      stop);
+}
+
+// Copies a whole bitmap or plane.
+template <typename T>
+void copyElements(const T* from, T* to, std::size_t count) {
+  if (from != nullptr && to != nullptr && count != 0) std::memcpy(to, from, count * sizeof(T));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// BlurBitmap's weighted kernel in O(1) a pixel. With weight (r - |j - x|)^2 + 1 for every j of the
+// window and the centre corrected by -1 (it weighs r^2, not r^2 + 1), the sum splits into a left half
+// j <= x, where the weight is (a + j)^2 + 1 with a = r - x, and a right half j > x, where it is
+// (b - j)^2 + 1 with b = r + x. Each half is then a combination of its running sums of p, j p and
+// j^2 p, all exact integers.
+struct WeightedKernel {
+  int radius = 1;
+  // cumulative[k]: the sum of the weights (r - m)^2 + 1 for m = 0 ... k.
+  std::vector<std::int64_t> cumulative;
+
+  explicit WeightedKernel(int r) : radius(r), cumulative(std::size_t(r) + 1) {
+    std::int64_t total = 0;
+    for (int m = 0; m <= r; ++m) {
+      total += std::int64_t(r - m) * (r - m) + 1;
+      cumulative[std::size_t(m)] = total;
+    }
+  }
+  // The weights used at x when the window runs from x - left to x + right.
+  std::int64_t weights(int left, int right) const {
+    return cumulative[std::size_t(left)] + cumulative[std::size_t(right)] - cumulative[0] - 1;
+  }
+};
+
+struct Moments {
+  std::int64_t p = 0, jp = 0, jjp = 0;
+  void add(std::int64_t j, std::int64_t value) {
+    p += value;
+    jp += j * value;
+    jjp += j * j * value;
+  }
+  void remove(std::int64_t j, std::int64_t value) {
+    p -= value;
+    jp -= j * value;
+    jjp -= j * j * value;
+  }
+};
+
+// The weighted blur of `count` side-by-side lines of n pixels (pixel i of the block starts at in + 4 i,
+// its line steps `along` bytes); put(x, i, rgb) receives each new colour.
+template <typename Put>
+void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int count,
+                   const WeightedKernel& kernel, Put&& put) {
+  constexpr int kLanes = kColumnBlock * 3;
+  std::array<Moments, kLanes> left{}, right{};
+  const int r = kernel.radius;
+  const int lanes = count * 3;
+  const auto value = [&](int j, int lane) { return std::int64_t(in[j * along + (lane / 3) * 4 + lane % 3]); };
+  const auto move = [&](std::array<Moments, kLanes>& into, std::array<Moments, kLanes>* from, int j) {
+    for (int lane = 0; lane < lanes; ++lane) {
+      const std::int64_t v = value(j, lane);
+      into[std::size_t(lane)].add(j, v);
+      if (from != nullptr) (*from)[std::size_t(lane)].remove(j, v);
+    }
+  };
+  const auto drop = [&](std::array<Moments, kLanes>& from, int j) {
+    for (int lane = 0; lane < lanes; ++lane) from[std::size_t(lane)].remove(j, value(j, lane));
+  };
+
+  move(left, nullptr, 0);
+  for (int j = 1; j <= std::min(n - 1, r); ++j) move(right, nullptr, j);
+  std::array<std::uint8_t, kLanes> colours{};
+  for (int x = 0; x < n; ++x) {
+    const int first = std::max(0, x - r), last = std::min(n - 1, x + r);
+    const double weights = double(kernel.weights(x - first, last - x));
+    const std::int64_t a = r - x, b = std::int64_t(r) + x;
+    for (int lane = 0; lane < lanes; ++lane) {
+      const Moments& l = left[std::size_t(lane)];
+      const Moments& h = right[std::size_t(lane)];
+      const std::int64_t sum = (a * a + 1) * l.p + 2 * a * l.jp + l.jjp + (b * b + 1) * h.p - 2 * b * h.jp +
+                               h.jjp - value(x, lane);
+      // The sum is below 2^53, so the double quotient truncates exactly as the integer one would.
+      colours[std::size_t(lane)] = static_cast<std::uint8_t>(double(sum) / weights);
+    }
+    for (int i = 0; i < count; ++i) put(x, i, &colours[std::size_t(i) * 3]);
+    if (x + 1 < n) move(left, &right, x + 1);
+    if (x - r >= 0) drop(left, x - r);
+    if (x + r + 1 < n) move(right, nullptr, x + r + 1);
+  }
+}
+
+// Three box blurs as six passes that alternate between the two buffers, each pass reading the latest
+// whole stage from one and writing the other, so a stop between lines never destroys the stage it
+// reads; the latest whole stage then goes into the scratch. The same result as three boxBlur copies
+// and passes, without their copies.
+template <typename L>
+bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, int width, int height,
+                   int radius, const StopTest& stop) {
+  typename L::Element* from = bitmap;
+  typename L::Element* to = scratch;
+  bool whole = true;
+  for (int pass = 0; pass < 6; ++pass) {
+    whole = !(stop && stop()) && (pass % 2 == 0 ? boxRows<L>(from, to, width, height, radius, stop)
+                                                : boxColumns<L>(from, to, width, height, radius, stop));
+    if (!whole) break;
+    std::swap(from, to);
+  }
+  if (from != scratch) copyElements(from, scratch, elementCount(width, height, L::kStride));
+  return whole;
+}
+
+}  // namespace
+
+StopTest newerRequestUnlessForced(const PassContext& context) {
+  return [&context] { return !context.composition.bLightingForceCompute.load() && context.newerRequest(); };
+}
+
+int blurRadius(int dpi, double factor) {
+  const double r = std::trunc(double(dpi) * factor);
+  if (!(r >= 2)) return 1;
+  return r > kMaxWeightedRadius ? kMaxWeightedRadius : int(r);
+}
+
+void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
+                const StopTest& stop) {
+  if (bitmap == nullptr || width <= 0 || height <= 0) return;
+  // Not cleared: the row pass writes every colour of it, and its alpha is never read.
+  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
+                                                    std::uint8_t[elementCount(width, height, 4)]);
+  if (!working) {
+    std::fputs("Memory not allocated!\n", stderr);
+    return;
+  }
+  const WeightedKernel kernel(blurRadius(dpi, factor));
+  if (stop && stop()) return;
+
+  const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * 4;
+  std::uint8_t* work = working.get();
+  parallel_rows(height, [&](int y) {
+    std::uint8_t* out = work + y * rowBytes;
+    weightedLines(bitmap + y * rowBytes, 4, width, 1, kernel,
+                  [&](int x, int, const std::uint8_t* rgb) { std::memcpy(out + x * 4, rgb, 3); });
+  });
+  parallel_rows(columnBlocks(width), [&](int block) {
+    const int x0 = block * kColumnBlock;
+    weightedLines(work + x0 * 4, rowBytes, height, std::min(kColumnBlock, width - x0), kernel,
+                  [&](int y, int i, const std::uint8_t* rgb) {
+                    std::uint8_t* p = bitmap + y * rowBytes + (x0 + i) * 4;
+                    if (std::abs(rgb[0] - p[0]) + std::abs(rgb[1] - p[1]) < threshold) std::memcpy(p, rgb, 3);
+                  });
+  });
+}
+
+void gaussBlur_4(std::uint8_t* bitmap, std::uint8_t* scratch, int width, int height, int radius) {
+  if (bitmap == nullptr || scratch == nullptr || width <= 0 || height <= 0) return;
+  threeBoxBlurs<Bytes>(bitmap, scratch, width, height, radius, {});
+}
+
+void boxBlur_4(std::uint8_t* source, std::uint8_t* destination, int width, int height, int radius) {
+  if (width <= 0 || height <= 0) return;
+  copyElements(source, destination, elementCount(width, height, 4));
+  boxRows<Bytes>(destination, source, width, height, radius, {});
+  boxColumns<Bytes>(source, destination, width, height, radius, {});
+}
+
+void boxBlurH_4(const std::uint8_t* in, std::uint8_t* out, int width, int height, int radius) {
+  boxRows<Bytes>(in, out, width, height, radius, {});
+}
+
+void boxBlurT_4(const std::uint8_t* in, std::uint8_t* out, int width, int height, int radius) {
+  boxColumns<Bytes>(in, out, width, height, radius, {});
+}
+
+bool gaussBlur_Int(std::int32_t* plane, std::int32_t* scratch, int width, int height, int radius,
+                   const StopTest& stop) {
+  qInfo("w=%i h=%i r=%i", width, height, radius);
+  if (plane == nullptr || scratch == nullptr || width <= 0 || height <= 0) return true;
+  return threeBoxBlurs<Ints>(plane, scratch, width, height, radius, stop);
+}
+
+bool boxBlur_Int(std::int32_t* source, std::int32_t* destination, int width, int height, int radius,
+                 const StopTest& stop) {
+  if (source == nullptr || destination == nullptr || width <= 0 || height <= 0) return true;
+  if (stop && stop()) return false;
+  copyElements(source, destination, elementCount(width, height, 1));
+  if (stop && stop()) return false;
+  if (!boxRows<Ints>(destination, source, width, height, radius, stop)) return false;
+  if (stop && stop()) return false;
+  return boxColumns<Ints>(source, destination, width, height, radius, stop);
+}
+
+bool boxBlurH_Int(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,
+                  const StopTest& stop) {
+  return boxRows<Ints>(in, out, width, height, radius, stop);
+}
+
+bool boxBlurT_Int(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,
+                  const StopTest& stop) {
+  return boxColumns<Ints>(in, out, width, height, radius, stop);
+}
+
+}  // namespace plovik
