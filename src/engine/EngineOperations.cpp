@@ -8,6 +8,7 @@
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Labels.h"
+#include "engine/effects/Lighting.h"
 
 namespace plovik {
 
@@ -27,7 +28,11 @@ void EngineOperations::computeHairColor(PassContext& context) {}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
-  Combine(context, resolution);
+  CombineOptions options;
+  options.hooks.lightMap = [&context](SystemInfo&, std::vector<int>& map, int w, int h, Resolution res) {
+    EffectsLighting(context, map, w, h, res);
+  };
+  Combine(context, resolution, options);
 }
 
 void EngineOperations::drawPreviewOverFull(PassContext& context) {
