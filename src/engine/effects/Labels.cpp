@@ -10,8 +10,10 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "engine/TextHandOff.h"
+#include "engine/effects/Blurs.h"
 #include "engine/effects/LabelLayout.h"
 #include "model/FontObjectList.h"
 #include "model/ImageDecode.h"
@@ -22,7 +24,8 @@ namespace plovik {
 namespace {
 
 // Paints into a transparent scratch of area (page pixels) and lays it over the buffer's colours.
-void paintOnto(PixelBuffer& buffer, QRect area, const std::function<void(QPainter&)>& paint) {
+void paintOnto(PixelBuffer& buffer, QRect area, const std::function<void(QPainter&)>& paint,
+               const std::function<void(QImage&)>& finish = {}) {
   area &= QRect(0, 0, buffer.width(), buffer.height());
   if (area.isEmpty()) return;
   QImage scratch(area.size(), QImage::Format_RGBA8888_Premultiplied);
@@ -34,6 +37,7 @@ void paintOnto(PixelBuffer& buffer, QRect area, const std::function<void(QPainte
     painter.translate(-area.topLeft());
     paint(painter);
   }
+  if (finish) finish(scratch);
   for (int y = 0; y < area.height(); ++y) {
     const std::uint8_t* s = scratch.constScanLine(y);
     std::uint8_t* d = buffer.row(area.top() + y) + std::size_t(area.left()) * 4;
@@ -42,6 +46,33 @@ void paintOnto(PixelBuffer& buffer, QRect area, const std::function<void(QPainte
       if (a == 0) continue;
       const int keep = 255 - a;
       for (int c = 0; c < 3; ++c) d[c] = std::uint8_t(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+    }
+  }
+}
+
+// Blurs a one-colour scratch: its coverage (alpha) goes through gaussBlur_4 as a grey picture and
+// comes back as the alpha of the same colour.
+void blurCoverage(QImage& scratch, int radius) {
+  if (radius < 1) return;
+  const int w = scratch.width(), h = scratch.height();
+  std::vector<std::uint8_t> grey(std::size_t(w) * std::size_t(h) * 4), work(grey.size());
+  int colour[3] = {0, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* s = scratch.constScanLine(y);
+    for (int x = 0; x < w; ++x, s += 4) {
+      std::uint8_t* g = grey.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+      g[0] = g[1] = g[2] = s[3];
+      g[3] = 255;
+      if (s[3] == 255) std::copy(s, s + 3, colour);
+    }
+  }
+  gaussBlur_4(grey.data(), work.data(), w, h, radius);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* s = scratch.scanLine(y);
+    for (int x = 0; x < w; ++x, s += 4) {
+      const int a = grey[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+      for (int c = 0; c < 3; ++c) s[c] = std::uint8_t(colour[c] * a / 255);
+      s[3] = std::uint8_t(a);
     }
   }
 }
@@ -83,10 +114,14 @@ void drawTextLabel(const LayerBuffer& layer, const FontObject& label, const Labe
 
   if (text.shadow) {
     const auto shadow = labelDocument(text, true);
-    paintOnto(*layer.pixels, area, [&](QPainter& painter) {
-      painter.setTransform(QTransform(place).translate(shadowOffset.x(), shadowOffset.y()), true);
-      shadow->drawContents(&painter);
-    });
+    const int radius = int(text.shadowRadius * std::min(sx, sy));
+    paintOnto(
+        *layer.pixels, area,
+        [&](QPainter& painter) {
+          painter.setTransform(QTransform(place).translate(shadowOffset.x(), shadowOffset.y()), true);
+          shadow->drawContents(&painter);
+        },
+        [&](QImage& scratch) { blurCoverage(scratch, radius); });
   }
   paintOnto(*layer.pixels, area, [&](QPainter& painter) {
     painter.setTransform(place, true);
