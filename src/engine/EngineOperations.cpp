@@ -6,11 +6,26 @@
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
+#include "engine/effects/EdgeBlending.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Labels.h"
 #include "engine/effects/Lighting.h"
+#include "engine/effects/ProtectionMap.h"
+#include "engine/effects/Reflection.h"
+#include "engine/effects/Shadow.h"
 
 namespace plovik {
+
+EngineOperations::EngineOperations() {
+  hooks_.protectionMap = [](PassContext& context, const PixelBuffer& foreground, int w, int h) {
+    return buildProtectionMap(context, foreground, w, h);
+  };
+  // The compositing pass holds bLightingForceCompute while the map is made: it runs to its end.
+  hooks_.lightMap = [](SystemInfo& composition, std::vector<int>& map, int w, int h, Resolution resolution) {
+    PassContext context{composition};
+    EffectsLighting(context, map, w, h, resolution);
+  };
+}
 
 bool EngineOperations::decodeSource(PassContext& context, Layer layer) {
   return context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
@@ -28,11 +43,7 @@ void EngineOperations::computeHairColor(PassContext& context) {}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
-  CombineOptions options;
-  options.hooks.lightMap = [&context](SystemInfo&, std::vector<int>& map, int w, int h, Resolution res) {
-    EffectsLighting(context, map, w, h, res);
-  };
-  Combine(context, resolution, options);
+  Combine(context, resolution, {hooks_});
 }
 
 void EngineOperations::drawPreviewOverFull(PassContext& context) {
@@ -48,7 +59,9 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
   painter.drawImage(target.rect(), std::as_const(*preview.pixels).image());
 }
 
-void EngineOperations::addShadow(PassContext& context, Resolution resolution) {}
+void EngineOperations::addShadow(PassContext& context, Resolution resolution) {
+  AddShadow(context, resolution);
+}
 
 void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution resolution,
                                   int changeThreshold, double factor) {
@@ -70,7 +83,9 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
 
-void EngineOperations::addReflection(PassContext& context, Resolution resolution) {}
+void EngineOperations::addReflection(PassContext& context, Resolution resolution) {
+  AddReflection(context, resolution);
+}
 
 void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
 
@@ -88,7 +103,7 @@ void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolut
                            si.iGlobalSmoothingLambda, [&context] { return context.newerRequest(); });
 }
 
-void EngineOperations::smoothHiResEdges(PassContext& context) {}
+void EngineOperations::smoothHiResEdges(PassContext& context) { SmoothHiResEdges(context.composition); }
 
 void EngineOperations::softenSkin(PassContext& context) {}
 

@@ -9,18 +9,12 @@
 #include <vector>
 
 #include "WorkerHarness.h"
+#include "engine/PixelBytes.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
 namespace plovik {
 namespace {
-
-using Bytes = std::array<int, 4>;
-
-Bytes pixelAt(const PixelBuffer& b, int x, int y) {
-  const std::uint8_t* p = b.row(y) + 4 * x;
-  return {p[0], p[1], p[2], p[3]};
-}
 
 // Backdrop of every single-pixel case: red 40, key 135, other 20, the whole grid alike.
 constexpr int kBackR = 40, kBackK = 135, kBackO = 20;

@@ -1,0 +1,38 @@
+#pragma once
+// The texture family: a texture image stretched over the page, whose brightness displaces each pixel
+// by a small, partly random amount and relights it. The reflection and the frames texture their
+// pixels one at a time with SetTextureAtPoint.
+//
+// Exceptions to PixelRules.h: SetTextureAtPoint draws from the process-wide generator
+// (platform/Random.h) for every displacement above one pixel, so the pixels of one buffer must be
+// textured in raster order on one thread for the output to be the same every time.
+#include <QImage>
+#include <optional>
+
+#include "model/ImageTexture.h"
+#include "model/PixelBuffer.h"
+
+namespace plovik {
+
+// A decoded texture laid over a page.
+struct TextureMap {
+  QImage image;         // Format_RGBA8888
+  bool turned = false;  // a quarter turn matches the texture's orientation to the page's
+  int depth = 0;        // displacement depth: trunc(max(page width, page height) / 10)
+  int pageWidth = 0, pageHeight = 0;
+};
+
+// Decodes the texture file for a page of that size; nullopt when it cannot be decoded (the reason is
+// in the log), or when the page has no pixels.
+std::optional<TextureMap> setUpTexture(const std::string& fileName, int pageWidth, int pageHeight);
+
+// The texture value (0 to 255, the largest of red, green and blue) of the texture pixel that maps to
+// page pixel (x, y), which must lie on the page.
+int GetTexture(const TextureMap& texture, int x, int y);
+
+// Writes the textured colour of pixel (x, y) of input into the red, green and blue bytes of output
+// (alpha untouched). Input and output may be the same buffer; both are the page's size.
+void SetTextureAtPoint(const ImageTexture& settings, const TextureMap& texture, PixelBuffer& output,
+                       const PixelBuffer& input, int x, int y);
+
+}  // namespace plovik
