@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libraw-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev libmagick++-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth
   imagemagick libimage-exiftool-perl
   # a private Secret Service for the credential-store test; locale sources for the locale test
   dbus gnome-keyring libsecret-tools locales

@@ -8,6 +8,8 @@
 #include "engine/effects/Blurs.h"
 #include "engine/effects/EdgeBlending.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/Labels.h"
+#include "engine/effects/Lighting.h"
 #include "engine/effects/ProtectionMap.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
@@ -18,6 +20,11 @@ namespace plovik {
 EngineOperations::EngineOperations() {
   hooks_.protectionMap = [](PassContext& context, const PixelBuffer& foreground, int w, int h) {
     return buildProtectionMap(context, foreground, w, h);
+  };
+  // The compositing pass holds bLightingForceCompute while the map is made: it runs to its end.
+  hooks_.lightMap = [](SystemInfo& composition, std::vector<int>& map, int w, int h, Resolution resolution) {
+    PassContext context{composition};
+    EffectsLighting(context, map, w, h, resolution);
   };
 }
 
@@ -66,10 +73,14 @@ void EngineOperations::blurBitmap(PassContext& context, Layer layer, Resolution 
 }
 
 void EngineOperations::drawLabels(PassContext& context, Layer layer, Resolution resolution,
-                                  std::string_view level) {}
+                                  std::string_view level) {
+  DrawTextAtLevel(context, layerBuffer(context.composition, layer, resolution), level, resolution);
+}
 
 void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution resolution,
-                                   const std::string& path) {}
+                                   const std::string& path) {
+  DrawOverlayImage(layerBuffer(context.composition, layer, resolution), path);
+}
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
 

@@ -25,6 +25,7 @@
 #include "model/ImageFrame.h"
 #include "model/ImageSize.h"
 #include "model/ImageTexture.h"
+#include "model/LabelText.h"
 #include "model/PLVInfo.h"
 #include "model/PendingProject.h"
 #include "model/PixelBuffer.h"
@@ -174,6 +175,8 @@ class SystemInfo {
   std::array<std::shared_ptr<FontObject>, kMaxFontObjects> oFontObject{};
   int iFontObjectCount = 0;
   int iSelectedFontObject = 0, iSelectedImageObject = 0;
+  // The free text label last laid out for this composition's rendering thread.
+  LabelTextSlot myTextStorage;
 
   // --- Backdrop estimate: one colour and a 20 x 20 grid (cell = 20 x row + column) ---
   double baseRed = 0, baseGreen = 0, baseBlue = 0;

@@ -2,7 +2,9 @@
 // The main window's side of the worker's requests. Called on the worker's thread: it takes the frame
 // or size to show there (the worker alone replaces the buffers) and posts the window work to the main
 // thread.
+#include <QDateTime>
 #include <QPointer>
+#include <functional>
 
 #include "engine/RenderHost.h"
 #include "ui/ControlWindowPassHooks.h"
@@ -26,11 +28,14 @@ class MainWindowHost final : public RenderHost {
 
   // Connects the control window's pass hooks (not owned); call before the host is attached.
   void setControlWindow(ControlWindowPassHooks* hooks) { controlWindow_ = hooks; }
+  // The clock the label placeholders read; the system clock when none is set. Set before attaching.
+  void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
  private:
   SystemInfo& composition_;
   QPointer<MainViewController> window_;
   ControlWindowPassHooks* controlWindow_ = nullptr;
+  std::function<QDateTime()> clock_;
 };
 
 }  // namespace plovik

@@ -1,0 +1,87 @@
+// The light map generators on an 8 x 10 inch page at 300 dpi (2400 x 3000), beside the compositor on
+// the same portrait: the sheet, circle and cone at one thread and at every core (their blur uses the
+// threads), the glow at one, two, four threads and every core. Reports milliseconds per map, megapixels
+// per second and the speed-up over one thread with the core count.
+#include <omp.h>
+
+#include "BenchMain.h"
+
+#include <chrono>
+#include <memory>
+
+#include "PixelRate.h"
+#include "engine/Combine.h"
+#include "engine/effects/Lighting.h"
+#include "support/CompositeFixture.h"
+
+namespace plovik {
+namespace {
+
+
+constexpr int kWidth = 2400, kHeight = 3000;
+
+SystemInfo& composition() {
+  static std::unique_ptr<SystemInfo> si = [] {
+    auto made = test::compositeComposition(kWidth, kHeight, 490, 612);
+    made->iOutputImageDPI = 300;
+    test::placePortraitOverScene(*made, 11);
+    return made;
+  }();
+  return *si;
+}
+
+enum Case { kCombine = 0, kSheet = 1, kCircle = 2, kCone = 3, kGlow = 4 };
+
+void BM_Lighting(benchmark::State& state) {
+  const int mode = int(state.range(0));
+  const int threads = bench::threadsOf(state.range(1));
+  SystemInfo& si = composition();
+  si.iLightingMode = mode == kCombine ? 0 : mode;
+  si.iLightingSliderStartLight = 80;
+  si.iLightingSliderEndLight = 20;
+  si.iLightingSliderAngle = mode == kSheet ? 30 : 60;
+  si.iLightingSliderSize = 100;
+  si.iLightingSliderXLoc = 150;
+  si.iLightingSliderYLoc = 150;
+  PassContext context{si};
+  std::vector<int> map(std::size_t(kWidth) * kHeight);
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (mode == kCombine) {
+      CombineOptions options;
+      options.threads = threads;
+      Combine(context, Resolution::Full, options);
+    } else {
+      std::fill(map.begin(), map.end(), 0);
+      si.bLightingForceCompute = true;
+      if (mode == kGlow) {
+        EffectsLightingGlow(context, map, kWidth, kHeight, Resolution::Full, threads);
+      } else {
+        EffectsLighting(context, map, kWidth, kHeight, Resolution::Full);
+      }
+      si.bLightingForceCompute = false;
+    }
+    benchmark::DoNotOptimize(map.data());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  omp_set_num_threads(before);
+  si.iLightingMode = 0;
+  bench::reportPixelRate(state, mode, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
+}
+
+BENCHMARK(BM_Lighting)->Apply([](benchmark::internal::Benchmark* b) {
+  b->ArgNames({"mode", "threads"});
+  for (int c : {kCombine, kSheet, kCircle, kCone})
+    for (int threads : {1, 0}) b->Args({c, threads});
+  for (int threads : {1, 2, 4, 0}) b->Args({kGlow, threads});
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+});
+
+}  // namespace
+}  // namespace plovik
+
+int main(int argc, char** argv) {
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::composition(); });
+}
