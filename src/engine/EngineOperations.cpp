@@ -9,6 +9,7 @@
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
+#include "engine/effects/Sketch.h"
 
 namespace plovik {
 
@@ -88,6 +89,13 @@ void EngineOperations::smoothHiResEdges(PassContext& context) {}
 
 void EngineOperations::softenSkin(PassContext& context) {}
 
-void EngineOperations::sketch(PassContext& context) {}
+void EngineOperations::sketch(PassContext& context) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer buffer = layerBuffer(si, Layer::Combined, Resolution::Full);
+  if (buffer.pixels == nullptr) return;
+  // A stop leaves the buffer half drawn; the pass notices the newer request itself and is abandoned.
+  Sketch(si, buffer.pixels->data(), buffer.pixels->width(), buffer.pixels->height(), buffer.dpi,
+         [&context] { return context.newerRequest(); });
+}
 
 }  // namespace plovik
