@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/ParallelRows.h"
 #include "engine/effects/GlobalSmoothing.h"
@@ -43,8 +44,8 @@ bool usable(const PixelBufferPtr& texture) {
 }
 
 // Step 4: each pixel flattened to the mean of its 7 x 7 neighbourhood where most of it is near that
-// mean, otherwise kept and its edge strength raised.
-bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* base, std::uint16_t* edges,
+// mean, otherwise kept and its edge strength raised. grey is the base grey, one byte a pixel.
+bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey, std::uint16_t* edges,
              int width, int height, const StopTest& stop) {
   const int tolerance = si.iSliderCartoonEffectSmoothing / 16;
   const std::size_t stride = std::size_t(width) * 4;
@@ -52,33 +53,41 @@ bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* bas
       height,
       [&](int y) {
         const int y0 = std::max(0, y - 3), y1 = std::min(height - 1, y + 3);
+        // The window's column sums, then a running sum along the row for the mean.
+        std::vector<int> columns(std::size_t(width), 0);
+        for (int j = y0; j <= y1; ++j) {
+          const std::uint8_t* row = grey + std::size_t(j) * std::size_t(width);
+          for (int x = 0; x < width; ++x) columns[std::size_t(x)] += row[x];
+        }
+        int sum = 0;
+        for (int i = 0; i <= std::min(width - 1, 3); ++i) sum += columns[std::size_t(i)];
         for (int x = 0; x < width; ++x) {
           const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
-          int sum = 0;
-          for (int j = y0; j <= y1; ++j)
-            for (int i = x0; i <= x1; ++i) sum += base[std::size_t(j) * stride + std::size_t(i) * 4];
           const int pixels = (y1 - y0 + 1) * (x1 - x0 + 1);
           const int m = sum / pixels;
           int near = 0, nearSum = 0;
-          for (int j = y0; j <= y1; ++j)
+          for (int j = y0; j <= y1; ++j) {
+            const std::uint8_t* row = grey + std::size_t(j) * std::size_t(width);
             for (int i = x0; i <= x1; ++i) {
-              const int v = base[std::size_t(j) * stride + std::size_t(i) * 4];
-              if (std::abs(v - m) <= tolerance) {
-                ++near;
-                nearSum += v;
-              }
+              const int v = row[i];
+              const bool within = std::abs(v - m) <= tolerance;
+              near += within;
+              nearSum += within ? v : 0;
             }
-          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-          int grey = base[at], a = 0;
-          if (double(near) > 0.6 * double(pixels)) {
-            grey = a = nearSum / near;
-          } else {
-            a = clampByte(2 * grey - m);
           }
-          setGrey(buffer + at, grey);
+          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
+          int g = grey[std::size_t(y) * std::size_t(width) + std::size_t(x)], a = 0;
+          if (double(near) > 0.6 * double(pixels)) {
+            g = a = nearSum / near;
+          } else {
+            a = clampByte(2 * g - m);
+          }
+          setGrey(buffer + at, g);
           std::uint16_t* e = edges + at;
           e[0] = e[1] = e[2] = std::uint16_t((255 - a) * 255);
           e[3] = 255;
+          if (x + 4 < width) sum += columns[std::size_t(x + 4)];
+          if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
         }
       },
       stop);
@@ -375,7 +384,16 @@ bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi
   const std::unique_ptr<std::uint16_t[]> edges(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
   if (!edges) return false;
 
-  if (!flatten(si, buffer, base.get(), edges.get(), width, height, rows)) return false;
+  {
+    // The base grey as one byte a pixel, for the window scans of the flattening.
+    const std::unique_ptr<std::uint8_t[]> grey(new (std::nothrow) std::uint8_t[std::size_t(width) * height]);
+    if (!grey) {
+      std::fputs("Memory not allocated!\n", stderr);
+      return false;
+    }
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) grey[i] = base[i * 4];
+    if (!flatten(si, buffer, grey.get(), edges.get(), width, height, rows)) return false;
+  }
   int radius = si.iSliderCartoonEffectsWidth * d / 200;
   if (radius < 3) radius = 2;
   if (!GaussianBlurBitmap(si, edges.get(), width, height, radius, stop)) return false;
