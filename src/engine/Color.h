@@ -2,6 +2,7 @@
 // Colour conversions between red, green, blue on the 0-255 scale and hue (degrees), saturation
 // (0-1) and value (the largest channel, 0-255). Inline: they run once or more per pixel.
 #include <algorithm>
+#include <cmath>
 
 namespace plovik {
 
@@ -80,6 +81,16 @@ inline HsvDelta rgb_to_hsv(double red, double green, double blue) {
   if (hsv.hue < 0) hsv.hue += 360;
   if (hsv.hue >= 360) hsv.hue -= 360;
   return hsv;
+}
+
+// Distance of two colours in HSV from their differences: value and saturation (in hundredths) as
+// given, hue truncated, counted twice and folded so that 359 and 1 are near. Callers pass whole
+// numbers for saturation and value, so the sum is exact in any order.
+inline double hsvDistance(double hueDifference, double saturationDifference, double valueDifference) {
+  double dH = std::fabs(std::trunc(hueDifference));
+  if (dH >= 181) dH = 360 - dH;
+  return std::sqrt(valueDifference * valueDifference + (2 * dH) * (2 * dH) +
+                   saturationDifference * saturationDifference);
 }
 
 }  // namespace plovik

@@ -6,12 +6,20 @@
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
+#include "engine/effects/EdgeBlending.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/ProtectionMap.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
 #include "engine/effects/Sketch.h"
 
 namespace plovik {
+
+EngineOperations::EngineOperations() {
+  hooks_.protectionMap = [](PassContext& context, const PixelBuffer& foreground, int w, int h) {
+    return buildProtectionMap(context, foreground, w, h);
+  };
+}
 
 bool EngineOperations::decodeSource(PassContext& context, Layer layer) {
   return context.composition.ChangeOrgBitmap(layerInfo(context.composition, layer));
@@ -29,7 +37,7 @@ void EngineOperations::computeHairColor(PassContext& context) {}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
-  Combine(context, resolution);
+  Combine(context, resolution, {hooks_});
 }
 
 void EngineOperations::drawPreviewOverFull(PassContext& context) {
@@ -85,7 +93,7 @@ void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolut
                            si.iGlobalSmoothingLambda, [&context] { return context.newerRequest(); });
 }
 
-void EngineOperations::smoothHiResEdges(PassContext& context) {}
+void EngineOperations::smoothHiResEdges(PassContext& context) { SmoothHiResEdges(context.composition); }
 
 void EngineOperations::softenSkin(PassContext& context) {}
 

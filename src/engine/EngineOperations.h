@@ -7,6 +7,8 @@ namespace plovik {
 
 class EngineOperations : public PassOperations {
  public:
+  EngineOperations();
+
   bool decodeSource(PassContext& context, Layer layer) override;
   void placeLayer(PassContext& context, Layer layer) override;
   void computeBaseGreen(PassContext& context, int mode) override;
@@ -28,6 +30,10 @@ class EngineOperations : public PassOperations {
   void smoothHiResEdges(PassContext& context) override;
   void softenSkin(PassContext& context) override;
   void sketch(PassContext& context) override;
+
+ private:
+  // The scratch maps of every compositing pass, the event render's included.
+  CombineHooks hooks_;
 };
 
 }  // namespace plovik

@@ -37,15 +37,6 @@ std::uint8_t hairTexture(const HairConstants& hair, int x, int y, int w, int h) 
 
 namespace {
 
-// Distance of two colours in HSV: value and saturation (in hundredths) as they differ, hue counted
-// twice and folded so that 359 and 1 are near.
-double hsvDistance(double hueDifference, double saturationDifference, double valueDifference) {
-  double dH = std::fabs(std::trunc(hueDifference));
-  if (dH >= 181) dH = 360 - dH;
-  return std::sqrt(valueDifference * valueDifference + (2 * dH) * (2 * dH) +
-                   saturationDifference * saturationDifference);
-}
-
 // The hair's own level from a mix with t parts of backdrop. At t = 1 the mix holds no hair at all and
 // says nothing of its colour: the bin's level stands then.
 double unmixHair(double raw, double backdrop, double t, double binLevel) {

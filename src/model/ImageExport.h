@@ -8,8 +8,9 @@
 namespace plovik {
 
 // Writes buffer as an ImageFileType at dpi, replacing path only when the whole file is written (JPEG
-// quality 100; PNG and TIFF keep the alpha). Returns false on failure; an unknown type or a file that
-// cannot be written also shows the export alert.
+// at quality 100, PNG at its encoder's default compression, TIFF with lossless LZW; PNG and TIFF keep
+// the alpha). Returns false on failure; an unknown type or a file that cannot be written also shows
+// the export alert.
 bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi);
 
 }  // namespace plovik

@@ -76,6 +76,7 @@ DecodeResult decodeRawFile(const std::string& path) {
   if (code == LIBRAW_SUCCESS) developed.reset(processor->dcraw_make_mem_image(&code));
   if (code != LIBRAW_SUCCESS || !developed) {
     result.error = std::string("LibRaw: ") + libraw_strerror(code);
+    result.alertMessage = loadFailureMessage(path);
     return result;
   }
   const RawOutput output{developed->width, developed->height, developed->colors,

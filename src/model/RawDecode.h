@@ -10,8 +10,9 @@
 
 namespace plovik {
 
-// A failure to open or develop the file leaves alertMessage empty: a file that is not a RAW file is
-// passed over silently. Output that cannot be converted asks for the alert.
+// Every failure asks for the load alert: a file that LibRaw cannot open is one that no decoder reads
+// (a text file, or a photo under a name no other decoder claims), and the user must know why nothing
+// changed.
 DecodeResult decodeRawFile(const std::string& path);
 
 struct RawOutput {

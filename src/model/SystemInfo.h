@@ -106,6 +106,9 @@ class SystemInfo {
   void FreezeToBackground();
   // Temporary folder and desktop entry.
   void ClearTempFiles();
+  // myFileNames becomes the full paths of the JPEG, TIFF and PNG files directly in folder, sorted by
+  // name (none when it cannot be listed).
+  void CreateListOfFilesInFolder(const std::string& folder);
   bool applicationExistsInDock();
   void addApplicationToDock();
   // Label icons and sketch textures from the home folder's resources.

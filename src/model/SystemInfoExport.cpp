@@ -13,6 +13,9 @@ namespace plovik {
 
 namespace {
 
+// The TIFF writer's compression option: 1 is LZW.
+constexpr int kTiffLzw = 1;
+
 constexpr const char* kCannotSave =
     "You cannot save an image to selected location\nYou must have program write permisson set";
 
@@ -57,7 +60,10 @@ bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int file
     return cannotSave();
   }
   QImageWriter writer(&file, format);
-  writer.setQuality(100);
+  // Full quality is a JPEG matter; PNG keeps its encoder's default compression (a quality of 100
+  // would turn compression off) and TIFF is written with lossless LZW.
+  if (fileType == kImageFileJpeg) writer.setQuality(100);
+  if (fileType == kImageFileTiff) writer.setCompression(kTiffLzw);
   if (!writer.write(exportImage(buffer, fileType, dpi))) {
     qWarning("Cannot write %s: %s", path.c_str(), qPrintable(writer.errorString()));
     return cannotSave();

@@ -1,4 +1,4 @@
-// The temporary folder and the desktop entry.
+// The temporary folder, folder listings and the desktop entry.
 #include <QCoreApplication>
 
 #include "model/FirstStart.h"
@@ -10,6 +10,10 @@
 namespace plovik {
 
 void SystemInfo::ClearTempFiles() { clearTempFolder(tempFilesDir()); }
+
+void SystemInfo::CreateListOfFilesInFolder(const std::string& folder) {
+  myFileNames = listImageFilesInFolder(folder);
+}
 
 bool SystemInfo::applicationExistsInDock() { return plovik::applicationExistsInDock(); }
 

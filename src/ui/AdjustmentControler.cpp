@@ -1,18 +1,20 @@
 #include "ui/AdjustmentControler.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <algorithm>
 #include <cmath>
 
+#include "model/PLVInfo.h"
 #include "model/SystemInfo.h"
 #include "platform/MainThread.h"
 #include "ui/AdjustmentSegments.h"
 #include "ui/ControlWindowPeers.h"
-#include "ui/ControlWindowPlacement.h"
 #include "ui/OutputSizeChoice.h"
+#include "ui/PageScrollArea.h"
+#include "ui/WindowPlacement.h"
 #include "ui_ControlPickerWindow.h"
 
 namespace plovik {
@@ -40,6 +42,39 @@ AdjustmentControler::AdjustmentControler()
   tabs->setCurrentIndex(0);
   // The window opens on the adjust tab: its selector shows, the effects selector does not.
   ui_->proEffectsSegmentedControl->hide();
+  wrapPagesInScrollArea();
+
+  // The Save button is as wide as its longest title from the start, so a retitle never widens the window.
+  QPushButton* save = ui_->mainButtonSave;
+  const QString title = save->text();
+  int widest = 0;
+  for (const char* each : {"Save", "Save to Batch", "Return To Lightroom"}) {
+    save->setText(each);
+    widest = std::max(widest, save->sizeHint().width());
+  }
+  save->setText(title);
+  save->setMinimumWidth(widest);
+
+  for (QObject* control :
+       {static_cast<QObject*>(ui_->mainButtonSave), static_cast<QObject*>(ui_->comboBoxImageSizes)})
+    switched_.push_back({control, std::nullopt, true});
+  switched_.push_back({ui_->mainSelectorButtonEdit, Feature::Editor, true});
+  switched_.push_back({ui_->mainButtonFreeze, Feature::Freeze, true});
+  switched_.push_back({ui_->mainButtonFreezeClear, Feature::Freeze, true});
+  switched_.push_back({ui_->mainButtonPrint, Feature::Print, true});
+  switched_.push_back({ui_->mainButtonFacebook, Feature::Share, true});
+  switched_.push_back({ui_->mainButtonGallery, Feature::Gallery, false});
+  applyControlStates();
+}
+
+void AdjustmentControler::wrapPagesInScrollArea() {
+  // A screen smaller than a page scrolls the page instead of pushing the window's foot off the screen.
+  auto* scroll = new PageScrollArea(myWindow.get());
+  scroll->setObjectName("mainTabScrollArea");
+  delete ui_->controlWindowLayout->replaceWidget(ui_->mainTabView, scroll);
+  scroll->setPages(ui_->mainTabView);
+  sizeStackToCurrentPage(*ui_->AdjustmentTabView);
+  sizeStackToCurrentPage(*ui_->EffectsTabView);
 }
 
 AdjustmentControler::~AdjustmentControler() {
@@ -50,7 +85,7 @@ void AdjustmentControler::setSystemInfo(SystemInfo& composition) {
   const bool first = pMySystemInfo == nullptr;
   pMySystemInfo = &composition;
   updateComboBoxImageSize();
-  placeWindow();
+  placeWindow(availableArea(*myWindow));
   iSelectedPrinterTemplate = 0;
   composition.pSaveButton = this;
   pages_->setSystemInfo(composition);
@@ -87,16 +122,30 @@ void AdjustmentControler::connectActions() {
           &AdjustmentControler::notGreenScreenProcessingChange);
   // activated: the user's choice, also of the item already shown (which then requests nothing).
   connect(ui.comboBoxImageSizes, &QComboBox::activated, this, &AdjustmentControler::comboBoxImageSizeChange);
+  connect(pages_->keyingManualPage()->plvSaveOption(), &QAbstractButton::clicked, this,
+          &AdjustmentControler::clickedSettingsStartupPLVFileSave);
 }
 
-void AdjustmentControler::placeWindow() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect screenRect = screen != nullptr ? screen->geometry() : QRect();
-  // The size the window will show with: its own, grown to what its layout needs.
-  myWindow->resize(myWindow->size().expandedTo(myWindow->minimumSizeHint()));
-  const QPoint topLeft = controlWindowTopLeft(screenRect.size(), myWindow->frameGeometry().size());
-  myWindow->move(screenRect.topLeft() + topLeft);
-  myWindow->update();
+void AdjustmentControler::setPeers(ControlWindowPeers* peers) {
+  if (peers_ != nullptr) {
+    qWarning("The control window has its peers already; they are not replaced");
+    return;
+  }
+  peers_ = peers;
+}
+
+void AdjustmentControler::placeWindow(const QRect& available) {
+  QWidget& window = *myWindow;
+  const QMargins margins = frameMargins(window);
+  // The size its content asks for (its pages whole), and what is left of the screen for it.
+  window.setMinimumSize(0, 0);
+  window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize wanted = window.sizeHint().expandedTo(window.minimumSizeHint()).grownBy(margins);
+  const QRect frame = controlWindowFrame(wanted, available);
+  // Fixed from now on: nothing shown later (a retitled button, a long path) resizes the window.
+  window.setFixedSize(frame.marginsRemoved(margins).size());
+  setWindowFrame(window, frame);
+  window.update();
 }
 
 void AdjustmentControler::UpdateAllUI() {
@@ -159,15 +208,42 @@ void AdjustmentControler::redrawScaleView() {
 }
 
 void AdjustmentControler::setPassControlsEnabled(bool enabled, const std::string& saveTitle) {
-  Ui::ControlPickerWindow& ui = *ui_;
   setSaveTitle(saveTitle);
-  for (QWidget* control :
-       {static_cast<QWidget*>(ui.mainButtonSave), static_cast<QWidget*>(ui.mainButtonFacebook),
-        static_cast<QWidget*>(ui.mainButtonPrint), static_cast<QWidget*>(ui.mainButtonFreeze),
-        static_cast<QWidget*>(ui.mainButtonFreezeClear), static_cast<QWidget*>(ui.mainSelectorButtonEdit),
-        static_cast<QWidget*>(ui.comboBoxImageSizes)}) {
-    control->setEnabled(enabled);
+  passRunning_ = !enabled;
+  applyControlStates();
+}
+
+void AdjustmentControler::applyControlStates() {
+  for (const SwitchedControl& switched : switched_) {
+    if (!switched.control) continue;
+    const bool available = !switched.feature || featureOn_[static_cast<std::size_t>(*switched.feature)];
+    switched.control->setProperty("enabled", available && !(switched.passLocked && passRunning_));
   }
+}
+
+void AdjustmentControler::lockDuringPasses(QObject* control) {
+  switched_.push_back({control, std::nullopt, true});
+  applyControlStates();
+}
+
+void AdjustmentControler::addFeatureControl(Feature feature, QObject* control, bool passLocked) {
+  switched_.push_back({control, feature, passLocked});
+  applyControlStates();
+}
+
+void AdjustmentControler::setFeatureAvailable(Feature feature, bool available) {
+  featureOn_[static_cast<std::size_t>(feature)] = available;
+  applyControlStates();
+}
+
+bool AdjustmentControler::featureAvailable(Feature feature) const {
+  return featureOn_[static_cast<std::size_t>(feature)];
+}
+
+void AdjustmentControler::showSelectedImageSize(int selectedSize) {
+  QComboBox* sizes = ui_->comboBoxImageSizes;
+  const QSignalBlocker block(sizes);
+  sizes->setCurrentIndex(selectedSize >= 0 && selectedSize < sizes->count() ? selectedSize : -1);
 }
 
 void AdjustmentControler::setSaveTitle(const std::string& title) {
@@ -285,9 +361,18 @@ void AdjustmentControler::comboBoxImageSizeChange() {
   pMySystemInfo->StartUpdate();
 }
 
+void AdjustmentControler::clickedSettingsStartupPLVFileSave() {
+  PLVInfo& settings = *pMySystemInfo->oPLVInfo;
+  settings.bAutoPLVSave = pages_->keyingManualPage()->plvSaveOption()->isChecked();
+  settings.SavePLVFile();
+}
+
 std::unique_ptr<AdjustmentControler> createControlWindow(SystemInfo& composition) {
   auto controller = std::make_unique<AdjustmentControler>();
   controller->setSystemInfo(composition);
+  AdjustmentControler* placed = controller.get();
+  placeAgainWhenFramed(*controller->window(),
+                       [placed] { placed->placeWindow(availableArea(*placed->window())); });
   controller->window()->show();
   return controller;
 }

@@ -7,13 +7,17 @@
 // Everything here runs on the main thread, except updateScaleUI, which any thread may call.
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/SaveButton.h"
 #include "ui/AdjustmentPages.h"
 
 class QAbstractButton;
+class QRect;
 class QWidget;
 
 namespace Ui {
@@ -24,6 +28,11 @@ namespace plovik {
 
 class SystemInfo;
 class ControlWindowPeers;
+
+// Features whose work is not built yet. Their buttons and menu entries stay disabled, never clickable
+// and silent, until their switch is turned on; a pass end then enables them as the pass rule says.
+enum class Feature { Editor, Freeze, Print, Share, Gallery, Help };
+inline constexpr std::size_t kFeatureCount = 6;
 
 class AdjustmentControler : public QObject, public SaveButton {
   Q_OBJECT
@@ -39,8 +48,9 @@ class AdjustmentControler : public QObject, public SaveButton {
   // places the window at the top right of the main screen and shows every page's values. The window
   // becomes the composition's Save button.
   void setSystemInfo(SystemInfo& composition);
-  // The editor, production controller and miniatures; nullptr leaves them out.
-  void setPeers(ControlWindowPeers* peers) { peers_ = peers; }
+  // Once, at launch: the editor, production controller and miniatures (not owned; they outlive the
+  // window). A second call is refused.
+  void setPeers(ControlWindowPeers* peers);
 
   // Refreshers.
   void UpdateAllUI();
@@ -51,9 +61,24 @@ class AdjustmentControler : public QObject, public SaveButton {
   // Any thread: shows the active layer's scale once the main thread gets to it.
   void updateScaleUI();
 
-  // A pass starts (enabled false) or ends: the Save button's title and the controls a pass locks.
+  // A pass starts (enabled false) or ends: the Save button's title and the controls a pass locks (Save,
+  // print, share, freeze, the editor's tab, the output size and every control added with
+  // lockDuringPasses), each feature's controls only while its switch is on.
   void setPassControlsEnabled(bool enabled, const std::string& saveTitle);
   void setSaveTitle(const std::string& title) override;
+  // Another control (a menu entry) that follows the same rule as the Save button.
+  void lockDuringPasses(QObject* control);
+  // Another control of feature (a menu entry); it follows the pass rule when passLocked is set.
+  void addFeatureControl(Feature feature, QObject* control, bool passLocked);
+  void setFeatureAvailable(Feature feature, bool available);
+  bool featureAvailable(Feature feature) const;
+  // The worker adopted the output size selectedSize (a project load or the batch changed it): the size
+  // list shows it.
+  void showSelectedImageSize(int selectedSize);
+
+  // Sizes the window to its content (its pages scroll when the screen is smaller) and puts its frame at
+  // the top right of available, 10 points from the right edge.
+  void placeWindow(const QRect& available);
 
   // Handlers. sender is the control that sent the action.
   void selectMainTab(QAbstractButton* sender);
@@ -69,10 +94,19 @@ class AdjustmentControler : public QObject, public SaveButton {
   void sliderBlendEdgesChange();
   void notGreenScreenProcessingChange();
   void comboBoxImageSizeChange();
+  // The project-save option: bAutoPLVSave from checkboxPLVSaveOption, then the settings file is saved.
+  void clickedSettingsStartupPLVFileSave();
 
  private:
+  struct SwitchedControl {
+    QPointer<QObject> control;
+    std::optional<Feature> feature;  // none: the pass rule alone
+    bool passLocked = true;
+  };
+
   void connectActions();
-  void placeWindow();
+  void wrapPagesInScrollArea();
+  void applyControlStates();
   // After the active layer changed: the pages that show the active layer.
   void refreshLayerPages();
   void redrawScaleView();
@@ -86,6 +120,9 @@ class AdjustmentControler : public QObject, public SaveButton {
   SystemInfo* pMySystemInfo = nullptr;
   ControlWindowPeers* peers_ = nullptr;
   int iSelectedPrinterTemplate = 0;
+  std::vector<SwitchedControl> switched_;
+  std::array<bool, kFeatureCount> featureOn_{};
+  bool passRunning_ = false;
 };
 
 // Builds the control window for composition, shows it at the top right of the screen and returns its

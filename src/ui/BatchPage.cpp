@@ -1,9 +1,9 @@
 #include "ui/BatchPage.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QSignalBlocker>
 
+#include "ui/QtFileDialogs.h"
 #include "ui_BatchPage.h"
 #include "workflows/BatchController.h"
 
@@ -16,23 +16,21 @@ int32_t keyEquivalent(const QAbstractButton* radio) {
   return radio == nullptr ? 0 : radio->property("keyEquivalent").toString().toInt();
 }
 
+// Checks the radio whose key equivalent is key; when none has it (a settings file without the choice),
+// the first radio, which is what the batch then uses.
 void checkByKey(QButtonGroup* group, int32_t key) {
-  group->setExclusive(false);
-  for (QAbstractButton* radio : group->buttons()) {
-    const QSignalBlocker blocker(radio);
-    radio->setChecked(false);
-  }
-  group->setExclusive(true);
-  for (QAbstractButton* radio : group->buttons()) {
-    const QSignalBlocker blocker(radio);
-    if (keyEquivalent(radio) == key) radio->setChecked(true);
-  }
+  const QList<QAbstractButton*> radios = group->buttons();
+  if (radios.isEmpty()) return;
+  QAbstractButton* chosen = radios.first();
+  for (QAbstractButton* radio : radios)
+    if (keyEquivalent(radio) == key) chosen = radio;
+  const QSignalBlocker blocker(chosen);
+  chosen->setChecked(true);
 }
 
 std::optional<std::string> folderDialog(const QString& title, const std::string& start) {
-  const QString folder = QFileDialog::getExistingDirectory(nullptr, title, QString::fromStdString(start));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
+  QtFileDialogs dialogs;
+  return dialogs.FindFolder(title.toStdString(), start);
 }
 
 }  // namespace

@@ -4,21 +4,28 @@
 
 namespace plovik {
 
-ControlWindowPassHooks::ControlWindowPassHooks(AdjustmentControler& controller) : controller_(&controller) {}
+ControlWindowPassHooks::ControlWindowPassHooks(AdjustmentControler& controller, const SystemInfo& composition)
+    : controller_(&controller), composition_(composition) {}
 
-void ControlWindowPassHooks::passStarted(const std::string& saveTitle) { post(false, saveTitle); }
+void ControlWindowPassHooks::passStarted(const std::string& saveTitle) {
+  // Read here, on the rendering thread, which has just adopted what a project load left.
+  const int selectedSize = composition_.iSelecteImageSize;
+  postToMain([controller = controller_, saveTitle, selectedSize] {
+    if (!controller) return;
+    controller->setPassControlsEnabled(false, saveTitle);
+    controller->showSelectedImageSize(selectedSize);
+  });
+}
 
-void ControlWindowPassHooks::passEnded(const std::string& saveTitle) { post(true, saveTitle); }
+void ControlWindowPassHooks::passEnded(const std::string& saveTitle) {
+  postToMain([controller = controller_, saveTitle] {
+    if (controller) controller->setPassControlsEnabled(true, saveTitle);
+  });
+}
 
 void ControlWindowPassHooks::refreshScalePanel() {
   postToMain([controller = controller_] {
     if (controller) controller->updateScaleUI();
-  });
-}
-
-void ControlWindowPassHooks::post(bool enabled, const std::string& saveTitle) {
-  postToMain([controller = controller_, enabled, saveTitle] {
-    if (controller) controller->setPassControlsEnabled(enabled, saveTitle);
   });
 }
 

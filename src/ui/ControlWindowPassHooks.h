@@ -5,25 +5,27 @@
 #include <QPointer>
 #include <string>
 
+#include "model/SystemInfo.h"
 #include "ui/AdjustmentControler.h"
 
 namespace plovik {
 
 class ControlWindowPassHooks {
  public:
-  // Made on the main thread. The controller may go first: requests then do nothing.
-  explicit ControlWindowPassHooks(AdjustmentControler& controller);
+  // Made on the main thread. The controller may go first: requests then do nothing. The composition is
+  // the one the worker renders; it outlives the hooks.
+  ControlWindowPassHooks(AdjustmentControler& controller, const SystemInfo& composition);
 
-  // Title the Save button and disable the controls a pass locks.
+  // Title the Save button, disable the controls a pass locks and show the output size the worker has
+  // adopted (a loaded project may have changed it).
   void passStarted(const std::string& saveTitle);
   // Title the Save button and enable those controls again.
   void passEnded(const std::string& saveTitle);
   void refreshScalePanel();
 
  private:
-  void post(bool enabled, const std::string& saveTitle);
-
   QPointer<AdjustmentControler> controller_;
+  const SystemInfo& composition_;
 };
 
 }  // namespace plovik

@@ -1,12 +1,21 @@
 #pragma once
 // What the control window asks of the windows and controllers around it: the brush editor of the main
-// view, the production controller and the two placement miniatures. Each is connected when it exists;
-// until then every call does nothing.
+// view, the production controller and the two placement miniatures. The application delegate owns the
+// one object of this class and hands it to the control window once, at launch; each member is set
+// when what it points to exists (the production controller re-points them to its own pages), and a
+// call whose member is unset does nothing.
+#include <QPointer>
+
+#include "ui/BatchPage.h"
+
 namespace plovik {
 
 class ControlWindowPeers {
  public:
   virtual ~ControlWindowPeers() = default;
+
+  // The batch tab of the batch and event page.
+  QPointer<BatchPage> batchPage;
 
   // The brush editor of the main image view.
   virtual bool isEditorOpen() const { return false; }
@@ -16,7 +25,10 @@ class ControlWindowPeers {
 
   // The production controller.
   virtual void updateEditorUI() {}
-  virtual void batchButtonClicked() {}
+  // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
+  virtual void batchButtonClicked() {
+    if (batchPage) batchPage->updateBatchUI();
+  }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}
 

@@ -1,6 +1,7 @@
 #include "ui/FileMenus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <functional>
@@ -40,7 +41,9 @@ std::vector<MenuTable> menuTables() {
         {"saveColorPresets", "Save Color Presets...", QKeySequence("Ctrl+Alt+S"),
          &FileActions::saveColorPresets},
         {"loadColorPresets", "Load Color Presets...", QKeySequence("Ctrl+Alt+O"),
-         &FileActions::loadColorPresets}}},
+         &FileActions::loadColorPresets},
+        {"", "", {}, {}},
+        {"quit", "&Quit", QKeySequence("Ctrl+Q"), [](FileActions&) { QCoreApplication::quit(); }}}},
       {"&Images",
        {{"loadFrameImage", "Frame Image...", {}, effect(EffectImage::Frame)},
         {"loadSilhouetteImage", "Silhouette Image...", {}, effect(EffectImage::Silhouette)},
@@ -78,6 +81,7 @@ void addFileActionMenus(QMenuBar& bar, FileActions& actions) {
       QAction* action = menu->addAction(QMenu::tr(entry.text));
       action->setObjectName(entry.name);
       action->setShortcut(entry.shortcut);
+      action->setShortcutContext(Qt::ApplicationShortcut);
       QObject::connect(action, &QAction::triggered, action, [&actions, run = entry.run] { run(actions); });
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The File, Images, Overlays and Help menus that send the file actions. Each QAction's objectName is
-// the action's name (e.g. "loadForeground", "saveImage"), so that panel buttons can trigger the same
-// action: bar.findChild<QAction*>("saveImage")->trigger().
+// The File, Images, Overlays and Help menus that send the file actions, and File > Quit. Each QAction's
+// objectName is the action's name (e.g. "loadForeground", "saveImage", "quit"), so that panel buttons
+// can trigger the same action: bar.findChild<QAction*>("saveImage")->trigger(). Their shortcuts work
+// from every window of the application, as one menu bar's would.
 #include <QMenuBar>
 
 #include "workflows/FileActions.h"

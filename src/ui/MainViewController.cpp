@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/ViewGeometry.h"
+#include "ui/WindowPlacement.h"
 #include "ui_MainDisplay.h"
 
 namespace plovik {
@@ -49,6 +50,8 @@ void MainViewController::setSystemInfo(SystemInfo& composition, ViewInput& input
     frame.height = kWindowHeightShare * screenSize.height();
     frame.width = output.pixelWidth * frame.height / output.pixelHeight;
     placeWindow(frame);
+    // Placed again, at the frame last asked for, once shown and once framed by the window system.
+    placeAgainWhenFramed(*this, [this] { placeWindow(placedFrame_); });
   }
 
   iEventMouseMode = iEventMouseTarget = iEventMouseAction = 1;
@@ -66,12 +69,14 @@ void MainViewController::resizeForOutput(const WindowFrame& frame, const OutputG
 
 void MainViewController::placeWindow(const WindowFrame& frame) {
   if (!(frame.width > 0) || !(frame.height > 0)) return;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const double screenHeight = screen ? screen->availableGeometry().height() : 0;
-  QRectF placed = toTopLeft({frame.x, frame.y, frame.width, frame.height}, screenHeight);
-  // Like any window system, keep the title bar on the screen.
+  placedFrame_ = frame;
+  const QRect available = availableArea(*this);
+  // The frame is measured from the bottom-left of the available area, y up; like any window system,
+  // hold its title bar under the top of the screen.
+  QRectF placed = toTopLeft({frame.x, frame.y, frame.width, frame.height}, available.height());
   placed.moveTop(std::max(0.0, placed.top()));
-  setGeometry(placed.toRect());
+  placed.translate(available.topLeft());
+  setWindowFrame(*this, fitFrameInto(placed.toRect(), available));
 }
 
 void MainViewController::radioButtonClicked(QAbstractButton* sender) {

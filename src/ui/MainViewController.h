@@ -49,6 +49,7 @@ class MainViewController : public QMainWindow {
   std::unique_ptr<Ui::MainDisplay> ui_;
   SystemInfo* pMySystemInfo = nullptr;
   ViewInput* input_ = nullptr;
+  WindowFrame placedFrame_;
   int iEventMouseMode = 1;
   int iEventMouseTarget = 1;
   int iEventMouseAction = 1;

@@ -1,5 +1,7 @@
 #include "ui/PlovikAppDelegate.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,14 +31,19 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   SystemInfo& si = *composition_;
   controlWindow_ = createControlWindow(si);
   pMyAdjustmetnControler = controlWindow_.get();
-  passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_);
+  controlWindow_->setPeers(&peers_);
+  // Closing the main window quits; the control window alone keeps nothing running.
+  controlWindow_->window()->setAttribute(Qt::WA_QuitOnClose, false);
+  passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   scalePanel_.controller = controlWindow_.get();
   // The batch runs in the worker's idle cycles; its page is the control window's batch tab.
   batch_ = std::make_unique<BatchController>(si);
   worker_->attachIdleSteps(batch_.get());
   QWidget* batchTab = controlWindow_->ui().pageBatchEvent;
   auto* batchLayout = new QVBoxLayout(batchTab);
-  batchLayout->addWidget(new BatchPage(*batch_, batchTab));
+  auto* batchPage = new BatchPage(*batch_, batchTab);
+  batchLayout->addWidget(batchPage);
+  peers_.batchPage = batchPage;
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
@@ -45,9 +52,18 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
   filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_);
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
-  addFileActionMenus(*mainWindow_->menuBar(), *fileActions_);
-  QObject::connect(controlWindow_->ui().mainButtonSave, &QPushButton::clicked,
-                   [actions = fileActions_.get()] { actions->saveImage(); });
+  QMenuBar& menus = *mainWindow_->menuBar();
+  addFileActionMenus(menus, *fileActions_);
+  Ui::ControlPickerWindow& controls = controlWindow_->ui();
+  // One rule for File > Save and the Save button: neither saves a half-drawn composite.
+  controlWindow_->lockDuringPasses(menus.findChild<QAction*>("saveImage"));
+  controlWindow_->addFeatureControl(Feature::Help, menus.findChild<QAction*>("showPLVHelp"), false);
+  controlWindow_->addFeatureControl(Feature::Share, menus.findChild<QAction*>("facebookBack"), false);
+  for (auto [button, action] : {std::pair{controls.mainButtonSave, "saveImage"},
+                                std::pair{controls.buttonLoadForeground, "loadForeground"},
+                                std::pair{controls.buttonLoadBackground, "loadBackground"}}) {
+    QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
+  }
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
   worker_->attachHost(host_.get());
@@ -55,7 +71,6 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   si.iSelectedAdjustment = 0;
   si.iSelectedEffect = 12;
-  Ui::ControlPickerWindow& controls = controlWindow_->ui();
   for (QPushButton* button : {controls.mainSelectorButtonEffects, controls.mainSelectorButtonEdit,
                               controls.mainSelectorButtonBatch, controls.mainButtonGallery})
     button->show();
@@ -64,8 +79,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   si.StartUpdate();
 }
 
-void PlovikAppDelegate::openHandedOverFiles(const std::vector<std::string>& paths) {
-  if (fileActions_) fileActions_->openHandedOverFiles(paths);
+void PlovikAppDelegate::openHandedOverFiles(const HandOver& handOver) {
+  if (fileActions_) fileActions_->openHandedOverFiles(handOver);
 }
 
 }  // namespace plovik

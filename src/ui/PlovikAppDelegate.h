@@ -12,6 +12,7 @@
 #include "model/SystemInfo.h"
 #include "ui/AdjustmentControler.h"
 #include "ui/ControlWindowPassHooks.h"
+#include "ui/ControlWindowPeers.h"
 #include "ui/MainViewController.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PlacementPanels.h"
@@ -32,8 +33,8 @@ class PlovikAppDelegate {
   PlovikAppDelegate& operator=(const PlovikAppDelegate&) = delete;
 
   void applicationDidFinishLaunching();
-  // Files handed over by another application (or given on the command line) open as the foreground.
-  void openHandedOverFiles(const std::vector<std::string>& paths);
+  // Files from the command line, another application or a second instance (FileActions).
+  void openHandedOverFiles(const HandOver& handOver);
 
   SystemInfo* pMySystemInfo = nullptr;
   // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
@@ -58,6 +59,8 @@ class PlovikAppDelegate {
   std::unique_ptr<Worker> worker_;
   // Outlives the control window, whose batch page refers to it.
   std::unique_ptr<BatchController> batch_;
+  // What the control window reaches around it; handed to it once, at launch.
+  ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "workflows/StartFolder.h"
+
 namespace plovik {
 
 namespace {
@@ -27,10 +29,32 @@ QString nameFilter(const std::vector<std::string>& types) {
   return QFileDialog::tr("Supported files (%1)").arg(patterns.join(' '));
 }
 
+// An open panel that, when asked, takes the folder selected in its list as the answer instead of
+// entering it (double-clicking still enters). Only the panel drawn by Qt can be asked that.
+class FileOrFolderDialog final : public QFileDialog {
+ public:
+  FileOrFolderDialog(QWidget* parent, const QString& title, bool foldersToo)
+      : QFileDialog(parent, title), foldersToo_(foldersToo) {
+    if (foldersToo_) setOption(QFileDialog::DontUseNativeDialog);
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (foldersToo_ && chosen.size() == 1 && QFileInfo(chosen.first()).isDir()) {
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  bool foldersToo_;
+};
+
 }  // namespace
 
 std::optional<std::string> QtFileDialogs::openFile(const OpenFileRequest& request) {
-  QFileDialog dialog(parent_, QString::fromStdString(request.title));
+  FileOrFolderDialog dialog(parent_, QString::fromStdString(request.title), request.foldersToo);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilter(nameFilter(request.types));
@@ -49,15 +73,17 @@ std::optional<std::string> QtFileDialogs::saveFile(const std::string& startFolde
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDirectory(QString::fromStdString(startFolder));
+  dialog.setDirectory(QString::fromStdString(panelStartLocation(startFolder, "")));
   dialog.selectFile(QString::fromStdString(proposedName));
   return run(dialog);
 }
 
-std::optional<std::string> QtFileDialogs::pickFolder(const std::string& title) {
+std::optional<std::string> QtFileDialogs::FindFolder(const std::string& title,
+                                                     const std::string& startFolder) {
   QFileDialog dialog(parent_, QString::fromStdString(title));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setDirectory(QString::fromStdString(panelStartLocation(startFolder, "")));
   return run(dialog);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The file panels as Qt file dialogs: modal, slightly transparent, able to create folders.
+// The file panels as Qt file dialogs: modal, slightly transparent, able to create folders, and never
+// opening at the top of the file system.
 #include <QWidget>
 
 #include "workflows/FileDialogs.h"
@@ -14,7 +15,7 @@ class QtFileDialogs final : public FileDialogs {
   std::optional<std::string> openFile(const OpenFileRequest& request) override;
   std::optional<std::string> saveFile(const std::string& startFolder,
                                       const std::string& proposedName) override;
-  std::optional<std::string> pickFolder(const std::string& title) override;
+  std::optional<std::string> FindFolder(const std::string& title, const std::string& startFolder) override;
 
  private:
   QWidget* parent_;

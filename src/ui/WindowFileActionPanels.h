@@ -14,8 +14,9 @@ class WindowFileActionPanels final : public FileActionPanels {
   WindowFileActionPanels(AdjustmentControler& controls, MainViewController& mainWindow)
       : controls_(&controls), mainWindow_(&mainWindow) {}
 
-  bool resetOnForeground() const override { return false; }
-  bool resetOnBackground() const override { return false; }
+  // The control window's checkboxForegroundReset and checkboxBackgroundReset.
+  bool resetOnForeground() const override;
+  bool resetOnBackground() const override;
   void updateAllUI() override {
     if (controls_) controls_->UpdateAllUI();
   }

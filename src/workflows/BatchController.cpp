@@ -351,6 +351,9 @@ bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
 }
 
 void BatchController::finishBatch() {
+  // The counts shown last were taken before this step saved its result: the processed count must
+  // end equal to the results written.
+  recount(settings());
   bBatchProcessingStopped = true;
   bStopBatchProcessing = false;
   if (BatchStatusSink* sink = sink_.load()) sink->batchStopped();

@@ -12,6 +12,7 @@
 #include "workflows/OverlaySearch.h"
 #include "workflows/SaveTarget.h"
 #include "workflows/SourceFileTypes.h"
+#include "workflows/StartFolder.h"
 
 namespace plovik {
 
@@ -93,12 +94,26 @@ FileActions::FileActions(SystemInfo& composition, FileDialogs& dialogs, FileActi
 
 std::optional<std::string> FileActions::selectImageToOpen(const std::string& title,
                                                           const std::string& startLocation) {
-  return dialogs_.openFile({title, expandTilde(startLocation), sourceFileTypes()});
+  return dialogs_.openFile({title, panelStart(startLocation), sourceFileTypes(), true});
+}
+
+std::optional<std::string> FileActions::chooseFile(const std::string& title,
+                                                   const std::string& startLocation) {
+  const auto chosen = selectImageToOpen(title, startLocation);
+  if (!chosen) return std::nullopt;
+  std::error_code error;
+  if (!fs::is_directory(*chosen, error)) return chosen;
+  showAlert("Could not open the folder " + fileName(*chosen), "Choose an image file in it.");
+  return std::nullopt;
+}
+
+std::string FileActions::panelStart(const std::string& remembered) const {
+  return panelStartLocation(remembered, si_.pForegroundBitmapInfo->sSourceImageFullPath);
 }
 
 bool FileActions::savePanel(const std::string& proposedName) {
   PLVInfo& settings = *si_.oPLVInfo;
-  const auto chosen = dialogs_.saveFile(expandTilde(settings.sSavePath), proposedName);
+  const auto chosen = dialogs_.saveFile(panelStart(settings.sSavePath), proposedName);
   if (!chosen) return false;
   imageSaveURL_ = *chosen;
   settings.sSavePath = fs::path(*chosen).parent_path().string();
@@ -119,18 +134,21 @@ void FileActions::endHandOver() {
 }
 
 void FileActions::loadForeground() {
+  const auto chosen = chooseFile("Select Foreground File", si_.oPLVInfo->sForegroundPath);
+  if (chosen) openForeground(*chosen);
+}
+
+void FileActions::openForeground(const std::string& path) {
   PLVInfo& settings = *si_.oPLVInfo;
-  const auto chosen = selectImageToOpen("Select Foreground File", settings.sForegroundPath);
-  if (!chosen) return;
   if (si_.bBatchReviewActive) si_.setBatchReviewNotActive();
   endHandOver();
-  settings.sForegroundPath = *chosen;
+  settings.sForegroundPath = path;
   saveSettings();
   si_.bHaveGallery = false;
   si_.bHaveAdjGallery = false;
   si_.bShowOrgImage = false;
 
-  if (!isProjectPath(*chosen)) {
+  if (!isProjectPath(path)) {
     if (panels_.resetOnForeground()) {
       // Free labels, a cast shadow and a background overlay are baked into the background layer: when
       // the reset drops any of them, the background is rebuilt from its source.
@@ -139,11 +157,11 @@ void FileActions::loadForeground() {
       if (bakedIn) si_.pBackgroundBitmapInfo->bOrgFileChange = true;
       panels_.updateAllUI();
     }
-    si_.pForegroundBitmapInfo->setSourceImageFullPath(*chosen);
+    si_.pForegroundBitmapInfo->setSourceImageFullPath(path);
     si_.pForegroundBitmapInfo->bOrgFileChange = true;
   } else {
-    if (!si_.LoadImageStateFromXML(*chosen, kLoadEverything)) {
-      showAlert("Could not open the project " + fileName(*chosen),
+    if (!si_.LoadImageStateFromXML(path, kLoadEverything)) {
+      showAlert("Could not open the project " + fileName(path),
                 "The file is missing or is not a Plovik project. Nothing was changed.");
       return;
     }
@@ -159,7 +177,7 @@ void FileActions::loadForeground() {
 
 void FileActions::loadBackground() {
   PLVInfo& settings = *si_.oPLVInfo;
-  const auto chosen = selectImageToOpen("Select Background File", settings.sBackgroundPath);
+  const auto chosen = chooseFile("Select Background File", settings.sBackgroundPath);
   if (!chosen) return;
   settings.sBackgroundPath = *chosen;
   saveSettings();
@@ -210,7 +228,7 @@ void FileActions::saveImage() {
 
 void FileActions::loadEffectImage(EffectImage image) {
   const EffectPicker picker = effectPicker(image);
-  const auto chosen = selectImageToOpen(picker.title, homeResourceDir() + "/" + picker.folder);
+  const auto chosen = chooseFile(picker.title, homeResourceDir() + "/" + picker.folder);
   if (!chosen) return;
   picker.field(si_) = *chosen;
   panels_.effectImageChosen(image);
@@ -218,7 +236,7 @@ void FileActions::loadEffectImage(EffectImage image) {
 
 void FileActions::loadImage() {
   PLVInfo& settings = *si_.oPLVInfo;
-  const auto chosen = selectImageToOpen("Select Image", settings.sImagePath);
+  const auto chosen = chooseFile("Select Image", settings.sImagePath);
   if (!chosen) return;
   settings.sImagePath = *chosen;
   saveSettings();
@@ -233,7 +251,7 @@ void FileActions::loadImage() {
 
 void FileActions::loadOverlay(OverlayKind kind) {
   PLVInfo& settings = *si_.oPLVInfo;
-  const auto chosen = selectImageToOpen(overlayTitle(kind), settings.sOverlayDir);
+  const auto chosen = chooseFile(overlayTitle(kind), settings.sOverlayDir);
   if (!chosen) return;
   settings.sOverlayDir = *chosen;
   saveSettings();
@@ -244,7 +262,7 @@ void FileActions::loadOverlay(OverlayKind kind) {
 
 void FileActions::loadAutomaticOverlays() {
   PLVInfo& settings = *si_.oPLVInfo;
-  const auto chosen = selectImageToOpen("Select Overlay", settings.sOverlayDir);
+  const auto chosen = chooseFile("Select Overlay", settings.sOverlayDir);
   if (!chosen) return;
   settings.sOverlayDir = *chosen;
   saveSettings();
@@ -274,7 +292,7 @@ void FileActions::saveColorPresets() {
 }
 
 void FileActions::loadColorPresets() {
-  const auto chosen = dialogs_.openFile({"Load Color Presets", colorPresetFolder(), {"pre"}});
+  const auto chosen = dialogs_.openFile({"Load Color Presets", panelStart(colorPresetFolder()), {"pre"}});
   if (chosen && !plovik::loadColorPresets(si_, *chosen))
     showAlert("Could not load the color preset " + fileName(*chosen),
               "The file is missing or holds no settings for this layer. Nothing was changed.");
@@ -286,13 +304,35 @@ void FileActions::showPLVHelp() { panels_.showHelp(); }
 
 void FileActions::facebookBack() { panels_.socialPageBack(); }
 
-void FileActions::openHandedOverFiles(const std::vector<std::string>& paths) {
-  qInfo("Files dragged on: %zu", paths.size());
-  if (paths.empty()) return;
-  si_.pForegroundBitmapInfo->setSourceImageFullPath(paths.front());
-  si_.pForegroundBitmapInfo->bOrgFileChange = true;
-  si_.bLightroomActive = true;
-  si_.StartUpdate();
+void FileActions::openHandedOverFiles(const HandOver& handOver) {
+  qInfo("Files dragged on: %zu", handOver.paths.size());
+  // Every file that cannot be opened is named; the first that can opens.
+  std::optional<std::string> first;
+  for (const std::string& path : handOver.paths) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+      showAlert("Could not open " + path,
+                fs::exists(path, error) ? "It is not a file." : "The file does not exist.");
+    } else if (!first) {
+      first = path;
+    } else {
+      qInfo("Only the first file opens; %s is left", path.c_str());
+    }
+  }
+  if (!first) return;
+  if (!handOver.editInPlace) {
+    openForeground(*first);
+  } else if (isProjectPath(*first)) {
+    showAlert("Could not edit " + fileName(*first) + " in place",
+              "Only images can be edited in place; open the project as usual instead.");
+    return;
+  } else {
+    // Asked for explicitly: the next save writes the composite back into this file.
+    si_.pForegroundBitmapInfo->setSourceImageFullPath(*first);
+    si_.pForegroundBitmapInfo->bOrgFileChange = true;
+    si_.bLightroomActive = true;
+    si_.StartUpdate();
+  }
   panels_.raiseMainWindow();
 }
 

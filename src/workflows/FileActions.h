@@ -9,6 +9,7 @@
 #include "model/SystemInfo.h"
 #include "workflows/FileActionPanels.h"
 #include "workflows/FileDialogs.h"
+#include "workflows/HandOverInbox.h"
 
 namespace plovik {
 
@@ -20,6 +21,9 @@ class FileActions {
   FileActions(SystemInfo& composition, FileDialogs& dialogs, FileActionPanels& panels);
 
   void loadForeground();
+  // Opens path as the foreground image or project, as a choice in the foreground panel would; the
+  // next save asks where to.
+  void openForeground(const std::string& path);
   void loadBackground();
   void saveImage();
   void loadEffectImage(EffectImage image);
@@ -31,9 +35,10 @@ class FileActions {
   void loadColorPresets();
   void showPLVHelp();
   void facebookBack();
-  // Files handed over by another application: the first opens as the foreground and the next save
-  // writes back to it.
-  void openHandedOverFiles(const std::vector<std::string>& paths);
+  // Files from the command line, another application or a second instance: each that is missing is
+  // named in an alert, and the first that exists opens as the foreground. Only when the hand-over asks
+  // for editing in place does the next save write back into that file; otherwise it asks where to.
+  void openHandedOverFiles(const HandOver& handOver);
 
   // Root of the automatic overlay search: ~/Pictures/Plovik/.
   const std::string& plvImagePath() const { return plvImagePath_; }
@@ -43,7 +48,12 @@ class FileActions {
   const std::string& imageSaveURL() const { return imageSaveURL_; }
 
  private:
+  // The source panel: one file of the source types, or a folder; it opens at startLocation as
+  // panelStartLocation resolves it.
   std::optional<std::string> selectImageToOpen(const std::string& title, const std::string& startLocation);
+  // The source panel for the actions that need a file: a chosen folder is refused with an alert.
+  std::optional<std::string> chooseFile(const std::string& title, const std::string& startLocation);
+  std::string panelStart(const std::string& remembered) const;
   bool savePanel(const std::string& proposedName);
   // Opening any foreground or project ends a hand-over, so the next save cannot overwrite that file.
   void endHandOver();

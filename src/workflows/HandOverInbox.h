@@ -1,5 +1,5 @@
 #pragma once
-// Files handed over by another application, from the command line or a second instance. They are kept
+// Files handed over from the command line, another application or a second instance. They are kept
 // until the main window exists to open them. Main thread only.
 #include <functional>
 #include <string>
@@ -7,22 +7,27 @@
 
 namespace plovik {
 
-// True for an existing regular file (a link to one counts) whose extension is a source image type.
-bool isHandOverPath(const std::string& path);
+// One hand-over: the files as given (the first opens; missing ones are for the receiver to report),
+// and whether the caller asked for the first to be edited in place, i.e. saved back into itself.
+struct HandOver {
+  std::vector<std::string> paths;
+  bool editInPlace = false;
+
+  bool operator==(const HandOver&) const = default;
+};
 
 class HandOverInbox {
  public:
-  using Receiver = std::function<void(const std::vector<std::string>&)>;
+  using Receiver = std::function<void(const HandOver&)>;
 
-  // Keeps the paths isHandOverPath accepts, logging the others; a list with none accepted is dropped.
-  // Delivered at once when a receiver is attached.
-  void handOver(const std::vector<std::string>& paths);
-  // From now on lists go to receiver; those kept until now go first, in the order they came.
+  // A hand-over without paths is dropped. Delivered at once when a receiver is attached.
+  void handOver(HandOver handOver);
+  // From now on hand-overs go to receiver; those kept until now go first, in the order they came.
   void attach(Receiver receiver);
 
  private:
   Receiver receiver_;
-  std::vector<std::vector<std::string>> kept_;
+  std::vector<HandOver> kept_;
 };
 
 }  // namespace plovik

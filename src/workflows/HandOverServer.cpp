@@ -18,11 +18,19 @@ constexpr int kConnectTimeoutMs = 2000;
 // Far more than any list of paths; a peer sending more is cut off.
 constexpr qsizetype kMaxMessageBytes = 1 << 20;
 
-std::vector<std::string> pathsIn(const QByteArray& message) {
-  std::vector<std::string> paths;
-  for (const QByteArray& path : message.split('\0'))
-    if (!path.isEmpty()) paths.push_back(path.toStdString());
-  return paths;
+// Paths are absolute, so the flag word can never be taken for one.
+constexpr char kEditInPlace[] = "--edit-in-place";
+
+HandOver handOverIn(const QByteArray& message) {
+  HandOver handOver;
+  const QList<QByteArray> words = message.split('\0');
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (i == 0 && words[i] == kEditInPlace)
+      handOver.editInPlace = true;
+    else if (!words[i].isEmpty())
+      handOver.paths.push_back(words[i].toStdString());
+  }
+  return handOver;
 }
 
 bool instanceAnswers(const QString& name) {
@@ -41,12 +49,16 @@ std::string handOverSocketName() {
   return name;
 }
 
-bool sendToRunningInstance(const std::vector<std::string>& paths, const std::string& socketName) {
+bool sendToRunningInstance(const HandOver& handOver, const std::string& socketName) {
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(socketName));
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   QByteArray message;
-  for (const std::string& path : paths) {
+  if (handOver.editInPlace) {
+    message += kEditInPlace;
+    message += '\0';
+  }
+  for (const std::string& path : handOver.paths) {
     message += QFileInfo(QString::fromStdString(path)).absoluteFilePath().toUtf8();
     message += '\0';
   }
@@ -91,7 +103,7 @@ void HandOverServer::acceptConnections() {
     });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket, message] {
       *message += socket->readAll();
-      if (message->size() <= kMaxMessageBytes) inbox_.handOver(pathsIn(*message));
+      if (message->size() <= kMaxMessageBytes) inbox_.handOver(handOverIn(*message));
       socket->deleteLater();
     });
   }

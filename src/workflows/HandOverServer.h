@@ -1,7 +1,8 @@
 #pragma once
 // The running instance's end of the hand-over: a local socket only its user can reach. A second
 // instance started with files sends their paths to it and exits. The message is the absolute paths in
-// UTF-8, each followed by a zero byte; the sender closes the connection when done.
+// UTF-8, each followed by a zero byte, after the word "--edit-in-place" (followed by a zero byte too)
+// when the first file is to be edited in place; the sender closes the connection when done.
 #include <QLocalServer>
 #include <QObject>
 #include <string>
@@ -15,9 +16,9 @@ namespace plovik {
 // temporary folder.
 std::string handOverSocketName();
 
-// Sends the paths, made absolute, to the instance listening on socketName. True when one took them.
-bool sendToRunningInstance(const std::vector<std::string>& paths,
-                           const std::string& socketName = handOverSocketName());
+// Sends the hand-over, its paths made absolute, to the instance listening on socketName. True when one
+// took it.
+bool sendToRunningInstance(const HandOver& handOver, const std::string& socketName = handOverSocketName());
 
 class HandOverServer : public QObject {
   Q_OBJECT

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/SystemInfo.h"
 #include "platform/Paths.h"
 #include "support/TempHome.h"
 
@@ -26,9 +27,12 @@ TEST_F(FoldersTest, ListsOnlyImageFilesSortedAndSkipsFolders) {
   touch(folder / "d.Jpeg");
   touch(folder / "noextension");
   const std::string base = folder.string() + "/";
-  EXPECT_EQ(listImageFilesInFolder(folder.string()),
-            (std::vector<std::string>{base + "A.TIFF", base + "b.jpg", base + "d.Jpeg"}));
-  EXPECT_TRUE(listImageFilesInFolder((temp_.root() / "missing").string()).empty());
+  SystemInfo si;
+  si.myFileNames = {"from an earlier listing"};
+  si.CreateListOfFilesInFolder(folder.string());
+  EXPECT_EQ(si.myFileNames, (std::vector<std::string>{base + "A.TIFF", base + "b.jpg", base + "d.Jpeg"}));
+  si.CreateListOfFilesInFolder((temp_.root() / "missing").string());
+  EXPECT_TRUE(si.myFileNames.empty());
 }
 
 TEST_F(FoldersTest, EmptyingTheScratchFolderRemovesEverythingButWhatLinksPointTo) {

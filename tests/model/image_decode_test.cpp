@@ -198,8 +198,9 @@ TEST_P(ImportFailure, ReportsInsteadOfCrashing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImportFailure,
-                         ::testing::Values(FailureCase{"notes.nef", "not a raw file", false},
-                                           FailureCase{"gone.nef", nullptr, false},
+                         ::testing::Values(FailureCase{"notes.nef", "not a raw file", true},
+                                           FailureCase{"gone.nef", nullptr, true},
+                                           FailureCase{"notes", "no extension, no decoder", true},
                                            FailureCase{"gone.jpg", nullptr, true},
                                            FailureCase{"text.png", "hello", true},
                                            FailureCase{"empty.psd", "", true},

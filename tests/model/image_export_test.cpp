@@ -98,6 +98,9 @@ TEST_P(ImageExportSave, ReplacesTheFileWithTheCompositeAtItsResolution) {
   EXPECT_NEAR(centre.green(), 200, c.colourTolerance);
   EXPECT_NEAR(centre.blue(), 120, c.colourTolerance);
   EXPECT_EQ(centre.alpha(), 255);
+  // Every type is compressed: a plain composite takes a small part of its raw pixels' bytes.
+  const auto rawBytes = static_cast<std::uintmax_t>(c.width) * c.height * 4;
+  EXPECT_LT(fs::file_size(target), rawBytes / 20) << fs::file_size(target) << " of " << rawBytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ImageExportSave,

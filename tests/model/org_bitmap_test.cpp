@@ -79,17 +79,12 @@ TEST_F(ChangeOrgBitmap, RawFileDecodesIntoTheLayer) {
   EXPECT_EQ(layer().iOrgHeight, 32);
 }
 
-struct BrokenCase {
-  const char* name;
-  bool alert;
-};
+class BrokenSource : public ChangeOrgBitmap, public ::testing::WithParamInterface<const char*> {};
 
-class BrokenSource : public ChangeOrgBitmap, public ::testing::WithParamInterface<BrokenCase> {};
-
-// A file that cannot be decoded leaves the previous picture in place, untouched; only the image
-// decoder's failure is told to the user, once.
+// A file that cannot be decoded leaves the previous picture in place, untouched, and is told to the
+// user once, whichever decoder failed.
 TEST_P(BrokenSource, KeepsThePreviousSource) {
-  const auto [name, alert] = GetParam();
+  const char* const name = GetParam();
   ASSERT_TRUE(testimages::writeImageFile(testimages::scene(40, 30, 4), file("good.jpg")));
   ASSERT_TRUE(load(file("good.jpg")));
   const PixelBufferPtr before = layer().orgBitmapData;
@@ -110,17 +105,12 @@ TEST_P(BrokenSource, KeepsThePreviousSource) {
   EXPECT_EQ(layer().iOrgWidth, 40);
   EXPECT_EQ(layer().iOrgHeight, 30);
   const std::vector<AlertRequest> shown = alerts_.shown();
-  if (!alert) {
-    EXPECT_TRUE(shown.empty());
-    return;
-  }
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message, std::string("Cound not load file: ") + name + ", check your file permissions");
   EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"OK"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenSource,
-                         ::testing::Values(BrokenCase{"broken.jpg", true}, BrokenCase{"broken.nef", false}));
+INSTANTIATE_TEST_SUITE_P(Files, BrokenSource, ::testing::Values("broken.jpg", "broken.nef"));
 
 }  // namespace
 }  // namespace plovik

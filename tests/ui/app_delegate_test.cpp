@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/TempHome.h"
+#include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +55,134 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
+}
+
+struct LaunchedTest : AppDelegateTest {
+  void SetUp() override {
+    AppDelegateTest::SetUp();
+    delegate = std::make_unique<PlovikAppDelegate>(std::chrono::milliseconds(2));
+    delegate->applicationDidFinishLaunching();
+    controls = delegate->pMyAdjustmetnControler->window();
+    mainWindow = delegate->mainViewController;
+    // The launch's pass has ended and its unlocking of the Save controls has arrived.
+    const SystemInfo& si = *delegate->pMySystemInfo;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { delegate.reset(); }
+
+  QAction* menuAction(const char* name) const { return mainWindow->menuBar()->findChild<QAction*>(name); }
+
+  std::unique_ptr<PlovikAppDelegate> delegate;
+  QWidget* controls = nullptr;
+  QMainWindow* mainWindow = nullptr;
+};
+
+TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassLock) {
+  QAction* save = menuAction("saveImage");
+  QAction* quit = menuAction("quit");
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->shortcut(), QKeySequence("Ctrl+Q"));
+  // Counted, not run: a real save would open its panel.
+  QObject::disconnect(save, &QAction::triggered, nullptr, nullptr);
+  QSignalSpy saves(save, &QAction::triggered);
+  for (QWidget* window : {static_cast<QWidget*>(mainWindow), controls}) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const int before = saves.count();
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves.count(), before + 1) << window->objectName().toStdString();
+  }
+
+  delegate->pMyAdjustmetnControler->setPassControlsEnabled(false, "Save");
+  EXPECT_FALSE(save->isEnabled()) << "File > Save cannot save a half-drawn composite";
+  QTest::keyClick(controls, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves.count(), 2);
+  delegate->pMyAdjustmetnControler->setPassControlsEnabled(true, "Save");
+  EXPECT_TRUE(save->isEnabled());
+  // Features not built yet are never clickable.
+  EXPECT_FALSE(menuAction("showPLVHelp")->isEnabled());
+  EXPECT_FALSE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled());
+}
+
+TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  QTimer::singleShot(0, mainWindow, [this] { mainWindow->close(); });
+  // Only a guard against a hang: the close above ends the loop at once when it quits.
+  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(lastClosed.count(), 1);
+}
+
+TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
+  const fs::path photos = temp_.root() / "photos";
+  fs::create_directories(photos);
+  auto* page = controls->findChild<BatchPage*>();
+  ASSERT_NE(page, nullptr);
+  page->setFolderChooser([&](const QString&, const std::string&) { return photos.string(); });
+  controls->findChild<QAbstractButton*>("buttonChooseBatchForegroundFolder")->click();
+  QCoreApplication::processEvents();
+  auto* count = controls->findChild<QLabel*>("textBatchFileCount");
+  EXPECT_EQ(count->text(), "0");
+
+  test::writeFileBytes(photos / "IMG_1.jpg", "a photo arrived");
+  controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count->text(), "1");
+}
+
+// Both windows of a launched application, on whatever screen the test runs with: the default offscreen
+// screen, and a 1366 x 768 laptop screen in the run that sets PLOVIK_TEST_SCREEN (see CMakeLists.txt).
+struct ScreenFitTest : LaunchedTest {
+  static void expectInside(const QRect& rect, const QRect& screen, const std::string& what) {
+    EXPECT_TRUE(screen.contains(rect))
+        << what << " at " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
+        << " leaves the screen " << screen.width() << "x" << screen.height();
+  }
+};
+
+TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QString expected = qEnvironmentVariable("PLOVIK_TEST_SCREEN");
+  if (!expected.isEmpty()) {
+    ASSERT_EQ(QString("%1x%2").arg(screen->size().width()).arg(screen->size().height()), expected);
+  }
+  const QRect available = screen->availableGeometry();
+
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controls));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+  // The frames, title bars included, lie on the screen.
+  expectInside(controls->frameGeometry(), available, "the control window");
+  expectInside(mainWindow->frameGeometry(), available, "the main window");
+
+  auto* pages = controls->findChild<QScrollArea*>("mainTabScrollArea");
+  ASSERT_NE(pages, nullptr);
+  const auto globalRect = [](const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  };
+  for (QAbstractButton* selector : controls->findChildren<QAbstractButton*>()) {
+    if (selector->property("keyEquivalent").isNull() || !selector->objectName().startsWith("mainSelector"))
+      continue;
+    if (!selector->isEnabled()) continue;
+    selector->click();
+    QCoreApplication::processEvents();
+    const std::string tab = selector->objectName().toStdString();
+    for (QWidget* control : controls->findChildren<QWidget*>()) {
+      if (!control->isVisible() ||
+          !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)))
+        continue;
+      // A control on a scrolled page is reached by scrolling to it.
+      if (pages->isAncestorOf(control)) pages->ensureWidgetVisible(control, 0, 0);
+      const QRect shown = globalRect(control).intersected(
+          globalRect(pages->isAncestorOf(control) ? pages->viewport() : controls));
+      EXPECT_EQ(shown.size(), control->size())
+          << tab << ": " << control->objectName().toStdString() << " is cut off";
+      expectInside(globalRect(control), available, tab + ": " + control->objectName().toStdString());
+    }
+  }
 }
 
 }  // namespace

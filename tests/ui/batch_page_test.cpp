@@ -13,6 +13,7 @@
 #include "support/TempHome.h"
 #include "ui/BatchPage.h"
 #include "workflows/BatchController.h"
+#include "workflows/BatchNaming.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +60,19 @@ TEST_F(BatchPageTest, ShowsTheStoredTypeAndStyleAndSavesAChange) {
   ASSERT_TRUE(saved.LoadPLVFile());
   EXPECT_EQ(saved.iLastBatchLastOutputFileType, 2);
   EXPECT_EQ(saved.iLastBatchLastOutputStyle, 3);
+}
+
+TEST_F(BatchPageTest, WithoutAStoredChoiceEachGroupStartsOnItsFirstRadio) {
+  composition_->oPLVInfo->iLastBatchLastOutputFileType = 0;
+  composition_->oPLVInfo->iLastBatchLastOutputStyle = 7;
+  BatchController controller(*composition_, [] {});
+  BatchPage page(controller);
+  for (const char* name : {"radioJPG", "radioStyleCombine"})
+    EXPECT_TRUE(page.findChild<QRadioButton*>(name)->isChecked()) << name;
+  for (const char* name : {"radioPNG", "radioTIF", "radioStyleNumber", "radioStyleSplit"})
+    EXPECT_FALSE(page.findChild<QRadioButton*>(name)->isChecked()) << name;
+  // What the radios show is what the batch uses.
+  EXPECT_EQ(batchOutputType(controller.settings().outputType), 1);
 }
 
 TEST_F(BatchPageTest, AChosenForegroundFolderIsShownAndCounted) {

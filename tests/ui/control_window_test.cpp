@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QSlider>
 #include <thread>
 
@@ -86,6 +87,7 @@ struct TabCase {
 TEST_F(ControlWindowTest, MainTabSelectorLeavesTheEditorFirstThenShowsTheTab) {
   composition->iSelectedAdjustment = 4;
   composition->iSelectedEffect = 12;
+  controller->setFeatureAvailable(Feature::Editor, true);
   const TabCase cases[] = {
       {"mainSelectorButtonAdjust", 0, 4, false, {"exitEditor"}},
       {"mainSelectorButtonEffects", 0, 12, false, {"exitEditor"}},
@@ -172,31 +174,55 @@ TEST_F(ControlWindowTest, MainOptionsWriteTheCompositionAndRequestAPass) {
   EXPECT_EQ(requests(), before + 4);
 }
 
-TEST_F(ControlWindowTest, PassHooksFromTheWorkerLockAndUnlockTheControls) {
-  ControlWindowPassHooks hooks(*controller);
-  const QWidget* const locked[] = {
-      outlet<QAbstractButton>("mainButtonSave"),        outlet<QAbstractButton>("mainButtonFacebook"),
-      outlet<QAbstractButton>("mainButtonPrint"),       outlet<QAbstractButton>("mainButtonFreeze"),
-      outlet<QAbstractButton>("mainButtonFreezeClear"), outlet<QAbstractButton>("mainSelectorButtonEdit"),
-      outlet<QComboBox>("comboBoxImageSizes")};
+TEST_F(ControlWindowTest, PassesLockTheSaveControlsAndLaterFeaturesStayOffUntilSwitchedOn) {
+  ControlWindowPassHooks hooks(*controller, *composition);
+  QAction fileSave("Save");
+  QAction help("Help");
+  controller->lockDuringPasses(&fileSave);
+  controller->addFeatureControl(Feature::Help, &help, false);
+  const auto enabled = [&](const char* name) {
+    if (std::string(name) == "fileSave") return fileSave.isEnabled();
+    if (std::string(name) == "help") return help.isEnabled();
+    return controller->window()->findChild<QWidget*>(name)->isEnabled();
+  };
+  const char* const saveControls[] = {"mainButtonSave", "fileSave", "comboBoxImageSizes"};
+  const char* const passLockedFeatures[] = {"mainButtonPrint", "mainButtonFreeze", "mainButtonFreezeClear",
+                                            "mainButtonFacebook", "mainSelectorButtonEdit"};
+  const char* const switchedOn[] = {"mainButtonPrint", "mainButtonFreeze", "mainButtonFreezeClear", "help"};
+  const char* const stillOff[] = {"mainButtonFacebook", "mainSelectorButtonEdit", "mainButtonGallery"};
+
+  // The worker adopted a project's output size just before the pass started.
+  composition->iSelecteImageSize = 2;
   std::thread([&] { hooks.passStarted("Return To Lightroom"); }).join();
   runPosted();
-  for (const QWidget* control : locked)
-    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  for (const char* name : saveControls) EXPECT_FALSE(enabled(name)) << name;
   EXPECT_EQ(outlet<QAbstractButton>("mainButtonSave")->text(), "Return To Lightroom");
+  EXPECT_EQ(outlet<QComboBox>("comboBoxImageSizes")->currentIndex(), 2);
   EXPECT_TRUE(outlet<QAbstractButton>("mainSelectorButtonAdjust")->isEnabled());
 
   std::thread([&] { hooks.passEnded("Save"); }).join();
   runPosted();
-  for (const QWidget* control : locked)
-    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  for (const char* name : saveControls) EXPECT_TRUE(enabled(name)) << name;
+  for (const char* name : passLockedFeatures) EXPECT_FALSE(enabled(name)) << name << " is not built yet";
+  EXPECT_FALSE(enabled("mainButtonGallery"));
+  EXPECT_FALSE(enabled("help"));
   EXPECT_EQ(outlet<QAbstractButton>("mainButtonSave")->text(), "Save");
+
+  for (Feature feature : {Feature::Print, Feature::Freeze, Feature::Help})
+    controller->setFeatureAvailable(feature, true);
+  for (const char* name : switchedOn) EXPECT_TRUE(enabled(name)) << name;
+  for (const char* name : stillOff) EXPECT_FALSE(enabled(name)) << name;
+  std::thread([&] { hooks.passStarted("Save"); }).join();
+  runPosted();
+  EXPECT_FALSE(enabled("mainButtonPrint"));
+  EXPECT_FALSE(enabled("mainButtonFreeze"));
+  EXPECT_TRUE(enabled("help")) << "help is not locked by passes";
 }
 
 TEST_F(ControlWindowTest, ScaleRefreshFromAnotherThreadShowsTheActiveLayer) {
   composition->iActiveBitmap = 0;
   composition->pForegroundBitmapInfo->fScale = 0.5;
-  ControlWindowPassHooks hooks(*controller);
+  ControlWindowPassHooks hooks(*controller, *composition);
   std::thread([&] { controller->updateScaleUI(); }).join();
   runPosted();
   EXPECT_EQ(outlet<QSlider>("sliderScale")->value(), 14000);

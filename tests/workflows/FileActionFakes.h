@@ -27,7 +27,11 @@ class FakeDialogs final : public FileDialogs {
     saved.emplace_back(startFolder, proposedName);
     return next();
   }
-  std::optional<std::string> pickFolder(const std::string&) override { return next(); }
+  std::optional<std::string> FindFolder(const std::string&, const std::string& start) override {
+    folderStarts.push_back(start);
+    return next();
+  }
+  std::vector<std::string> folderStarts;
 
  private:
   std::optional<std::string> next() {

@@ -72,7 +72,15 @@ class MatteStages : public PassStages {
 
 class RecordingSink : public BatchStatusSink {
  public:
-  void showBatchCounts(int32_t total, int32_t second) override {}
+  void showBatchCounts(int32_t total, int32_t second) override {
+    std::lock_guard lock(mutex_);
+    processed_ = second;
+  }
+  // The second number the tab shows last: in a plain batch, the results written.
+  int32_t processed() {
+    std::lock_guard lock(mutex_);
+    return processed_;
+  }
   void batchStopped() override {
     std::lock_guard lock(mutex_);
     ++stops_;
@@ -88,6 +96,7 @@ class RecordingSink : public BatchStatusSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   int stops_ = 0;
+  int32_t processed_ = -1;
 };
 
 std::vector<std::string> historyIn(const fs::path& folder) {
@@ -205,6 +214,7 @@ TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {
   ASSERT_TRUE(sink_.waitForStops(1));
   EXPECT_EQ(historyIn(out_), std::vector<std::string>(kAllKeys.begin(), kAllKeys.begin() + 2));
   EXPECT_FALSE(fs::exists(out_ / kAllOutputs[2]));
+  EXPECT_EQ(sink_.processed(), 2) << "the count after Stop is the results written";
 
   // The next run of the application: a new controller over the same folders.
   auto restarted = newController();
@@ -212,6 +222,7 @@ TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {
   ASSERT_TRUE(restarted->start());
   ASSERT_TRUE(sink_.waitForStops(2));
   worker_->stop();
+  EXPECT_EQ(sink_.processed(), 4);
 
   const std::vector<Pass> passes = stages_.passes();
   ASSERT_EQ(passes.size(), 4u);

@@ -95,6 +95,7 @@ TEST_F(FileActionsTest, ProposesThePrefixedForegroundNameInTheSaveFolder) {
   si->pForegroundBitmapInfo->sSourceImageFullPath = "/shoot/IMG_1.jpg";
   si->oPLVInfo->sPrefix = "GS_";
   si->oPLVInfo->sSavePath = "~/Finished";
+  fs::create_directories(temp_.home() / "Finished");
   si->bOutputTransparency = true;
 
   actions->saveImage();
@@ -110,7 +111,7 @@ TEST_F(FileActionsTest, AHandedOverPhotoIsSavedBackAloneAndTheNextSaveAsks) {
   si->oPLVInfo->bAutoPLVSave = true;
   const int before = requests();
 
-  actions->openHandedOverFiles({handed.string(), photo("IMG_8.jpg").string()});
+  actions->openHandedOverFiles({{handed.string(), photo("IMG_8.jpg").string()}, true});
 
   EXPECT_EQ(si->pForegroundBitmapInfo->sSourceImageFullPath, handed.string());
   EXPECT_TRUE(si->pForegroundBitmapInfo->bOrgFileChange);
@@ -130,10 +131,82 @@ TEST_F(FileActionsTest, AHandedOverPhotoIsSavedBackAloneAndTheNextSaveAsks) {
   EXPECT_EQ(dialogs.saved.size(), 1u);
 }
 
+TEST_F(FileActionsTest, AFileGivenWithoutEditInPlaceOpensAsAnyOtherAndMissingOnesAreNamed) {
+  const fs::path given = photo("IMG_7.jpg");
+  const std::string original = test::readFileBytes(given);
+  const fs::path missing = out / "gone.jpg";
+
+  actions->openHandedOverFiles({{missing.string(), out.string(), given.string()}, false});
+
+  ASSERT_EQ(alerts.shown().size(), 2u);
+  EXPECT_EQ(alerts.shown()[0].title, "Could not open " + missing.string());
+  EXPECT_EQ(alerts.shown()[0].message, "The file does not exist.");
+  EXPECT_EQ(alerts.shown()[1].title, "Could not open " + out.string());
+  EXPECT_EQ(si->pForegroundBitmapInfo->sSourceImageFullPath, given.string());
+  EXPECT_TRUE(si->pForegroundBitmapInfo->bOrgFileChange);
+  EXPECT_EQ(si->oPLVInfo->sForegroundPath, given.string());
+  EXPECT_FALSE(si->bLightroomActive);
+  EXPECT_EQ(panels.raised, 1);
+
+  // Enter on the proposed name writes beside the photo, never over it and never into "/".
+  dialogs.answers.push_back((out / "GS_IMG_7.jpg").string());
+  actions->saveImage();
+  ASSERT_EQ(dialogs.saved.size(), 1u);
+  EXPECT_EQ(dialogs.saved[0].first, out.string());
+  EXPECT_EQ(test::readFileBytes(given), original);
+  EXPECT_TRUE(fs::is_regular_file(out / "GS_IMG_7.jpg"));
+}
+
+TEST_F(FileActionsTest, PanelsOpenWhereTheLastOfTheirKindClosedElseBesideTheForegroundElseInPictures) {
+  const fs::path pictures = temp_.home() / "Pictures/Plovik";
+  const fs::path shoot = out / "shoot";
+  fs::create_directories(shoot);
+  struct Case {
+    std::string remembered, foreground, start;
+  };
+  const Case cases[] = {
+      {"", "", pictures.string()},
+      {"", (shoot / "IMG_1.jpg").string(), shoot.string()},
+      {(out / "gone/IMG_2.jpg").string(), "relative.jpg", pictures.string()},
+      {(shoot / "gone.jpg").string(), "", shoot.string()},
+      {(out / "IMG_3.jpg").string(), (shoot / "IMG_1.jpg").string(), out.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered + " | " + c.foreground);
+    dialogs.opened.clear();
+    dialogs.saved.clear();
+    si->oPLVInfo->sBackgroundPath = c.remembered;
+    si->oPLVInfo->sSavePath = c.remembered;
+    si->pForegroundBitmapInfo->sSourceImageFullPath = c.foreground;
+
+    actions->loadBackground();
+    actions->saveImage();
+
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].startLocation, c.start);
+    ASSERT_EQ(dialogs.saved.size(), 1u);
+    EXPECT_EQ(dialogs.saved[0].first, c.start);
+  }
+  EXPECT_TRUE(fs::is_directory(pictures));
+}
+
+TEST_F(FileActionsTest, AFolderChosenInTheSourcePanelOpensNothing) {
+  dialogs.answers.push_back(out.string());
+  const int before = requests();
+
+  actions->loadForeground();
+
+  EXPECT_TRUE(dialogs.opened.at(0).foldersToo);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_EQ(alerts.shown()[0].title, "Could not open the folder out");
+  EXPECT_EQ(si->oPLVInfo->sForegroundPath, "");
+  EXPECT_EQ(requests(), before);
+}
+
 TEST_F(FileActionsTest, OpeningAnotherForegroundEndsTheHandOver) {
   const fs::path handed = photo("IMG_7.jpg");
   const std::string original = test::readFileBytes(handed);
-  actions->openHandedOverFiles({handed.string()});
+  actions->openHandedOverFiles({{handed.string()}, true});
   const fs::path other = photo("Other.png");
   dialogs.answers.push_back(other.string());
 
@@ -260,6 +333,7 @@ TEST_F(FileActionsTest, ABackgroundOverlayIsStoredAndRebuildsTheBackground) {
 }
 
 TEST_F(FileActionsTest, APickedEffectImageIsStoredBeforeThePanelLoadsIt) {
+  fs::create_directories(temp_.home() / "Pictures/Plovik/Texture");
   dialogs.answers.push_back("/textures/linen.jpg");
 
   actions->loadEffectImage(EffectImage::ReflectionTexture);

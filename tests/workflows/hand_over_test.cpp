@@ -21,7 +21,6 @@ namespace plovik {
 namespace {
 
 namespace fs = std::filesystem;
-using Paths = std::vector<std::string>;
 
 class HandOverTest : public test::TempHomeTest {
  protected:
@@ -39,48 +38,46 @@ class HandOverTest : public test::TempHomeTest {
   const fs::path missing = temp_.root() / "missing.jpg";
 };
 
-TEST_F(HandOverTest, OnlyExistingImageFilesAreAccepted) {
-  EXPECT_TRUE(isHandOverPath(photo.string()));
-  EXPECT_FALSE(isHandOverPath(notes.string()));
-  EXPECT_FALSE(isHandOverPath(folderLikeAPhoto.string()));
-  EXPECT_FALSE(isHandOverPath(missing.string()));
-}
-
-TEST_F(HandOverTest, FilesArrivingBeforeTheWindowAreKeptUntilItExists) {
+TEST_F(HandOverTest, HandOversArrivingBeforeTheWindowAreKeptUntilItExists) {
   HandOverInbox inbox;
-  inbox.handOver({photo.string()});
-  inbox.handOver({notes.string()});
-  std::vector<Paths> delivered;
+  const HandOver first{{photo.string()}, false};
+  const HandOver second{{missing.string(), notes.string()}, true};
+  inbox.handOver(first);
+  inbox.handOver({});
+  inbox.handOver(second);
+  std::vector<HandOver> delivered;
 
-  inbox.attach([&](const Paths& paths) { delivered.push_back(paths); });
-  EXPECT_EQ(delivered, (std::vector<Paths>{{photo.string()}}));
+  inbox.attach([&](const HandOver& handOver) { delivered.push_back(handOver); });
+  EXPECT_EQ(delivered, (std::vector<HandOver>{first, second}));
 
-  inbox.handOver({missing.string(), photo.string()});
-  EXPECT_EQ(delivered.size(), 2u);
-  EXPECT_EQ(delivered.back(), (Paths{photo.string()}));
+  inbox.handOver(first);
+  EXPECT_EQ(delivered.size(), 3u);
 }
 
-TEST_F(HandOverTest, ASecondInstanceHandsItsImagesOverTheSocketAndTheRestIsRefused) {
+TEST_F(HandOverTest, ASecondInstanceHandsItsFilesAndTheEditInPlaceRequestOverTheSocket) {
   const std::string socket = (temp_.root() / "handover").string();
   HandOverInbox inbox;
-  std::vector<Paths> delivered;
-  inbox.attach([&](const Paths& paths) { delivered.push_back(paths); });
+  std::vector<HandOver> delivered;
+  inbox.attach([&](const HandOver& handOver) { delivered.push_back(handOver); });
   HandOverServer server(inbox, socket);
   ASSERT_TRUE(server.listen());
   EXPECT_EQ(fs::status(socket).permissions() & (fs::perms::group_all | fs::perms::others_all),
             fs::perms::none);
 
-  ASSERT_TRUE(sendToRunningInstance({notes.string(), folderLikeAPhoto.string(), missing.string()}, socket));
-  ASSERT_TRUE(sendToRunningInstance({missing.string(), photo.string()}, socket));
+  const std::vector<HandOver> sent = {
+      {{photo.string(), missing.string()}, false}, {{photo.string()}, true}, {{"--edit-in-place"}, false}};
+  for (const HandOver& handOver : sent) ASSERT_TRUE(sendToRunningInstance(handOver, socket));
   const QDeadlineTimer deadline(30000);
-  while (delivered.empty() && !deadline.hasExpired())
+  while (delivered.size() < sent.size() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-  EXPECT_EQ(delivered, (std::vector<Paths>{{photo.string()}}));
+  // Paths travel absolute, so a file named like the flag is a file, never the flag.
+  const std::string flagNamedFile = fs::current_path() / "--edit-in-place";
+  EXPECT_EQ(delivered, (std::vector<HandOver>{sent[0], sent[1], {{flagNamedFile}, false}}));
 }
 
 TEST_F(HandOverTest, NoInstanceTakesTheFilesWhenNoneListens) {
-  EXPECT_FALSE(sendToRunningInstance({photo.string()}, (temp_.root() / "nobody").string()));
+  EXPECT_FALSE(sendToRunningInstance({{photo.string()}}, (temp_.root() / "nobody").string()));
 }
 
 TEST_F(HandOverTest, ASocketLeftByAnEndedInstanceIsReplacedButALiveOneIsNot) {
@@ -100,7 +97,7 @@ TEST_F(HandOverTest, ASocketLeftByAnEndedInstanceIsReplacedButALiveOneIsNot) {
   EXPECT_TRUE(first.listen());
   HandOverServer second(inbox, socket);
   EXPECT_FALSE(second.listen());
-  EXPECT_TRUE(sendToRunningInstance({photo.string()}, socket)) << "the first instance still listens";
+  EXPECT_TRUE(sendToRunningInstance({{photo.string()}}, socket)) << "the first instance still listens";
 }
 
 }  // namespace

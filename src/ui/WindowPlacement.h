@@ -1,0 +1,36 @@
+#pragma once
+// Where the windows go. Windows are placed by their frames (title bar included) inside the screen's
+// available area, so a title bar never lands above the screen where it cannot be dragged.
+#include <QMargins>
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+namespace plovik {
+
+// frame moved and, where it is larger, shrunk so that it lies inside available; an empty available
+// area leaves it as it is.
+QRect fitFrameInto(QRect frame, const QRect& available);
+
+// The control window's frame: at the top right of available, 10 points from its right edge, with its
+// top at the top of the area (as the window system holds a window under the top of the screen), then
+// fitted into available; at the origin when there is no screen.
+QRect controlWindowFrame(const QSize& frameSize, const QRect& available);
+
+// The window's frame around its contents; none until the window system has framed it.
+QMargins frameMargins(const QWidget& window);
+
+// Gives window the frame rectangle frame (in screen coordinates), its contents what the frame leaves.
+void setWindowFrame(QWidget& window, const QRect& frame);
+
+// The available area of the screen window is on (the primary screen before it is shown); empty when
+// there is no screen.
+QRect availableArea(const QWidget& window);
+
+// Runs place when window is first shown (its pages laid out as they show) and once more when the window
+// system has framed it (its frame margins became known), so that a window placed before it was shown
+// is placed again by what it shows and by its real frame.
+void placeAgainWhenFramed(QWidget& window, std::function<void()> place);
+
+}  // namespace plovik
