@@ -50,7 +50,8 @@ void BM_Sketch(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   omp_set_num_threads(before);
-  bench::reportPixelRate(state, type, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
+  bench::reportPixelRate(state, type, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
 }
 
 BENCHMARK(BM_Sketch)->Apply([](benchmark::internal::Benchmark* b) {

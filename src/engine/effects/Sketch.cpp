@@ -43,6 +43,18 @@ bool usable(const PixelBufferPtr& texture) {
   return texture && texture->data() != nullptr && texture->width() > 0 && texture->height() > 0;
 }
 
+// Runs pixel(x, y, byte offset) over every pixel, rows in parallel, stop asked before each row.
+template <typename Pixel>
+bool eachPixel(int width, int height, const StopTest& stop, Pixel&& pixel) {
+  const std::size_t stride = std::size_t(width) * 4;
+  return parallel_rows(
+      height,
+      [&](int y) {
+        for (int x = 0; x < width; ++x) pixel(x, y, std::size_t(y) * stride + std::size_t(x) * 4);
+      },
+      stop);
+}
+
 // Step 4: each pixel flattened to the mean of its 7 x 7 neighbourhood where most of it is near that
 // mean, otherwise kept and its edge strength raised. grey is the base grey, one byte a pixel.
 bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey, std::uint16_t* edges,
@@ -97,30 +109,23 @@ bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* gre
 // base greys kept.
 bool dodge(int type, std::uint8_t* buffer, const std::uint8_t* base, const std::uint16_t* edges, int width,
            int height, const StopTest& stop) {
-  const std::size_t stride = std::size_t(width) * 4;
-  return parallel_rows(
-      height,
-      [&](int y) {
-        for (int x = 0; x < width; ++x) {
-          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-          const int b = base[at];
-          const double a = buffer[at] / 255.0;
-          const double w = edges[at + 2] / 65025.0;
-          double v = 1;
-          if (b < 30) {
-            v = 0.2;
-          } else if (w != 1) {
-            v = std::min(1.0, std::clamp(2 * a - (1 - w), 0.0, 1.0) / (1 - w));
-          }
-          int grey = clampByte(int(255 * v));
-          if (type == 1) {
-            grey = grey >= 241 ? 255 : 0;
-            if (b <= 49) grey = b;
-          }
-          setGrey(buffer + at, grey);
-        }
-      },
-      stop);
+  return eachPixel(width, height, stop, [&](int, int, std::size_t at) {
+    const int b = base[at];
+    const double a = buffer[at] / 255.0;
+    const double w = edges[at + 2] / 65025.0;
+    double v = 1;
+    if (b < 30) {
+      v = 0.2;
+    } else if (w != 1) {
+      v = std::min(1.0, std::clamp(2 * a - (1 - w), 0.0, 1.0) / (1 - w));
+    }
+    int grey = clampByte(int(255 * v));
+    if (type == 1) {
+      grey = grey >= 241 ? 255 : 0;
+      if (b <= 49) grey = b;
+    }
+    setGrey(buffer + at, grey);
+  });
 }
 
 // Step 7: small black specks turn white, larger black regions stay, and the cartoon ends in pure black
@@ -171,46 +176,39 @@ bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* colo
   const PixelBuffer* dense = usable(si.pPencil) ? si.pPencil.get() : nullptr;
   const PixelBuffer* cross = usable(si.pPencil2) ? si.pPencil2.get() : nullptr;
   const PixelBuffer* parchment = usable(si.pLightParchment) ? si.pLightParchment.get() : nullptr;
-  const std::size_t stride = std::size_t(width) * 4;
-  return parallel_rows(
-      height,
-      [&](int y) {
-        for (int x = 0; x < width; ++x) {
-          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-          std::uint8_t* p = buffer + at;
-          int o = p[0];
-          int rgb[3] = {o, o, o};
-          if (type == 1) {
-            const std::uint8_t* c = colour + at;
-            const int m = std::max({c[0], c[1], c[2]});
-            if (m != 0)
-              for (int k = 0; k < 3; ++k) rgb[k] = c[k] * o / m;
-          } else {
-            if (type == 3 || type == 4) {
-              if (o >= 127 && o <= 249) {
-                if (dense != nullptr) {
-                  const double q = texel(*dense, x, y, width, height)[0] / 255.0;
-                  const double shaded = ((q * 255 + o * (1 - q)) - 255) * 4 + 255;
-                  o = int(std::clamp(shaded, 0.0, 255.0));
-                }
-              } else if (o <= 126) {
-                if (cross != nullptr) o = texel(*cross, x, y, width, height)[0];
-              }
-            }
-            if (type == 4) {
-              const int v = o >= 128 ? 2 * o - 255 : 0;
-              const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
-              for (int k = 0; k < 3; ++k) rgb[k] = (paper != nullptr ? paper[k] : 255) * v / 255;
-            } else {
-              const int grey = std::max(0, int((o - 255) * 1.5 + 255));
-              rgb[0] = rgb[1] = rgb[2] = grey;
-            }
+  return eachPixel(width, height, stop, [&](int x, int y, std::size_t at) {
+    std::uint8_t* p = buffer + at;
+    int o = p[0];
+    int rgb[3] = {o, o, o};
+    if (type == 1) {
+      const std::uint8_t* c = colour + at;
+      const int m = std::max({c[0], c[1], c[2]});
+      if (m != 0)
+        for (int k = 0; k < 3; ++k) rgb[k] = c[k] * o / m;
+    } else {
+      if (type == 3 || type == 4) {
+        if (o >= 127 && o <= 249) {
+          if (dense != nullptr) {
+            const double q = texel(*dense, x, y, width, height)[0] / 255.0;
+            const double shaded = ((q * 255 + o * (1 - q)) - 255) * 4 + 255;
+            o = int(std::clamp(shaded, 0.0, 255.0));
           }
-          // Premultiplied: no channel above the pixel's alpha.
-          for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(clampByte(rgb[k]), int(p[3])));
+        } else if (o <= 126) {
+          if (cross != nullptr) o = texel(*cross, x, y, width, height)[0];
         }
-      },
-      stop);
+      }
+      if (type == 4) {
+        const int v = o >= 128 ? 2 * o - 255 : 0;
+        const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
+        for (int k = 0; k < 3; ++k) rgb[k] = (paper != nullptr ? paper[k] : 255) * v / 255;
+      } else {
+        const int grey = std::max(0, int((o - 255) * 1.5 + 255));
+        rgb[0] = rgb[1] = rgb[2] = grey;
+      }
+    }
+    // Premultiplied: no channel above the pixel's alpha.
+    for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(clampByte(rgb[k]), int(p[3])));
+  });
 }
 
 }  // namespace
@@ -261,30 +259,24 @@ bool GaussianContrast(SystemInfo& si, std::uint8_t* buffer, int width, int heigh
   const int contrast = si.iSliderCartoonSketchContrast;
   const std::uint8_t* g = copy.get();
   const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
-  return parallel_rows(
-      height,
-      [&](int y) {
-        for (int x = 0; x < width; ++x) {
-          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-          const int grey = g[at], h = buffer[at];
-          const double a = std::min(1.0, std::abs(h - 127) / 127.0);
-          int differences = 0, neighbours = 0;
-          for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j)
-            for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 1); ++i) {
-              if (i == x && j == y) continue;
-              differences += std::abs(grey - g[std::size_t(j) * stride + std::size_t(i) * 4]);
-              ++neighbours;
-            }
-          const double mean = neighbours > 0 ? double(differences) / neighbours : 0.0;
-          const double b = (4 * (std::min(30.0, mean) / 30) + a) / 5;
-          const int c = int(77 * int(100 - 100 * b) / 100);
-          const double gain = contrast * (c / 100.0 + b) / 10 + 1;
-          int out = int(std::clamp((grey - h) * gain + h, 0.0, 255.0));
-          if (out > 250) out = 255;
-          setGrey(buffer + at, out);
-        }
-      },
-      rows);
+  return eachPixel(width, height, rows, [&](int x, int y, std::size_t at) {
+    const int grey = g[at], h = buffer[at];
+    const double a = std::min(1.0, std::abs(h - 127) / 127.0);
+    int differences = 0, neighbours = 0;
+    for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j)
+      for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 1); ++i) {
+        if (i == x && j == y) continue;
+        differences += std::abs(grey - g[std::size_t(j) * stride + std::size_t(i) * 4]);
+        ++neighbours;
+      }
+    const double mean = neighbours > 0 ? double(differences) / neighbours : 0.0;
+    const double b = (4 * (std::min(30.0, mean) / 30) + a) / 5;
+    const int c = int(77 * int(100 - 100 * b) / 100);
+    const double gain = contrast * (c / 100.0 + b) / 10 + 1;
+    int out = int(std::clamp((grey - h) * gain + h, 0.0, 255.0));
+    if (out > 250) out = 255;
+    setGrey(buffer + at, out);
+  });
 }
 
 bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,

@@ -92,8 +92,9 @@ TEST_P(FlatLook, GivesTheExpectedGrey) {
 
 // Type 2 below the dodge limit goes black; above it the sketch is white (one below up to rounding).
 INSTANTIATE_TEST_SUITE_P(Sketch, FlatLook,
-                         ::testing::Values(FlatCase{2, 0, 20, 0}, FlatCase{2, 0, 40, 253}, FlatCase{2, 0, 128, 255},
-                                           FlatCase{1, 0, 35, 47}, FlatCase{1, 2, 35, 0}));
+                         ::testing::Values(FlatCase{2, 0, 20, 0}, FlatCase{2, 0, 40, 253},
+                                           FlatCase{2, 0, 128, 255}, FlatCase{1, 0, 35, 47},
+                                           FlatCase{1, 2, 35, 0}));
 
 TEST(Sketch, DespeckleWhitensSmallSpecksOnlyAndEndsBlackAndWhiteInEveryColumn) {
   constexpr int w = 60, h = 60;
@@ -103,9 +104,9 @@ TEST(Sketch, DespeckleWhitensSmallSpecksOnlyAndEndsBlackAndWhiteInEveryColumn) {
       for (int x = x0; x < x1; ++x)
         for (int k = 0; k < 3; ++k) bitmap[(std::size_t(y) * w + x) * 4 + k] = 0;
   };
-  black(10, 10, 13, 13);    // 9 pixels, below the limit of 20
-  black(30, 30, 35, 35);    // 25 pixels
-  black(w - 3, 0, w, h);    // a band at the right edge
+  black(10, 10, 13, 13);  // 9 pixels, below the limit of 20
+  black(30, 30, 35, 35);  // 25 pixels
+  black(w - 3, 0, w, h);  // a band at the right edge
   auto si = look(1, 2);
   ASSERT_TRUE(Sketch(*si, bitmap.data(), w, h, 300));
   EXPECT_EQ(red(bitmap, w, 11, 11), 255);
@@ -164,10 +165,11 @@ TEST_P(EdgeBlur, WeighsByDistance) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sketch, EdgeBlur,
-                         ::testing::Values(BlurCase{{0, 0, 0, 0, 100, 0, 0, 0, 0}, 2, {0, 0, 10, 20, 40, 20, 10, 0, 0}},
-                                           BlurCase{{100, 0, 0, 0}, 2, {57, 22, 11, 0}},
-                                           BlurCase{{65025, 65025, 0}, 0, {65025, 43350, 32512}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sketch, EdgeBlur,
+    ::testing::Values(BlurCase{{0, 0, 0, 0, 100, 0, 0, 0, 0}, 2, {0, 0, 10, 20, 40, 20, 10, 0, 0}},
+                      BlurCase{{100, 0, 0, 0}, 2, {57, 22, 11, 0}},
+                      BlurCase{{65025, 65025, 0}, 0, {65025, 43350, 32512}}));
 
 // Type 4 on a flat light grey: every pixel takes the parchment texel at its stretched position.
 TEST(Sketch, TexturesStretchOverTheImageEachByItsOwnSize) {
@@ -178,9 +180,10 @@ TEST(Sketch, TexturesStretchOverTheImageEachByItsOwnSize) {
   };
   const PixelBufferPtr eight = texture(8, 8, 0, 0, 255);
   const PixelBufferPtr smallCross = texture(3, 2, 0, 0, 0);
-  for (const Case& c : {Case{4, 128, eight, eight, eight}, Case{4, 128, eight, smallCross, texture(5, 7, 0, 0, 255)},
-                        Case{4, 128, nullptr, nullptr, nullptr}, Case{3, 20, eight, smallCross, nullptr},
-                        Case{3, 20, eight, nullptr, nullptr}}) {
+  for (const Case& c :
+       {Case{4, 128, eight, eight, eight}, Case{4, 128, eight, smallCross, texture(5, 7, 0, 0, 255)},
+        Case{4, 128, nullptr, nullptr, nullptr}, Case{3, 20, eight, smallCross, nullptr},
+        Case{3, 20, eight, nullptr, nullptr}}) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " grey " << c.grey);
     auto si = look(c.type);
     si->pPencil = c.dense;
@@ -196,14 +199,22 @@ TEST(Sketch, TexturesStretchOverTheImageEachByItsOwnSize) {
           const int v = p[2];
           ASSERT_GE(v, 253);
           const PixelBuffer* paper = c.parchment.get();
-          const int tr = paper ? paper->data()[(y * paper->height() / h) * paper->stride() + (x * paper->width() / w) * 4] : 255;
-          const int tg = paper ? paper->data()[(y * paper->height() / h) * paper->stride() + (x * paper->width() / w) * 4 + 1] : 255;
+          const int tr =
+              paper
+                  ? paper->data()[(y * paper->height() / h) * paper->stride() + (x * paper->width() / w) * 4]
+                  : 255;
+          const int tg = paper ? paper->data()[(y * paper->height() / h) * paper->stride() +
+                                               (x * paper->width() / w) * 4 + 1]
+                               : 255;
           ASSERT_EQ(p[0], tr * v / 255) << x << "," << y;
           ASSERT_EQ(p[1], tg * v / 255) << x << "," << y;
         } else {
           // The dodge leaves 51, at most 126: the cross texture's byte 0, then the final contrast.
           const PixelBuffer* cross = c.cross.get();
-          const int o = cross ? cross->data()[(y * cross->height() / h) * cross->stride() + (x * cross->width() / w) * 4] : 51;
+          const int o =
+              cross
+                  ? cross->data()[(y * cross->height() / h) * cross->stride() + (x * cross->width() / w) * 4]
+                  : 51;
           const int expected = std::max(0, int((o - 255) * 1.5 + 255));
           ASSERT_EQ(p[0], expected) << x << "," << y;
           ASSERT_EQ(p[2], expected) << x << "," << y;
