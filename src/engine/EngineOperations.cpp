@@ -13,6 +13,7 @@
 #include "engine/effects/ProtectionMap.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
+#include "engine/effects/Sketch.h"
 #include "engine/effects/SkinSmoothing.h"
 
 namespace plovik {
@@ -120,6 +121,13 @@ void EngineOperations::softenSkin(PassContext& context) {
             newerRequestUnlessForced(context));
 }
 
-void EngineOperations::sketch(PassContext& context) {}
+void EngineOperations::sketch(PassContext& context) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer buffer = layerBuffer(si, Layer::Combined, Resolution::Full);
+  if (buffer.pixels == nullptr) return;
+  // A stop leaves the buffer half drawn; the pass notices the newer request itself and is abandoned.
+  Sketch(si, buffer.pixels->data(), buffer.pixels->width(), buffer.pixels->height(), buffer.dpi,
+         [&context] { return context.newerRequest(); });
+}
 
 }  // namespace plovik

@@ -149,11 +149,11 @@ struct Moments {
   }
 };
 
-// The weighted blur of `count` side-by-side lines of n pixels (pixel i of the block starts at in + 4 i,
-// its line steps `along` bytes); put(x, i, rgb) receives each new colour.
-template <typename Put>
-void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int count,
-                   const WeightedKernel& kernel, Put&& put) {
+// The weighted blur of `count` side-by-side lines of n pixels of four elements (pixel i of the block
+// starts at in + 4 i, its line steps `along` elements); put(x, i, rgb) receives each new colour.
+template <typename T, typename Put>
+void weightedLines(const T* in, std::ptrdiff_t along, int n, int count, const WeightedKernel& kernel,
+                   Put&& put) {
   constexpr int kLanes = kColumnBlock * 3;
   std::array<Moments, kLanes> left{}, right{};
   const int r = kernel.radius;
@@ -172,7 +172,7 @@ void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int coun
 
   move(left, nullptr, 0);
   for (int j = 1; j <= std::min(n - 1, r); ++j) move(right, nullptr, j);
-  std::array<std::uint8_t, kLanes> colours{};
+  std::array<T, kLanes> colours{};
   for (int x = 0; x < n; ++x) {
     const int first = std::max(0, x - r), last = std::min(n - 1, x + r);
     const double weights = double(kernel.weights(x - first, last - x));
@@ -183,7 +183,7 @@ void weightedLines(const std::uint8_t* in, std::ptrdiff_t along, int n, int coun
       const std::int64_t sum = (a * a + 1) * l.p + 2 * a * l.jp + l.jjp + (b * b + 1) * h.p - 2 * b * h.jp +
                                h.jjp - value(x, lane);
       // The sum is below 2^53, so the double quotient truncates exactly as the integer one would.
-      colours[std::size_t(lane)] = static_cast<std::uint8_t>(double(sum) / weights);
+      colours[std::size_t(lane)] = static_cast<T>(double(sum) / weights);
     }
     for (int i = 0; i < count; ++i) put(x, i, &colours[std::size_t(i) * 3]);
     if (x + 1 < n) move(left, &right, x + 1);
@@ -252,6 +252,33 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
                     if (std::abs(rgb[0] - p[0]) + std::abs(rgb[1] - p[1]) < threshold) std::memcpy(p, rgb, 3);
                   });
   });
+}
+
+bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int height, int radius,
+                    const StopTest& stop) {
+  if (plane == nullptr || scratch == nullptr || width <= 0 || height <= 0) return true;
+  const WeightedKernel kernel(std::clamp(radius, 1, kMaxWeightedRadius));
+  const std::ptrdiff_t rowElements = std::ptrdiff_t(width) * 4;
+  const bool rows = parallel_rows(
+      height,
+      [&](int y) {
+        std::uint16_t* out = scratch + y * rowElements;
+        weightedLines(plane + y * rowElements, 4, width, 1, kernel, [&](int x, int, const std::uint16_t* rgb) {
+          std::memcpy(out + x * 4, rgb, 3 * sizeof(std::uint16_t));
+        });
+      },
+      stop);
+  if (!rows) return false;
+  return parallel_rows(
+      columnBlocks(width),
+      [&](int block) {
+        const int x0 = block * kColumnBlock;
+        weightedLines(scratch + x0 * 4, rowElements, height, std::min(kColumnBlock, width - x0), kernel,
+                      [&](int y, int i, const std::uint16_t* rgb) {
+                        std::memcpy(plane + y * rowElements + (x0 + i) * 4, rgb, 3 * sizeof(std::uint16_t));
+                      });
+      },
+      stop);
 }
 
 void gaussBlur_4(std::uint8_t* bitmap, std::uint8_t* scratch, int width, int height, int radius) {

@@ -43,6 +43,12 @@ int blurRadius(int dpi, double factor);
 void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
                 const StopTest& stop = {});
 
+// BlurBitmap's kernel of radius r (at least 1) on channels 0-2 of a plane of four 16-bit values a pixel,
+// in place, with the scratch (the same size) holding the row pass; no change threshold. Returns false
+// when stop ended it early (the plane then holds the columns blurred so far).
+bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int height, int radius,
+                    const StopTest& stop = {});
+
 // Three box blurs of radius r; the result is left in the scratch and in the bitmap, whose alpha is
 // copied into the scratch.
 void gaussBlur_4(std::uint8_t* bitmap, std::uint8_t* scratch, int width, int height, int radius);

@@ -1,4 +1,4 @@
-// The engine's blur and smoothing stages pick the buffer, size and resolution of their layer and pass
+// The engine's blur, smoothing and sketch stages pick the buffer, size and resolution of their layer and pass
 // the composition's settings to the effect functions.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/Sketch.h"
 #include "support/SizedComposition.h"
 
 namespace plovik {
@@ -25,6 +26,9 @@ std::unique_ptr<SystemInfo> composition() {
   auto si = test::compositionWithBuffers(36, 27, 12, 9);
   si->iOutputImageLowResDPI = 40, si->iOutputImageDPI = 120;
   si->iGlobalSmoothingLambda = 600;
+  si->iCartoonEffectType = 2;
+  si->iSliderCartoonEffectsWidth = 30;
+  si->iSliderCartoonEffectSmoothing = 50;
   si->iCurrentThreadCount = si->iNewThreadCount.load();  // no newer request
   std::mt19937 random(12);
   for (BitmapInfo* layer :
@@ -94,6 +98,15 @@ const Expected smoothed = [](Bytes& pixels, const LayerBuffer& buffer, const Sys
   FastGlobalImageSmoothing(pixels.data(), buffer.width, buffer.height, buffer.dpi, si.iGlobalSmoothingLambda);
 };
 
+// The pencil sketch uses no texture, so a composition of the same settings gives the same bytes.
+const Expected sketched = [](Bytes& pixels, const LayerBuffer& buffer, const SystemInfo& si) {
+  SystemInfo same;
+  same.iCartoonEffectType = si.iCartoonEffectType;
+  same.iSliderCartoonEffectsWidth = si.iSliderCartoonEffectsWidth;
+  same.iSliderCartoonEffectSmoothing = si.iSliderCartoonEffectSmoothing;
+  Sketch(same, pixels.data(), buffer.width, buffer.height, buffer.dpi);
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlurAndSmoothingStages,
     ::testing::Values(
@@ -130,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](EngineOperations& o, PassContext& c) {
                     o.smoothGlobally(c, Layer::Foreground, Resolution::Full);
                   },
-                  Layer::Foreground, Resolution::Full, false, smoothed}),
+                  Layer::Foreground, Resolution::Full, false, smoothed},
+        StageCase{"CompositeFullSketch", [](EngineOperations& o, PassContext& c) { o.sketch(c); },
+                  Layer::Combined, Resolution::Full, false, sketched}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

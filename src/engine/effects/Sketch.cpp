@@ -1,0 +1,397 @@
+#include "engine/effects/Sketch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/ParallelRows.h"
+#include "engine/effects/GlobalSmoothing.h"
+
+namespace plovik {
+
+namespace {
+
+constexpr int kSeedBlock = 5000;
+
+std::size_t byteCount(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
+
+std::unique_ptr<std::uint8_t[]> copyOf(const std::uint8_t* buffer, int width, int height) {
+  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[byteCount(width, height)]);
+  if (copy) std::memcpy(copy.get(), buffer, byteCount(width, height));
+  return copy;
+}
+
+int clampByte(int v) { return std::clamp(v, 0, 255); }
+
+void setGrey(std::uint8_t* p, int grey) { p[0] = p[1] = p[2] = std::uint8_t(grey); }
+
+// A texture read at the pixel (x, y) of an image stretched over width x height, by the texture's own
+// size so that a file of any size is read inside its bounds.
+const std::uint8_t* texel(const PixelBuffer& texture, int x, int y, int width, int height) {
+  const int t = int(std::int64_t(x) * texture.width() / width);
+  const int u = int(std::int64_t(y) * texture.height() / height);
+  return texture.data() + std::size_t(u) * texture.stride() + std::size_t(t) * 4;
+}
+
+bool usable(const PixelBufferPtr& texture) {
+  return texture && texture->data() != nullptr && texture->width() > 0 && texture->height() > 0;
+}
+
+// Runs pixel(x, y, byte offset) over every pixel, rows in parallel, stop asked before each row.
+template <typename Pixel>
+bool eachPixel(int width, int height, const StopTest& stop, Pixel&& pixel) {
+  const std::size_t stride = std::size_t(width) * 4;
+  return parallel_rows(
+      height,
+      [&](int y) {
+        for (int x = 0; x < width; ++x) pixel(x, y, std::size_t(y) * stride + std::size_t(x) * 4);
+      },
+      stop);
+}
+
+// Step 4: each pixel flattened to the mean of its 7 x 7 neighbourhood where most of it is near that
+// mean, otherwise kept and its edge strength raised. grey is the base grey, one byte a pixel.
+bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey, std::uint16_t* edges,
+             int width, int height, const StopTest& stop) {
+  const int tolerance = si.iSliderCartoonEffectSmoothing / 16;
+  const std::size_t stride = std::size_t(width) * 4;
+  return parallel_rows(
+      height,
+      [&](int y) {
+        const int y0 = std::max(0, y - 3), y1 = std::min(height - 1, y + 3);
+        // The window's column sums, then a running sum along the row for the mean.
+        std::vector<int> columns(std::size_t(width), 0);
+        for (int j = y0; j <= y1; ++j) {
+          const std::uint8_t* row = grey + std::size_t(j) * std::size_t(width);
+          for (int x = 0; x < width; ++x) columns[std::size_t(x)] += row[x];
+        }
+        int sum = 0;
+        for (int i = 0; i <= std::min(width - 1, 3); ++i) sum += columns[std::size_t(i)];
+        for (int x = 0; x < width; ++x) {
+          const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
+          const int pixels = (y1 - y0 + 1) * (x1 - x0 + 1);
+          const int m = sum / pixels;
+          int near = 0, nearSum = 0;
+          for (int j = y0; j <= y1; ++j) {
+            const std::uint8_t* row = grey + std::size_t(j) * std::size_t(width);
+            for (int i = x0; i <= x1; ++i) {
+              const int v = row[i];
+              const bool within = std::abs(v - m) <= tolerance;
+              near += within;
+              nearSum += within ? v : 0;
+            }
+          }
+          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
+          int g = grey[std::size_t(y) * std::size_t(width) + std::size_t(x)], a = 0;
+          if (double(near) > 0.6 * double(pixels)) {
+            g = a = nearSum / near;
+          } else {
+            a = clampByte(2 * g - m);
+          }
+          setGrey(buffer + at, g);
+          std::uint16_t* e = edges + at;
+          e[0] = e[1] = e[2] = std::uint16_t((255 - a) * 255);
+          e[3] = 255;
+          if (x + 4 < width) sum += columns[std::size_t(x + 4)];
+          if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
+        }
+      },
+      stop);
+}
+
+// Step 6: the grey dodged by the blurred edges; the cartoon is then cut to black and white, its darkest
+// base greys kept.
+bool dodge(int type, std::uint8_t* buffer, const std::uint8_t* base, const std::uint16_t* edges, int width,
+           int height, const StopTest& stop) {
+  return eachPixel(width, height, stop, [&](int, int, std::size_t at) {
+    const int b = base[at];
+    const double a = buffer[at] / 255.0;
+    const double w = edges[at + 2] / 65025.0;
+    double v = 1;
+    if (b < 30) {
+      v = 0.2;
+    } else if (w != 1) {
+      v = std::min(1.0, std::clamp(2 * a - (1 - w), 0.0, 1.0) / (1 - w));
+    }
+    int grey = clampByte(int(255 * v));
+    if (type == 1) {
+      grey = grey >= 241 ? 255 : 0;
+      if (b <= 49) grey = b;
+    }
+    setGrey(buffer + at, grey);
+  });
+}
+
+// Step 7: small black specks turn white, larger black regions stay, and the cartoon ends in pure black
+// and white.
+void despeckle(SystemInfo& si, std::uint8_t* buffer, int width, int height, int d) {
+  const int limit = 10 * (si.iSliderCartoonDespeckle * d / 300);
+  si.iFillStackSize = kSeedBlock;
+  si.iLargestFillStack = 0;
+  try {
+    si.xSeedList.assign(kSeedBlock, 0);
+    si.ySeedList.assign(kSeedBlock, 0);
+  } catch (const std::bad_alloc&) {
+    si.xSeedList = {};
+    si.ySeedList = {};
+  }
+  si.iFloodWidth = width;
+  si.iFloodHeight = height;
+  si.iFloodStride = width * 4;
+  const std::size_t stride = std::size_t(width) * 4;
+  if (!si.xSeedList.empty() && !si.ySeedList.empty()) {
+    for (int y = 0; y < height && width >= 2; ++y) {
+      for (int x = 0; x <= width - 2; ++x) {
+        if (buffer[std::size_t(y) * stride + std::size_t(x) * 4] != 0) continue;
+        floodFillScanlineDespecial(si, x, y, buffer, 100, 0);
+        si.iLargestFillStack = std::max(si.iLargestFillStack, si.iFillStackMax);
+        const int count = si.iFloodCount;
+        if (count > 0 && count < limit) {
+          floodFillScanlineDespecial(si, x, y, buffer, 255, 100);
+          if (si.iFloodCount != count) break;
+        }
+      }
+    }
+  }
+  si.xSeedList = {};
+  si.ySeedList = {};
+  // Every column, the last one too: a region filled with 100 there would otherwise stay grey.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = buffer + std::size_t(y) * stride + std::size_t(x) * 4;
+      setGrey(p, p[0] == 255 ? 255 : 0);
+    }
+}
+
+// Step 8: the colours, textures and final contrast of each type.
+bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* colour, int width, int height,
+            const StopTest& stop) {
+  const int type = si.iCartoonEffectType;
+  const PixelBuffer* dense = usable(si.pPencil) ? si.pPencil.get() : nullptr;
+  const PixelBuffer* cross = usable(si.pPencil2) ? si.pPencil2.get() : nullptr;
+  const PixelBuffer* parchment = usable(si.pLightParchment) ? si.pLightParchment.get() : nullptr;
+  return eachPixel(width, height, stop, [&](int x, int y, std::size_t at) {
+    std::uint8_t* p = buffer + at;
+    int o = p[0];
+    int rgb[3] = {o, o, o};
+    if (type == 1) {
+      const std::uint8_t* c = colour + at;
+      const int m = std::max({c[0], c[1], c[2]});
+      if (m != 0)
+        for (int k = 0; k < 3; ++k) rgb[k] = c[k] * o / m;
+    } else {
+      if (type == 3 || type == 4) {
+        if (o >= 127 && o <= 249) {
+          if (dense != nullptr) {
+            const double q = texel(*dense, x, y, width, height)[0] / 255.0;
+            const double shaded = ((q * 255 + o * (1 - q)) - 255) * 4 + 255;
+            o = int(std::clamp(shaded, 0.0, 255.0));
+          }
+        } else if (o <= 126) {
+          if (cross != nullptr) o = texel(*cross, x, y, width, height)[0];
+        }
+      }
+      if (type == 4) {
+        const int v = o >= 128 ? 2 * o - 255 : 0;
+        const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
+        for (int k = 0; k < 3; ++k) rgb[k] = (paper != nullptr ? paper[k] : 255) * v / 255;
+      } else {
+        const int grey = std::max(0, int((o - 255) * 1.5 + 255));
+        rgb[0] = rgb[1] = rgb[2] = grey;
+      }
+    }
+    // Premultiplied: no channel above the pixel's alpha.
+    for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(clampByte(rgb[k]), int(p[3])));
+  });
+}
+
+}  // namespace
+
+void ConvertBitmapToBlackAndWhite(std::uint8_t* buffer, int width, int height, int bytesPerPixel,
+                                  int rowStride, int type) {
+  if (buffer == nullptr || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
+  const double wr = type >= 2 ? 0.10 : 0.33, wg = type >= 2 ? 0.30 : 0.33, wb = type >= 2 ? 0.60 : 0.33;
+  parallel_rows(height, [&](int y) {
+    std::uint8_t* row = buffer + std::size_t(y) * std::size_t(rowStride);
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = row + std::size_t(x) * std::size_t(bytesPerPixel);
+      const double m = std::clamp(wr * p[0] + wg * p[1] + wb * p[2], 0.0, 255.0);
+      const double o = m / 255, r = 1 - o;
+      const double t = std::min(255.0, 1.5 * m);
+      const double u = std::clamp(1.5 * (m - 255) + 255, 0.0, 255.0);
+      const double grey = r * r * t + (1 - r * r) * (o * o * u + (1 - o * o) * m);
+      setGrey(p, clampByte(int(grey)));
+    }
+  });
+}
+
+bool GaussianContrast(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi,
+                      const StopTest& stop) {
+  if (buffer == nullptr || width <= 0 || height <= 0) return true;
+  const int d = dpi < 20 ? 300 : dpi;
+  const auto copy = copyOf(buffer, width, height);
+  auto image = FloatImage::create(width, height);
+  if (!copy || !image) {
+    std::fputs("Memory not allocated!\n", stderr);
+    return false;
+  }
+  const std::size_t stride = std::size_t(width) * 4;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* c = copy.get() + std::size_t(y) * stride + std::size_t(x) * 4;
+      float* f = image->at(y, x);
+      for (int k = 0; k < 3; ++k) f[k] = c[0] > 245 ? 255.0f : float(c[k]);
+    }
+  const double lambda = double((d / 12) * d * 10 / 300);
+  if (!FGS(*image, 3, 5, lambda, 4, stop)) return false;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float* f = image->at(y, x);
+      std::uint8_t* p = buffer + std::size_t(y) * stride + std::size_t(x) * 4;
+      for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::clamp(f[k], 0.0f, 255.0f));
+    }
+  const int contrast = si.iSliderCartoonSketchContrast;
+  const std::uint8_t* g = copy.get();
+  const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+  return eachPixel(width, height, rows, [&](int x, int y, std::size_t at) {
+    const int grey = g[at], h = buffer[at];
+    const double a = std::min(1.0, std::abs(h - 127) / 127.0);
+    int differences = 0, neighbours = 0;
+    for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j)
+      for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 1); ++i) {
+        if (i == x && j == y) continue;
+        differences += std::abs(grey - g[std::size_t(j) * stride + std::size_t(i) * 4]);
+        ++neighbours;
+      }
+    const double mean = neighbours > 0 ? double(differences) / neighbours : 0.0;
+    const double b = (4 * (std::min(30.0, mean) / 30) + a) / 5;
+    const int c = int(77 * int(100 - 100 * b) / 100);
+    const double gain = contrast * (c / 100.0 + b) / 10 + 1;
+    int out = int(std::clamp((grey - h) * gain + h, 0.0, 255.0));
+    if (out > 250) out = 255;
+    setGrey(buffer + at, out);
+  });
+}
+
+bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,
+                        const StopTest& stop) {
+  if (plane == nullptr || width <= 0 || height <= 0) return true;
+  const std::unique_ptr<std::uint16_t[]> scratch(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
+  if (!scratch) {
+    std::fputs("Memory not allocated!\n", stderr);
+    return false;
+  }
+  const StopTest unlessForced = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+  return weightedBlur16(plane, scratch.get(), width, height, radius < 2 ? 1 : radius, unlessForced);
+}
+
+bool checkStackSize(SystemInfo& si, int top) {
+  if (top + 5 < si.iFillStackSize) return true;
+  try {
+    const std::size_t size = std::size_t(si.iFillStackSize) + kSeedBlock;
+    si.xSeedList.resize(size);
+    si.ySeedList.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  si.iFillStackSize += kSeedBlock;
+  return true;
+}
+
+void floodFillScanlineDespecial(SystemInfo& si, int x, int y, std::uint8_t* buffer, std::uint8_t newValue,
+                                std::uint8_t oldValue) {
+  si.iNextSeed = -1;
+  si.iFloodCount = 0;
+  si.iFillStackMax = 0;
+  const int w = si.iFloodWidth, h = si.iFloodHeight;
+  if (buffer == nullptr || newValue == oldValue || w <= 0 || h <= 0 || si.xSeedList.empty() ||
+      std::size_t(si.iFillStackSize) > si.xSeedList.size() || si.ySeedList.size() != si.xSeedList.size())
+    return;
+  const auto value = [&](int i, int j) -> std::uint8_t& {
+    return buffer[std::size_t(j) * std::size_t(si.iFloodStride) + std::size_t(i) * 4];
+  };
+  const auto push = [&](int i, int j) {
+    if (!checkStackSize(si, si.iNextSeed + 1)) return false;
+    ++si.iNextSeed;
+    si.iFillStackMax = std::max(si.iFillStackMax, si.iNextSeed);
+    si.xSeedList[std::size_t(si.iNextSeed)] = i;
+    si.ySeedList[std::size_t(si.iNextSeed)] = j;
+    return true;
+  };
+  if (!push(x, y)) return;
+  while (si.iNextSeed >= 0) {
+    const int sx = std::clamp(si.xSeedList[std::size_t(si.iNextSeed)], 0, w - 1);
+    const int sy = std::clamp(si.ySeedList[std::size_t(si.iNextSeed)], 0, h - 1);
+    --si.iNextSeed;
+    if (value(sx, sy) != oldValue) continue;
+    int left = sx;
+    while (left > 0 && value(left - 1, sy) == oldValue) --left;
+    int right = sx;
+    while (right < w - 1 && value(right + 1, sy) == oldValue) ++right;
+    for (int i = left; i <= right; ++i) {
+      value(i, sy) = newValue;
+      ++si.iFloodCount;
+    }
+    // One seed for every run of the old value met above and below the filled run.
+    for (const int j : {sy - 1, sy + 1}) {
+      if (j < 0 || j >= h) continue;
+      bool inRun = false;
+      for (int i = left; i <= right; ++i) {
+        const bool old = value(i, j) == oldValue;
+        if (old && !inRun && !push(i, j)) return;
+        inRun = old;
+      }
+    }
+  }
+}
+
+bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi, const StopTest& stop) {
+  const int type = si.iCartoonEffectType;
+  if (buffer == nullptr || width <= 0 || height <= 0 || type <= 0) return true;
+  const int d = dpi < 20 ? 300 : dpi;
+  // While the lighting forces a whole result only the smoother keeps asking.
+  const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+  if (rows()) return false;
+
+  const auto colour = copyOf(buffer, width, height);
+  if (!colour) {
+    std::fputs("Memory not allocated!\n", stderr);
+    return false;
+  }
+  ConvertBitmapToBlackAndWhite(buffer, width, height, 4, width * 4, type);
+  if (type == 1 && !GaussianContrast(si, buffer, width, height, d, stop)) return false;
+  const auto base = copyOf(buffer, width, height);
+  if (!base) {
+    // Nothing to draw from: the colours come back.
+    std::memcpy(buffer, colour.get(), byteCount(width, height));
+    std::fputs("Memory not allocated!\n", stderr);
+    return false;
+  }
+  const std::unique_ptr<std::uint16_t[]> edges(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
+  if (!edges) return false;
+
+  {
+    // The base grey as one byte a pixel, for the window scans of the flattening.
+    const std::unique_ptr<std::uint8_t[]> grey(new (std::nothrow) std::uint8_t[std::size_t(width) * height]);
+    if (!grey) {
+      std::fputs("Memory not allocated!\n", stderr);
+      return false;
+    }
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) grey[i] = base[i * 4];
+    if (!flatten(si, buffer, grey.get(), edges.get(), width, height, rows)) return false;
+  }
+  int radius = si.iSliderCartoonEffectsWidth * d / 200;
+  if (radius < 3) radius = 2;
+  if (!GaussianBlurBitmap(si, edges.get(), width, height, radius, stop)) return false;
+  if (!dodge(type, buffer, base.get(), edges.get(), width, height, rows)) return false;
+  if (type == 1 && si.iSliderCartoonDespeckle >= 2) despeckle(si, buffer, width, height, d);
+  return finish(si, buffer, colour.get(), width, height, rows);
+}
+
+}  // namespace plovik
