@@ -11,6 +11,7 @@
 #include "engine/effects/ProtectionMap.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
+#include "engine/effects/Texture.h"
 
 namespace plovik {
 
@@ -76,7 +77,14 @@ void EngineOperations::addReflection(PassContext& context, Resolution resolution
   AddReflection(context, resolution);
 }
 
-void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
+void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
+  if (buffer.pixels == nullptr || si.oImageTexture == nullptr) return;
+  // A copy of the settings: the panels may replace them while the pixels are walked.
+  const ImageTexture settings = *si.oImageTexture;
+  AddTexture(settings, *buffer.pixels, newerRequestUnlessForced(context));
+}
 
 void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {}
 
