@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +45,31 @@ TEST(EngineOperations, TheFullPassStartsFromTheWholePreviewScaledUp) {
     // Nothing of the old full-resolution picture is left, not even its alpha.
     for (int x = 0; x < 8; ++x) EXPECT_EQ(pixel(full, x, y)[3], 255) << x << ',' << y;
   }
+}
+
+TEST(EngineOperations, TheTextureGoesOnTheCombinedLayerOfTheResolution) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("level127.png");
+  QImage texture(3, 3, QImage::Format_RGB32);
+  texture.fill(qRgb(127, 127, 127));
+  ASSERT_TRUE(texture.save(file));
+  auto si = std::make_unique<SystemInfo>();
+  si->iOutputPixelLowResWidth = 4, si->iOutputPixelLowResHeight = 4;
+  si->iOutputPixelWidth = 8, si->iOutputPixelHeight = 8;
+  BitmapInfo& combined = *si->pCombinedBitmapInfo;
+  combined.pBitmapDataLowRes = PixelBuffer::create(4, 4);
+  combined.pBitmapData = PixelBuffer::create(8, 8);
+  fill(*combined.pBitmapDataLowRes, 0, 4, {100, 100, 100, 255});
+  fill(*combined.pBitmapData, 0, 8, {100, 100, 100, 255});
+  *si->oImageTexture = ImageTexture{true, file.toStdString(), 50, 50, 70, 10};
+  si->iCurrentThreadCount = si->iNewThreadCount.load();  // no newer request
+  EngineOperations operations;
+  PassContext context{*si};
+
+  operations.addTexture(context, Resolution::Preview);
+
+  EXPECT_EQ(pixel(*combined.pBitmapDataLowRes, 1, 2), (std::array<std::uint8_t, 4>{84, 84, 84, 255}));
+  EXPECT_EQ(pixel(*combined.pBitmapData, 1, 2), (std::array<std::uint8_t, 4>{100, 100, 100, 255}));
 }
 
 TEST(LayerBuffers, PickTheLayerAndTheSizesOfTheResolution) {
