@@ -7,6 +7,7 @@
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/EdgeBlending.h"
+#include "engine/effects/Frames.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/ProtectionMap.h"
 #include "engine/effects/Reflection.h"
@@ -86,7 +87,11 @@ void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
   AddTexture(settings, *buffer.pixels, newerRequestUnlessForced(context));
 }
 
-void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {}
+void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {
+  const LayerBuffer buffer = layerBuffer(context.composition, Layer::Combined, resolution);
+  if (buffer.pixels == nullptr) return;
+  AddFrame(frame, *buffer.pixels, buffer.dpi, newerRequestUnlessForced(context));
+}
 
 void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {
   SystemInfo& si = context.composition;
