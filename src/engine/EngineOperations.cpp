@@ -1,10 +1,12 @@
 #include "engine/EngineOperations.h"
 
 #include <QPainter>
+#include <optional>
 
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/PixelKeyer.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/EdgeBlending.h"
 #include "engine/effects/Frames.h"
@@ -88,9 +90,18 @@ void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
 }
 
 void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {
-  const LayerBuffer buffer = layerBuffer(context.composition, Layer::Combined, resolution);
+  SystemInfo& si = context.composition;
+  const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
   if (buffer.pixels == nullptr) return;
-  AddFrame(frame, *buffer.pixels, buffer.dpi, newerRequestUnlessForced(context));
+  std::optional<KeyerBinding> keyer;
+  if (frame.iFrameMode == 3) {
+    const auto layer = [&](Layer which) {
+      const BitmapInfo& info = layerInfo(si, which);
+      return resolution == Resolution::Full ? info.pBitmapData : info.pBitmapDataLowRes;
+    };
+    keyer = bindKeyer(si, layer(Layer::Foreground), layer(Layer::Background), KeyerUser::FrameFill);
+  }
+  AddFrame(frame, *buffer.pixels, buffer.dpi, newerRequestUnlessForced(context), keyer ? &*keyer : nullptr);
 }
 
 void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {

@@ -8,6 +8,7 @@
 
 #include "engine/EngineOperations.h"
 #include "engine/LayerBuffers.h"
+#include "support/SizedComposition.h"
 
 namespace plovik {
 namespace {
@@ -70,6 +71,32 @@ TEST(EngineOperations, TheTextureGoesOnTheCombinedLayerOfTheResolution) {
 
   EXPECT_EQ(pixel(*combined.pBitmapDataLowRes, 1, 2), (std::array<std::uint8_t, 4>{84, 84, 84, 255}));
   EXPECT_EQ(pixel(*combined.pBitmapData, 1, 2), (std::array<std::uint8_t, 4>{100, 100, 100, 255}));
+}
+
+TEST(EngineOperations, AFrameOfTheAdjustedBackgroundShowsTheBackgroundLayer) {
+  auto si = test::compositionWithBuffers(100, 80, 10, 8);
+  si->iCurrentThreadCount = si->iNewThreadCount.load();  // no newer request
+  PixelBuffer& background = *si->pBackgroundBitmapInfo->pBitmapData;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) {
+      std::uint8_t* p = background.row(y) + 4 * x;
+      p[0] = std::uint8_t(2 * x), p[1] = std::uint8_t(3 * y), p[2] = 90, p[3] = 255;
+    }
+  PixelBuffer& full = *si->pCombinedBitmapInfo->pBitmapData;
+  fill(full, 0, 100, {100, 100, 100, 255});
+  ImageFrame frame;
+  frame.iFrameType = 1;
+  frame.iFrameMode = 3;
+  frame.iFrameFeather = 0;
+  EngineOperations operations;
+  PassContext context{*si};
+
+  operations.addFrame(context, frame, Resolution::Full);
+
+  for (const auto& [x, y] : {std::pair{2, 40}, {97, 10}, {50, 3}, {60, 77}})
+    EXPECT_EQ(pixel(full, x, y), (std::array<std::uint8_t, 4>{std::uint8_t(2 * x), std::uint8_t(3 * y), 90, 255}))
+        << x << ',' << y;
+  EXPECT_EQ(pixel(full, 50, 40), (std::array<std::uint8_t, 4>{100, 100, 100, 255}));
 }
 
 TEST(LayerBuffers, PickTheLayerAndTheSizesOfTheResolution) {

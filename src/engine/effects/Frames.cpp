@@ -77,7 +77,7 @@ void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask) {
 }
 
 bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, int dpi,
-                  const std::function<bool()>& stop) {
+                  const std::function<bool()>& stop, const KeyerBinding* keyer) {
   const int w = page.width(), h = page.height();
   PixelBufferPtr blurred;
   if (frame.iFrameMode == 2) {
@@ -102,7 +102,8 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
     // Real divisions: an image smaller than the page is stretched, not collapsed to one pixel.
     scale = std::min(double(image.width()) / w, double(image.height()) / h);
   }
-  const bool blends = frame.iFrameMode == 1 || frame.iFrameMode == 2 || (frame.iFrameMode == 4 && !image.isNull());
+  const bool blends = frame.iFrameMode == 1 || frame.iFrameMode == 2 || (frame.iFrameMode == 3 && keyer) ||
+                      (frame.iFrameMode == 4 && !image.isNull());
   const double opacity = 1 - frame.iFrameTransparency / 100.0;
 
   for (int y = 0; y < h; ++y) {
@@ -120,6 +121,9 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
           fill[2] = toChannel(frame.iFrameColorBlue);
         } else if (frame.iFrameMode == 2) {
           std::memcpy(fill, blurred->row(y) + 4 * std::size_t(x), 3);
+        } else if (frame.iFrameMode == 3) {
+          const Rgba8 background = keyer->colorAdj(x, y).background;
+          fill[0] = background.red, fill[1] = background.green, fill[2] = background.blue;
         } else {
           const int ix = std::min(int(x * scale), image.width() - 1);
           const int iy = std::min(int(y * scale), image.height() - 1);
@@ -139,13 +143,14 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
   return true;
 }
 
-void AddFrame(const ImageFrame& frame, PixelBuffer& page, int dpi, const std::function<bool()>& stop) {
+void AddFrame(const ImageFrame& frame, PixelBuffer& page, int dpi, const std::function<bool()>& stop,
+              const KeyerBinding* keyer) {
   if (frame.iFrameType != 1 && frame.iFrameType != 2) return;
   const PixelBufferPtr mask = PixelBuffer::create(page.width(), page.height());
   if (mask == nullptr) return;
   if (frame.iFrameType == 1) DrawRectFrame(frame, *mask);
   else DrawOvalFrame(frame, *mask);
-  CombineFrame(frame, page, *mask, dpi, stop);
+  CombineFrame(frame, page, *mask, dpi, stop, keyer);
 }
 
 }  // namespace plovik

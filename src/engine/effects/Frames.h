@@ -7,6 +7,7 @@
 // pixels are combined in raster order on one thread.
 #include <functional>
 
+#include "engine/PixelKeyer.h"
 #include "model/ImageFrame.h"
 #include "model/PixelBuffer.h"
 
@@ -23,14 +24,16 @@ void DrawRectFrame(const ImageFrame& frame, FrameMask& mask);
 // straight down below its centre.
 void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask);
 
-// Blends the frame into the page through the mask. dpi sizes the blurs. stop is asked before each
+// Blends the frame into the page through the mask. dpi sizes the blurs. Fill mode 3 takes the adjusted
+// background colour of keyer, bound to the page's size; without one, mode 3 blends nothing. stop is asked before each
 // row (an empty test never stops). Returns false when stopped or when an image the frame needs (its
 // texture, or the image of fill mode 4) cannot be decoded; nothing is drawn in that case.
 bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, int dpi,
-                  const std::function<bool()>& stop = {});
+                  const std::function<bool()>& stop = {}, const KeyerBinding* keyer = nullptr);
 
 // Builds the mask of the frame's shape and combines it into the page. The heart and the jagged edge
 // are not drawn yet.
-void AddFrame(const ImageFrame& frame, PixelBuffer& page, int dpi, const std::function<bool()>& stop = {});
+void AddFrame(const ImageFrame& frame, PixelBuffer& page, int dpi, const std::function<bool()>& stop = {},
+              const KeyerBinding* keyer = nullptr);
 
 }  // namespace plovik
