@@ -19,6 +19,7 @@ PixelBufferPtr subjectMaskPreview(const PixelBuffer& matte, const PixelBuffer& p
     for (long long k = 0; k < width; ++k) {
       const auto value = static_cast<std::uint8_t>(255 - source[4 * (matte.width() * k / width) + 3]);
       out[4 * k] = out[4 * k + 1] = out[4 * k + 2] = value;
+      out[4 * k + 3] = 255;
     }
   }
   return mask;

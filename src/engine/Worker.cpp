@@ -86,14 +86,12 @@ Worker::CycleEnd Worker::serveAndRender() {
 
   if (!serveSource(foreground, context)) return CycleEnd::Counted;
 
-  if (si.bNewOutputSize.load()) {
-    // Without an output size there is no aspect yet: the flag waits for the first size.
+  if (si.bNewOutputSize.exchange(false)) {
+    // Without an output size there is no aspect and nothing to resize; the next size raises the flag
+    // again.
     const auto frame = mainWindowFrame(view_.screenWidth.load(), view_.screenHeight.load(),
                                        si.iOutputPixelWidth, si.iOutputPixelHeight);
-    if (frame) {
-      si.bNewOutputSize = false;
-      if (host != nullptr) host->resizeMainWindow(*frame);
-    }
+    if (frame && host != nullptr) host->resizeMainWindow(*frame);
   }
 
   if (!serveSource(background, context)) return CycleEnd::Counted;

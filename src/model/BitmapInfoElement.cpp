@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/FieldRanges.h"
 #include "model/FieldTable.h"
 
 namespace plovik {
@@ -11,66 +12,67 @@ namespace {
 using B = BitmapInfo;
 constexpr Field<B> kBitmapInfoFields[] = {
     {"sSourceImageFullPath", &B::sSourceImageFullPath},
-    {"dOrgScale", &B::dOrgScale},
-    {"dOrgXOrg", &B::dOrgXOrg},
-    {"dOrgYOrg", &B::dOrgYOrg},
-    {"dImageScale", &B::dImageScale},
-    {"dImageXOrg", &B::dImageXOrg},
-    {"dImageYOrg", &B::dImageYOrg},
-    {"iOrgXoff", &B::iOrgXoff},
-    {"iOrgYoff", &B::iOrgYoff},
-    {"iOrgHeight", &B::iOrgHeight},
-    {"iOrgWidth", &B::iOrgWidth},
-    {"fOrgScale", &B::fOrgScale},
-    {"fScale", &B::fScale},
-    {"iOrgScaleSlider", &B::iOrgScaleSlider},
-    {"iScaleViewScale", &B::iScaleViewScale},
-    {"iContrast", &B::iContrast},
-    {"iBrightness", &B::iBrightness},
-    {"iBrightnessSat", &B::iBrightnessSat},
-    {"iEnhanseShadows", &B::iEnhanseShadows},
-    {"iReduceHighlights", &B::iReduceHighlights},
-    {"iBrightnessSharpen", &B::iBrightnessSharpen},
+    {"dOrgScale", &B::dOrgScale, ranges::kCarried},
+    {"dOrgXOrg", &B::dOrgXOrg, ranges::kCarried},
+    {"dOrgYOrg", &B::dOrgYOrg, ranges::kCarried},
+    {"dImageScale", &B::dImageScale, ranges::kCarried},
+    {"dImageXOrg", &B::dImageXOrg, ranges::kCarried},
+    {"dImageYOrg", &B::dImageYOrg, ranges::kCarried},
+    {"iOrgXoff", &B::iOrgXoff, ranges::kPageOffset},
+    {"iOrgYoff", &B::iOrgYoff, ranges::kPageOffset},
+    {"iOrgHeight", &B::iOrgHeight, ranges::kPixels},
+    {"iOrgWidth", &B::iOrgWidth, ranges::kPixels},
+    {"fOrgScale", &B::fOrgScale, ranges::kScale},
+    {"fScale", &B::fScale, ranges::kZoom},
+    {"iOrgScaleSlider", &B::iOrgScaleSlider, ranges::kCarried},
+    {"iScaleViewScale", &B::iScaleViewScale, ranges::kCarried},
+    {"iContrast", &B::iContrast, ranges::kPercent},
+    {"iBrightness", &B::iBrightness, ranges::kBrightness},
+    {"iBrightnessSat", &B::iBrightnessSat, ranges::kBrightness},
+    {"iEnhanseShadows", &B::iEnhanseShadows, ranges::kPercent},
+    {"iReduceHighlights", &B::iReduceHighlights, ranges::kPercent},
+    {"iBrightnessSharpen", &B::iBrightnessSharpen, ranges::kPercent},
     {"bLimitBloom", &B::bLimitBloom},
     {"bDynamicColors", &B::bDynamicColors},
-    {"iExpScaleSlider", &B::iExpScaleSlider},
+    {"iExpScaleSlider", &B::iExpScaleSlider, ranges::kCarried},
     {"bHaveColorChange", &B::bHaveColorChange},
-    {"iRedDelta", &B::iRedDelta},
-    {"iGreenDelta", &B::iGreenDelta},
-    {"iBlueDelta", &B::iBlueDelta},
-    {"iHueSlider", &B::iHueSlider},
-    {"iVibrance", &B::iVibrance},
-    {"iSaturationDelta", &B::iSaturationDelta},
-    {"iIntensityDelta", &B::iIntensityDelta},
-    {"iHueDelta", &B::iHueDelta},
+    {"iRedDelta", &B::iRedDelta, ranges::kColorDelta},
+    {"iGreenDelta", &B::iGreenDelta, ranges::kColorDelta},
+    {"iBlueDelta", &B::iBlueDelta, ranges::kColorDelta},
+    {"iHueSlider", &B::iHueSlider, ranges::kHueShift},
+    {"iVibrance", &B::iVibrance, ranges::kPercent},
+    {"iSaturationDelta", &B::iSaturationDelta, ranges::kCarried},
+    {"iIntensityDelta", &B::iIntensityDelta, ranges::kCarried},
+    {"iHueDelta", &B::iHueDelta, ranges::kCarried},
     {"bBlackAndWhite", &B::bBlackAndWhite},
     {"bPreserveLuminosity", &B::bPreserveLuminosity},
-    {"iColorScaleSlider", &B::iColorScaleSlider},
-    {"iComboXoff", &B::iComboXoff},
-    {"iComboYoff", &B::iComboYoff},
-    {"iComboZoom", &B::iComboZoom},
-    {"fComboScale", &B::fComboScale},
-    {"iComboScaleSlider", &B::iComboScaleSlider},
-    {"sliderAdjustBaseGreen", &B::sliderAdjustBaseGreen},
-    {"sliderRemoveGreenAreas", &B::sliderRemoveGreenAreas},
-    {"sliderRestoredDarkAreas", &B::sliderRestoredDarkAreas},
-    {"sliderWhiteAdjust", &B::sliderWhiteAdjust},
-    {"sliderGreenTintAreas", &B::sliderGreenTintAreas},
-    {"sliderTransparentcyAdjustment", &B::sliderTransparentcyAdjustment},
-    {"sliderWhiteBalance", &B::sliderWhiteBalance},
-    {"sliderSolidColor", &B::sliderSolidColor},
-    {"sliderAlphaAdd", &B::sliderAlphaAdd},
-    {"sliderAlphaRemove", &B::sliderAlphaRemove},
+    {"iColorScaleSlider", &B::iColorScaleSlider, ranges::kCarried},
+    {"iComboXoff", &B::iComboXoff, ranges::kCarried},
+    {"iComboYoff", &B::iComboYoff, ranges::kCarried},
+    {"iComboZoom", &B::iComboZoom, ranges::kCarried},
+    {"fComboScale", &B::fComboScale, ranges::kCarried},
+    {"iComboScaleSlider", &B::iComboScaleSlider, ranges::kCarried},
+    {"sliderAdjustBaseGreen", &B::sliderAdjustBaseGreen, ranges::kBackdropLevel},
+    {"sliderRemoveGreenAreas", &B::sliderRemoveGreenAreas, ranges::kKeyingWide},
+    {"sliderRestoredDarkAreas", &B::sliderRestoredDarkAreas, ranges::kPercent},
+    {"sliderWhiteAdjust", &B::sliderWhiteAdjust, ranges::kPercent},
+    {"sliderGreenTintAreas", &B::sliderGreenTintAreas, ranges::kGreenTint},
+    {"sliderTransparentcyAdjustment", &B::sliderTransparentcyAdjustment, ranges::kKeyingWide},
+    {"sliderWhiteBalance", &B::sliderWhiteBalance, ranges::kKeyingWide},
+    {"sliderSolidColor", &B::sliderSolidColor, ranges::kSlider},
+    {"sliderAlphaAdd", &B::sliderAlphaAdd, ranges::kSlider},
+    {"sliderAlphaRemove", &B::sliderAlphaRemove, ranges::kSlider},
     {"bFlipHorz", &B::bFlipHorz},
     {"bFlipVert", &B::bFlipVert},
-    {"fTilt", &B::fTilt},
-    {"fRotate", &B::fRotate},
-    {"iOverlayColorRed", &B::iOverlayColorRed},
-    {"iOverlayColorGreen", &B::iOverlayColorGreen},
-    {"iOverlayColorBlue", &B::iOverlayColorBlue},
-    {"iOverlayColorPercent", &B::iOverlayColorPercent},
-    {"iKeepWhite", &B::iKeepWhite},
+    {"fTilt", &B::fTilt, ranges::kTilt},
+    {"fRotate", &B::fRotate, ranges::kDegrees},
+    {"iOverlayColorRed", &B::iOverlayColorRed, ranges::kByte},
+    {"iOverlayColorGreen", &B::iOverlayColorGreen, ranges::kByte},
+    {"iOverlayColorBlue", &B::iOverlayColorBlue, ranges::kByte},
+    {"iOverlayColorPercent", &B::iOverlayColorPercent, ranges::kPercent},
+    {"iKeepWhite", &B::iKeepWhite, ranges::kPercent},
 };
+static_assert(everyNumberBounded(kBitmapInfoFields));
 
 constexpr Field<B> presetField(int B::*member) { return fieldOf<B>(kBitmapInfoFields, member); }
 constexpr Field<B> presetField(bool B::*member) { return fieldOf<B>(kBitmapInfoFields, member); }
@@ -94,6 +96,7 @@ constexpr Field<B> kColorPresetFields[] = {
     presetField(&B::iOverlayColorPercent),
     presetField(&B::iKeepWhite),
 };
+static_assert(everyNumberBounded(kColorPresetFields));
 
 // Read from a preset although no preset holds them: a loaded preset clears them.
 constexpr Field<B> kColorPresetClearedFields[] = {
@@ -102,22 +105,33 @@ constexpr Field<B> kColorPresetClearedFields[] = {
     presetField(&B::iHueDelta),
     presetField(&B::bBlackAndWhite),
 };
+static_assert(everyNumberBounded(kColorPresetClearedFields));
 
-constexpr const char* kSelectiveNames[] = {"SELECTIVE_HUE_", "SELECTIVE_SATURATION_", "SELECTIVE_INTENSITY_",
-                                           "SELECTIVE_CONTRAST_"};
+// The four values of a sector, named by prefix and sector number, each with the range of its slider in
+// the selective colour panel.
+struct SelectivePart {
+  const char* prefix;
+  Range range;
+};
+constexpr SelectivePart kSelectiveParts[] = {
+    {"SELECTIVE_HUE_", ranges::kSelectiveHue},
+    {"SELECTIVE_SATURATION_", ranges::kSelectiveSaturation},
+    {"SELECTIVE_INTENSITY_", ranges::kSelectiveIntensity},
+    {"SELECTIVE_CONTRAST_", ranges::kSelectiveContrast},
+};
 
 void saveSelectiveTable(ProcessXML& xml, const BitmapInfo& layer) {
   for (int sector = 0; sector < kSelectiveSectors; ++sector)
     for (int part = 0; part < 4; ++part)
-      xml.SaveIntValue(kSelectiveNames[part] + std::to_string(sector),
+      xml.SaveIntValue(kSelectiveParts[part].prefix + std::to_string(sector),
                        layer.iSelectiveHSI[4 * sector + part]);
 }
 
 void loadSelectiveTable(const ProcessXML& xml, BitmapInfo& layer) {
   for (int sector = 0; sector < kSelectiveSectors; ++sector)
     for (int part = 0; part < 4; ++part)
-      layer.iSelectiveHSI[4 * sector + part] =
-          clampToInt(xml.IntValue(kSelectiveNames[part] + std::to_string(sector)));
+      layer.iSelectiveHSI[4 * sector + part] = clampToInt(clampToRange(
+          xml.IntValue(kSelectiveParts[part].prefix + std::to_string(sector)), kSelectiveParts[part].range));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/FieldRanges.h"
 #include "model/FieldTable.h"
 #include "model/ProcessXML.h"
 #include "model/SupportXml.h"
@@ -12,17 +13,18 @@ namespace {
 
 using S = ImageSize;
 constexpr Field<S> kImageSizeFields[] = {
-    {"dWidth", &S::dWidth},
-    {"dHeight", &S::dHeight},
+    {"dWidth", &S::dWidth, ranges::kInches},
+    {"dHeight", &S::dHeight, ranges::kInches},
     {"sName", &S::sName},
     {"sDefaultPrinterPage", &S::sDefaultPrinterPage},
-    {"dotsPerInch", &S::dotsPerInch},
+    {"dotsPerInch", &S::dotsPerInch, ranges::kDpi},
     {"sInchWidth", &S::sInchWidth},
     {"sInchHeight", &S::sInchHeight},
     {"sCMHeight", &S::sCMHeight},
     {"sCMWidth", &S::sCMWidth},
     {"bCentimeters", &S::bCentimeters},
 };
+static_assert(everyNumberBounded(kImageSizeFields));
 
 using P = PrinterPage;
 constexpr Field<P> kPrinterPageFields[] = {
@@ -31,17 +33,18 @@ constexpr Field<P> kPrinterPageFields[] = {
     {"sPageHeightInch", &P::sPageHeightInch},
     {"sPageWidthCM", &P::sPageWidthCM},
     {"sPageHeightCM", &P::sPageHeightCM},
-    {"PageWidth", &P::iPageWidth},
-    {"PageHeight", &P::iPageHeight},
+    {"PageWidth", &P::iPageWidth, ranges::kHundredthsOfInch},
+    {"PageHeight", &P::iPageHeight, ranges::kHundredthsOfInch},
     {"bCentimeters", &P::bCentimeters},
 };
+static_assert(everyNumberBounded(kPrinterPageFields));
 
 using I = PrinterPageImage;
 constexpr Field<I> kPrinterPageImageFields[] = {
-    {"X", &I::iX},
-    {"Y", &I::iY},
-    {"Width", &I::iWidth},
-    {"Height", &I::iHeight},
+    {"X", &I::iX, ranges::kHundredthsOfInch},
+    {"Y", &I::iY, ranges::kHundredthsOfInch},
+    {"Width", &I::iWidth, ranges::kHundredthsOfInch},
+    {"Height", &I::iHeight, ranges::kHundredthsOfInch},
     {"sXInch", &I::sXInch},
     {"sYInch", &I::sYInch},
     {"sWidthInch", &I::sWidthInch},
@@ -52,6 +55,7 @@ constexpr Field<I> kPrinterPageImageFields[] = {
     {"sHeightCM", &I::sHeightCM},
     {"bCentimeters", &I::bCentimeters},
 };
+static_assert(everyNumberBounded(kPrinterPageImageFields));
 
 int clampCount(int count, int capacity) { return std::clamp(count, 0, capacity); }
 

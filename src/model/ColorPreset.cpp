@@ -34,9 +34,7 @@ bool loadColorPresets(SystemInfo& si, const std::string& path) {
 }
 
 std::string colorPresetPath(const std::string& chosen) {
-  const auto slash = chosen.rfind('/');
-  const auto name = slash == std::string::npos ? 0 : slash + 1;
-  return chosen.find(".pre", name) == std::string::npos ? chosen + ".pre" : chosen;
+  return chosen.find(".pre") == std::string::npos ? chosen + ".pre" : chosen;
 }
 
 }  // namespace plovik

@@ -12,8 +12,8 @@ bool saveColorPresets(const SystemInfo& si, const std::string& path);
 // that layer; the other layer is untouched. Returns false (logged), changing nothing, when the file
 // cannot be read or lacks that element. The caller refreshes the layer panel and requests a pass.
 bool loadColorPresets(SystemInfo& si, const std::string& path);
-// The path a chosen preset name is saved under: ".pre" appended unless the file name (not a folder)
-// holds it.
+// The path a chosen preset name is saved under: ".pre" appended unless the path holds it anywhere,
+// in a folder's name too.
 std::string colorPresetPath(const std::string& chosen);
 
 }  // namespace plovik

@@ -1,9 +1,21 @@
 #include "model/PLVInfo.h"
 
-#include <QtGlobal>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
+#include <QtGlobal>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "model/FieldRanges.h"
 #include "model/FieldTable.h"
 #include "model/SupportXml.h"
+#include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
 
 namespace plovik {
@@ -39,8 +51,8 @@ constexpr Field<P> kSettingsFields[] = {
     {"bLastBatchCheckForNewFiles", &P::bLastBatchCheckForNewFiles},
     {"bLastBatchAutoStart", &P::bLastBatchAutoStart},
     {"bLastBatchHideScreen", &P::bLastBatchHideScreen},
-    {"iLastBatchLastOutputFileType", &P::iLastBatchLastOutputFileType},
-    {"iLastBatchLastOutputStyle", &P::iLastBatchLastOutputStyle},
+    {"iLastBatchLastOutputFileType", &P::iLastBatchLastOutputFileType, ranges::kOutputType},
+    {"iLastBatchLastOutputStyle", &P::iLastBatchLastOutputStyle, ranges::kOutputStyle},
     {"bUseBackgroundSubfolders", &P::bUseBackgroundSubfolders},
     {"bUseBatchXMLFile", &P::bUseBatchXMLFile},
     {"sEventModeForegroundFolder", &P::sEventModeForegroundFolder},
@@ -64,6 +76,73 @@ constexpr Field<P> kSettingsFields[] = {
     {"sSMTPAccoutPassword", &P::sSMTPAccoutPassword},
     {"sSMTPort", &P::sSMTPort},
 };
+static_assert(everyNumberBounded(kSettingsFields));
+
+// Passwords the credential store refused, by account: held in memory for the rest of the run, shared
+// by both compositions, never written anywhere.
+struct SessionPasswords {
+  std::mutex mutex;
+  std::map<std::string, std::string> byAccount;
+  bool reentryTold = false;
+};
+
+SessionPasswords& sessionPasswords() {
+  static SessionPasswords passwords;
+  return passwords;
+}
+
+std::optional<std::string> sessionPassword(const std::string& account) {
+  SessionPasswords& session = sessionPasswords();
+  std::lock_guard lock(session.mutex);
+  const auto found = session.byAccount.find(account);
+  if (found == session.byAccount.end()) return std::nullopt;
+  return found->second;
+}
+
+void keepForSession(const std::string& account, std::optional<std::string> password) {
+  SessionPasswords& session = sessionPasswords();
+  std::lock_guard lock(session.mutex);
+  if (password) {
+    session.byAccount[account] = std::move(*password);
+  } else {
+    session.byAccount.erase(account);
+  }
+}
+
+// Once a run: the first refused migration tells the user; a second composition reading the same old
+// file does not tell again.
+void tellPasswordMustBeEnteredAgain() {
+  {
+    SessionPasswords& session = sessionPasswords();
+    std::lock_guard lock(session.mutex);
+    if (session.reentryTold) return;
+    session.reentryTold = true;
+  }
+  showAlert("Mail password",
+            "The mail password of the old settings file could not be put into the keyring. It is used "
+            "until Plovik quits and is no longer in the settings file: enter it again in the mail "
+            "settings.");
+}
+
+// A settings file that cannot be read is renamed beside itself, so the defaults never replace it.
+void keepUnreadableFileAside(const std::string& path) {
+  std::string aside;
+  for (int number = 1; number < 1000; ++number) {
+    aside = path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      qWarning("The settings file %s could not be read; it is kept as %s", path.c_str(), aside.c_str());
+      showAlert("Settings file unreadable", "The settings file " + path +
+                                                " could not be read. It was kept as " + aside +
+                                                " and the settings start from their defaults.");
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), std::strerror(errno));
+  showAlert("Settings file unreadable", "The settings file " + path +
+                                            " could not be read and could not be kept aside; the next "
+                                            "settings change replaces it.");
+}
 
 }  // namespace
 
@@ -72,25 +151,32 @@ std::string settingsFilePath() { return supportXmlPath(kSettingsFile); }
 void PLVInfo::ResetPLVInfo() { *this = PLVInfo(); }
 
 bool PLVInfo::LoadPLVFile() {
+  const std::string path = settingsFilePath();
   ProcessXML xml;
   bool found = false;
-  if (xml.OpenXMLFile(settingsFilePath())) {
+  if (xml.OpenXMLFile(path)) {
     const auto roots = xml.FindNodesForPath(std::string(".//") + kRoot);
     found = !roots.empty();
     if (found) xml.SetActiveElement(roots.front());
+  } else if (::access(path.c_str(), F_OK) == 0) {
+    keepUnreadableFileAside(path);
   }
   // Without an element every getter answers "", 0 or false, as for an empty element.
   readFields<PLVInfo>(xml, *this, kSettingsFields);
-  sessionPassword_.reset();
 
   if (!sSMTPAccoutPassword.empty()) {
-    if (credentialStore().store(sSMTPAccountName, sSMTPAccoutPassword)) {
-      sSMTPAccoutPassword.clear();
-      if (!SavePLVFile())
-        qWarning("The settings file still holds the mail password: it could not be rewritten");
+    // A file written before the keyring held passwords: the password leaves the file now, whether or
+    // not the store takes it.
+    const std::string password = std::exchange(sSMTPAccoutPassword, std::string());
+    if (credentialStore().store(sSMTPAccountName, password)) {
+      keepForSession(sSMTPAccountName, std::nullopt);
     } else {
-      qWarning("The mail password could not be moved into the credential store; the settings file keeps it");
+      keepForSession(sSMTPAccountName, password);
+      qWarning("The mail password could not be moved into the credential store; it is kept until quit");
+      tellPasswordMustBeEnteredAgain();
     }
+    if (!SavePLVFile())
+      qWarning("The settings file still holds the mail password: it could not be rewritten");
   }
   return found;
 }
@@ -98,27 +184,36 @@ bool PLVInfo::LoadPLVFile() {
 bool PLVInfo::SavePLVFile() const {
   ProcessXML xml;
   if (!startSupportXmlSave(xml, kSettingsFile, 0600)) return false;
+  // The password element is written empty whatever the field holds: the password lives in the
+  // credential store or, for this run only, in memory.
+  PLVInfo written = *this;
+  written.sSMTPAccoutPassword.clear();
   xml.OpenNode(kRoot);
-  writeFields<PLVInfo>(xml, *this, kSettingsFields);
+  writeFields<PLVInfo>(xml, written, kSettingsFields);
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
 }
 
 std::string PLVInfo::SMTPPassword() const {
-  if (sessionPassword_) return *sessionPassword_;
-  if (!sSMTPAccoutPassword.empty()) return sSMTPAccoutPassword;
+  if (std::optional<std::string> kept = sessionPassword(sSMTPAccountName)) return *kept;
   return credentialStore().lookup(sSMTPAccountName).value_or(std::string());
 }
 
 bool PLVInfo::SetSMTPPassword(const std::string& password) {
-  sSMTPAccoutPassword.clear();
-  sessionPassword_.reset();
+  keepForSession(sSMTPAccountName, std::nullopt);
   CredentialStore& store = credentialStore();
   if (password.empty() ? store.remove(sSMTPAccountName) : store.store(sSMTPAccountName, password))
     return true;
-  sessionPassword_ = password;
+  keepForSession(sSMTPAccountName, password);
   qWarning("No credential store took the mail password: it is kept for this session only");
   return false;
+}
+
+void forgetSessionPasswords() {
+  SessionPasswords& session = sessionPasswords();
+  std::lock_guard lock(session.mutex);
+  session.byAccount.clear();
+  session.reentryTold = false;
 }
 
 }  // namespace plovik

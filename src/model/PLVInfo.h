@@ -2,7 +2,6 @@
 // The application settings, read from the settings file "PLV14.xml" in the support folder when a
 // composition is created and written back whole after every change. The member names are the element
 // names of the file. The SMTP password lives in the credential store, never in the file.
-#include <optional>
 #include <string>
 
 namespace plovik {
@@ -41,32 +40,37 @@ struct PLVInfo {
   bool bSMTPTSL = false, bSMTPSSL = false;  // STARTTLS, implicit TLS
   std::string sSMTPHost, sSMTPAccountName;
   std::string sSMTPort;  // text, as typed
-  // A clear-text password read from an older settings file that the credential store has not taken
-  // yet; it stays in the file until the store takes it, so the only copy is never lost. Otherwise empty,
-  // so the file's element is written empty. Set the password with SetSMTPPassword.
+  // The file's password element: always written empty. A clear-text password that an older version
+  // left there is moved out at load (see LoadPLVFile), so this stays empty; set the password with
+  // SetSMTPPassword.
   std::string sSMTPAccoutPassword;
 
   // The defaults of a new composition.
   void ResetPLVInfo();
   // Reads every setting of the file; a missing or unreadable file, or one without PLVSettings, reads as
-  // an empty element (every listed setting "", 0 or false). A clear-text password moves into the
-  // credential store and the file is rewritten at once without it. Answers whether the file was read.
+  // an empty element (every listed setting "", 0 or false). A file that exists but cannot be read or
+  // parsed is renamed aside ("PLV14.xml.unreadable"), with a message, so that no save replaces it.
+  // A clear-text password leaves the file: it moves into the credential store, or, when the store
+  // refuses it, is kept in memory until quit and the user is told once to enter it again; the file is
+  // rewritten at once without it. Answers whether the file was read.
   bool LoadPLVFile();
   // Rewrites the file (mode 0600, in a folder of mode 0700). Answers false, logging, when it could not;
   // the old file then stays as it was.
   bool SavePLVFile() const;
 
-  // The SMTP password: from this session when the store refused it, else from the credential store.
+  // The SMTP password of sSMTPAccountName: the one kept for this run when the store refused it, else
+  // the credential store's.
   std::string SMTPPassword() const;
   // Stores the password for sSMTPAccountName in the credential store (an empty one removes it). Answers
   // false when the store refused it: it is then kept for this session only and never written.
   bool SetSMTPPassword(const std::string& password);
 
   bool operator==(const PLVInfo&) const = default;
-
- private:
-  std::optional<std::string> sessionPassword_;
 };
+
+// Forgets the passwords kept in memory for this run, and lets the next refused migration tell the user
+// again: the state of a new run.
+void forgetSessionPasswords();
 
 // The settings file: <support>/PLVXML/PLV14.xml.
 std::string settingsFilePath();

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -41,29 +42,6 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
   for (std::size_t i = 1; i < length; ++i)
     if (!isContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
   return length;
-}
-
-bool isValidUtf8(const std::string& text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8SequenceLength(text, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
-std::string latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char byte : bytes) {
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return out;
 }
 
 // A leading "~" becomes the home folder, empty and "." components go, and in an absolute path ".."
@@ -166,9 +144,9 @@ std::string unescapeXmlValue(const std::string& text) {
     bytes += static_cast<char>(value);
     at += 4;
   }
-  std::string decoded = isValidUtf8(bytes) ? bytes : latin1ToUtf8(bytes);
-  if (decoded.find('~') != std::string::npos) decoded = standardizePath(decoded);
-  return decoded;
+  // Byte for byte as saved: a Linux file name is bytes, whatever its encoding.
+  if (bytes.find('~') != std::string::npos) bytes = standardizePath(bytes);
+  return bytes;
 }
 
 bool parseXmlFlag(const std::string& text) {
@@ -191,12 +169,18 @@ void ProcessXML::abandonSave() {
 bool ProcessXML::StartXMLSave(const std::string& path, mode_t mode) {
   abandonSave();
   target_ = path;
-  temporary_ = path + "tmp";
   pending_.clear();
   level_ = 0;
-  // A temporary file left by an interrupted save is replaced; the target itself is never touched here.
-  ::unlink(temporary_.c_str());
-  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  // Every save writes under a name of its own, so two savers of one file (two processes, or two
+  // compositions) never write into or rename each other's temporary file; the last rename wins whole.
+  static std::atomic<unsigned> saveCounter{0};
+  const std::string stem = path + "tmp." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = stem + std::to_string(saveCounter.fetch_add(1));
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // A name left by a crashed process of the same id is taken: try the next one.
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     qWarning("Open of testout for writing failed");
     return false;

@@ -4,8 +4,10 @@
 // Writing is a stream of lines: the declaration, then one tag or value per line, four spaces of indent
 // per open element. String values are escaped byte by byte ("#" and three decimal digits for every
 // byte outside digits, letters, space, "-", "." and "/"), so every file is plain ASCII. The lines go to
-// a temporary file beside the target (target + "tmp"), which is flushed to disk and renamed over the
-// target only when everything was written: a failure at any point leaves the old file as it was.
+// a temporary file of this save's own beside the target (target + "tmp." and a unique suffix), which is
+// flushed to disk and renamed over the target only when everything was written: a failure at any point
+// leaves the old file as it was, and a reader sees either the old file or a new one, whole, also while
+// other processes save the same file.
 //
 // Reading parses the whole file, selects elements by XPath and reads named children of one active
 // element; a missing child reads as "", 0, 0.0 or false, and of several children of one name the last
@@ -78,12 +80,12 @@ class ProcessXML {
 // when none matches.
 bool activateFirst(ProcessXML& xml, const std::string& xpath);
 
-// The escaped form of a UTF-8 string, at most ProcessXML::kMaxValueBytes long and never cut inside a
+// The escaped form of a string (any bytes), at most ProcessXML::kMaxValueBytes long and never cut inside a
 // character.
 std::string escapeXmlValue(const std::string& text);
 // The string an escaped value stands for: "#ddd" becomes byte ddd, a "#" without three digits gives the
-// value of the digits it has and, with none, ends the string; bytes that are not valid UTF-8 are taken
-// as Latin-1. A result holding "~" is standardised as a path.
+// value of the digits it has and, with none, ends the string. The bytes come back exactly as saved,
+// valid UTF-8 or not. A result holding "~" is standardised as a path.
 std::string unescapeXmlValue(const std::string& text);
 // The flag rule of the files: true when the text starts, after spaces and zeros, with Y, y, T, t or 1-9.
 bool parseXmlFlag(const std::string& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/FieldRanges.h"
 #include "model/FieldTable.h"
 #include "model/SystemInfo.h"
 
@@ -15,73 +16,73 @@ using Flag = FlagAsInt<S>;
 constexpr Field<S> kSystemInfoFields[] = {
     {"bAdvancedHairDetectionON", Flag{&S::bAdvancedHairDetectionON}},
     {"bAVPShadowRemoval", Flag{&S::bAVPShadowRemoval}},
-    {"iGreenProtectMode", &S::iGreenProtectMode},
-    {"iSliderBackgroundGreen", &S::iSliderBackgroundGreen},
-    {"iSliderProtectionRadius", &S::iSliderProtectionRadius},
-    {"iSliderShirtProtection", &S::iSliderShirtProtection},
+    {"iGreenProtectMode", &S::iGreenProtectMode, ranges::kGreenProtectMode},
+    {"iSliderBackgroundGreen", &S::iSliderBackgroundGreen, ranges::kSlider},
+    {"iSliderProtectionRadius", &S::iSliderProtectionRadius, ranges::kSlider},
+    {"iSliderShirtProtection", &S::iSliderShirtProtection, ranges::kSlider},
     {"bRemoveInsideBaseGreen", &S::bRemoveInsideBaseGreen},
     {"bShowGreenProtection", &S::bShowGreenProtection},
-    {"iGlobalSmoothingLambda", &S::iGlobalSmoothingLambda},
-    {"iGlobalSmoothingMode", &S::iGlobalSmoothingMode},
+    {"iGlobalSmoothingLambda", &S::iGlobalSmoothingLambda, ranges::kSlider},
+    {"iGlobalSmoothingMode", &S::iGlobalSmoothingMode, ranges::kChoice},
     {"bStarFilerTurnOn", &S::bStarFilerTurnOn},
     {"bStarFilterShowSelected", &S::bStarFilterShowSelected},
-    {"iStarFilterBrightLightThreshold", &S::iStarFilterBrightLightThreshold},
-    {"iStarFilterMaxArea", &S::iStarFilterMaxArea},
-    {"iStarFilterWidth", &S::iStarFilterWidth},
-    {"iStarFilterSize", &S::iStarFilterSize},
-    {"iStarFilterNumberOfPoints", &S::iStarFilterNumberOfPoints},
-    {"iStarFilterStartingAngle", &S::iStarFilterStartingAngle},
+    {"iStarFilterBrightLightThreshold", &S::iStarFilterBrightLightThreshold, ranges::kSlider},
+    {"iStarFilterMaxArea", &S::iStarFilterMaxArea, ranges::kSlider},
+    {"iStarFilterWidth", &S::iStarFilterWidth, ranges::kSlider},
+    {"iStarFilterSize", &S::iStarFilterSize, ranges::kSlider},
+    {"iStarFilterNumberOfPoints", &S::iStarFilterNumberOfPoints, ranges::kSlider},
+    {"iStarFilterStartingAngle", &S::iStarFilterStartingAngle, ranges::kSlider},
 
-    {"dOutputImageWidthInInches", &S::dOutputImageWidthInInches},
-    {"dOutputImageHeightInInches", &S::dOutputImageHeightInInches},
+    {"dOutputImageWidthInInches", &S::dOutputImageWidthInInches, ranges::kInches},
+    {"dOutputImageHeightInInches", &S::dOutputImageHeightInInches, ranges::kInches},
     {"sImageSizeName", &S::sImageSizeName},
-    {"iSelecteImageSize", &S::iSelecteImageSize},
-    {"iOutputImageDPI", &S::iOutputImageDPI},
-    {"iOutputPixelWidth", &S::iOutputPixelWidth},
-    {"iOutputPixelHeight", &S::iOutputPixelHeight},
-    {"dOrgImageScale", &S::dOrgImageScale},
-    {"dImageSliderScale", &S::dImageSliderScale},
-    {"iOutputImageLowResDPI", &S::iOutputImageLowResDPI},
-    {"iOutputPixelLowResWidth", &S::iOutputPixelLowResWidth},
-    {"iOutputPixelLowResHeight", &S::iOutputPixelLowResHeight},
+    {"iSelecteImageSize", &S::iSelecteImageSize, ranges::kTableIndex},
+    {"iOutputImageDPI", &S::iOutputImageDPI, ranges::kDpi},
+    {"iOutputPixelWidth", &S::iOutputPixelWidth, ranges::kPixels},
+    {"iOutputPixelHeight", &S::iOutputPixelHeight, ranges::kPixels},
+    {"dOrgImageScale", &S::dOrgImageScale, ranges::kCarried},
+    {"dImageSliderScale", &S::dImageSliderScale, ranges::kCarried},
+    {"iOutputImageLowResDPI", &S::iOutputImageLowResDPI, ranges::kDpi},
+    {"iOutputPixelLowResWidth", &S::iOutputPixelLowResWidth, ranges::kPixels},
+    {"iOutputPixelLowResHeight", &S::iOutputPixelLowResHeight, ranges::kPixels},
 
-    {"iMacroHairColor", &S::iMacroHairColor},
-    {"iMacroTransparency", &S::iMacroTransparency},
-    {"iMacroShadows", &S::iMacroShadows},
+    {"iMacroHairColor", &S::iMacroHairColor, ranges::kHairColor},
+    {"iMacroTransparency", &S::iMacroTransparency, ranges::kMacroChoice},
+    {"iMacroShadows", &S::iMacroShadows, ranges::kMacroChoice},
     {"bMacroRemoveBackgroundGreen", &S::bMacroRemoveBackgroundGreen},
     {"bMacroRemoveGreenTint", &S::bMacroRemoveGreenTint},
     {"bMacroRestoreGreen", &S::bMacroRestoreGreen},
     {"bMacroRestoreMoreGreen", &S::bMacroRestoreMoreGreen},
-    {"iSelectedImageObject", &S::iSelectedImageObject},
-    {"iSelectedFontObject", &S::iSelectedFontObject},
-    {"dSliderBlur", &S::dSliderBlur},
-    {"dSliderForegroundBlur", &S::dSliderForegroundBlur},
-    {"iSliderForegroundThreshold", &S::iSliderForegroundThreshold},
-    {"iSliderNoise", &S::iSliderNoise},
-    {"iSliderClipTop", &S::iSliderClipTop},
-    {"iSliderClipBottom", &S::iSliderClipBottom},
-    {"iSliderClipRight", &S::iSliderClipRight},
-    {"iSliderClipLeft", &S::iSliderClipLeft},
+    {"iSelectedImageObject", &S::iSelectedImageObject, ranges::kLabelIndex},
+    {"iSelectedFontObject", &S::iSelectedFontObject, ranges::kLabelIndex},
+    {"dSliderBlur", &S::dSliderBlur, ranges::kSlider},
+    {"dSliderForegroundBlur", &S::dSliderForegroundBlur, ranges::kSlider},
+    {"iSliderForegroundThreshold", &S::iSliderForegroundThreshold, ranges::kSlider},
+    {"iSliderNoise", &S::iSliderNoise, ranges::kCarried},
+    {"iSliderClipTop", &S::iSliderClipTop, ranges::kPercent},
+    {"iSliderClipBottom", &S::iSliderClipBottom, ranges::kPercent},
+    {"iSliderClipRight", &S::iSliderClipRight, ranges::kPercent},
+    {"iSliderClipLeft", &S::iSliderClipLeft, ranges::kPercent},
 
-    {"iBackgroundOutputMode", &S::iBackgroundOutputMode},
-    {"iForegroundOutputMode", &S::iForegroundOutputMode},
+    {"iBackgroundOutputMode", &S::iBackgroundOutputMode, ranges::kChoice},
+    {"iForegroundOutputMode", &S::iForegroundOutputMode, ranges::kChoice},
 
-    {"iHaveShadow", &S::iHaveShadow},
-    {"iSliderShadowRightLeft", &S::iSliderShadowRightLeft},
-    {"iSliderShadowUpDown", &S::iSliderShadowUpDown},
-    {"iSliderShadowBase", &S::iSliderShadowBase},
-    {"iSliderFloorBaseAngle", &S::iSliderFloorBaseAngle},
-    {"iSliderShadowBlack", &S::iSliderShadowBlack},
-    {"iSliderFloorSkew", &S::iSliderFloorSkew},
-    {"iSliderShadowScale", &S::iSliderShadowScale},
-    {"iSliderShadowTransparency", &S::iSliderShadowTransparency},
-    {"iSliderShadowBlur", &S::iSliderShadowBlur},
-    {"iSliderVRoomRight", &S::iSliderVRoomRight},
-    {"iSliderVRoomLeft", &S::iSliderVRoomLeft},
-    {"iSliderVRoomTransparency", &S::iSliderVRoomTransparency},
-    {"bCheckShowBaseline", &S::bCheckShowBaseline},
-    {"iCheckShadowBehind", &S::iCheckShadowBehind},
-    {"iShadowMode", &S::iShadowMode},
+    {"iHaveShadow", &S::iHaveShadow, ranges::kChoice},
+    {"iSliderShadowRightLeft", &S::iSliderShadowRightLeft, ranges::kSlider},
+    {"iSliderShadowUpDown", &S::iSliderShadowUpDown, ranges::kSlider},
+    {"iSliderShadowBase", &S::iSliderShadowBase, ranges::kSlider},
+    {"iSliderFloorBaseAngle", &S::iSliderFloorBaseAngle, ranges::kSlider},
+    {"iSliderShadowBlack", &S::iSliderShadowBlack, ranges::kSlider},
+    {"iSliderFloorSkew", &S::iSliderFloorSkew, ranges::kSlider},
+    {"iSliderShadowScale", &S::iSliderShadowScale, ranges::kSlider},
+    {"iSliderShadowTransparency", &S::iSliderShadowTransparency, ranges::kSlider},
+    {"iSliderShadowBlur", &S::iSliderShadowBlur, ranges::kSlider},
+    {"iSliderVRoomRight", &S::iSliderVRoomRight, ranges::kSlider},
+    {"iSliderVRoomLeft", &S::iSliderVRoomLeft, ranges::kSlider},
+    {"iSliderVRoomTransparency", &S::iSliderVRoomTransparency, ranges::kSlider},
+    {"bCheckShowBaseline", &S::bCheckShowBaseline, ranges::kIntFlag},
+    {"iCheckShadowBehind", &S::iCheckShadowBehind, ranges::kIntFlag},
+    {"iShadowMode", &S::iShadowMode, ranges::kCarried},
 
     {"bHaveFrameOverlay", &S::bHaveFrameOverlay},
     {"sFrameOverlay", &S::sFrameOverlay},
@@ -90,59 +91,61 @@ constexpr Field<S> kSystemInfoFields[] = {
     {"bHaveBackgroundOverlay", &S::bHaveBackgroundOverlay},
     {"sBackgroundOverlay", &S::sBackgroundOverlay},
 
-    {"iCartoonEffectType", &S::iCartoonEffectType},
-    {"iSliderCartoonEffectsWidth", &S::iSliderCartoonEffectsWidth},
-    {"iSliderCartoonEffectSmoothing", &S::iSliderCartoonEffectSmoothing},
+    {"iCartoonEffectType", &S::iCartoonEffectType, ranges::kChoice},
+    {"iSliderCartoonEffectsWidth", &S::iSliderCartoonEffectsWidth, ranges::kSlider},
+    {"iSliderCartoonEffectSmoothing", &S::iSliderCartoonEffectSmoothing, ranges::kSlider},
     {"bShowOrgImage", &S::bShowOrgImage},
     {"bShowBright", &S::bShowBright},
     {"bAdvancedBlending", &S::bAdvancedBlending},
     {"bOutputTransparency", &S::bOutputTransparency},
     {"bUseBlueLogic", &S::bUseBlueLogic},
-    {"iBlendEdges", &S::iBlendEdges},
-    {"iEventSaveMode", &S::iEventSaveMode},
+    {"iBlendEdges", &S::iBlendEdges, ranges::kPercent},
+    {"iEventSaveMode", &S::iEventSaveMode, ranges::kChoice},
     {"sEventEmail", &S::sEventEmail},
-    {"iEventPrintCount", &S::iEventPrintCount},
-    {"iFontObjectCount", &S::iFontObjectCount},
+    {"iEventPrintCount", &S::iEventPrintCount, ranges::kPrintCount},
+    {"iFontObjectCount", &S::iFontObjectCount, ranges::kLabelCount},
 
-    {"iSmoothMode", &S::iSmoothMode},
-    {"iColorDelta", &S::iColorDelta},
-    {"iNumberOfSamples", &S::iNumberOfSamples},
-    {"iRedRequired", &S::iRedRequired},
-    {"iSmoothNoise", &S::iSmoothNoise},
-    {"iMakeup", &S::iMakeup},
-    {"bShowSkinSelection", &S::bShowSkinSelection},
+    {"iSmoothMode", &S::iSmoothMode, ranges::kChoice},
+    {"iColorDelta", &S::iColorDelta, ranges::kSlider},
+    {"iNumberOfSamples", &S::iNumberOfSamples, ranges::kSlider},
+    {"iRedRequired", &S::iRedRequired, ranges::kSlider},
+    {"iSmoothNoise", &S::iSmoothNoise, ranges::kSlider},
+    {"iMakeup", &S::iMakeup, ranges::kSlider},
+    {"bShowSkinSelection", &S::bShowSkinSelection, ranges::kIntFlag},
     {"bComputeSkinColor", Flag{&S::bComputeSkinColor}},
 
-    {"iLightingMode", &S::iLightingMode},
-    {"iLightingSliderXLoc", &S::iLightingSliderXLoc},
-    {"iLightingSliderYLoc", &S::iLightingSliderYLoc},
-    {"iLightingSliderAngle", &S::iLightingSliderAngle},
-    {"iLightingSliderSize", &S::iLightingSliderSize},
-    {"iLightingSliderStartLight", &S::iLightingSliderStartLight},
-    {"iLightingSliderEndLight", &S::iLightingSliderEndLight},
-    {"iLightingApplyTo", &S::iLightingApplyTo},
+    {"iLightingMode", &S::iLightingMode, ranges::kChoice},
+    {"iLightingSliderXLoc", &S::iLightingSliderXLoc, ranges::kSlider},
+    {"iLightingSliderYLoc", &S::iLightingSliderYLoc, ranges::kSlider},
+    {"iLightingSliderAngle", &S::iLightingSliderAngle, ranges::kSlider},
+    {"iLightingSliderSize", &S::iLightingSliderSize, ranges::kSlider},
+    {"iLightingSliderStartLight", &S::iLightingSliderStartLight, ranges::kSlider},
+    {"iLightingSliderEndLight", &S::iLightingSliderEndLight, ranges::kSlider},
+    {"iLightingApplyTo", &S::iLightingApplyTo, ranges::kChoice},
 
     {"bOutputSilhouette", &S::bOutputSilhouette},
-    {"iSilhouetteRed", &S::iSilhouetteRed},
-    {"iSilhouetteGreen", &S::iSilhouetteGreen},
-    {"iSilhouetteBlue", &S::iSilhouetteBlue},
+    {"iSilhouetteRed", &S::iSilhouetteRed, ranges::kByte},
+    {"iSilhouetteGreen", &S::iSilhouetteGreen, ranges::kByte},
+    {"iSilhouetteBlue", &S::iSilhouetteBlue, ranges::kByte},
     {"sSilhouetteFileName", &S::sSilhouetteFileName},
-    {"iSliderlSilhouetteX", &S::iSliderlSilhouetteX},
-    {"iSliderlSilhouetteY", &S::iSliderlSilhouetteY},
+    {"iSliderlSilhouetteX", &S::iSliderlSilhouetteX, ranges::kSlider},
+    {"iSliderlSilhouetteY", &S::iSliderlSilhouetteY, ranges::kSlider},
 
     {"bHaveReflection", &S::bHaveReflection},
-    {"iSliderReflectionScale", &S::iSliderReflectionScale},
-    {"iSliderReflectionSkew", &S::iSliderReflectionSkew},
-    {"iSliderReflectionSkewBase", &S::iSliderReflectionSkewBase},
-    {"iSliderReflectionRippleHeight", &S::iSliderReflectionRippleHeight},
-    {"iSliderReflectionTransparency", &S::iSliderReflectionTransparency},
+    {"iSliderReflectionScale", &S::iSliderReflectionScale, ranges::kSlider},
+    {"iSliderReflectionSkew", &S::iSliderReflectionSkew, ranges::kSlider},
+    {"iSliderReflectionSkewBase", &S::iSliderReflectionSkewBase, ranges::kSlider},
+    {"iSliderReflectionRippleHeight", &S::iSliderReflectionRippleHeight, ranges::kSlider},
+    {"iSliderReflectionTransparency", &S::iSliderReflectionTransparency, ranges::kSlider},
 };
+static_assert(everyNumberBounded(kSystemInfoFields));
 static_assert(std::size(kSystemInfoFields) == 113);
 
 // Tables over the adopted values, named from the composition's table.
 template <class T, class M>
 constexpr Field<T> named(M S::*composition, M T::*loaded) {
-  return {fieldOf<S>(kSystemInfoFields, composition).name, loaded};
+  const Field<S> field = fieldOf<S>(kSystemInfoFields, composition);
+  return {field.name, loaded, field.range};
 }
 
 using O = LoadedOutputSize;
@@ -158,6 +161,7 @@ constexpr Field<O> kOutputSizeFields[] = {
     named(&S::iOutputPixelLowResWidth, &O::iOutputPixelLowResWidth),
     named(&S::iOutputPixelLowResHeight, &O::iOutputPixelLowResHeight),
 };
+static_assert(everyNumberBounded(kOutputSizeFields));
 
 using L = LoadedLabelIndices;
 constexpr Field<L> kLabelIndexFields[] = {
@@ -165,6 +169,7 @@ constexpr Field<L> kLabelIndexFields[] = {
     named(&S::iSelectedFontObject, &L::iSelectedFontObject),
     named(&S::iSelectedImageObject, &L::iSelectedImageObject),
 };
+static_assert(everyNumberBounded(kLabelIndexFields));
 
 template <class T, std::size_t N>
 bool names(const Field<T> (&fields)[N], const char* name) {
@@ -196,7 +201,7 @@ LoadedLabelIndices loadLabelIndicesFromXML(const ProcessXML& xml) {
   // ints.
   LoadedLabelIndices indices;
   for (const Field<L>& field : kLabelIndexFields)
-    indices.*std::get<int L::*>(field.member) = clampToInt(xml.IntValue(field.name));
+    indices.*std::get<int L::*>(field.member) = readIntField(xml, field);
   return indices;
 }
 

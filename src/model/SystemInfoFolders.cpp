@@ -15,13 +15,23 @@ void SystemInfo::CreateListOfFilesInFolder(const std::string& folder) {
   myFileNames = listImageFilesInFolder(folder);
 }
 
-bool SystemInfo::applicationExistsInDock() { return plovik::applicationExistsInDock(); }
+namespace {
+// The running program; empty without an application object (a composition built by a tool).
+std::string runningProgram() {
+  return QCoreApplication::instance() ? QCoreApplication::applicationFilePath().toStdString() : std::string();
+}
+}  // namespace
+
+bool SystemInfo::applicationExistsInDock() {
+  const std::string program = runningProgram();
+  // Without a program there is nothing to add, so nothing is missing.
+  return program.empty() || plovik::applicationExistsInDock(program);
+}
 
 void SystemInfo::addApplicationToDock() {
-  // Without an application object there is no program to launch (a composition built by a tool).
-  if (!QCoreApplication::instance()) return;
-  plovik::addApplicationToDock(QCoreApplication::applicationFilePath().toStdString(),
-                               labelIconsDir() + "/plovik.png");
+  const std::string program = runningProgram();
+  if (program.empty()) return;
+  plovik::addApplicationToDock(program, labelIconsDir() + "/plovik.png");
 }
 
 }  // namespace plovik

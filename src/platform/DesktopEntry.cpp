@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include <unistd.h>
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cctype>
@@ -18,11 +20,15 @@ std::string lower(std::string text) {
   return text;
 }
 
-bool launchesPlovik(const fs::path& entry) {
+constexpr char kOwnEntry[] = "plovik.desktop";
+
+// Whether an Exec line of the entry satisfies the test.
+template <class Test>
+bool anyExecLine(const fs::path& entry, Test test) {
   std::ifstream in(entry);
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("Exec=", 0) == 0 && lower(line).find("plovik") != std::string::npos) return true;
+    if (line.rfind("Exec=", 0) == 0 && test(line)) return true;
   return false;
 }
 
@@ -57,22 +63,32 @@ std::string desktopExecValue(const std::string& executable) {
   return escapeValue(quoted);
 }
 
-bool applicationExistsInDock() {
+bool applicationExistsInDock(const std::string& executable) {
   std::error_code error;
   fs::directory_iterator entries(userApplicationsDir(), error);
   if (error) return false;
-  for (const fs::directory_entry& entry : entries)
-    if (entry.path().extension() == ".desktop" && launchesPlovik(entry.path())) return true;
+  const std::string ownExec = "Exec=" + desktopExecValue(executable);
+  for (const fs::directory_entry& entry : entries) {
+    if (entry.path().extension() != ".desktop") continue;
+    const bool found =
+        entry.path().filename() == kOwnEntry
+            ? anyExecLine(entry.path(), [&](const std::string& line) { return line == ownExec; })
+            : anyExecLine(entry.path(), [](const std::string& line) {
+                return lower(line).find("plovik") != std::string::npos;
+              });
+    if (found) return true;
+  }
   return false;
 }
 
 bool addApplicationToDock(const std::string& executable, const std::string& icon) {
-  if (applicationExistsInDock()) return true;
+  if (applicationExistsInDock(executable)) return true;
   const fs::path folder = userApplicationsDir();
   std::error_code error;
   fs::create_directories(folder, error);
-  const fs::path target = folder / "plovik.desktop";
-  const fs::path temporary = folder / "plovik.desktop.tmp";
+  const fs::path target = folder / kOwnEntry;
+  // A name of this process's own, so two instances starting at once never write into one file.
+  const fs::path temporary = folder / (std::string(kOwnEntry) + ".tmp." + std::to_string(::getpid()));
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << "[Desktop Entry]\n"

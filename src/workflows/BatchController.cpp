@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/SubjectMaskPreview.h"
+#include "engine/MaskPreview.h"
 #include "model/ImageFileType.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
@@ -117,6 +117,14 @@ bool BatchController::start() {
               "Choose an output folder for the results before starting the batch.");
     return false;
   }
+  // A relative folder would be taken from wherever Plovik happened to start.
+  if (!fs::path(current.outputFolder).is_absolute()) {
+    qWarning("The batch output folder %s is not an absolute path: the batch does not start",
+             current.outputFolder.c_str());
+    showAlert("The batch needs an output folder",
+              "The output folder " + current.outputFolder + " is not a full path; choose the folder again.");
+    return false;
+  }
   if (!bBatchProcessingStopped.load()) {
     bStopBatchProcessing = false;
     return true;
@@ -200,8 +208,11 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
     if (!settings.watch) finishBatch();
     return;
   }
+  const std::optional<std::string> output =
+      choice->job ? std::optional(choice->job->sOutputFile) : outputPathFor(si, settings, *choice);
+  if (!output) return finishBatch();
   loadChanges(si, settings, *choice);
-  sSaveFileName = choice->job ? choice->job->sOutputFile : outputPathFor(si, settings, *choice);
+  sSaveFileName = *output;
   pendingOutputType_ = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
   pendingKey_ = choice->job ? std::nullopt : std::optional(choice->combination.key);
   bSaveNextImage = true;
@@ -309,8 +320,8 @@ void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeInde
   if (BatchStatusSink* sink = sink_.load()) sink->outputSizeChanged();
 }
 
-std::string BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
-                                           const Choice& choice) {
+std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                                          const Choice& choice) {
   const BatchCombination& next = choice.combination;
   BatchOutputParts parts;
   parts.outputFolder = settings.outputFolder;
@@ -323,6 +334,14 @@ std::string BatchController::outputPathFor(SystemInfo& si, const BatchSettings& 
   }
   if (settings.outputStyle == kBatchStyleNumbered) parts.fileNumber = iNextFileNumber_.fetch_add(1);
   std::string path = batchOutputPath(settings.outputStyle, parts);
+  if (!liesInsideFolder(path, settings.outputFolder)) {
+    qWarning("The batch output %s would not lie inside the output folder %s: the batch stops", path.c_str(),
+             settings.outputFolder.c_str());
+    showAlert("The batch output folder", "The batch output " + path +
+                                             " would not lie inside the output folder " +
+                                             settings.outputFolder + "; the batch stopped.");
+    return std::nullopt;
+  }
   if (settings.outputStyle == kBatchStyleFolders) createFolders(fs::path(path).parent_path());
   return path;
 }
@@ -333,11 +352,8 @@ bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
   const fs::path thumbs = path.parent_path() / "Thumbs";
   createFolders(thumbs);
-  BitmapInfo& combined = *si.pCombinedBitmapInfo;
-  const PixelBufferPtr matte = si.pBackgroundBitmapInfo->pBitmapData;
-  if (matte && combined.pBitmapDataLowRes) drawSubjectMaskPreview(*matte, *combined.pBitmapDataLowRes);
   const std::string maskPath = (thumbs / ("TQTQ" + path.filename().string())).string();
-  saved = si.saveImageToDisk(maskPath, pendingOutputType_, 0) && saved;
+  saved = saveSubjectMaskPreview(si, maskPath, pendingOutputType_) && saved;
   saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
   bSaveNextImage = false;
   if (saved && pendingKey_) {

@@ -60,7 +60,7 @@ class BatchController : public IdleSteps {
   // Deletes the history file and recounts.
   void clearHistory();
   // Starts a batch from the next idle cycle of the worker. Refused, with an alert that says why, while
-  // there is no output folder. Answers whether the batch runs.
+  // there is no output folder or it is not an absolute path. Answers whether the batch runs.
   bool start();
   // The next step saves the pending result and stops.
   void stop();
@@ -101,7 +101,9 @@ class BatchController : public IdleSteps {
   void loadSettingsFile(SystemInfo& si, const std::string& path);
   void adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex);
   void setLayerSource(SystemInfo& si, bool foreground, const std::string& path);
-  std::string outputPathFor(SystemInfo& si, const BatchSettings& settings, const Choice& choice);
+  // The output path of a combination; nothing, with a message, when it would leave the output folder.
+  std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                           const Choice& choice);
   // Saves the result of the last pass; only a saved result enters the history (and history).
   bool savePendingResult(SystemInfo& si, BatchHistory& history);
   void finishBatch();

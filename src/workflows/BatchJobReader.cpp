@@ -115,30 +115,56 @@ bool namesAFile(const std::string& outputFolder) {
   return fs::path(outputFolder).filename().string().find('.') != std::string::npos;
 }
 
-void closeJob(OpenJob& open, std::atomic<int32_t>& nextFileNumber) {
-  BatchElement& job = open.job;
+// The job's output path, without creating anything; nothing when it would not lie inside the job's
+// output folder (or, for a folder value that names the file, inside that file's folder).
+std::optional<std::string> outputPath(const OpenJob& open, std::atomic<int32_t>& nextFileNumber) {
+  const BatchElement& job = open.job;
   const std::string& folder = job.sOutputFolder;
-  createFolder(namesAFile(folder) ? fs::path(folder).parent_path() : fs::path(folder));
+  // A file name that would be empty (nothing named and no current foreground) is numbered instead,
+  // never written as a bare, hidden extension.
+  const auto orNumbered = [&](std::string name) {
+    return name.empty() ? "BatchFile" + std::to_string(nextFileNumber.fetch_add(1)) : name;
+  };
+  std::string path;
+  std::string container = folder;
   switch (open.naming) {
     case BatchOutputNaming::Numbered:
-      job.sOutputFile = folder + "/BatchFile" + std::to_string(nextFileNumber.fetch_add(1));
+      path = folder + "/" + orNumbered("");
       break;
     case BatchOutputNaming::Subfolders: {
-      const std::string subfolder = folder + "/" + baseName(job.sBackgroundFile);
-      createFolder(subfolder);
-      job.sOutputFile = subfolder + "/" + baseName(job.sForegroundFile);
+      const std::string subfolder = baseName(job.sBackgroundFile);
+      path = folder + "/" + (subfolder.empty() ? "" : subfolder + "/") +
+             orNumbered(baseName(job.sForegroundFile));
       break;
     }
     case BatchOutputNaming::FolderHasName:
-      job.sOutputFile = fs::path(folder).replace_extension().string();
+      container = fs::path(folder).parent_path().string();
+      path = container + "/" + orNumbered(baseName(folder));
       break;
-    case BatchOutputNaming::Combined:
-      job.sOutputFile = folder + "/";
-      if (open.namesForeground) job.sOutputFile += baseName(job.sForegroundFile);
-      if (open.namesBackground) job.sOutputFile += baseName(job.sBackgroundFile);
-      if (open.namesSettings) job.sOutputFile += baseName(job.sPLVFile);
+    case BatchOutputNaming::Combined: {
+      std::string name;
+      if (open.namesForeground) name += baseName(job.sForegroundFile);
+      if (open.namesBackground) name += baseName(job.sBackgroundFile);
+      if (open.namesSettings) name += baseName(job.sPLVFile);
+      // As in a folder batch, a job that names nothing is named after its foreground.
+      path = folder + "/" + orNumbered(name.empty() ? baseName(job.sForegroundFile) : name);
       break;
+    }
   }
+  if (!liesInsideFolder(path, container)) return std::nullopt;
+  return path;
+}
+
+// Computes the output path and creates its folders; false, creating nothing, when the path is refused.
+bool closeJob(OpenJob& open, std::atomic<int32_t>& nextFileNumber) {
+  std::optional<std::string> path = outputPath(open, nextFileNumber);
+  if (!path) return false;
+  BatchElement& job = open.job;
+  createFolder(namesAFile(job.sOutputFolder) ? fs::path(job.sOutputFolder).parent_path()
+                                             : fs::path(job.sOutputFolder));
+  if (open.naming == BatchOutputNaming::Subfolders) createFolder(fs::path(*path).parent_path());
+  job.sOutputFile = std::move(*path);
+  return true;
 }
 
 bool isUtf8(std::string_view text) {
@@ -176,8 +202,15 @@ std::vector<BatchElement> readBatchJobs(std::string_view text, const BatchJobDef
       ++closed;
       if (open.refused) {
         qWarning("Job %d of the job list names a path with \"..\" and is skipped", closed);
+      } else if (!fs::path(open.job.sOutputFolder).is_absolute()) {
+        // "~/x" or "x" would be taken from wherever Plovik happened to start.
+        qWarning(
+            "Job %d of the job list has the output folder \"%s\", which is not a full path, and is skipped",
+            closed, open.job.sOutputFolder.c_str());
+      } else if (!closeJob(open, iNextFileNumber)) {
+        qWarning("Job %d of the job list would write outside its output folder %s and is skipped", closed,
+                 open.job.sOutputFolder.c_str());
       } else {
-        closeJob(open, iNextFileNumber);
         jobs.push_back(std::move(open.job));
       }
       open = openJob(defaults);

@@ -29,10 +29,14 @@ struct BatchJobDefaults {
 // Size of the batch job table; a longer list is read up to here.
 inline constexpr size_t kBatchJobCapacity = 500;
 
-// The jobs of a job list, in order. Text that is not valid UTF-8 holds no job. A job that names a
-// path with a ".." component is skipped, with a message. Each job's output folder (and, for
-// subfolder naming, its background folder) is created when the job closes. Numbered outputs take
-// iNextFileNumber and advance it. Reading stops, with a message, when capacity jobs have been read.
+// The jobs of a job list, in order. Text that is not valid UTF-8 holds no job. A job is skipped, with a
+// message, when it names a path with a ".." component, when its output folder is not an absolute path
+// ("~/x" included), or when its output path would not lie inside its output folder; every name built
+// into an output path is one plain component (see baseName), and a file name that would be empty is
+// numbered ("BatchFile" and iNextFileNumber) instead. Each job's output folder (and, for
+// subfolder naming, its background folder) is created when the job closes, once its path is checked. Numbered
+// outputs take iNextFileNumber and advance it. Reading stops, with a message, when capacity jobs have been
+// read.
 std::vector<BatchElement> readBatchJobs(std::string_view text, const BatchJobDefaults& defaults,
                                         std::atomic<int32_t>& iNextFileNumber,
                                         size_t capacity = kBatchJobCapacity);

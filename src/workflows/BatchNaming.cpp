@@ -1,5 +1,6 @@
 #include "workflows/BatchNaming.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "model/ImageFileType.h"
@@ -19,7 +20,17 @@ std::string orCurrentForeground(std::string name, const BatchOutputParts& parts)
 }  // namespace
 
 std::string baseName(const std::string& name) {
-  return std::filesystem::path(name).filename().stem().string();
+  std::string base = std::filesystem::path(name).filename().stem().string();
+  if (base.find_first_not_of('.') == std::string::npos) std::replace(base.begin(), base.end(), '.', '_');
+  return base;
+}
+
+bool liesInsideFolder(const std::string& path, const std::string& folder) {
+  const std::filesystem::path inner(path), outer(folder);
+  if (!inner.is_absolute() || !outer.is_absolute()) return false;
+  const std::filesystem::path relative =
+      inner.lexically_normal().lexically_relative(outer.lexically_normal());
+  return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
 std::string batchOutputPath(int32_t style, const BatchOutputParts& parts) {

@@ -27,8 +27,15 @@ struct BatchOutputParts {
   int32_t fileNumber = 1;  // for the numbered style
 };
 
-// A name's last path component without its extension ("a/b/IMG_1.JPG" gives "IMG_1").
+// A name's last path component without its extension ("a/b/IMG_1.JPG" gives "IMG_1"), always one plain
+// component: a base made of dots only ("...jpg" gives "..") has each dot replaced by "_", so no name the
+// batch builds from it can step out of its folder.
 std::string baseName(const std::string& name);
+
+// Whether path lies strictly inside folder. Both must be absolute; "." and ".." are resolved in the
+// names themselves, without asking the disk. The batch checks every output path with it before it
+// creates or writes anything.
+bool liesInsideFolder(const std::string& path, const std::string& folder);
 
 // Parts that are "UseCurrent" are left out. A name that would be empty (the folders style without a
 // foreground, or no part named at all) takes the current foreground's base name, so a result is never

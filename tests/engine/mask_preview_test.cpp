@@ -18,9 +18,9 @@ void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.width << "x" << c.h
 
 class MaskPreviewTable : public ::testing::TestWithParam<MaskCase> {};
 
-// A 4 x 2 matte whose alphas are 10 x (4 x row + column), under previews of several sizes with an alpha
-// of their own.
-TEST_P(MaskPreviewTable, SamplesTheMatteByIntegerDivisionAndKeepsThePreviewAlpha) {
+// A 4 x 2 matte whose alphas are 10 x (4 x row + column), under previews of several sizes that are
+// partly transparent (a composite with a transparent backdrop).
+TEST_P(MaskPreviewTable, SamplesTheMatteByIntegerDivisionIntoAnOpaqueMask) {
   const auto matte = PixelBuffer::create(4, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) matte->row(y)[4 * x + 3] = static_cast<std::uint8_t>(10 * (4 * y + x));
@@ -35,7 +35,7 @@ TEST_P(MaskPreviewTable, SamplesTheMatteByIntegerDivisionAndKeepsThePreviewAlpha
       EXPECT_EQ(p[0], GetParam().expected[n]) << x << "," << y;
       EXPECT_EQ(p[1], p[0]);
       EXPECT_EQ(p[2], p[0]);
-      EXPECT_EQ(p[3], 200);
+      EXPECT_EQ(p[3], 255);
     }
   EXPECT_EQ(preview->data()[0], 0) << "the preview itself is left alone";
 }

@@ -206,13 +206,15 @@ TEST(Worker, WithoutWindowsItRendersAndAsksForNothing) {
   EXPECT_EQ(harness.nextStretch(), (Events{"preview", "full"}));
 }
 
-TEST(Worker, WithoutAnOutputSizeItRunsNoStages) {
+TEST(Worker, WithoutAnOutputSizeItRunsNoStagesAndResizesNothing) {
   WorkerHarness harness;
+  harness.composition->bNewOutputSize = true;
   harness.worker.attachHost(&harness.host);
   harness.worker.StartMainThread();
 
   EXPECT_EQ(harness.nextStretch(), (Events{"start:Save", "scale", "scale"}));
-  EXPECT_TRUE(harness.composition->bNewOutputSize.load());
+  // The request is served and cleared; the next output size raises it again.
+  EXPECT_FALSE(harness.composition->bNewOutputSize.load());
 }
 
 TEST(Worker, WhileTheMouseIsDownItShowsTheBlendAndRunsNoPass) {

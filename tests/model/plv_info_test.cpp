@@ -5,6 +5,7 @@
 #include "model/PLVInfo.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 
 namespace plovik {
@@ -14,7 +15,10 @@ namespace fs = std::filesystem;
 using test::readFileBytes;
 
 struct PLVInfoTest : test::TempHomeTest {
+  PLVInfoTest() { forgetSessionPasswords(); }
+  ~PLVInfoTest() override { forgetSessionPasswords(); }
   test::FakeCredentialStore store;
+  test::RecordingAlerts alerts;
   fs::path settings() const { return temp_.supportDir() / "PLVXML" / "PLV14.xml"; }
 
   // A settings file as an older version wrote it, with the password in clear text.
@@ -138,25 +142,63 @@ TEST_F(PLVInfoTest, AClearPasswordMovesIntoTheStoreAndLeavesTheFile) {
   EXPECT_NE(bytes.find("<sPrefix>new</sPrefix>"), std::string::npos);
 }
 
-TEST_F(PLVInfoTest, ARefusedMigrationNeverDestroysTheOnlyCopy) {
+TEST_F(PLVInfoTest, ARefusedMigrationKeepsThePasswordInMemoryOnlyAndTellsTheUserOnce) {
   writeOldFile();
-  const std::string before = readFileBytes(settings());
   store.refuse = true;
   PLVInfo info;
   ASSERT_TRUE(info.LoadPLVFile());
-  EXPECT_EQ(readFileBytes(settings()), before);
   EXPECT_EQ(info.SMTPPassword(), "s3cret_pw");
+  EXPECT_TRUE(store.secrets.empty());
+  // The file no longer holds the password, not even before the next settings change.
+  const std::string bytes = readFileBytes(settings());
+  EXPECT_NE(bytes.find("<sSMTPAccoutPassword></sSMTPAccoutPassword>"), std::string::npos);
+  EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
+  EXPECT_NE(bytes.find("<sSMTPAccountName>studio</sSMTPAccountName>"), std::string::npos);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_NE(alerts.shown()[0].message.find("enter it again"), std::string::npos);
 
-  // A later settings change keeps the old password where it was until the store takes it.
-  info.sPrefix = "changed";
+  // The second composition reads the rewritten file and still has the password for this run.
+  PLVInfo second;
+  ASSERT_TRUE(second.LoadPLVFile());
+  EXPECT_EQ(second.SMTPPassword(), "s3cret_pw");
+  second.sPrefix = "changed";
+  ASSERT_TRUE(second.SavePLVFile());
+  EXPECT_EQ(readFileBytes(settings()).find("s3cret"), std::string::npos);
+
+  // An old file met again in the same run (written back by hand) is not announced twice.
+  writeOldFile();
+  PLVInfo third;
+  ASSERT_TRUE(third.LoadPLVFile());
+  EXPECT_EQ(alerts.shown().size(), 1u);
+  EXPECT_EQ(readFileBytes(settings()).find("s3cret"), std::string::npos);
+
+  // The next run has it no more: it must be entered again.
+  forgetSessionPasswords();
+  PLVInfo nextRun;
+  ASSERT_TRUE(nextRun.LoadPLVFile());
+  EXPECT_EQ(nextRun.SMTPPassword(), "");
+}
+
+TEST_F(PLVInfoTest, AnUnparsableFileIsKeptAsideAndNeverOverwritten) {
+  const std::string damaged = "<?xml version=\"1.0\"?>\n<PLVSettings>\n    <sPrefix>kept</sPre";
+  test::writeFileBytes(settings(), damaged);
+  test::writeFileBytes(settings().string() + ".unreadable", "an earlier one");
+  PLVInfo info;
+  EXPECT_FALSE(info.LoadPLVFile());
+  EXPECT_EQ(info.sPrefix, "");
+  EXPECT_FALSE(fs::exists(settings()));
+  EXPECT_EQ(readFileBytes(settings().string() + ".unreadable"), "an earlier one");
+  EXPECT_EQ(readFileBytes(settings().string() + ".unreadable-2"), damaged);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_NE(alerts.shown()[0].message.find("PLV14.xml.unreadable-2"), std::string::npos);
+
+  info.sPrefix = "new";
   ASSERT_TRUE(info.SavePLVFile());
-  EXPECT_NE(readFileBytes(settings()).find("s3cret#095pw"), std::string::npos);
-
-  store.refuse = false;
+  EXPECT_EQ(readFileBytes(settings().string() + ".unreadable-2"), damaged);
   PLVInfo next;
   ASSERT_TRUE(next.LoadPLVFile());
-  EXPECT_EQ(store.secrets.at("studio"), "s3cret_pw");
-  EXPECT_EQ(readFileBytes(settings()).find("s3cret"), std::string::npos);
+  EXPECT_EQ(next.sPrefix, "new");
+  EXPECT_EQ(alerts.shown().size(), 1u);
 }
 
 TEST_F(PLVInfoTest, APasswordTheStoreRefusesIsKeptForTheSessionOnly) {

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "model/ProcessXML.h"
 #include "support/Files.h"
@@ -22,6 +24,14 @@ std::string repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 struct ProcessXMLTest : test::TempHomeTest {
@@ -95,7 +105,8 @@ TEST_F(ProcessXMLTest, WritesTheExactFileForm) {
             "    <Empty>\n"
             "    </Empty>\n"
             "</ImageState>\n");
-  EXPECT_FALSE(fs::exists(path.string() + "tmp"));
+  EXPECT_EQ(namesIn(path.parent_path()),
+            (std::vector<std::string>{"data", path.filename().string(), "home", "support"}));
 }
 
 TEST_F(ProcessXMLTest, EscapesEveryByteOutsideTheLiteralSetAndReadsItBack) {
@@ -107,6 +118,8 @@ TEST_F(ProcessXMLTest, EscapesEveryByteOutsideTheLiteralSetAndReadsItBack) {
       {"#", "#035", "#"},
       {"line\nbreak", "line#010break", "line\nbreak"},
       {"caf\xC3\xA9", "caf#195#169", "caf\xC3\xA9"},
+      // A Linux file name need not be UTF-8: its bytes come back as they were.
+      {"/pics/caf\xE9/\xFF\xC3.jpg", "/pics/caf#233/#255#195.jpg", "/pics/caf\xE9/\xFF\xC3.jpg"},
       {"<&>\"'", "#060#038#062#034#039", "<&>\"'"},
       {"", "", ""},
       {std::string(10000, 'x'), std::string(9999, 'x'), std::string(9999, 'x')},
@@ -129,13 +142,13 @@ TEST_F(ProcessXMLTest, DecodesHandEditedValues) {
   struct Case {
     std::string text, value;
   } cases[] = {
-      {"a#b", "a"},                // "#" without digits ends the value
-      {"ab#1", "ab\x01"},          // a "#" in the last bytes stops at the end
-      {"x#12", "x\x0c"},           // leading digits only
-      {"#000tail", ""},            // byte 0 ends the value
-      {"caf#233", "caf\xC3\xA9"},  // not UTF-8: taken as Latin-1
-      {"caf\xE9", "caf\xC3\xA9"},  // raw Latin-1 byte
-      {"#999x", ""},               // no byte
+      {"a#b", "a"},            // "#" without digits ends the value
+      {"ab#1", "ab\x01"},      // a "#" in the last bytes stops at the end
+      {"x#12", "x\x0c"},       // leading digits only
+      {"#000tail", ""},        // byte 0 ends the value
+      {"caf#233", "caf\xE9"},  // not UTF-8: the byte itself
+      {"caf\xE9", "caf\xE9"},  // a raw byte of a hand-edited file
+      {"#999x", ""},           // no byte
       {"~/pics/a.jpg", home + "/pics/a.jpg"},
       {"/a/./b//../c~", "/a/c~"},
       {"Hello ~ there", "Hello ~ there"},
@@ -240,16 +253,14 @@ TEST_F(ProcessXMLTest, NumbersIgnoreTheLocale) {
 
 TEST_F(ProcessXMLTest, AnUnwritableFolderKeepsTheOldFile) {
   const fs::path readOnly = temp_.root() / "readonly";
-  const fs::path blocked = temp_.root() / "blocked";
   fs::create_directories(readOnly);
-  fs::create_directories(blocked);
   writeSample(readOnly / "PLV14.xml", "old");
-  writeSample(blocked / "PLV14.xml", "old");
   chmod(readOnly.c_str(), 0555);
-  // A folder where the temporary file should go fails even for root, who ignores permissions.
-  fs::create_directories(blocked / "PLV14.xmltmp" / "inside");
+  // A "folder" that is a file fails even for root, who ignores permissions.
+  const fs::path notAFolder = temp_.root() / "file";
+  writeFileBytes(notAFolder, "a file");
 
-  for (const fs::path& folder : {readOnly, blocked}) {
+  for (const fs::path& folder : {readOnly, notAFolder}) {
     SCOPED_TRACE(folder.string());
     if (folder == readOnly && access(folder.c_str(), W_OK) == 0) continue;
     ProcessXML xml;
@@ -258,8 +269,9 @@ TEST_F(ProcessXMLTest, AnUnwritableFolderKeepsTheOldFile) {
     xml.SaveStringValue("sName", "new");
     xml.CloseNode("Root");
     EXPECT_FALSE(xml.EndXMLSave());
-    EXPECT_EQ(readSample(folder / "PLV14.xml"), "old");
   }
+  EXPECT_EQ(readSample(readOnly / "PLV14.xml"), "old");
+  EXPECT_EQ(namesIn(readOnly), std::vector<std::string>{"PLV14.xml"});
   chmod(readOnly.c_str(), 0755);
 }
 
@@ -271,10 +283,10 @@ TEST_F(ProcessXMLTest, AFailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
   xml.SaveIntValue("i", 1);
   EXPECT_FALSE(xml.EndXMLSave());
   EXPECT_TRUE(fs::is_directory(target / "child"));
-  EXPECT_FALSE(fs::exists(target.string() + "tmp"));
+  EXPECT_EQ(namesIn(temp_.root()), (std::vector<std::string>{"data", "home", "support", "taken"}));
 }
 
-TEST_F(ProcessXMLTest, AnInterruptedSaveLeavesTheOldFileReadable) {
+TEST_F(ProcessXMLTest, InterruptedAndInterleavedSavesLeaveAWholeFile) {
   const fs::path path = file("PLV14.xml");
   writeSample(path, "old");
   {
@@ -286,12 +298,21 @@ TEST_F(ProcessXMLTest, AnInterruptedSaveLeavesTheOldFileReadable) {
   }
   EXPECT_EQ(readSample(path), "old");
 
-  // A crash leaves a half-written temporary file; reading ignores it and the next save replaces it.
-  writeFileBytes(path.string() + "tmp", "<?xml version=\"1.0\"?>\n<Root>\n    <sNa");
-  EXPECT_EQ(readSample(path), "old");
-  writeSample(path, "new");
-  EXPECT_EQ(readSample(path), "new");
-  EXPECT_FALSE(fs::exists(path.string() + "tmp"));
+  // Two saves of one file that overlap: each writes its own temporary file, and the one renamed last
+  // is the file, whole.
+  ProcessXML first, second;
+  ASSERT_TRUE(first.StartXMLSave(path.string()));
+  ASSERT_TRUE(second.StartXMLSave(path.string()));
+  for (ProcessXML* xml : {&first, &second}) {
+    xml->OpenNode("Root");
+    xml->SaveStringValue("sName", xml == &first ? "first" : "second");
+    xml->CloseNode("Root");
+  }
+  ASSERT_TRUE(second.EndXMLSave());
+  EXPECT_EQ(readSample(path), "second");
+  ASSERT_TRUE(first.EndXMLSave());
+  EXPECT_EQ(readSample(path), "first");
+  EXPECT_EQ(namesIn(path.parent_path()), (std::vector<std::string>{"PLV14.xml", "data", "home", "support"}));
 }
 
 TEST_F(ProcessXMLTest, CreatesTheFileWithTheRequestedPermissions) {

@@ -381,11 +381,11 @@ TEST_F(ProjectFileTest, APresetWithoutTheActiveLayerChangesNothing) {
   EXPECT_EQ(si->pForegroundBitmapInfo->iBrightness, 0);
 }
 
-TEST(ColorPresetPath, AppendsTheExtensionUnlessTheNameHoldsIt) {
+TEST(ColorPresetPath, AppendsTheExtensionUnlessThePathHoldsIt) {
   EXPECT_EQ(colorPresetPath("/presets/warm"), "/presets/warm.pre");
   EXPECT_EQ(colorPresetPath("/presets/warm.pre"), "/presets/warm.pre");
   EXPECT_EQ(colorPresetPath("/presets/my.preferred look"), "/presets/my.preferred look");
-  EXPECT_EQ(colorPresetPath("/a.presets/warm"), "/a.presets/warm.pre");
+  EXPECT_EQ(colorPresetPath("/a.presets/warm"), "/a.presets/warm");
 }
 
 }  // namespace

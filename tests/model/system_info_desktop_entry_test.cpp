@@ -44,6 +44,11 @@ TEST_F(SystemInfoDesktopEntryTest, WrittenOnceForTheRunningProgramWithTheSeededI
   auto second = std::make_unique<SystemInfo>();
   EXPECT_EQ(desktopEntries(), 1);
   EXPECT_EQ(test::readFileBytes(entry), text);
+
+  // An entry written by the program at an earlier location is brought to where it runs now.
+  test::writeFileBytes(entry, "[Desktop Entry]\nType=Application\nExec=\"/old/place/plovik\" %F\n");
+  auto moved = std::make_unique<SystemInfo>();
+  EXPECT_EQ(test::readFileBytes(entry), text);
 }
 
 }  // namespace

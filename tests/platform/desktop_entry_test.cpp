@@ -22,27 +22,37 @@ std::string readAll(const fs::path& path) {
   return text.str();
 }
 
-TEST_F(DesktopEntryTest, WrittenOnceIntoTheUsersApplicationsFolder) {
-  EXPECT_FALSE(applicationExistsInDock());
-  EXPECT_TRUE(addApplicationToDock("/opt/Plovik Studio/plovik", "/opt/icon.png"));
+TEST_F(DesktopEntryTest, WrittenOnceAndRewrittenWhenTheProgramMoves) {
+  const std::string program = "/opt/Plovik Studio/plovik";
+  EXPECT_FALSE(applicationExistsInDock(program));
+  EXPECT_TRUE(addApplicationToDock(program, "/opt/icon.png"));
   const fs::path entry = fs::path(userApplicationsDir()) / "plovik.desktop";
   ASSERT_TRUE(fs::exists(entry));
-  const std::string first = readAll(entry);
-  EXPECT_NE(first.find("Exec=\"/opt/Plovik Studio/plovik\" %F\n"), std::string::npos);
-  EXPECT_TRUE(applicationExistsInDock());
+  EXPECT_NE(readAll(entry).find("Exec=\"/opt/Plovik Studio/plovik\" %F\n"), std::string::npos);
+  EXPECT_TRUE(applicationExistsInDock(program));
 
+  // The same program leaves the entry as it is.
   std::ofstream(entry, std::ios::app) << "X-Edited=yes\n";
-  EXPECT_TRUE(addApplicationToDock("/elsewhere/plovik", "/opt/icon.png"));
+  EXPECT_TRUE(addApplicationToDock(program, "/opt/icon.png"));
   EXPECT_NE(readAll(entry).find("X-Edited=yes"), std::string::npos);
+
+  // A moved program: the entry follows it.
+  EXPECT_FALSE(applicationExistsInDock("/elsewhere/plovik"));
+  EXPECT_TRUE(addApplicationToDock("/elsewhere/plovik", "/opt/icon.png"));
+  const std::string moved = readAll(entry);
+  EXPECT_NE(moved.find("Exec=\"/elsewhere/plovik\" %F\n"), std::string::npos) << moved;
+  EXPECT_EQ(moved.find("/opt/Plovik Studio"), std::string::npos) << moved;
+  EXPECT_TRUE(applicationExistsInDock("/elsewhere/plovik"));
 }
 
-TEST_F(DesktopEntryTest, AnyEntryLaunchingPlovikInAnyCaseCounts) {
+TEST_F(DesktopEntryTest, AnEntryOfTheUsersLaunchingPlovikInAnyCaseCounts) {
   fs::create_directories(userApplicationsDir());
   std::ofstream(fs::path(userApplicationsDir()) / "other.desktop") << "[Desktop Entry]\nExec=/usr/bin/gimp\n";
-  EXPECT_FALSE(applicationExistsInDock());
+  EXPECT_FALSE(applicationExistsInDock("/usr/bin/plovik"));
   std::ofstream(fs::path(userApplicationsDir()) / "mine.desktop")
       << "[Desktop Entry]\nExec=/Apps/PLOVIK/run\n";
-  EXPECT_TRUE(applicationExistsInDock());
+  EXPECT_TRUE(applicationExistsInDock("/usr/bin/plovik"));
+  EXPECT_FALSE(fs::exists(fs::path(userApplicationsDir()) / "plovik.desktop"));
 }
 
 TEST(DesktopExecValue, QuotesReservedCharacters) {

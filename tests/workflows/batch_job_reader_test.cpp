@@ -110,36 +110,36 @@ INSTANTIATE_TEST_SUITE_P(
                     j.sBackgroundFile = "/in/b1.png";
                   })},
             {"@"}},
-        ReaderCase{"DefaultsFromTheComposition", "<image>\n</image>\n", {current("@/")}},
+        ReaderCase{"DefaultsFromTheComposition", "<image>\n</image>\n", {current("@/fg")}},
         ReaderCase{"OnlyYesInOneCaseTurnsAFlagOn",
                    "<image>\n<outputtransparency>Yes</outputtransparency>\n"
                    "<nogreenscreenprocessing>no</nogreenscreenprocessing>\n"
                    "<bluescreenprocessing>YES</bluescreenprocessing>\n</image>\n"
                    "<image>\n<outputtransparency>yes</outputtransparency>\n</image>\n",
-                   {with(current("@/"),
+                   {with(current("@/fg"),
                          [](auto& j) {
                            j.NoGreenScreenProcessing = false;
                            j.BlueScreenProcessing = true;
                          }),
-                    with(current("@/"), [](auto& j) { j.OutputTransparency = true; })}},
+                    with(current("@/fg"), [](auto& j) { j.OutputTransparency = true; })}},
         ReaderCase{"OutputTypes",
                    "<image><outputfiletype>outputtif</outputfiletype>\n</image>\n"
                    "<image>\n<outputfiletype>outputtiff</outputfiletype>\n</image>\n"
                    "<image>\n<outputfiletype>outputpng</outputfiletype>\n</image>\n"
                    "<image>\n<outputfiletype>outputjpg</outputfiletype>\n</image>\n"
                    "<image>\n<outputfiletype>OUTPUTPNG</outputfiletype>\n</image>\n",
-                   {with(current("@/"), [](auto& j) { j.iOutputFileType = 2; }),
-                    with(current("@/"), [](auto& j) { j.iOutputFileType = 3; }),
-                    with(current("@/"), [](auto& j) { j.iOutputFileType = 2; }),
-                    with(current("@/"), [](auto& j) { j.iOutputFileType = 1; }),
-                    with(current("@/"), [](auto& j) { j.iOutputFileType = 1; })}},
+                   {with(current("@/fg"), [](auto& j) { j.iOutputFileType = 2; }),
+                    with(current("@/fg"), [](auto& j) { j.iOutputFileType = 3; }),
+                    with(current("@/fg"), [](auto& j) { j.iOutputFileType = 2; }),
+                    with(current("@/fg"), [](auto& j) { j.iOutputFileType = 1; }),
+                    with(current("@/fg"), [](auto& j) { j.iOutputFileType = 1; })}},
         ReaderCase{"TwoOpeningsOneClosingBuildOnTheSecond",
                    "<image>\n<foreground>/a/x.jpg</foreground>\n<image>\n<background>/a/y.jpg</background>\n"
                    "</image>\n",
                    {with(current("@/y"), [](auto& j) { j.sBackgroundFile = "/a/y.jpg"; })}},
         ReaderCase{"ValuesBeforeTheOpeningAreReset",
                    "<foreground>/a/x.jpg</foreground>\n<image>\n</image>\n",
-                   {current("@/")}},
+                   {current("@/fg")}},
         ReaderCase{
             "SettingsFileNamedInCombinedName",
             "<image>\n<plvfile>Looks/warm.plv</plvfile>\n<foreground>/in/f.jpg</foreground>\n</image>\n",
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"@/out/shot.jpg"}},
         ReaderCase{"ADotInAParentFolderOnly",
                    "<image>\n<outputfolder>@/v1.2/shots</outputfolder>\n</image>\n",
-                   {with(current("@/v1.2/shots/"), [](auto& j) { j.sOutputFolder = "@/v1.2/shots"; })},
+                   {with(current("@/v1.2/shots/fg"), [](auto& j) { j.sOutputFolder = "@/v1.2/shots"; })},
                    {"@/v1.2/shots"}},
         ReaderCase{"PathsThatClimbAreRefused",
                    "<image>\n<foreground>/in/../etc/x.jpg</foreground>\n</image>\n"
@@ -176,6 +176,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {with(current("@/b..c"), [](auto& j) { j.sBackgroundFile = "/in/b..c.jpg"; })},
                    {},
                    {"@/../escape"}},
+        ReaderCase{"DotOnlyNamesStayOnePlainComponent",
+                   "<image>\n<foreground>/in/...jpg</foreground>\n<background>/in/...png</background>\n"
+                   "<plvfile>..plv</plvfile>\n</image>\n"
+                   "<image>\n<foreground>/in/...jpg</foreground>\n<background>/in/...png</background>\n"
+                   "<outputnamestyle>createsubfolders</outputnamestyle>\n</image>\n"
+                   "<image>\n<outputnamestyle>outputfolderhasname</outputnamestyle>\n"
+                   "<outputfolder>@/named/...jpg</outputfolder>\n</image>\n",
+                   {with(current("@/_____"),
+                         [](auto& j) {
+                           j.sForegroundFile = "/in/...jpg";
+                           j.sBackgroundFile = "/in/...png";
+                           j.sPLVFile = "..plv";
+                         }),
+                    with(current("@/__/__"),
+                         [](auto& j) {
+                           j.sForegroundFile = "/in/...jpg";
+                           j.sBackgroundFile = "/in/...png";
+                         }),
+                    with(current("@/named/__"), [](auto& j) { j.sOutputFolder = "@/named/...jpg"; })},
+                   {"@/__", "@/named"}},
+        ReaderCase{"RelativeOutputFoldersAreRefused",
+                   "<image>\n<outputfolder>~/x</outputfolder>\n</image>\n"
+                   "<image>\n<outputfolder>rel/x</outputfolder>\n</image>\n"
+                   "<image>\n<outputfolder>@/abs</outputfolder>\n</image>\n",
+                   {with(current("@/abs/fg"), [](auto& j) { j.sOutputFolder = "@/abs"; })},
+                   {"@/abs"},
+                   {"~", "rel"}},
         ReaderCase{
             "ValuesAreTakenExactly",
             "<image>\r\n<foreground> /in/a &amp; b.jpg </foreground>\r\n<Background>/in/z.jpg</Background>\n"
@@ -183,6 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
             {with(current("@/a &amp; b"), [](auto& j) { j.sForegroundFile = " /in/a &amp; b.jpg "; })}},
         ReaderCase{"NotUtf8", "<image>\n<foreground>/in/\xff.jpg</foreground>\n</image>\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchJobReaderNames, AJobWithoutAnyNameIsNumbered) {
+  test::TempHome temp;
+  BatchJobDefaults defaults;
+  defaults.sLastBatchOutput = (temp.root() / "out").string();
+  std::atomic<int32_t> nextFileNumber = 4;
+  const std::vector<BatchElement> jobs = readBatchJobs(
+      "<image>\n</image>\n<image>\n<outputnamestyle>createsubfolders</outputnamestyle>\n</image>\n", defaults,
+      nextFileNumber);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].sOutputFile, defaults.sLastBatchOutput + "/BatchFile4");
+  EXPECT_EQ(jobs[1].sOutputFile, defaults.sLastBatchOutput + "/BatchFile5");
+}
 
 TEST(BatchJobReaderCapacity, StopsAtTheTableSize) {
   test::TempHome temp;

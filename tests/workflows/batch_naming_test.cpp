@@ -25,6 +25,9 @@ TEST(BatchNaming, Styles) {
       {3, "IMG_1.JPG", "Beach.jpg", "UseCurrent", "/out/Beach/IMG_1"},
       // No foreground of its own: named after the current one rather than a hidden extension.
       {3, "UseCurrent", "Beach.jpg", "warm.plv", "/out/Beach/warm/current"},
+      // Names made of dots never climb out of the output folder.
+      {3, "...jpg", "...jpg", "...plv", "/out/__/__/__"},
+      {1, "..jpg", "..png", "UseCurrent", "/out/__"},
   };
   for (const Case& c : cases) {
     BatchOutputParts parts{"/out", c.foreground, c.background, c.settings, "/photos/current.jpg", 7};
@@ -46,6 +49,26 @@ TEST(BatchNaming, BaseNames) {
   EXPECT_EQ(baseName("/a/b/IMG_1.JPG"), "IMG_1");
   EXPECT_EQ(baseName("Beach.old.png"), "Beach.old");
   EXPECT_EQ(baseName("noext"), "noext");
+  EXPECT_EQ(baseName("/in/...jpg"), "__");
+  EXPECT_EQ(baseName("..plv"), "_");
+  EXPECT_EQ(baseName("/in/..."), "__");
+  EXPECT_EQ(baseName(".hidden"), ".hidden");
+  EXPECT_EQ(baseName("a..jpg"), "a.");
+}
+
+TEST(BatchNaming, PathsInsideTheOutputFolder) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    bool inside;
+  } cases[] = {
+      {"/out/a", "/out", true},   {"/out/a/b", "/out/", true},       {"/out/./a", "/out", true},
+      {"/out/..", "/out", false}, {"/out/a/../../b", "/out", false}, {"/out", "/out", false},
+      {"/out/", "/out", false},   {"/outer/a", "/out", false},       {"/out/a", "out", false},
+      {"~/x/a", "~/x", false},    {"/out/..a", "/out", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(liesInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }
 
 }  // namespace

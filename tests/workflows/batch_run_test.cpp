@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 #include "engine/Worker.h"
 #include "support/FixtureFiles.h"
@@ -13,6 +14,7 @@
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "workflows/BatchController.h"
+#include "workflows/BatchNaming.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +101,14 @@ class RecordingSink : public BatchStatusSink {
   int32_t processed_ = -1;
 };
 
+// Every file under root, with its path.
+std::set<std::string> filesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files.insert(entry.path().string());
+  return files;
+}
+
 std::vector<std::string> historyIn(const fs::path& folder) {
   NextFileInFolder reader;
   reader.setHistoryFileLocation(folder.string(), kBatchHistoryFileName);
@@ -160,6 +170,27 @@ class BatchRunTest : public test::TempHomeTest {
       }
     }
     EXPECT_EQ(mismatches, 0) << name;
+  }
+
+  // Photos, a background and a settings file named with dots only ("...jpg" has the base name ".."),
+  // and an output folder deep enough that a name climbing two levels would still land in the test's
+  // folder, where it is seen.
+  fs::path useDotNames() {
+    const fs::path deep = temp_.root() / "one" / "two" / "out";
+    fs::create_directories(deep);
+    fs::rename(fg_ / "f1.jpg", fg_ / "...jpg");
+    fs::remove(fg_ / "f2.jpg");
+    fs::rename(bg_ / "b.jpg", bg_ / "...jpg");
+    fs::rename(plv_ / "s1.plv", plv_ / "...plv");
+    fs::remove(plv_ / "s2.plv");
+    controller_->setOutputFolder(deep.string());
+    return deep;
+  }
+
+  // Every file the run added lies inside folder.
+  void expectNewFilesInside(const std::set<std::string>& before, const fs::path& folder) {
+    for (const std::string& file : filesUnder(temp_.root()))
+      if (!before.count(file)) EXPECT_TRUE(liesInsideFolder(file, folder.string())) << file;
   }
 
   fs::path fg_ = temp_.root() / "fg", bg_ = temp_.root() / "bg", plv_ = temp_.root() / "plv",
@@ -257,6 +288,57 @@ TEST_F(BatchRunTest, AJobListRendersItsJobsWithTheirFlagsAndNamesAndRecordsNone)
   EXPECT_TRUE(fs::exists(out_ / "f2b.png"));
   expectMask("f2b.png", passes[0]);
   EXPECT_TRUE(historyIn(out_).empty());
+}
+
+TEST_F(BatchRunTest, AFolderBatchOfDotNamedFilesWritesOnlyInsideTheOutputFolder) {
+  const fs::path out = useDotNames();
+  controller_->setOutputStyle(3);
+  composition_->oPLVInfo->bAutoPLVSave = true;
+  const std::set<std::string> before = filesUnder(temp_.root());
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  ASSERT_EQ(stages_.passes().size(), 1u);
+  EXPECT_TRUE(fs::exists(out / "__" / "__" / "__.png"));
+  EXPECT_TRUE(fs::exists(out / "__" / "__" / "__.plv"));
+  EXPECT_TRUE(fs::exists(out / "__" / "__" / "Thumbs" / "TQTQ__.png"));
+  expectNewFilesInside(before, out);
+  EXPECT_EQ(historyIn(out), std::vector<std::string>{"...jpg...jpg...plv"});
+}
+
+TEST_F(BatchRunTest, AJobListOfDotNamedFilesWritesOnlyInsideTheOutputFolders) {
+  const fs::path out = useDotNames();
+  std::ofstream(fg_ / "jobs.xml") << "<image>\n<foreground>" << (fg_ / "...jpg").string() << "</foreground>\n"
+                                  << "<background>" << (bg_ / "...jpg").string() << "</background>\n"
+                                  << "<outputnamestyle>createsubfolders</outputnamestyle>\n</image>\n"
+                                  << "<image>\n<foreground>" << (fg_ / "...jpg").string() << "</foreground>\n"
+                                  << "<outputnamestyle>outputfolderhasname</outputnamestyle>\n"
+                                  << "<outputfolder>" << (out / "named" / "...jpg").string()
+                                  << "</outputfolder>\n</image>\n"
+                                  << "<image>\n<outputfolder>~/elsewhere</outputfolder>\n</image>\n";
+  const std::set<std::string> before = filesUnder(temp_.root());
+  controller_->setUseJobList(true);
+  EXPECT_EQ(controller_->iTotalInBatch(), 2);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  EXPECT_EQ(stages_.passes().size(), 2u);
+  EXPECT_TRUE(fs::exists(out / "__" / "__.png"));
+  EXPECT_TRUE(fs::exists(out / "__" / "Thumbs" / "TQTQ__.png"));
+  EXPECT_TRUE(fs::exists(out / "named" / "__.png"));
+  EXPECT_TRUE(fs::exists(out / "named" / "Thumbs" / "TQTQ__.png"));
+  // The job list itself moves into the foreground folder's "SavedXML"; nothing else leaves the output.
+  std::set<std::string> allowed = before;
+  allowed.insert((fg_ / "SavedXML" / "jobs.xml").string());
+  expectNewFilesInside(allowed, out);
+  EXPECT_FALSE(fs::exists("~"));
+}
+
+TEST_F(BatchRunTest, ARelativeOutputFolderIsRefused) {
+  controller_->setOutputFolder("~/results");
+  EXPECT_FALSE(controller_->start());
+  ASSERT_EQ(alerts_.shown().size(), 1u);
+  EXPECT_TRUE(controller_->isStopped());
 }
 
 TEST_F(BatchRunTest, StartingWithoutAnOutputFolderIsRefusedWithAReason) {
