@@ -1,12 +1,15 @@
 #include "engine/EngineOperations.h"
 
 #include <QPainter>
+#include <optional>
 
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
+#include "engine/PixelKeyer.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/EdgeBlending.h"
+#include "engine/effects/Frames.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Labels.h"
 #include "engine/effects/Lighting.h"
@@ -15,6 +18,7 @@
 #include "engine/effects/Shadow.h"
 #include "engine/effects/Sketch.h"
 #include "engine/effects/SkinSmoothing.h"
+#include "engine/effects/Texture.h"
 
 namespace plovik {
 
@@ -89,9 +93,29 @@ void EngineOperations::addReflection(PassContext& context, Resolution resolution
   AddReflection(context, resolution);
 }
 
-void EngineOperations::addTexture(PassContext& context, Resolution resolution) {}
+void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
+  if (buffer.pixels == nullptr || si.oImageTexture == nullptr) return;
+  // A copy of the settings: the panels may replace them while the pixels are walked.
+  const ImageTexture settings = *si.oImageTexture;
+  AddTexture(settings, *buffer.pixels, newerRequestUnlessForced(context));
+}
 
-void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {}
+void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {
+  SystemInfo& si = context.composition;
+  const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
+  if (buffer.pixels == nullptr) return;
+  std::optional<KeyerBinding> keyer;
+  if (frame.iFrameMode == 3) {
+    const auto layer = [&](Layer which) {
+      const BitmapInfo& info = layerInfo(si, which);
+      return resolution == Resolution::Full ? info.pBitmapData : info.pBitmapDataLowRes;
+    };
+    keyer = bindKeyer(si, layer(Layer::Foreground), layer(Layer::Background), KeyerUser::FrameFill);
+  }
+  AddFrame(frame, *buffer.pixels, buffer.dpi, newerRequestUnlessForced(context), keyer ? &*keyer : nullptr);
+}
 
 void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolution resolution) {
   SystemInfo& si = context.composition;

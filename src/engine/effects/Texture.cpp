@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/PixelRules.h"
 #include "model/ImageDecode.h"
@@ -76,6 +77,24 @@ void SetTextureAtPoint(const ImageTexture& settings, const TextureMap& texture, 
   out[0] = toByte(r0 * (1 - blend) + r2 * q * blend);
   out[1] = toByte(g0 * (1 - blend) + g2 * q * blend);
   out[2] = toByte(b0 * (1 - blend) + b2 * q * blend);
+}
+
+bool AddTexture(const ImageTexture& settings, PixelBuffer& page, const std::function<bool()>& stop) {
+  const std::optional<TextureMap> texture = setUpTexture(settings.sTextureFileName, page.width(), page.height());
+  if (!texture) return true;
+  const PixelBufferPtr input = PixelBuffer::create(page.width(), page.height());
+  if (input == nullptr) return true;
+  std::memcpy(input->data(), page.data(), page.byteCount());
+  for (int y = 0; y < page.height() - 1; ++y) {
+    std::uint8_t* row = page.row(y);
+    for (int x = 0; x < page.width() - 1; ++x) {
+      if (stop && stop()) return false;
+      SetTextureAtPoint(settings, *texture, page, *input, x, y);
+      std::uint8_t* p = row + 4 * std::size_t(x);
+      p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
+    }
+  }
+  return true;
 }
 
 }  // namespace plovik

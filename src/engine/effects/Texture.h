@@ -7,10 +7,12 @@
 // (platform/Random.h) for every displacement above one pixel, so the pixels of one buffer must be
 // textured in raster order on one thread for the output to be the same every time.
 #include <QImage>
+#include <functional>
 #include <optional>
 
 #include "model/ImageTexture.h"
 #include "model/PixelBuffer.h"
+
 
 namespace plovik {
 
@@ -34,5 +36,12 @@ int GetTexture(const TextureMap& texture, int x, int y);
 // (alpha untouched). Input and output may be the same buffer; both are the page's size.
 void SetTextureAtPoint(const ImageTexture& settings, const TextureMap& texture, PixelBuffer& output,
                        const PixelBuffer& input, int x, int y);
+
+// Textures a page in place with the texture file of settings: every pixel but the last row and the
+// last column, in raster order, from a copy of the page taken first. A texture that cannot be decoded
+// changes nothing. stop is asked before each pixel (an empty test never stops); a stopped page keeps
+// the pixels already textured. Red, green and blue are held at or below alpha, so a transparent
+// (premultiplied) page stays valid. Returns false when stopped.
+bool AddTexture(const ImageTexture& settings, PixelBuffer& page, const std::function<bool()>& stop = {});
 
 }  // namespace plovik

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/PixelBytes.h"
@@ -164,6 +165,98 @@ TEST_F(TextureFiles, SetTextureAtPointRelightsAndBlendsInPlace) {
 
   EXPECT_EQ(pixelAt(*page, 4, 6), (Bytes{79, 119, 159, 255}));
   EXPECT_EQ(pixelAt(*page, 5, 6), (Bytes{100, 150, 200, 255}));
+}
+
+PixelBufferPtr greyPage(int size) {
+  PixelBufferPtr page = PixelBuffer::create(size, size);
+  fillPixels(*page, {100, 100, 100, 255});
+  return page;
+}
+
+struct WholePageCase {
+  int brightness, percent;
+  int textured;  // the grey every pixel but the last row and column becomes
+};
+
+// Level 127 neither displaces nor adds relief: grey 100 is relit to 78.29 by brightness 50.
+const WholePageCase kWholePages[] = {{50, 70, 84}, {50, 0, 100}, {60, 70, 98}};
+
+TEST_F(TextureFiles, AddTextureTexturesAllButTheLastRowAndColumn) {
+  const std::string file = write(5, 5, [](int, int) { return 127; });
+  for (const WholePageCase& c : kWholePages) {
+    ImageTexture settings = neutralTexture(c.percent, 10);
+    settings.iTextureBrightness = c.brightness;
+    settings.sTextureFileName = file;
+    PixelBufferPtr page = greyPage(10);
+    EXPECT_TRUE(AddTexture(settings, *page));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const int grey = x == 9 || y == 9 ? 100 : c.textured;
+        ASSERT_EQ(pixelAt(*page, x, y), (Bytes{grey, grey, grey, 255}))
+            << "brightness " << c.brightness << " percent " << c.percent << " at " << x << ',' << y;
+      }
+  }
+}
+
+// Depth 20, level 202, offset 100 %: D = -3, read from the untouched copy, clamped at column 0.
+TEST_F(TextureFiles, AddTextureReadsEveryPixelFromTheUntexturedCopy) {
+  const std::string file = write(4, 4, [](int, int) { return 202; });
+  ImageTexture settings = neutralTexture(0, 100);
+  settings.sTextureFileName = file;
+  PixelBufferPtr page = PixelBuffer::create(200, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      std::uint8_t* p = page->row(y) + 4 * x;
+      p[0] = std::uint8_t(x), p[1] = std::uint8_t(y), p[2] = 50, p[3] = 255;
+    }
+  AddTexture(settings, *page);
+  EXPECT_EQ(pixelAt(*page, 2, 5), (Bytes{0, 2, 50, 255}));
+  EXPECT_EQ(pixelAt(*page, 10, 8), (Bytes{7, 5, 50, 255}));
+  EXPECT_EQ(pixelAt(*page, 199, 8), (Bytes{199, 8, 50, 255}));
+}
+
+TEST_F(TextureFiles, AddTextureWithAnUndecodableFileOrAStopChangesNothing) {
+  ImageTexture settings = neutralTexture(70, 10);
+  settings.sTextureFileName = "/nonexistent/texture.png";
+  PixelBufferPtr page = greyPage(10);
+  EXPECT_TRUE(AddTexture(settings, *page));
+  EXPECT_EQ(pixelAt(*page, 3, 3), (Bytes{100, 100, 100, 255}));
+
+  settings.sTextureFileName = write(5, 5, [](int, int) { return 127; });
+  EXPECT_FALSE(AddTexture(settings, *page, [] { return true; }));
+  EXPECT_EQ(pixelAt(*page, 0, 0), (Bytes{100, 100, 100, 255}));
+}
+
+// Dark texture with displacement draws from the generator: the same seed gives the same bytes and
+// leaves the generator at the same place.
+TEST_F(TextureFiles, AddTextureIsRepeatableFromOneSeed) {
+  const std::string file = write(7, 5, [](int c, int r) { return (c * 37 + r * 91) % 256; });
+  ImageTexture settings = neutralTexture(60, 100);
+  settings.sTextureFileName = file;
+  std::array<PixelBufferPtr, 2> pages;
+  std::array<int, 2> next{};
+  for (int i = 0; i < 2; ++i) {
+    pages[i] = positionedPage();
+    plovik::srand(5);
+    AddTexture(settings, *pages[i]);
+    next[i] = plovik::rand();
+  }
+  EXPECT_EQ(std::memcmp(pages[0]->data(), pages[1]->data(), pages[0]->byteCount()), 0);
+  EXPECT_EQ(next[0], next[1]);
+  plovik::srand(5);
+  EXPECT_NE(next[0], plovik::rand());  // some displacement was drawn
+}
+
+// Relighting may brighten a half-transparent pixel; it stays premultiplied.
+TEST_F(TextureFiles, AddTextureKeepsColoursWithinAlpha) {
+  const std::string file = write(5, 5, [](int, int) { return 30; });
+  ImageTexture settings = neutralTexture(100, 0);
+  settings.iTextureBrightness = 150;  // 202 unheld
+  settings.sTextureFileName = file;
+  PixelBufferPtr page = PixelBuffer::create(10, 10);
+  fillPixels(*page, {120, 120, 120, 128});
+  AddTexture(settings, *page);
+  EXPECT_EQ(pixelAt(*page, 4, 4), (Bytes{128, 128, 128, 128}));
 }
 
 }  // namespace
