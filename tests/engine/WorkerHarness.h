@@ -189,22 +189,31 @@ class ManualClock final : public WaitClock {
   int waits_ = 0;
 };
 
+// A worker with the engine's own stages over the composition, started at once and stopped when this
+// goes; its host and idle steps write to the log.
+struct EngineWorker {
+  explicit EngineWorker(SystemInfo& composition)
+      : host(log), idle(log), passes(operations), worker(composition, view, passes, std::chrono::milliseconds(1)) {
+    worker.attachHost(&host);
+    worker.attachIdleSteps(&idle);
+    worker.StartMainThread();
+  }
+  ~EngineWorker() { worker.stop(); }
+
+  EventLog log;
+  RecordingHost host;
+  RecordingIdleSteps idle;
+  EngineOperations operations;
+  RenderPasses passes;
+  ViewInput view;
+  Worker worker;
+};
+
 // Runs a worker with the engine's own stages over the composition until its first stretch of work has
 // ended (the composition's request must be raised before), and returns that stretch.
 inline Events runEngineStretch(SystemInfo& composition) {
-  EventLog log;
-  RecordingHost host(log);
-  RecordingIdleSteps idle(log);
-  EngineOperations operations;
-  RenderPasses passes(operations);
-  ViewInput view;
-  Worker worker(composition, view, passes, std::chrono::milliseconds(1));
-  worker.attachHost(&host);
-  worker.attachIdleSteps(&idle);
-  worker.StartMainThread();
-  const Events stretch = takeStretch(log);
-  worker.stop();
-  return stretch;
+  EngineWorker engine(composition);
+  return takeStretch(engine.log);
 }
 
 struct WorkerHarness {

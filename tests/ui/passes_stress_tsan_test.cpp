@@ -97,16 +97,8 @@ class PassesStress : public TempHomeTest {
 TEST_F(PassesStress, UserActionsDuringRealPassesRaceOnNothing) {
   SystemInfo& si = *si_;
   actions_ = std::make_unique<FileActions>(si, dialogs_, panels_);
-  EventLog log;
-  RecordingHost host(log);
-  RecordingIdleSteps idle(log);
-  EngineOperations operations;
-  RenderPasses passes(operations);
-  ViewInput view;
-  Worker worker(si, view, passes, std::chrono::milliseconds(1));
-  worker.attachHost(&host);
-  worker.attachIdleSteps(&idle);
-  worker.StartMainThread();
+  EngineWorker engine(si);
+  EventLog& log = engine.log;
 
   // Caught up: the worker idles with no request left, after a pass that saw every change.
   const auto settle = [&] {
@@ -152,7 +144,7 @@ TEST_F(PassesStress, UserActionsDuringRealPassesRaceOnNothing) {
   ASSERT_TRUE(chooseOutputSize(si, 0));
   si.StartUpdate();
   ASSERT_TRUE(settle());
-  worker.stop();
+  engine.worker.stop();
   EXPECT_EQ(si.pForegroundBitmapInfo->orgBitmapData->width(), portraits_[1].width);
   EXPECT_EQ(si.pForegroundBitmapInfo->orgBitmapData->height(), portraits_[1].height);
   EXPECT_EQ(si.imageSizeName(), "Tall");
