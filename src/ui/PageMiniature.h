@@ -23,6 +23,8 @@ class PageMiniature : public QWidget {
   // The output size changed: refit at the next draw, and redraw. Main thread only; other threads post it.
   void imageSizeChange();
 
+  // The next draw fits the page afresh.
+  bool refitPending() const { return bImageSizeChanged; }
   // The page as last fitted and view points per output pixel.
   const UpRect& pageRect() const { return imageRect; }
   double viewScale() const { return dViewScale; }
