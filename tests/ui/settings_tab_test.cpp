@@ -191,22 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Boxes, EngineBoxes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTabTest, WithTheHairBoxOnTheNextPreviewRunsTheHairModel) {
-  giveBuffers(*composition);
-  EventLog log;
-  RecordingHost host{log};
-  RecordingOperations operations{log};
-  RenderPasses passes{operations};
-  RecordingIdleSteps idle{log};
-  ViewInput view;
-  Worker worker(*composition, view, passes, std::chrono::milliseconds(1));
-  worker.attachHost(&host);
-  worker.attachIdleSteps(&idle);
-  worker.StartMainThread();
-  EXPECT_EQ(count(takeStretch(log), "hair"), 0u);
+  RecordingPassWorker engine(*composition);
+  engine.worker.StartMainThread();
+  EXPECT_EQ(count(engine.nextStretch(), "hair"), 0u);
 
   outlet<QAbstractButton>("checkboxAdvancedHairProcessing")->click();
-  const Events next = takeStretch(log);
-  worker.stop();
+  const Events next = engine.nextStretch();
+  engine.worker.stop();
   EXPECT_EQ(count(next, "hair"), 1u);
   const auto hair = std::find(next.begin(), next.end(), "hair");
   const auto preview = std::find(next.begin(), next.end(), "combine:preview");
