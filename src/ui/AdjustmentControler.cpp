@@ -368,7 +368,6 @@ void AdjustmentControler::comboBoxImageSizeChange() {
   pMySystemInfo->StartUpdate();
 }
 
-
 std::unique_ptr<AdjustmentControler> createControlWindow(SystemInfo& composition) {
   auto controller = std::make_unique<AdjustmentControler>();
   controller->setSystemInfo(composition);

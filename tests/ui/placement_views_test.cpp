@@ -293,7 +293,8 @@ TEST(LaunchedPlacementViews, ABatchSettingsFileWithAnotherSizeRefitsBothViews) {
   delegate.applicationDidFinishLaunching();
   const SystemInfo& si = *delegate.pMySystemInfo;
   // The launch's pass has adopted the output size.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }, 10000));
   QWidget* window = delegate.pMyAdjustmetnControler->window();
   ScaleView& scale = delegate.pMyAdjustmetnControler->scaleView();
   auto* text = window->findChild<TextScaleView*>("myTextScaleView");

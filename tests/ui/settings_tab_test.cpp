@@ -49,13 +49,13 @@ TEST_F(SettingsTabTest, EveryOutletIsInTheWindowByName) {
     const char* name;
     const char* className;
   };
-  for (const Outlet& o : {Outlet{"pageUtilities", "QWidget"}, Outlet{"settingsForegroundFile", "QLineEdit"},
-                          Outlet{"settingsBackgroundFile", "QLineEdit"}, Outlet{"settingsStartupPLVFile", "QLineEdit"},
-                          Outlet{"settingsPickDirectory", "QLineEdit"}, Outlet{"settingsPrefix", "QLineEdit"},
-                          Outlet{"checkboxPLVSaveOption", "QCheckBox"},
-                          Outlet{"checkboxAdvancedHairProcessing", "QCheckBox"},
-                          Outlet{"checkboxAVPShadowRemoval", "QCheckBox"}, Outlet{"scaleView", "plovik::ScaleView"},
-                          Outlet{"pageLabels", "QWidget"}, Outlet{"myTextScaleView", "plovik::TextScaleView"}}) {
+  for (const Outlet& o :
+       {Outlet{"pageUtilities", "QWidget"}, Outlet{"settingsForegroundFile", "QLineEdit"},
+        Outlet{"settingsBackgroundFile", "QLineEdit"}, Outlet{"settingsStartupPLVFile", "QLineEdit"},
+        Outlet{"settingsPickDirectory", "QLineEdit"}, Outlet{"settingsPrefix", "QLineEdit"},
+        Outlet{"checkboxPLVSaveOption", "QCheckBox"}, Outlet{"checkboxAdvancedHairProcessing", "QCheckBox"},
+        Outlet{"checkboxAVPShadowRemoval", "QCheckBox"}, Outlet{"scaleView", "plovik::ScaleView"},
+        Outlet{"pageLabels", "QWidget"}, Outlet{"myTextScaleView", "plovik::TextScaleView"}}) {
     QWidget* found = controller->window()->findChild<QWidget*>(o.name);
     ASSERT_NE(found, nullptr) << o.name;
     EXPECT_STREQ(found->metaObject()->className(), o.className) << o.name;
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Select Startup Background File", &PLVInfo::sStartupFileBackgroundPath},
                       PickerCase{"Project", "buttonSettingsStartupPLVFile", "settingsStartupPLVFile",
                                  "Select Startup Foreground File", &PLVInfo::sDefaultPLVFilePath},
-                      PickerCase{"GalleryFolder", "buttonSettingsPickDirectory", "settingsPickDirectory", nullptr,
-                                 &PLVInfo::sPickDirectory}),
+                      PickerCase{"GalleryFolder", "buttonSettingsPickDirectory", "settingsPickDirectory",
+                                 nullptr, &PLVInfo::sPickDirectory}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTabTest, TheSettingsAreShownWhenTheWindowGetsItsComposition) {
@@ -184,11 +184,11 @@ TEST_P(EngineBoxes, SetTheirFieldAndRequestOnePass) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, EngineBoxes,
-                         ::testing::Values(EngineBox{"checkboxAdvancedHairProcessing",
-                                                     &SystemInfo::bAdvancedHairDetectionON},
-                                           EngineBox{"checkboxAVPShadowRemoval", &SystemInfo::bAVPShadowRemoval}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EngineBoxes,
+    ::testing::Values(EngineBox{"checkboxAdvancedHairProcessing", &SystemInfo::bAdvancedHairDetectionON},
+                      EngineBox{"checkboxAVPShadowRemoval", &SystemInfo::bAVPShadowRemoval}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTabTest, WithTheHairBoxOnTheNextPreviewRunsTheHairModel) {
   RecordingPassWorker engine(*composition);
