@@ -36,6 +36,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   controlWindow_->setPeers(&peers_);
   // Closing the main window quits; the control window alone keeps nothing running.
   controlWindow_->window()->setAttribute(Qt::WA_QuitOnClose, false);
+  proFeatures_ = std::make_unique<ProFeaturesController>(*controlWindow_);
+  proFeaturesController = proFeatures_.get();
+  proFeatures_->setSystemInfo(si);
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   scalePanel_.controller = controlWindow_.get();
   // The batch runs in the worker's idle cycles; its page is the control window's batch tab.
@@ -57,7 +60,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
-  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_);
+  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_, proFeatures_.get());
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
@@ -74,7 +77,10 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   for (auto [button, action] : {std::pair{controls.mainButtonSave, "saveImage"},
                                 std::pair{controls.buttonLoadForeground, "loadForeground"},
                                 std::pair{controls.buttonLoadBackground, "loadBackground"},
-                                std::pair{controls.mainButtonPrint, "printImage"}}) {
+                                std::pair{controls.mainButtonPrint, "printImage"},
+                                std::pair{controls.buttonLoadFrameOverlay, "loadFrameOverlay"},
+                                std::pair{controls.buttonLoadForegroundOverlay, "loadForegroundOverlay"},
+                                std::pair{controls.buttonLoadBackgroundOverlay, "loadBackgroundOverlay"}}) {
     QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
   }
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
