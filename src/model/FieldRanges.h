@@ -53,9 +53,6 @@ inline constexpr Range kHairColor{1, 6};
 inline constexpr Range kMacroChoice{1, 3};
 // Cast shadow sliders.
 inline constexpr Range kShadow{0, 1000};
-// Blurs: the factor is the radius in inches, the threshold a change of red plus green in bytes.
-inline constexpr Range kBlurFactor{0, 0.5};
-inline constexpr Range kBlurThreshold{0, 510};
 // Selective colour sectors: hue, saturation (50 neutral), intensity (100 neutral), contrast (50 neutral).
 inline constexpr Range kSelectiveHue{0, 360};
 inline constexpr Range kSelectiveSaturation{0, 100};

@@ -139,11 +139,11 @@ TEST_F(ProFeaturesTest, BlurSlidersStoreFactorsAndOnlyTheBackgroundOneRedrawsThe
   EXPECT_FALSE(backgroundMarked());
 
   composition->dSliderBlur = 0.3;
-  composition->dSliderForegroundBlur = 0.02;
+  composition->dSliderForegroundBlur = 2.5;
   composition->iSliderForegroundThreshold = 200;
   pro->updateEffectsUI();
   EXPECT_EQ(slider("sliderBackgroundBlur")->value(), 300);
-  EXPECT_EQ(slider("sliderForegroundBlur")->value(), 20);
+  EXPECT_EQ(slider("sliderForegroundBlur")->value(), 2500);
   EXPECT_EQ(slider("sliderForegroundThreshold")->value(), 200);
 }
 
@@ -298,6 +298,18 @@ TEST_F(OverlayTest, AnOverlayChosenThroughTheFileActionsShowsItsName) {
   EXPECT_EQ(label("textOverlayBackground")->text(), "scene.png");
   EXPECT_FALSE(label("imageOverlayBackground")->pixmap().isNull());
   EXPECT_EQ(label("textOverlayFrame")->text(), "No frame overlay loaded");
+}
+
+TEST_F(ProFeaturesTest, AFileActionRefreshOfEveryPanelReachesBothControllers) {
+  MainViewController mainWindow;
+  WindowFileActionPanels panels(*controller, mainWindow, pro.get());
+  composition->iBlendEdges = 3;
+  composition->iHaveShadow = 2;
+  composition->iCartoonEffectType = 1;
+  panels.updateAllUI();
+  EXPECT_EQ(outlet<QSlider>("sliderBlendEdges")->value(), 3);
+  EXPECT_EQ(label("textShadowType")->text(), "Floor Shadow");
+  EXPECT_TRUE(button("radioCartoonEffect")->isChecked());
 }
 
 // ---- Cast shadow ----
