@@ -84,8 +84,9 @@ void ProFeaturesController::connectActions() {
   slide(bw_->sliderForegroundBlur, &ProFeaturesController::effectsForegroundSlider);
   slide(bw_->sliderForegroundThreshold, &ProFeaturesController::effectsForegroundSlider);
 
-  for (QAbstractButton* look : {cartoon_->radioCartoonNone, cartoon_->radioCartoonEffect, cartoon_->radioGraySketch,
-                                cartoon_->radioPencilSketch, cartoon_->radioPencilSketchOnParchment})
+  for (QAbstractButton* look :
+       {cartoon_->radioCartoonNone, cartoon_->radioCartoonEffect, cartoon_->radioGraySketch,
+        cartoon_->radioPencilSketch, cartoon_->radioPencilSketchOnParchment})
     connect(look, &QAbstractButton::clicked, this, [this, look] { clickedCartoonRadioButton(look); });
   slide(cartoon_->sliderCartoonEffectsWidth, &ProFeaturesController::sliderEffectsWidthChanged);
   slide(cartoon_->sliderCartoonEffectsSmothing, &ProFeaturesController::sliderEffectsSmoothingChanged);

@@ -7,7 +7,6 @@
 //
 // Everything here runs on the main thread.
 #include <QObject>
-#include <QPointer>
 #include <array>
 #include <memory>
 #include <string>

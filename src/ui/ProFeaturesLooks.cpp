@@ -93,14 +93,29 @@ void ProFeaturesController::updateEffectsUI() {
 void ProFeaturesController::clickedEffectsRadiobutton(const QObject* sender) {
   SystemInfo& si = *pMySystemInfo;
   switch (keyEquivalent(sender).toInt()) {
-    case 1: si.iForegroundOutputMode = 0; break;
-    case 2: si.iForegroundOutputMode = 1; break;
-    case 3: si.iForegroundOutputMode = 2; break;
-    case 4: si.iForegroundOutputMode = 3; break;
-    case 5: si.iBackgroundOutputMode = 0; break;
-    case 6: si.iBackgroundOutputMode = 1; break;
-    case 7: si.iBackgroundOutputMode = 2; break;
-    default: break;
+    case 1:
+      si.iForegroundOutputMode = 0;
+      break;
+    case 2:
+      si.iForegroundOutputMode = 1;
+      break;
+    case 3:
+      si.iForegroundOutputMode = 2;
+      break;
+    case 4:
+      si.iForegroundOutputMode = 3;
+      break;
+    case 5:
+      si.iBackgroundOutputMode = 0;
+      break;
+    case 6:
+      si.iBackgroundOutputMode = 1;
+      break;
+    case 7:
+      si.iBackgroundOutputMode = 2;
+      break;
+    default:
+      break;
   }
   si.StartUpdate();
 }

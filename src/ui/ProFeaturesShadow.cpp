@@ -68,8 +68,8 @@ void ProFeaturesController::updateShadowEffectsUI() {
       break;
     case 5:
       ui.textShadowType->setText("Wall Shadow");
-      enable({ui.sliderShadowRightLeft, ui.sliderShadowUpDown, ui.sliderShadowScale, ui.sliderShadowTransparency,
-              ui.sliderShadowBlur, ui.sliderShadowBlack});
+      enable({ui.sliderShadowRightLeft, ui.sliderShadowUpDown, ui.sliderShadowScale,
+              ui.sliderShadowTransparency, ui.sliderShadowBlur, ui.sliderShadowBlack});
       break;
     default:
       break;

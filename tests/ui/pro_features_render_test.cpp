@@ -120,7 +120,8 @@ TEST_F(LooksRenderTest, GreyAndSilhouetteLooksAndTheFloorShadow) {
   for (QPoint p : backdrop) {
     const Pixel& px = at(silhouette, p);
     const Pixel& before = at(colour, p);
-    ASSERT_TRUE(std::abs(px.r - before.r) <= 1 && std::abs(px.g - before.g) <= 1 && std::abs(px.b - before.b) <= 1)
+    ASSERT_TRUE(std::abs(px.r - before.r) <= 1 && std::abs(px.g - before.g) <= 1 &&
+                std::abs(px.b - before.b) <= 1)
         << p.x() << "," << p.y();
     ASSERT_EQ(px.a, 255);
   }
@@ -140,8 +141,10 @@ TEST_F(LooksRenderTest, GreyAndSilhouetteLooksAndTheFloorShadow) {
 
   click("buttonShadowRemove");
   const std::vector<Pixel> removed = render();
-  for (QPoint p : backdrop) ASSERT_LE(std::abs(at(removed, p).g - at(colour, p).g), 1) << p.x() << "," << p.y();
-  for (QPoint p : subject) ASSERT_LE(std::abs(at(removed, p).r - at(colour, p).r), 1) << p.x() << "," << p.y();
+  for (QPoint p : backdrop)
+    ASSERT_LE(std::abs(at(removed, p).g - at(colour, p).g), 1) << p.x() << "," << p.y();
+  for (QPoint p : subject)
+    ASSERT_LE(std::abs(at(removed, p).r - at(colour, p).r), 1) << p.x() << "," << p.y();
 }
 
 }  // namespace

@@ -46,20 +46,21 @@ class ProFeaturesTest : public ControlWindowTest {
 TEST_F(ProFeaturesTest, EveryOutletIsFoundByName) {
   const char* const kOutlets[] = {
       // Overlays.
-      "pageOverlays", "imageOverlayFrame", "textOverlayFrame", "imageOverlayForeground", "textOverlayForeground",
-      "imageOverlayBackground", "textOverlayBackground",
+      "pageOverlays", "imageOverlayFrame", "textOverlayFrame", "imageOverlayForeground",
+      "textOverlayForeground", "imageOverlayBackground", "textOverlayBackground",
       // Looks and blurs.
       "MyEffectsBWPanel", "buttonFGColor", "buttonFGBW", "buttonFGSEPIA", "buttonFGSIL", "buttonBGColor",
-      "buttonBGBW", "buttonBGSEPIA", "sliderBackgroundBlur", "sliderForegroundBlur", "sliderForegroundThreshold",
+      "buttonBGBW", "buttonBGSEPIA", "sliderBackgroundBlur", "sliderForegroundBlur",
+      "sliderForegroundThreshold",
       // Cartoon.
-      "MyEffectsCartoonPanel", "radioCartoonNone", "radioCartoonEffect", "radioGraySketch", "radioPencilSketch",
-      "radioPencilSketchOnParchment", "sliderCartoonEffectsWidth", "sliderCartoonEffectsSmothing",
-      "sliderCartoonSketchContrast", "sliderCartoonDespeckle",
+      "MyEffectsCartoonPanel", "radioCartoonNone", "radioCartoonEffect", "radioGraySketch",
+      "radioPencilSketch", "radioPencilSketchOnParchment", "sliderCartoonEffectsWidth",
+      "sliderCartoonEffectsSmothing", "sliderCartoonSketchContrast", "sliderCartoonDespeckle",
       // Cast shadow.
       "pageShadow", "sliderShadowRightLeft", "sliderShadowUpDown", "sliderShadowBase", "sliderFloorBaseAngle",
       "sliderShadowBlack", "sliderFloorSkew", "sliderShadowScale", "sliderShadowTransparency",
-      "sliderShadowBlur", "sliderVRoomRight", "sliderVRoomLeft", "sliderVRoomTransparency", "buttonShadowBehind",
-      "textShadowType"};
+      "sliderShadowBlur", "sliderVRoomRight", "sliderVRoomLeft", "sliderVRoomTransparency",
+      "buttonShadowBehind", "textShadowType"};
   for (const char* name : kOutlets) {
     bool found = false;
     for (QWidget* root : {controller->window(), pro->effectsBWPanel(), pro->effectsCartoonPanel()})
@@ -216,8 +217,8 @@ TEST_F(ProFeaturesTest, WidthAndSmoothingRequestAPassOnlyWhileALookIsOn) {
 }
 
 TEST_F(ProFeaturesTest, TheRefresherShowsTheCartoonLookOrNone) {
-  const char* const kRadios[] = {"radioCartoonNone", "radioCartoonEffect", "radioGraySketch", "radioPencilSketch",
-                                 "radioPencilSketchOnParchment"};
+  const char* const kRadios[] = {"radioCartoonNone", "radioCartoonEffect", "radioGraySketch",
+                                 "radioPencilSketch", "radioPencilSketchOnParchment"};
   for (int type : {0, 1, 2, 3, 4, 5, -1}) {
     composition->iCartoonEffectType = type;
     pro->updateEffectsUI();
@@ -251,13 +252,12 @@ TEST_F(OverlayTest, EachClearTurnsItsOverlayOffKeepsThePathAndOnlyTheBackgroundR
     std::string SystemInfo::*path;
     bool marksBackground;
   };
-  const Case kCases[] = {
-      {"buttonClearFrameOverlay", "imageOverlayFrame", "textOverlayFrame", &SystemInfo::bHaveFrameOverlay,
-       &SystemInfo::sFrameOverlay, false},
-      {"buttonClearForegroundOverlay", "imageOverlayForeground", "textOverlayForeground",
-       &SystemInfo::bHaveForegroundOverlay, &SystemInfo::sForegroundOverlay, false},
-      {"buttonClearBackgroundOverlay", "imageOverlayBackground", "textOverlayBackground",
-       &SystemInfo::bHaveBackgroundOverlay, &SystemInfo::sBackgroundOverlay, true}};
+  const Case kCases[] = {{"buttonClearFrameOverlay", "imageOverlayFrame", "textOverlayFrame",
+                          &SystemInfo::bHaveFrameOverlay, &SystemInfo::sFrameOverlay, false},
+                         {"buttonClearForegroundOverlay", "imageOverlayForeground", "textOverlayForeground",
+                          &SystemInfo::bHaveForegroundOverlay, &SystemInfo::sForegroundOverlay, false},
+                         {"buttonClearBackgroundOverlay", "imageOverlayBackground", "textOverlayBackground",
+                          &SystemInfo::bHaveBackgroundOverlay, &SystemInfo::sBackgroundOverlay, true}};
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
     SCOPED_TRACE(c.clear);
@@ -348,7 +348,9 @@ TEST_F(ProFeaturesTest, ShadowPresetsSetTheirColumnAndKeepTheBlanks) {
   const int K = kKeep;
   const Preset kPresets[] = {
       {"buttonShadowWall", {5, 0, 550, 480, K, K, 20, K, 520, 500, 300, 0, 0, 0, 1}, "Wall Shadow"},
-      {"buttonShadowFloor", {2, 1, 500, 500, 520, 500, 20, 525, 300, 500, 250, 1000, 1000, 0, 1}, "Floor Shadow"},
+      {"buttonShadowFloor",
+       {2, 1, 500, 500, 520, 500, 20, 525, 300, 500, 250, 1000, 1000, 0, 1},
+       "Floor Shadow"},
       {"buttonShadowFloorAndWall",
        {3, 1, 500, 500, 600, 500, 20, 700, 500, 500, 250, 300, 300, 800, K},
        "Wall and Floor Shadow"},
@@ -378,14 +380,16 @@ TEST_F(ProFeaturesTest, ShadowPresetsSetTheirColumnAndKeepTheBlanks) {
 }
 
 TEST_F(ProFeaturesTest, TheShadowRefresherEnablesTheControlsOfTheKind) {
-  const std::vector<const char*> floor = {"sliderShadowRightLeft", "sliderShadowUpDown", "sliderShadowBase",
-                                          "sliderFloorBaseAngle",  "sliderShadowBlack",  "sliderFloorSkew",
-                                          "sliderShadowScale",     "sliderShadowTransparency",
-                                          "sliderShadowBlur",      "buttonShadowBehind"};
+  const std::vector<const char*> floor = {
+      "sliderShadowRightLeft", "sliderShadowUpDown", "sliderShadowBase",  "sliderFloorBaseAngle",
+      "sliderShadowBlack",     "sliderFloorSkew",    "sliderShadowScale", "sliderShadowTransparency",
+      "sliderShadowBlur",      "buttonShadowBehind"};
   std::vector<const char*> all = floor;
-  for (const char* more : {"sliderVRoomRight", "sliderVRoomLeft", "sliderVRoomTransparency"}) all.push_back(more);
-  const std::vector<const char*> wall = {"sliderShadowRightLeft", "sliderShadowUpDown", "sliderShadowScale",
-                                         "sliderShadowTransparency", "sliderShadowBlur", "sliderShadowBlack"};
+  for (const char* more : {"sliderVRoomRight", "sliderVRoomLeft", "sliderVRoomTransparency"})
+    all.push_back(more);
+  const std::vector<const char*> wall = {"sliderShadowRightLeft", "sliderShadowUpDown",
+                                         "sliderShadowScale",     "sliderShadowTransparency",
+                                         "sliderShadowBlur",      "sliderShadowBlack"};
   struct Case {
     int kind;
     const char* text;
@@ -402,8 +406,8 @@ TEST_F(ProFeaturesTest, TheShadowRefresherEnablesTheControlsOfTheKind) {
     pro->updateShadowEffectsUI();
     EXPECT_EQ(label("textShadowType")->text(), c.text);
     for (const char* control : all) {
-      const bool expected = std::find(c.enabled.begin(), c.enabled.end(), std::string_view(control)) !=
-                            c.enabled.end();
+      const bool expected =
+          std::find(c.enabled.begin(), c.enabled.end(), std::string_view(control)) != c.enabled.end();
       EXPECT_EQ(find<QWidget>(control)->isEnabled(), expected) << control;
     }
   }
@@ -438,9 +442,9 @@ TEST_F(ProFeaturesTest, BothPanelsOpenFromTheLooksPageAndClose) {
     const char* close;
     QWidget* panel;
   };
-  const Case kCases[] = {{"buttonOpenEffectsBWPanel", "buttonCloseEffectsBWPanel", pro->effectsBWPanel()},
-                         {"buttonOpenEffectsCartoonPanel", "buttonCloseEffectsCartoonPanel",
-                          pro->effectsCartoonPanel()}};
+  const Case kCases[] = {
+      {"buttonOpenEffectsBWPanel", "buttonCloseEffectsBWPanel", pro->effectsBWPanel()},
+      {"buttonOpenEffectsCartoonPanel", "buttonCloseEffectsCartoonPanel", pro->effectsCartoonPanel()}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.open);
     EXPECT_FALSE(c.panel->isVisible());
