@@ -36,6 +36,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   controlWindow_->setPeers(&peers_);
   // Closing the main window quits; the control window alone keeps nothing running.
   controlWindow_->window()->setAttribute(Qt::WA_QuitOnClose, false);
+  proFeatures_ = std::make_unique<ProFeaturesController>(*controlWindow_);
+  proFeaturesController = proFeatures_.get();
+  proFeatures_->setSystemInfo(si);
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   scalePanel_.controller = controlWindow_.get();
   scalePanel_.peers = &peers_;
@@ -67,7 +70,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
   peers_.fileDialogs = dialogs_.get();
   peers_.textScaleView->setMainView(mainWindow_->mainView());
-  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_);
+  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_, proFeatures_.get());
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
@@ -84,7 +87,10 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   for (auto [button, action] : {std::pair{controls.mainButtonSave, "saveImage"},
                                 std::pair{controls.buttonLoadForeground, "loadForeground"},
                                 std::pair{controls.buttonLoadBackground, "loadBackground"},
-                                std::pair{controls.mainButtonPrint, "printImage"}}) {
+                                std::pair{controls.mainButtonPrint, "printImage"},
+                                std::pair{controls.buttonLoadFrameOverlay, "loadFrameOverlay"},
+                                std::pair{controls.buttonLoadForegroundOverlay, "loadForegroundOverlay"},
+                                std::pair{controls.buttonLoadBackgroundOverlay, "loadBackgroundOverlay"}}) {
     QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
   }
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);

@@ -143,6 +143,23 @@ TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
   EXPECT_EQ(count->text(), "1");
 }
 
+TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {
+  ProFeaturesController* pro = delegate->proFeaturesController;
+  ASSERT_NE(pro, nullptr);
+  auto* shadowType = controls->findChild<QLabel*>("textShadowType");
+  ASSERT_NE(shadowType, nullptr);
+  EXPECT_EQ(shadowType->text(), "No Shadow Active");
+  controls->findChild<QAbstractButton*>("buttonOpenEffectsCartoonPanel")->click();
+  EXPECT_TRUE(pro->effectsCartoonPanel()->isVisible());
+  // The overlay page's load button runs the File menu's overlay action.
+  QAction* load = menuAction("loadBackgroundOverlay");
+  ASSERT_NE(load, nullptr);
+  QObject::disconnect(load, &QAction::triggered, nullptr, nullptr);
+  QSignalSpy loads(load, &QAction::triggered);
+  controls->findChild<QAbstractButton*>("buttonLoadBackgroundOverlay")->click();
+  EXPECT_EQ(loads.count(), 1);
+}
+
 // Both windows of a launched application, on whatever screen the test runs with: the default offscreen
 // screen, and a 1366 x 768 laptop screen in the run that sets PLOVIK_TEST_SCREEN (see CMakeLists.txt).
 struct ScreenFitTest : LaunchedTest {
