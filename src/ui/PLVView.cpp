@@ -36,6 +36,8 @@ QSizeF PLVView::containerSize() const {
   return container ? QSizeF(container->size()) : QSizeF();
 }
 
+void PLVView::EnterEventMode() { window()->setWindowTitle("Main Window - Event Mode"); }
+
 void PLVView::setZoomHome() {
   const QSizeF window = containerSize();
   const auto geometry =

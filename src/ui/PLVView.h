@@ -45,6 +45,9 @@ class PLVView : public QWidget, public BrushEditorHost {
   void setOutputGeometry(const OutputGeometry& output) { frame_.output = output; }
   const ViewFrame& frame() const { return frame_; }
 
+  // The window's title for event mode.
+  void EnterEventMode();
+
   void setZoomHome() override;
   void setZoomMagnify() override;
   // The window was resized: refit unless magnified.

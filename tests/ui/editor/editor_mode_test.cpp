@@ -177,6 +177,14 @@ TEST_F(EditorModeTest, KeyCTakesNoColourWhileTheEditorIsClosed) {
   EXPECT_EQ(view().editor().activeBrush().red, 200);
 }
 
+TEST_F(EditorModeTest, EventModeRetitlesTheWindowAndLeavingTheEditorRetitlesItBack) {
+  view().EnterEventMode();
+  EXPECT_EQ(mainWindow.windowTitle(), "Main Window - Event Mode");
+  EXPECT_FALSE(undoRedoShown());
+  view().ExitEditorMode();
+  EXPECT_EQ(mainWindow.windowTitle(), kAdjustTitle);
+}
+
 // The worker's pass closes the editor on the main thread before its first stage.
 TEST(EditorAndWorker, ARequestClosesTheEditorBeforeAnyPassStage) {
   TempHome home;
