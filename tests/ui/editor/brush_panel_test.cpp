@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "support/SizedComposition.h"
+#include "ui/ColorPanel.h"
 #include "ui/PLVView.h"
 #include "ui/editor/BrushPanel.h"
 
@@ -156,6 +158,26 @@ TEST_F(BrushPanelTest, CheckboxAndEyeDropperSetTheBrushAndArmThePick) {
   EXPECT_TRUE(editor().bSelectColorMode);
   outlet<QAbstractButton>("genEditEyeDropper")->click();
   EXPECT_FALSE(editor().bSelectColorMode);
+}
+
+TEST_F(BrushPanelTest, TheWellBringsTheSharedColourPanelForwardAndTakesItsColour) {
+  panel->selectBrushRedu('p');
+  outlet<QAbstractButton>("genEditColor")->click();
+  QColorDialog& colours = colorPanel();
+  EXPECT_TRUE(colours.isVisible());
+  EXPECT_EQ(colours.windowTitle(), "Brush Color");
+  EXPECT_EQ(colours.currentColor(), QColor(40, 40, 150));
+  colours.setCurrentColor(QColor(10, 200, 30));
+  EXPECT_EQ(panel->wellColor(), QColor(10, 200, 30));
+
+  // Another colour button takes the panel over: the well no longer follows it.
+  QObject other;
+  QColor otherColour;
+  showColorPanel("Label Color", Qt::white, &other, [&](const QColor& c) { otherColour = c; });
+  colours.setCurrentColor(QColor(1, 2, 3));
+  EXPECT_EQ(otherColour, QColor(1, 2, 3));
+  EXPECT_EQ(panel->wellColor(), QColor(10, 200, 30));
+  colours.hide();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QEnterEvent>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -175,6 +177,31 @@ TEST_F(EditorModeTest, KeyCTakesNoColourWhileTheEditorIsClosed) {
   QTest::mouseMove(&view(), QPoint(view().width() / 2 + 1, view().height() / 2 + 1));
   QTest::keyClick(&view(), Qt::Key_C, Qt::ShiftModifier);
   EXPECT_EQ(view().editor().activeBrush().red, 200);
+}
+
+TEST_F(EditorModeTest, TheOpenEditorTakesTheKeysWhenTheMouseEntersAndDrawsItsCursor) {
+  fillPixels(*si->pCombinedBitmapInfo->pBitmapData, {200, 100, 50, 255});
+  mainWindow.show();
+  controller->window()->show();
+  controller->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+  clickTab("mainSelectorButtonEdit");
+  const QPoint centre(view().width() / 2, view().height() / 2);
+  QEnterEvent enter(centre, view().mapTo(view().window(), centre), view().mapToGlobal(centre));
+  QCoreApplication::sendEvent(&view(), &enter);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+  EXPECT_TRUE(view().hasFocus());
+
+  QTest::mouseMove(&view(), centre);
+  view().editor().iRadius = 1;
+  const QImage shown = view().grab().toImage();
+  // The outer circle starts one radius (in view points) right of the mouse, black; the point in
+  // view point row y covers the view's row height - y - 1 from the top.
+  const int radius = static_cast<int>(1 / view().screenZoom());
+  ASSERT_GT(radius, 2);
+  ASSERT_LT(centre.x() + 2 * radius, shown.width());
+  EXPECT_EQ(shown.pixelColor(centre.x() + radius, centre.y() - 1), QColor(Qt::black));
+  EXPECT_EQ(shown.pixelColor(centre.x() + 2 * radius, centre.y() - 1), QColor(200, 100, 50));
 }
 
 TEST_F(EditorModeTest, EventModeRetitlesTheWindowAndLeavingTheEditorRetitlesItBack) {
