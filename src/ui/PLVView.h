@@ -74,8 +74,6 @@ class PLVView : public QWidget, public BrushEditorHost {
   void mouseUpReplay();
   // The editor's keys with the mouse at (x, y) in view points.
   void keyDownReplay(char key, int x, int y);
-  int mouseX() const { return iMousePosX; }
-  int mouseY() const { return iMousePosY; }
   // One tick of the label frame's timer.
   void OnTextSelectTimer();
 

@@ -23,6 +23,12 @@ constexpr double kDarkerShare = 0.8;
 
 bool pastEnd(int value, int end, int direction) { return direction > 0 ? value > end : value < end; }
 
+void setBrushColor(GUI_BrushInfo& brush, const QColor& colour) {
+  brush.red = static_cast<std::uint8_t>(colour.red());
+  brush.green = static_cast<std::uint8_t>(colour.green());
+  brush.blue = static_cast<std::uint8_t>(colour.blue());
+}
+
 }  // namespace
 
 int strokeStep(double radius) {
@@ -196,9 +202,7 @@ void BrushEditor::pickColor(int mouseX, int mouseY) {
     colour = QColor(adjusted.red, adjusted.green, adjusted.blue);
   }
   GUI_BrushInfo& brush = activeBrush();
-  brush.red = static_cast<std::uint8_t>(colour.red());
-  brush.green = static_cast<std::uint8_t>(colour.green());
-  brush.blue = static_cast<std::uint8_t>(colour.blue());
+  setBrushColor(brush, colour);
   AddReplayItem(selection ? 32 : 31, brush.red, brush.green, brush.blue, 0);
   if (panel_ != nullptr) panel_->setWellColor(colour);
   if (selection) updateSelectColor();
@@ -259,10 +263,7 @@ void BrushEditor::keyDownReplay(char key, int mouseX, int mouseY) {
       if (!open_) break;
       if (const std::optional<QPoint> pixel = outputPixel(mouseX, mouseY)) {
         const QColor colour = combinedColor(*pixel);
-        GUI_BrushInfo& brush = activeBrush();
-        brush.red = static_cast<std::uint8_t>(colour.red());
-        brush.green = static_cast<std::uint8_t>(colour.green());
-        brush.blue = static_cast<std::uint8_t>(colour.blue());
+        setBrushColor(activeBrush(), colour);
         if (panel_ != nullptr) panel_->setWellColor(colour);
       }
       break;

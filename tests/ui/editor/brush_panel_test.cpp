@@ -102,7 +102,9 @@ TEST_F(BrushPanelTest, RefreshShowsTheControlsTheActiveBrushUses) {
     EXPECT_EQ(shown("editMinTextGen"), c.minText);
     for (const char* sizing : {"editSliderRadius", "editLabelTextRadius", "editSliderHard", "editMaxTextTrans"})
       EXPECT_EQ(shown(sizing), c.sizing) << sizing;
-    if (c.checkbox) EXPECT_EQ(outlet<QCheckBox>("genEditCheckbox")->text().toStdString(), c.checkboxTitle);
+    if (c.checkbox) {
+      EXPECT_EQ(outlet<QCheckBox>("genEditCheckbox")->text().toStdString(), c.checkboxTitle);
+    }
   }
   // The selection brush: its colour in the well, its texts and its general slider in hundredths.
   EXPECT_EQ(panel->wellColor(), QColor(40, 40, 150));
