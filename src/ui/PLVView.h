@@ -116,6 +116,7 @@ class PLVView : public QWidget, public BrushEditorHost {
   // BrushEditorHost.
   void redrawView() override { update(); }
   void redrawViewRect(double x, double y, double width, double height) override;
+  void setUndoRedoEnabled(bool undo, bool redo) override;
   void showUndoRedo(bool shown);
 
   SystemInfo* pMySystemInfo = nullptr;

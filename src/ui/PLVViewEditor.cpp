@@ -16,12 +16,15 @@ void PLVView::setUndoRedoButtons(QAbstractButton* undo, QAbstractButton* redo) {
   redoButton_ = redo;
 }
 
+void PLVView::setUndoRedoEnabled(bool undo, bool redo) {
+  if (undoButton_) undoButton_->setEnabled(undo);
+  if (redoButton_) redoButton_->setEnabled(redo);
+}
+
 void PLVView::showUndoRedo(bool shown) {
-  for (QAbstractButton* button : {undoButton_.data(), redoButton_.data()}) {
-    if (button == nullptr) continue;
-    button->setVisible(shown);
-    button->setEnabled(false);
-  }
+  for (QAbstractButton* button : {undoButton_.data(), redoButton_.data()})
+    if (button != nullptr) button->setVisible(shown);
+  setUndoRedoEnabled(false, false);
 }
 
 void PLVView::InitEditor() {

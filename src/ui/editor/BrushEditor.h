@@ -35,6 +35,8 @@ class BrushEditorHost {
   virtual void redrawViewRect(double x, double y, double width, double height) = 0;
   virtual void setZoomHome() = 0;
   virtual void setZoomMagnify() = 0;
+  // The main window's Undo and Redo buttons.
+  virtual void setUndoRedoEnabled(bool undo, bool redo) = 0;
 };
 
 // What the editor asks of the brush panel.

@@ -21,6 +21,7 @@ struct RecordingEditorHost : BrushEditorHost {
   }
   void setZoomHome() override { ++zoomHomes; }
   void setZoomMagnify() override { ++magnifies; }
+  void setUndoRedoEnabled(bool undo, bool redo) override {}
 
   struct Rect {
     double x, y, width, height;

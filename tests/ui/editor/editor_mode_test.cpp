@@ -100,6 +100,10 @@ TEST_F(EditorModeTest, EditOpensTheEditorAndASecondClickKeepsItOpen) {
     EXPECT_FALSE(control<QWidget>("RedoButton")->isEnabled());
     EXPECT_EQ(control<QStackedWidget>("mainTabView")->currentWidget(), control<QWidget>("pageEditor"));
   }
+  // The undo steps enable the buttons through the view.
+  static_cast<BrushEditorHost&>(view()).setUndoRedoEnabled(true, false);
+  EXPECT_TRUE(control<QWidget>("UndoButton")->isEnabled());
+  EXPECT_FALSE(control<QWidget>("RedoButton")->isEnabled());
   // The view draws the buffers the editor paints into.
   EXPECT_EQ(view().frame().full, si->pCombinedBitmapInfo->pBitmapData);
   EXPECT_FALSE(view().frame().lowRes);
