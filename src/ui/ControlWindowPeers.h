@@ -8,9 +8,13 @@
 
 #include "ui/BatchPage.h"
 #include "ui/PLVView.h"
+#include "ui/ScaleView.h"
+#include "ui/TextScaleView.h"
 #include "ui/editor/BrushPanel.h"
 
 namespace plovik {
+
+class FileDialogs;
 
 class ControlWindowPeers {
  public:
@@ -18,6 +22,11 @@ class ControlWindowPeers {
 
   // The batch tab of the batch and event page.
   QPointer<BatchPage> batchPage;
+  // The scale page's and the label page's placement miniatures.
+  QPointer<ScaleView> scaleView;
+  QPointer<TextScaleView> textScaleView;
+  // The application's file panels (not owned); the settings tab's pickers do nothing without them.
+  FileDialogs* fileDialogs = nullptr;
 
   // The main image view, whose brush editor the edit tab opens, and the editor's brush panel.
   QPointer<PLVView> mainView;
@@ -45,9 +54,14 @@ class ControlWindowPeers {
   virtual void updateUIForColorOverlayPanel() {}
 
   // The scale page's and the label page's miniatures: refit to a new output size.
-  virtual void imageSizeChange() {}
+  virtual void imageSizeChange() {
+    if (scaleView) scaleView->imageSizeChange();
+    if (textScaleView) textScaleView->imageSizeChange();
+  }
   // The scale page's miniature: redraw the placements.
-  virtual void redrawScaleView() {}
+  virtual void redrawScaleView() {
+    if (scaleView) scaleView->update();
+  }
 };
 
 }  // namespace plovik
