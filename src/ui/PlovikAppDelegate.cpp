@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
+#include "ui/editor/BrushPanel.h"
 #include "ui/mail/DeliveryPage.h"
 #include "ui_ControlPickerWindow.h"
 #include "workflows/print/TemplatePrint.h"
@@ -67,6 +68,13 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   mainViewController = mainWindow_.get();
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
+  // The brush editor: its panel is the control window's edit tab, and the Edit button opens it.
+  QWidget* editTab = controlWindow_->ui().pageEditor;
+  auto* brushPanel = new BrushPanel(*mainWindow_->mainView(), editTab);
+  (new QVBoxLayout(editTab))->addWidget(brushPanel);
+  peers_.mainView = mainWindow_->mainView();
+  peers_.brushPanel = brushPanel;
+  controlWindow_->setFeatureAvailable(Feature::Editor, true);
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
   peers_.fileDialogs = dialogs_.get();
   peers_.textScaleView->setMainView(mainWindow_->mainView());
