@@ -6,6 +6,7 @@
 // apart from a change of the compositor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -55,6 +56,51 @@ std::unique_ptr<SystemInfo> portraitOverScene(testimages::Screen screen) {
   for (const PixelBufferPtr& b :
        {si->pBackgroundBitmapInfo->pBitmapData, si->pBackgroundBitmapInfo->pBitmapDataLowRes})
     test::fillBuffer(*b, scene);
+  si->pCombinedBitmapInfo->sliderWhiteAdjust = 40;
+  return si;
+}
+
+// Colours on a lattice through the whole cube and colours scattered about the line of the backdrop's
+// colour through black, over a backdrop grid that changes from cell to cell: every keying test meets
+// pixels on both sides of its threshold.
+void fillSweep(PixelBuffer& buffer) {
+  std::uint32_t state = 12345;
+  const auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
+  for (int y = 0; y < buffer.height(); ++y)
+    for (int x = 0; x < buffer.width(); ++x) {
+      std::uint8_t* p = buffer.row(y) + 4 * x;
+      const int i = y * buffer.width() + x;
+      if (i % 2 == 0) {
+        const int cell = i / 2;
+        p[0] = std::uint8_t(cell % 37 * 7);
+        p[1] = std::uint8_t(cell / 37 % 37 * 7);
+        p[2] = std::uint8_t(cell / 1369 % 37 * 7);
+      } else {
+        const double scale = double(next() % 2000) / 1000;
+        const int spread = int(next() % 90);
+        const double base[3] = {50, 150, 45};
+        for (int c = 0; c < 3; ++c)
+          p[c] = std::uint8_t(std::clamp(
+              int(base[c] * scale) + int(next() % std::uint32_t(2 * spread + 1)) - spread, 0, 255));
+      }
+      p[3] = 255;
+    }
+}
+
+std::unique_ptr<SystemInfo> sweepOverScene() {
+  auto si = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
+  fillSweep(*si->pForegroundBitmapInfo->pBitmapData);
+  fillSweep(*si->pForegroundBitmapInfo->pBitmapDataLowRes);
+  const QImage scene = testimages::scene(kWidth, kHeight, kSeed);
+  for (const PixelBufferPtr& b :
+       {si->pBackgroundBitmapInfo->pBitmapData, si->pBackgroundBitmapInfo->pBitmapDataLowRes})
+    test::fillBuffer(*b, scene);
+  test::setUniformBackdrop(*si, 50, 150, 45);
+  for (int cell = 0; cell < kBackdropGridCells; ++cell) {
+    si->iBaseRedArray[cell] = 10 + cell % 20 * 4;
+    si->iBaseGreenArray[cell] = 110 + cell / 20 * 6;
+    si->iBaseBlueArray[cell] = 12 + cell % 7 * 8;
+  }
   si->pCombinedBitmapInfo->sliderWhiteAdjust = 40;
   return si;
 }
@@ -134,9 +180,11 @@ void overlay(BitmapInfo& layer, int percent) {
   layer.iOverlayColorPercent = percent;
 }
 
+enum class Input { GreenPortrait, BluePortrait, Sweep };
+
 struct HashRow {
   const char* name;
-  testimages::Screen screen;
+  Input input;
   std::function<void(SystemInfo&, CombineOptions&)> setUp;
   std::uint64_t full, fullMatte, preview, previewMatte;
 };
@@ -144,25 +192,23 @@ struct HashRow {
 // Names the row in failure messages instead of its bytes.
 void PrintTo(const HashRow& row, std::ostream* os) { *os << row.name; }
 
-using testimages::Screen;
-
 // clang-format off
 const HashRow kRows[] = {
-    {"AdaptiveBackdrop", Screen::Green, [](SystemInfo&, CombineOptions&) {},
+    {"AdaptiveBackdrop", Input::GreenPortrait, [](SystemInfo&, CombineOptions&) {},
      0x6a7447dbbe488b1d, 0x713ac4712367057e, 0x0b0d8209c89a0de5, 0x6301fdbad0c1728d},
-    {"GlobalBackdrop", Screen::Green, [](SystemInfo& si, CombineOptions&) { si.bUseAdaptiveBackgroundGreen = false; },
+    {"GlobalBackdrop", Input::GreenPortrait, [](SystemInfo& si, CombineOptions&) { si.bUseAdaptiveBackgroundGreen = false; },
      0x1f5cd83840a51a35, 0x595508812c2117df, 0x940596fef2ae6975, 0xf55def02938a8c5e},
-    {"BlueLogic", Screen::Blue, [](SystemInfo& si, CombineOptions&) { si.bUseBlueLogic = true; },
+    {"BlueLogic", Input::BluePortrait, [](SystemInfo& si, CombineOptions&) { si.bUseBlueLogic = true; },
      0x5cab98695097a9f8, 0x8c980ce1abd9dc0a, 0xc5489a2a98f79be0, 0x154f11231b164e4e},
-    {"TransparentOutput", Screen::Green, [](SystemInfo& si, CombineOptions&) { si.bOutputTransparency = true; },
+    {"TransparentOutput", Input::GreenPortrait, [](SystemInfo& si, CombineOptions&) { si.bOutputTransparency = true; },
      0xccc3eccea1363f67, 0x713ac4712367057e, 0x9d7e060daa478d81, 0x6301fdbad0c1728d},
-    {"WhiteBalanceAndBackdropScale", Screen::Green,
+    {"WhiteBalanceAndBackdropScale", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        si.pCombinedBitmapInfo->sliderWhiteBalance = 112;
        si.pCombinedBitmapInfo->sliderAdjustBaseGreen = 94;
      },
      0x797012872689a81b, 0xc86ffea8df37ad76, 0x8c8426144dc5b52c, 0xe2407a7d44bf5bf9},
-    {"KeyingSlidersAndShowBright", Screen::Green,
+    {"KeyingSlidersAndShowBright", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        BitmapInfo& c = *si.pCombinedBitmapInfo;
        c.sliderRestoredDarkAreas = 20;
@@ -173,37 +219,37 @@ const HashRow kRows[] = {
        si.bShowBright = true;
      },
      0x0baa9cd991754bbb, 0x85f9618876a20b52, 0x40bb71ec3e50db04, 0x257c76a4dff3f4b4},
-    {"BackgroundAndForegroundHsvSteps", Screen::Green,
+    {"BackgroundAndForegroundHsvSteps", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        hsvSteps(*si.pBackgroundBitmapInfo, 1);
        hsvSteps(*si.pForegroundBitmapInfo, -1);
      },
      0x2faee9b83faa4d21, 0x713ac4712367057e, 0x0031ba3d40d86582, 0x6301fdbad0c1728d},
-    {"OverlayColour", Screen::Green,
+    {"OverlayColour", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        overlay(*si.pBackgroundBitmapInfo, 35);
        overlay(*si.pForegroundBitmapInfo, 20);
      },
      0x5970214130e7d308, 0x713ac4712367057e, 0x0a03b70394799d9d, 0x6301fdbad0c1728d},
-    {"SelectiveColour", Screen::Green,
+    {"SelectiveColour", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        selectiveColour(*si.pBackgroundBitmapInfo);
        selectiveColour(*si.pForegroundBitmapInfo);
      },
      0x04e2b8ef4766bed7, 0x713ac4712367057e, 0xeeb43f7c7de9d888, 0x6301fdbad0c1728d},
-    {"GreyForegroundSepiaBackground", Screen::Green,
+    {"GreyForegroundSepiaBackground", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        si.iForegroundOutputMode = 1;
        si.iBackgroundOutputMode = 2;
      },
      0xcf4d77f81c07fbe6, 0x713ac4712367057e, 0x67ab1508b6234545, 0x6301fdbad0c1728d},
-    {"SepiaForegroundGreyBackground", Screen::Green,
+    {"SepiaForegroundGreyBackground", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        si.iForegroundOutputMode = 2;
        si.iBackgroundOutputMode = 1;
      },
      0x78221cfb4908f4c3, 0x713ac4712367057e, 0xe05248cd5cce2528, 0x6301fdbad0c1728d},
-    {"FlatSilhouette", Screen::Green,
+    {"FlatSilhouette", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        si.bOutputSilhouette = true;
        si.iSilhouetteRed = 30;
@@ -211,24 +257,24 @@ const HashRow kRows[] = {
        si.iSilhouetteBlue = 200;
      },
      0x0b3c8d3acb34033e, 0x713ac4712367057e, 0x4c5556d9007b74fb, 0x6301fdbad0c1728d},
-    {"HairModelOn", Screen::Green, hairModelOn,
+    {"HairModelOn", Input::GreenPortrait, hairModelOn,
      0xdad26a5888c23d58, 0x691aaf7d566d9368, 0xd9570e254f7bbfd1, 0x09106dcfe0549064},
-    {"ProtectionMode1", Screen::Green, protectionMode1,
+    {"ProtectionMode1", Input::GreenPortrait, protectionMode1,
      0x7ac6f8112ee35267, 0x921ee2b6a911dc5e, 0x49ce298d797a56e0, 0x5e1c955a302cc1d7},
-    {"ProtectionMode1Displayed", Screen::Green,
+    {"ProtectionMode1Displayed", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions& o) {
        hairModelOn(si, o);
        protectionMode1(si, o);
        si.bShowGreenProtection = true;
      },
      0x398108eda5581d66, 0x757662ac5e67e2e5, 0xad9784a2777863bc, 0x9503f341f2ae1dc2},
-    {"LightMapOnComposite", Screen::Green, [](SystemInfo& si, CombineOptions& o) { lightMap(si, o, 0); },
+    {"LightMapOnComposite", Input::GreenPortrait, [](SystemInfo& si, CombineOptions& o) { lightMap(si, o, 0); },
      0x3be96b3b44fa3c23, 0x713ac4712367057e, 0x59a4c17aaaa51b54, 0x6301fdbad0c1728d},
-    {"LightMapOnForeground", Screen::Green, [](SystemInfo& si, CombineOptions& o) { lightMap(si, o, 1); },
+    {"LightMapOnForeground", Input::GreenPortrait, [](SystemInfo& si, CombineOptions& o) { lightMap(si, o, 1); },
      0xf46136b80c0b3f38, 0x713ac4712367057e, 0x99d55b7852cff65b, 0x6301fdbad0c1728d},
-    {"LightMapOnBackground", Screen::Green, [](SystemInfo& si, CombineOptions& o) { lightMap(si, o, 2); },
+    {"LightMapOnBackground", Input::GreenPortrait, [](SystemInfo& si, CombineOptions& o) { lightMap(si, o, 2); },
      0x9d0c9ce286f885b9, 0x713ac4712367057e, 0x6884296297e77d3a, 0x6301fdbad0c1728d},
-    {"ShowOriginal", Screen::Green,
+    {"ShowOriginal", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) {
        si.bShowOrgImage = true;
        for (const PixelBufferPtr& b : {si.pForegroundBitmapInfo->pBitmapData, si.pForegroundBitmapInfo->pBitmapDataLowRes})
@@ -236,7 +282,7 @@ const HashRow kRows[] = {
            for (int x = 0; x < b->width(); ++x) b->row(y)[4 * x + 3] = std::uint8_t((x * 5 + y * 3) % 256);
      },
      0x17210f1283076ddf, 0x305c298591ddf2b5, 0xf7cee384f63df4e2, 0x59c358276505804b},
-    {"ClipMargins", Screen::Green,
+    {"ClipMargins", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions& o) {
        si.iSliderClipLeft = 8;
        si.iSliderClipTop = 5;
@@ -245,9 +291,24 @@ const HashRow kRows[] = {
        protectionMode1(si, o);
      },
      0x19781e9fac52d4c7, 0x9d0d1106f8eeffdf, 0x076995b2403903ff, 0xfd61f729c029752b},
-    {"ShowSelectedAreas", Screen::Green,
+    {"ShowSelectedAreas", Input::GreenPortrait,
      [](SystemInfo& si, CombineOptions&) { si.pCombinedBitmapInfo->bShowSelectedAreas = true; },
      0xbb08c6e40fb32fd1, 0x757662ac5e67e2e5, 0x793295bde5bd993e, 0x9503f341f2ae1dc2},
+    {"SweepAdaptive", Input::Sweep, [](SystemInfo&, CombineOptions&) {},
+     0x555ec508ab8b0eb1, 0xf67635c2fed067d8, 0xaffd4e4bd2c6d699, 0x76a5ee63e3cc07da},
+    {"SweepWhiteBalanceAndDarkAreas", Input::Sweep,
+     [](SystemInfo& si, CombineOptions&) {
+       si.pCombinedBitmapInfo->sliderWhiteBalance = 90;
+       si.pCombinedBitmapInfo->sliderRestoredDarkAreas = 25;
+       si.pCombinedBitmapInfo->sliderAdjustBaseGreen = 104;
+     },
+     0xae1ed8481d12d3f3, 0x42ac88563a268a48, 0x3348cbb77b809f14, 0xf34b6235d9fdac71},
+    {"SweepBlueLogicTransparent", Input::Sweep,
+     [](SystemInfo& si, CombineOptions&) {
+       si.bUseBlueLogic = true;
+       si.bOutputTransparency = true;
+     },
+     0xa63f695ab1c8ad5f, 0x03d6f12d42d432c0, 0x4b57ac7f9411a833, 0x5f84f4ea5033092f},
 };
 // clang-format on
 
@@ -257,7 +318,10 @@ struct Hashes {
 };
 
 Hashes combineAt(const HashRow& row, int threads) {
-  auto si = portraitOverScene(row.screen);
+  auto si = row.input == Input::Sweep
+                ? sweepOverScene()
+                : portraitOverScene(row.input == Input::BluePortrait ? testimages::Screen::Blue
+                                                                     : testimages::Screen::Green);
   CombineOptions options;
   row.setUp(*si, options);
   options.threads = threads;
@@ -297,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, CombineHashes, ::testing::ValuesIn(kRows),
 // compositor known to be unchanged.
 TEST(CombineHashes, GeneratedInputsAreThoseTheTableWasRecordedFrom) {
   std::uint64_t h = 14695981039346656037ull;
-  for (Screen screen : {Screen::Green, Screen::Blue}) {
+  for (testimages::Screen screen : {testimages::Screen::Green, testimages::Screen::Blue}) {
     auto si = portraitOverScene(screen);
     for (const PixelBufferPtr& b :
          {si->pForegroundBitmapInfo->pBitmapData, si->pForegroundBitmapInfo->pBitmapDataLowRes,
