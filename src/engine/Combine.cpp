@@ -203,20 +203,23 @@ void combineRow(const PassConstants& pc, const Buffers& buffers, int y) {
     const bool inside = rowInsideClip && x >= pc.clipLeft && x <= pc.clipRight;
     const double lightValue = pc.light != nullptr ? double((*pc.light)[rowStart + std::size_t(x)]) : 0;
 
-    KeyInput in;
-    in.raw = readWorking(fp, pc.blueLogic);
-    in.foreground = whiteBalanceForeground(in.raw, pc.whiteBalance);
-    in.backdrop = whiteBalanceBackdrop(localBackdrop(pc, grid, x), pc.whiteBalance);
-    in.insideClip = inside;
-    in.foregroundAlpha = fp[3] / 255.0;
+    // Built whole, field by field: a default-built input would be zeroed first, on every pixel.
+    const WorkingColor raw = readWorking(fp, pc.blueLogic);
+    const KeyInput in{.raw = raw,
+                      .foreground = whiteBalanceForeground(raw, pc.whiteBalance),
+                      .backdrop = whiteBalanceBackdrop(localBackdrop(pc, grid, x), pc.whiteBalance),
+                      .insideClip = inside,
+                      // read only with showOriginal: spare the division otherwise
+                      .foregroundAlpha = pc.showOriginal ? fp[3] / 255.0 : 0};
 
     const LayerAdjustment& bgAdjust = pc.backgroundAdjustment;
     const Rgb backgroundBytes{double(bp[0]), double(bp[1]), double(bp[2])};
     const Rgb background =
         pc.backgroundUnchanged
             ? backgroundBytes
-            : adjustBackground(backgroundBytes, bgAdjust, lightValue,
-                               bgAdjust.needsSharpenReference() ? sharpenReference(*buffers.background, x, y) : 0);
+            : adjustBackground(
+                  backgroundBytes, bgAdjust, lightValue,
+                  bgAdjust.needsSharpenReference() ? sharpenReference(*buffers.background, x, y) : 0);
 
     const KeyedPixel keyed = keyPixel(pc.keying, in);
     double a = keyed.amount;
@@ -236,8 +239,9 @@ void combineRow(const PassConstants& pc, const Buffers& buffers, int y) {
     if (a != 0 || pc.showProtection) {
       const LayerAdjustment& fgAdjust = pc.foregroundAdjustment;
       colour = toWorkingOrder(
-          adjustForeground(toTrueOrder(colour, pc.blueLogic), fgAdjust, lightValue, a,
-                           fgAdjust.needsSharpenReference() ? sharpenReference(*buffers.foreground, x, y) : 0),
+          adjustForeground(
+              toTrueOrder(colour, pc.blueLogic), fgAdjust, lightValue, a,
+              fgAdjust.needsSharpenReference() ? sharpenReference(*buffers.foreground, x, y) : 0),
           pc.blueLogic);
       colour = applyForegroundLooks(colour, pc.looks, x, y);
     } else {
