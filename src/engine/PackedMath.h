@@ -1,7 +1,7 @@
 #pragma once
-// Two double-precision divisions or square roots in one SSE2 instruction. Each lane is rounded exactly
-// as the scalar operation rounds it, so packing two independent operations changes no result, only the
-// time: a division or square root costs about as much for two lanes as for one.
+// Two double-precision divisions in one SSE2 instruction. Each lane is rounded exactly as the scalar
+// division rounds it, so packing two independent divisions changes no result, only the time: a
+// division costs about as much for two lanes as for one.
 #include <emmintrin.h>
 
 namespace plovik {
@@ -14,12 +14,6 @@ struct Pair {
 inline Pair divide2(double a0, double b0, double a1, double b1) {
   const __m128d q = _mm_div_pd(_mm_set_pd(a1, a0), _mm_set_pd(b1, b0));
   return {_mm_cvtsd_f64(q), _mm_cvtsd_f64(_mm_unpackhi_pd(q, q))};
-}
-
-// (√a, √b).
-inline Pair sqrt2(double a, double b) {
-  const __m128d r = _mm_sqrt_pd(_mm_set_pd(b, a));
-  return {_mm_cvtsd_f64(r), _mm_cvtsd_f64(_mm_unpackhi_pd(r, r))};
 }
 
 }  // namespace plovik
