@@ -15,57 +15,44 @@ namespace {
 
 // The degrees-to-radians factor the rays are turned with.
 constexpr double kRadiansPerDegree = 0.0174533;
-// The mask is blurred with BlurBitmap at this factor and a threshold that lets every pixel change.
+// The mask blur's factor.
 constexpr double kMaskBlurFactor = 0.03;
-constexpr int kMaskBlurThreshold = 1000;
 
-bool bright(const std::uint8_t* m) { return m[0] == 255; }
-bool dark(const std::uint8_t* m) { return m[0] == 0; }
-bool boundary(const std::uint8_t* m) { return m[0] == 0 && m[1] == 0 && m[2] == 255; }
-void paint(std::uint8_t* m, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  m[0] = red, m[1] = green, m[2] = blue;
-}
+std::size_t at(int row, int column, int width) { return std::size_t(row) * std::size_t(width) + std::size_t(column); }
 
-std::size_t at(int row, int column, int width) { return (std::size_t(row) * std::size_t(width) + std::size_t(column)) * 4; }
-
-// Brightness above 3 T gives bright, else dark. The mask's alpha is opaque, though nothing reads it.
-void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* mask, int width, int height, int threshold) {
+// Copies the pixels into the source copy and gives the levels the mask blur works on: 255 where the
+// brightness exceeds 3 T, else 0.
+void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* source, std::uint8_t* levels, int width,
+                     int height, int threshold) {
   parallel_rows(height, [&](int y) {
-    const std::size_t start = at(y, 0, width), end = at(y + 1, 0, width);
-    for (std::size_t i = start; i < end; i += 4) {
-      const std::uint8_t level = pixels[i] + pixels[i + 1] + pixels[i + 2] > 3 * threshold ? 255 : 0;
-      paint(mask + i, level, level, level);
-      mask[i + 3] = 255;
-    }
+    const std::size_t start = at(y, 0, width);
+    const std::uint8_t* p = pixels + start * 4;
+    std::memcpy(source + start * 4, p, std::size_t(width) * 4);
+    for (int x = 0; x < width; ++x, p += 4) levels[start + std::size_t(x)] = p[0] + p[1] + p[2] > 3 * threshold ? 255 : 0;
   });
 }
 
-// Bright where the blurred red exceeds T, dark elsewhere; then every dark pixel with a bright pixel
-// beside, above or below it becomes a boundary. Marking in rows and then in columns gives the same,
-// since a boundary stays dark and no bright pixel changes.
-bool markBoundaries(std::uint8_t* mask, int width, int height, int threshold, const StopTest& stop) {
-  const bool thresholded = parallel_rows(
-      height,
-      [&](int y) {
-        const std::size_t start = at(y, 0, width), end = at(y + 1, 0, width);
-        for (std::size_t i = start; i < end; i += 4) {
-          const std::uint8_t level = mask[i] > threshold ? 255 : 0;
-          paint(mask + i, level, level, level);
-        }
-      },
-      stop);
-  if (!thresholded) return false;
-  // Each row writes only the blue of its own dark pixels and reads only the red of its neighbours.
+// The mask's codes from the blurred levels: bright where the level exceeds T, dark elsewhere, and a
+// dark pixel with a bright one beside, above or below it a boundary. Marking boundaries along the rows
+// and then along the columns gives the same, since a boundary stays dark and no bright pixel changes.
+bool markBoundaries(const std::uint8_t* levels, std::uint8_t* mask, int width, int height, int threshold,
+                    const StopTest& stop) {
   return parallel_rows(
       height,
       [&](int y) {
+        const std::uint8_t* l = levels + at(y, 0, width);
+        const std::uint8_t* above = y > 0 ? l - width : nullptr;
+        const std::uint8_t* below = y + 1 < height ? l + width : nullptr;
+        std::uint8_t* m = mask + at(y, 0, width);
+        const auto bright = [threshold](std::uint8_t level) { return level > threshold; };
         for (int x = 0; x < width; ++x) {
-          std::uint8_t* m = mask + at(y, x, width);
-          if (!dark(m)) continue;
-          const bool nextToBright = (x > 0 && bright(m - 4)) || (x + 1 < width && bright(m + 4)) ||
-                                    (y > 0 && bright(mask + at(y - 1, x, width))) ||
-                                    (y + 1 < height && bright(mask + at(y + 1, x, width)));
-          if (nextToBright) paint(m, 0, 0, 255);
+          if (bright(l[x])) {
+            m[x] = kStarBright;
+            continue;
+          }
+          const bool nextToBright = (x > 0 && bright(l[x - 1])) || (x + 1 < width && bright(l[x + 1])) ||
+                                    (above && bright(above[x])) || (below && bright(below[x]));
+          m[x] = nextToBright ? kStarBoundary : kStarDark;
         }
       },
       stop);
@@ -75,10 +62,13 @@ bool markBoundaries(std::uint8_t* mask, int width, int height, int threshold, co
 // and the column right of it.
 void drawCross(std::uint8_t* mask, int width, int height, const StarBox& box, int centreColumn, int centreRow) {
   for (int row = centreRow; row <= std::min(centreRow + 1, height - 1); ++row)
-    for (int x = box.minColumn; x < box.maxColumn; ++x) paint(mask + at(row, x, width), 0, 255, 0);
+    for (int x = box.minColumn; x < box.maxColumn; ++x) mask[at(row, x, width)] = kStarCross;
   for (int column = centreColumn; column <= std::min(centreColumn + 1, width - 1); ++column)
-    for (int y = box.minRow; y < box.maxRow; ++y) paint(mask + at(y, column, width), 0, 255, 0);
+    for (int y = box.minRow; y < box.maxRow; ++y) mask[at(y, column, width)] = kStarCross;
 }
+
+// The colours the mask is shown in, by code.
+constexpr std::uint8_t kMaskColours[][3] = {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 0, 0}, {0, 255, 0}};
 
 }  // namespace
 
@@ -110,7 +100,7 @@ StarRays StarRays::of(const StarSettings& settings) {
 
 bool CheckForStar(int row, int column, int width, int height, std::uint8_t* mask, StarBox& box) {
   box = {column, column, row, row};
-  paint(mask + at(row, column, width), 255, 0, 0);
+  mask[at(row, column, width)] = kStarTraced;
   int r = row, c = column;
   for (bool moved = true; moved;) {
     moved = false;
@@ -118,9 +108,9 @@ bool CheckForStar(int row, int column, int width, int height, std::uint8_t* mask
       for (int dc = -1; dc <= 1 && !moved; ++dc) {
         const int nr = r + dr, nc = c + dc;
         if (nr < 0 || nr >= height || nc < 0 || nc >= width) continue;
-        std::uint8_t* m = mask + at(nr, nc, width);
-        if (!boundary(m)) continue;
-        paint(m, 255, 0, 0);
+        std::uint8_t& m = mask[at(nr, nc, width)];
+        if (m != kStarBoundary) continue;
+        m = kStarTraced;
         box.minColumn = std::min(box.minColumn, nc), box.maxColumn = std::max(box.maxColumn, nc);
         box.minRow = std::min(box.minRow, nr), box.maxRow = std::max(box.maxRow, nr);
         r = nr, c = nc, moved = true;
@@ -139,7 +129,7 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
     const int column = centreColumn + int(x * cosT - y * sinT + 0.5);
     const int row = centreRow + int(x * sinT + y * cosT + 0.5);
     if (column < 0 || column >= canvas.width || row < 0 || row >= canvas.height) continue;
-    const std::size_t i = at(row, column, canvas.width);
+    const std::size_t i = at(row, column, canvas.width) * 4;
     const std::uint8_t* source = canvas.source + i;
     std::uint8_t* target = canvas.target + i;
     int candidate[3];
@@ -176,10 +166,13 @@ void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColu
   if (rays.cosSin.empty()) return;
   int half = int(std::int64_t(settings.width) * spotWidth / 100);
   if (half < 3) half = 2;
-  const std::uint8_t* centre = canvas.source + at(centreRow, centreColumn, canvas.width);
+  const std::uint8_t* centre = canvas.source + at(centreRow, centreColumn, canvas.width) * 4;
   const std::uint8_t colour[3] = {centre[0], centre[1], centre[2]};
   for (double o = -half; o <= half; o += 0.5) {
     const int alpha = int(0.5 * int(255 - std::abs(o) * 255 / half));
+    // Transparent lines would offer each pixel its source colour, which it holds already or has
+    // outgrown (a pixel is only ever raised): they can change nothing.
+    if (alpha <= 0) continue;
     DrawStarLine(rays, centreColumn, centreRow, canvas, o, 0, 0, length, colour, alpha);
   }
 }
@@ -187,21 +180,23 @@ void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColu
 bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, int height, int dpi,
                 const StopTest& stop) {
   if (pixels == nullptr || width <= 0 || height <= 0) return true;
-  const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-  auto mask = scratchArray<std::uint8_t>(bytes);
+  const std::size_t pixelCount = std::size_t(width) * std::size_t(height), bytes = pixelCount * 4;
+  auto levels = scratchArray<std::uint8_t>(pixelCount);
+  auto mask = scratchArray<std::uint8_t>(pixelCount);
   auto source = scratchArray<std::uint8_t>(bytes);
-  if (!mask || !source) {
+  if (!levels || !mask || !source) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
   const auto stopped = [&] { return stop && stop(); };
   if (stopped()) return false;
 
-  std::memcpy(source.get(), pixels, bytes);
-  maskBrightAreas(pixels, mask.get(), width, height, settings.threshold);
-  BlurBitmap(mask.get(), width, height, dpi < 20 ? 300 : dpi, kMaskBlurThreshold, kMaskBlurFactor);
+  maskBrightAreas(pixels, source.get(), levels.get(), width, height, settings.threshold);
+  // BlurBitmap's blur of the grey mask, whose channels are all equal, on one of them; its threshold of
+  // 1000 lets every pixel change.
+  weightedBlurPlane(levels.get(), width, height, dpi < 20 ? 300 : dpi, kMaskBlurFactor);
   if (stopped()) return false;
-  if (!markBoundaries(mask.get(), width, height, settings.threshold, stop)) return false;
+  if (!markBoundaries(levels.get(), mask.get(), width, height, settings.threshold, stop)) return false;
 
   const StarRays rays = StarRays::of(settings);
   const StarCanvas canvas{pixels, source.get(), width, height};
@@ -209,8 +204,11 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
   const std::int64_t largest = area * settings.maxArea / 50;
   for (int y = 0; y < height; ++y) {
     if (stopped()) return false;
+    std::uint8_t* row = mask.get() + at(y, 0, width);
     for (int x = 0; x < width; ++x) {
-      if (!boundary(mask.get() + at(y, x, width))) continue;
+      const void* next = std::memchr(row + x, kStarBoundary, std::size_t(width - x));
+      if (next == nullptr) break;
+      x = int(static_cast<const std::uint8_t*>(next) - row);
       StarBox box;
       if (!CheckForStar(y, x, width, height, mask.get(), box)) continue;
       const int bw = box.maxColumn - box.minColumn, bh = box.maxRow - box.minRow;
@@ -229,9 +227,11 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
   return parallel_rows(
       height,
       [&](int y) {
-        const std::size_t start = at(y, 0, width), end = at(y + 1, 0, width);
-        for (std::size_t i = start; i < end; i += 4) {
-          for (int c = 0; c < 3; ++c) pixels[i + std::size_t(c)] = std::min(mask[i + std::size_t(c)], pixels[i + 3]);
+        const std::size_t start = at(y, 0, width);
+        std::uint8_t* p = pixels + start * 4;
+        for (int x = 0; x < width; ++x, p += 4) {
+          const std::uint8_t* colour = kMaskColours[mask[start + std::size_t(x)]];
+          for (int c = 0; c < 3; ++c) p[c] = std::min(colour[c], p[3]);
         }
       },
       stop);

@@ -3,11 +3,8 @@
 // the spot's own colour, as a cross-screen lens filter would; or, showing the selection, shows the spots
 // it found instead.
 //
-// The spots are found on a mask of the buffer's size: bright (255, 255, 255) where the blurred
-// brightness exceeds the threshold, dark (0, 0, 0) elsewhere, boundary (0, 0, 255) for a dark pixel
-// next to a bright one, traced boundary (255, 0, 0) and the crosses over found spots (0, 255, 0). A
-// pixel is bright when its red is 255 and dark when its red is 0.
-//
+// The spots are found on a mask of one byte a pixel, made from the blurred brightness; showing the
+// selection, the buffer takes the mask's colours.
 // Alpha is never written. The composite is premultiplied: no written channel exceeds the pixel's alpha.
 #include <array>
 #include <cstdint>
@@ -17,6 +14,15 @@
 #include "model/SystemInfo.h"
 
 namespace plovik {
+
+// The mask's codes, with the colours that show them.
+enum StarMask : std::uint8_t {
+  kStarDark = 0,  // black
+  kStarBright,    // white
+  kStarBoundary,  // blue: a dark pixel beside, above or below a bright one
+  kStarTraced,    // red: a boundary pixel a trace has reached
+  kStarCross,     // green: the cross over a found spot
+};
 
 // The composition's star settings, copied once at the start of a call.
 struct StarSettings {
