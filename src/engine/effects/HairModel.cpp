@@ -26,12 +26,43 @@ struct LevelSums {
   std::array<std::int64_t, kLevels> red{}, key{}, other{}, count{};
 };
 
+// What a pixel is as a sample of the scans, which depends on the pixel alone: kIgnored near the
+// backdrop, else its red, key and other (greys with K and O replaced by R) in the low 24 bits, with
+// kHairLike for a hair-like colour.
+constexpr std::int32_t kIgnored = -1;
+constexpr std::int32_t kHairLike = 1 << 24;
+
+bool classifySamples(const HairModelInput& in, std::int32_t* samples, const StopTest& stop) {
+  const std::size_t key = in.blueLogic ? 2 : 1, other = 3 - key;
+  const WorkingColor& b = in.backdrop;
+  return parallel_rows(
+      in.height,
+      [&](int y) {
+        const std::size_t start = std::size_t(y) * std::size_t(in.width);
+        const std::uint8_t* p = in.foreground + start * 4;
+        for (int x = 0; x < in.width; ++x, p += 4) {
+          int r = p[0], k = p[key], o = p[other];
+          std::int32_t& sample = samples[start + std::size_t(x)];
+          if (std::sqrt((r - b.r) * (r - b.r) + (k - b.k) * (k - b.k) + (o - b.o) * (o - b.o)) < kBackdropDistance) {
+            sample = kIgnored;
+            continue;
+          }
+          const bool pale = rgb_to_hsv(r, k, o).saturation < 0.3;
+          const bool hairLike = (r >= k + 10 && k >= o + 5) || r + k + o < 60 || pale;
+          if (hairLike && pale && (k > r || k > o)) k = o = r;
+          sample = (hairLike ? kHairLike : 0) | r << 16 | k << 8 | o;
+        }
+      },
+      stop);
+}
+
 // The three scans for hair just before skin. A scan walks bands of rows (P = h / 10 rows starting every
 // P / 2 rows) and stops after the first band at whose end more than P / 2 samples were committed.
 class HairScans {
  public:
-  HairScans(const HairModelInput& input, const std::int32_t* skinWeights, const StopTest& stop)
-      : in_(input), weights_(skinWeights), stop_(stop), key_(input.blueLogic ? 2 : 1), other_(3 - key_) {}
+  HairScans(const HairModelInput& input, const std::int32_t* samples, const std::int32_t* skinWeights,
+            const StopTest& stop)
+      : in_(input), samples_(samples), weights_(skinWeights), stop_(stop) {}
 
   // False when stop ended it early.
   bool run() {
@@ -101,14 +132,10 @@ class HairScans {
   // One sample at (x, y); true when the run was committed and the scan leaves the line.
   bool visit(int x, int y) {
     const std::size_t i = std::size_t(y) * std::size_t(in_.width) + std::size_t(x);
-    const std::uint8_t* p = in_.foreground + i * 4;
-    int r = p[0], k = p[key_], o = p[other_];
-    const WorkingColor& b = in_.backdrop;
-    if (std::sqrt((r - b.r) * (r - b.r) + (k - b.k) * (k - b.k) + (o - b.o) * (o - b.o)) < kBackdropDistance)
-      return false;
-    const bool pale = rgb_to_hsv(r, k, o).saturation < 0.3;
-    if ((r >= k + 10 && k >= o + 5) || r + k + o < 60 || pale) {
-      if (pale && (k > r || k > o)) k = o = r;
+    const std::int32_t sample = samples_[i];
+    if (sample == kIgnored) return false;
+    if (sample & kHairLike) {
+      const int r = sample >> 16 & 255, k = sample >> 8 & 255, o = sample & 255;
       const std::size_t level = std::size_t(r);
       if (run_.count[level] == 0) touched_.push_back(r);
       run_.red[level] += r, run_.key[level] += k, run_.other[level] += o, run_.count[level] += 1;
@@ -126,9 +153,9 @@ class HairScans {
   }
 
   const HairModelInput& in_;
+  const std::int32_t* samples_;
   const std::int32_t* weights_;
   const StopTest& stop_;
-  const int key_, other_;
   LevelSums run_;
   std::vector<int> touched_;  // the levels the run holds
   int runCount_ = 0;
@@ -288,7 +315,9 @@ HairModelResult hairColorModel(SkinModel& model, const HairModelInput& in, std::
   // The weights plane ends as the skin map; the blurred weights themselves are not used.
   if (!blurSkinWeights(weights.get(), second.get(), w, h, stop)) return result;
   if (in.automatic) {
-    HairScans scans(in, weights.get(), stop);
+    // The second plane is free until the bitmap: it holds the samples meanwhile.
+    if (!classifySamples(in, second.get(), stop)) return result;
+    HairScans scans(in, second.get(), weights.get(), stop);
     if (!scans.run()) return result;
     result.bins = hairBins(scans.histograms);
   }
