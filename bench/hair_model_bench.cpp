@@ -47,7 +47,9 @@ void BM_ComputeHairColor(benchmark::State& state) {
                          seconds * 1e3 / double(state.iterations()));
 }
 
-BENCHMARK(BM_ComputeHairColor)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });
+BENCHMARK(BM_ComputeHairColor)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::threadRuns(b, "case", {0});
+});
 
 }  // namespace
 }  // namespace plovik

@@ -27,12 +27,14 @@ const std::vector<std::uint8_t>& scene() {
     const QImage image = testimages::scene(kWidth, kHeight, 7).convertToFormat(QImage::Format_RGBA8888);
     std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4);
     for (int y = 0; y < kHeight; ++y)
-      std::memcpy(bytes.data() + std::size_t(y) * kWidth * 4, image.constScanLine(y), std::size_t(kWidth) * 4);
+      std::memcpy(bytes.data() + std::size_t(y) * kWidth * 4, image.constScanLine(y),
+                  std::size_t(kWidth) * 4);
     std::mt19937 random(5);
     for (int n = 0; n < kLights; ++n) {
       const int x0 = int(random() % (kWidth - kLightSide)), y0 = int(random() % (kHeight - kLightSide));
       for (int y = y0; y < y0 + kLightSide; ++y)
-        std::memset(bytes.data() + (std::size_t(y) * kWidth + std::size_t(x0)) * 4, 255, std::size_t(kLightSide) * 4);
+        std::memset(bytes.data() + (std::size_t(y) * kWidth + std::size_t(x0)) * 4, 255,
+                    std::size_t(kLightSide) * 4);
     }
     return bytes;
   }();
@@ -55,7 +57,8 @@ void BM_StarFilter(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   omp_set_num_threads(before);
-  bench::reportPixelRate(state, 0, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
+  bench::reportPixelRate(state, 0, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
 }
 
 BENCHMARK(BM_StarFilter)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });
@@ -63,4 +66,6 @@ BENCHMARK(BM_StarFilter)->Apply([](benchmark::internal::Benchmark* b) { bench::t
 }  // namespace
 }  // namespace plovik
 
-int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv, [] { plovik::scene(); }); }
+int main(int argc, char** argv) {
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::scene(); });
+}

@@ -259,7 +259,8 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
 
 void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, double factor) {
   if (plane == nullptr || width <= 0 || height <= 0) return;
-  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow) std::uint8_t[elementCount(width, height, 1)]);
+  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
+                                                    std::uint8_t[elementCount(width, height, 1)]);
   if (!working) {
     std::fputs("Memory not allocated!\n", stderr);
     return;
@@ -274,7 +275,9 @@ void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, doub
   parallel_rows(columnBlocks(width), [&](int block) {
     const int x0 = block * kColumnBlock;
     weightedLines<1, 1>(work + x0, width, height, std::min(kColumnBlock, width - x0), kernel,
-                        [&](int y, int i, const std::uint8_t* level) { plane[std::ptrdiff_t(y) * width + x0 + i] = *level; });
+                        [&](int y, int i, const std::uint8_t* level) {
+                          plane[std::ptrdiff_t(y) * width + x0 + i] = *level;
+                        });
   });
 }
 

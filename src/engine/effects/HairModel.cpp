@@ -43,7 +43,8 @@ bool classifySamples(const HairModelInput& in, std::int32_t* samples, const Stop
         for (int x = 0; x < in.width; ++x, p += 4) {
           int r = p[0], k = p[key], o = p[other];
           std::int32_t& sample = samples[start + std::size_t(x)];
-          if (std::sqrt((r - b.r) * (r - b.r) + (k - b.k) * (k - b.k) + (o - b.o) * (o - b.o)) < kBackdropDistance) {
+          if (std::sqrt((r - b.r) * (r - b.r) + (k - b.k) * (k - b.k) + (o - b.o) * (o - b.o)) <
+              kBackdropDistance) {
             sample = kIgnored;
             continue;
           }
@@ -145,7 +146,8 @@ class HairScans {
     if (std::uint8_t(weights_[i]) < 128 || runCount_ < kRunLength) return false;
     for (const int level : touched_) {
       const std::size_t l = std::size_t(level);
-      histograms.red[l] += run_.red[l], histograms.key[l] += run_.key[l], histograms.other[l] += run_.other[l];
+      histograms.red[l] += run_.red[l], histograms.key[l] += run_.key[l],
+          histograms.other[l] += run_.other[l];
       histograms.count[l] += run_.count[l];
       total_ += run_.count[l];
     }
@@ -185,10 +187,11 @@ HairBins hairBins(LevelSums& sums) {
     }
     sums.count[best] = 0;
     const HairColor colour{int(sums.red[best]), int(sums.key[best]), int(sums.other[best])};
-    const auto near = std::find_if(bins.colours.begin(), bins.colours.begin() + bins.count, [&](const HairColor& c) {
-      const double dr = colour.red - c.red, dk = colour.green - c.green, dOther = colour.blue - c.blue;
-      return std::sqrt(dr * dr + dk * dk + dOther * dOther) < kSameBin;
-    });
+    const auto near =
+        std::find_if(bins.colours.begin(), bins.colours.begin() + bins.count, [&](const HairColor& c) {
+          const double dr = colour.red - c.red, dk = colour.green - c.green, dOther = colour.blue - c.blue;
+          return std::sqrt(dr * dr + dk * dk + dOther * dOther) < kSameBin;
+        });
     if (near != bins.colours.begin() + bins.count) {
       if (colour.red > near->red) *near = colour;
       continue;
@@ -230,7 +233,8 @@ SkinTolerance hairSkinTolerance() {
   return tolerance;
 }
 
-bool hairDetectBitmap(const HairModelInput& in, std::int32_t* levels, std::uint8_t* detect, const StopTest& stop) {
+bool hairDetectBitmap(const HairModelInput& in, std::int32_t* levels, std::uint8_t* detect,
+                      const StopTest& stop) {
   const int w = in.width, h = in.height;
   const std::size_t key = in.blueLogic ? 2 : 1, other = 3 - key;
   const double backdrop = in.backdrop.k;
@@ -267,7 +271,8 @@ bool hairDetectBitmap(const HairModelInput& in, std::int32_t* levels, std::uint8
           int reference = int(0.3 * p[0] + 0.3 * p[key] + 0.3 * p[other]);
           std::int64_t sum = 0;
           int count = 0;
-          const bool inside = x >= kSpiralRings && x < w - kSpiralRings && y >= kSpiralRings && y < h - kSpiralRings;
+          const bool inside =
+              x >= kSpiralRings && x < w - kSpiralRings && y >= kSpiralRings && y < h - kSpiralRings;
           for (std::size_t s = 0; s < steps.size(); ++s) {
             std::int32_t v;
             if (inside) {

@@ -18,7 +18,9 @@ constexpr double kRadiansPerDegree = 0.0174533;
 // The mask blur's factor.
 constexpr double kMaskBlurFactor = 0.03;
 
-std::size_t at(int row, int column, int width) { return std::size_t(row) * std::size_t(width) + std::size_t(column); }
+std::size_t at(int row, int column, int width) {
+  return std::size_t(row) * std::size_t(width) + std::size_t(column);
+}
 
 // Copies the pixels into the source copy and gives the levels the mask blur works on: 255 where the
 // brightness exceeds 3 T, else 0.
@@ -28,7 +30,8 @@ void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* source, std::uint
     const std::size_t start = at(y, 0, width);
     const std::uint8_t* p = pixels + start * 4;
     std::memcpy(source + start * 4, p, std::size_t(width) * 4);
-    for (int x = 0; x < width; ++x, p += 4) levels[start + std::size_t(x)] = p[0] + p[1] + p[2] > 3 * threshold ? 255 : 0;
+    for (int x = 0; x < width; ++x, p += 4)
+      levels[start + std::size_t(x)] = p[0] + p[1] + p[2] > 3 * threshold ? 255 : 0;
   });
 }
 
@@ -60,7 +63,8 @@ bool markBoundaries(const std::uint8_t* levels, std::uint8_t* mask, int width, i
 
 // The green cross over a found spot: along the centre row and the row below it, down the centre column
 // and the column right of it.
-void drawCross(std::uint8_t* mask, int width, int height, const StarBox& box, int centreColumn, int centreRow) {
+void drawCross(std::uint8_t* mask, int width, int height, const StarBox& box, int centreColumn,
+               int centreRow) {
   for (int row = centreRow; row <= std::min(centreRow + 1, height - 1); ++row)
     for (int x = box.minColumn; x < box.maxColumn; ++x) mask[at(row, x, width)] = kStarCross;
   for (int column = centreColumn; column <= std::min(centreColumn + 1, width - 1); ++column)
@@ -68,7 +72,8 @@ void drawCross(std::uint8_t* mask, int width, int height, const StarBox& box, in
 }
 
 // The colours the mask is shown in, by code.
-constexpr std::uint8_t kMaskColours[][3] = {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 0, 0}, {0, 255, 0}};
+constexpr std::uint8_t kMaskColours[][3] = {
+    {0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 0, 0}, {0, 255, 0}};
 
 }  // namespace
 

@@ -65,17 +65,17 @@ bool CheckForStar(int row, int column, int width, int height, std::uint8_t* mask
 // Plots the point (x, y) of a ray, in ray coordinates (a ray points down at angle 0), rotated once for
 // each ray about the centre, blended over the source with opacity alpha (0-255) in
 // colour; a pixel is written only when its red, green and blue all grow.
-void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const StarCanvas& canvas,
-                    double x, double y, const std::uint8_t colour[3], int alpha);
+void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const StarCanvas& canvas, double x,
+                    double y, const std::uint8_t colour[3], int alpha);
 
 // Plots the points of the line from (x0, y0) to (x1, y1), at steps of 1 along its longer extent.
-void DrawStarLine(const StarRays& rays, int centreColumn, int centreRow, const StarCanvas& canvas,
-                  double x0, double y0, double x1, double y1, const std::uint8_t colour[3], int alpha);
+void DrawStarLine(const StarRays& rays, int centreColumn, int centreRow, const StarCanvas& canvas, double x0,
+                  double y0, double x1, double y1, const std::uint8_t colour[3], int alpha);
 
 // A star of the source's colour at the centre: rays of length `length` whose base width follows the spot
 // width, opaque at half strength on their axis and fading to their edges.
-void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColumn, int centreRow, const StarCanvas& canvas,
-              int length, int spotWidth);
+void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColumn, int centreRow,
+              const StarCanvas& canvas, int length, int spotWidth);
 
 // The filter on a buffer of width x height at dpi dots per inch (300 below 20). Returns false when stop
 // ended it early (the stars drawn so far stay) or when its scratch cannot be had ("Memory not

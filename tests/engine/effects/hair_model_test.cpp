@@ -69,7 +69,11 @@ const TextureCase kTextures[] = {
     // inside, 23 over the corner's 24 neighbours.
     {"DarkColumnPairs", [](int x, int) { return x % 4 < 2 ? kDark : kGreenBackdrop; }, 152, 184},
     // A subject colour offers nothing: its neighbours are only counted.
-    {"SkinOnly", [](int, int) { return Rgb{180, 128, 124}; }, 0, 0},
+    {"SkinOnly",
+     [](int, int) {
+       return Rgb{180, 128, 124};
+     },
+     0, 0},
 };
 
 class HairTexture : public ::testing::TestWithParam<TextureCase> {};
@@ -112,10 +116,20 @@ void PrintTo(const BinCase& c, std::ostream* os) { *os << c.name; }
 const BinCase kBins[] = {
     {"OneHairColour", kHeight, false, kGreenBackdrop, {90, 60, 30}, {90, 60, 30}, {{90, 60, 30}}},
     // The two levels are as often met and nearer than 15: the redder replaces the first found.
-    {"NearColoursMakeOneBinOfTheRedder", kHeight, false, kGreenBackdrop, {90, 60, 30}, {100, 62, 32},
+    {"NearColoursMakeOneBinOfTheRedder",
+     kHeight,
+     false,
+     kGreenBackdrop,
+     {90, 60, 30},
+     {100, 62, 32},
      {{100, 62, 32}}},
     // As often met and 37 apart: two bins, the lower red level first.
-    {"FarColoursMakeTwoBins", kHeight, false, kGreenBackdrop, {90, 60, 30}, {60, 40, 20},
+    {"FarColoursMakeTwoBins",
+     kHeight,
+     false,
+     kGreenBackdrop,
+     {90, 60, 30},
+     {60, 40, 20},
      {{60, 40, 20}, {90, 60, 30}}},
     // Under blue logic the key channel is blue: the bin holds red, blue and green.
     {"BlueLogic", kHeight, true, {40, 60, 180}, {90, 30, 60}, {90, 30, 60}, {{90, 60, 30}}},
@@ -150,8 +164,9 @@ TEST_P(HairBinsFound, AreTheMeanColoursOfHairAboveSkin) {
   ASSERT_TRUE(result.complete);
   ASSERT_TRUE(result.bins.has_value());
   EXPECT_EQ(result.bins->found, !c.bins.empty());
-  EXPECT_EQ(std::vector<HairColor>(result.bins->colours.begin(), result.bins->colours.begin() + result.bins->count),
-            c.bins);
+  EXPECT_EQ(
+      std::vector<HairColor>(result.bins->colours.begin(), result.bins->colours.begin() + result.bins->count),
+      c.bins);
   if (c.height == kHeight) {
     // The face colour comes from the skin although the user's setting is off.
     EXPECT_EQ(model.dFaceHue, 7);

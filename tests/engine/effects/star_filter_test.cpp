@@ -28,7 +28,9 @@ struct Picture {
     pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = std::uint8_t(alpha);
   }
-  std::uint8_t* at(int x, int y) { return pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4; }
+  std::uint8_t* at(int x, int y) {
+    return pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+  }
   Rgb rgb(int x, int y) {
     const std::uint8_t* p = at(x, y);
     return {p[0], p[1], p[2]};
@@ -37,7 +39,8 @@ struct Picture {
   void block(int x, int y, int size, Rgb colour = {255, 255, 255}) {
     for (int row = y; row < y + size; ++row)
       for (int column = x; column < x + size; ++column)
-        for (int c = 0; c < 3; ++c) at(column, row)[c] = std::uint8_t(std::min<int>(colour[std::size_t(c)], at(column, row)[3]));
+        for (int c = 0; c < 3; ++c)
+          at(column, row)[c] = std::uint8_t(std::min<int>(colour[std::size_t(c)], at(column, row)[3]));
   }
 };
 
@@ -124,10 +127,15 @@ TEST(StarFilter, ShowsTheSelectedSpots) {
   const Rgb white{255, 255, 255}, red{255, 0, 0}, green{0, 255, 0}, black{0, 0, 0};
   for (int y = 38; y <= 46; ++y) {
     for (int x = 38; x <= 46; ++x) {
-      const bool ring = (x >= 39 && x <= 45 && y >= 39 && y <= 45) && !(x >= 40 && x <= 44 && y >= 40 && y <= 44);
+      const bool ring =
+          (x >= 39 && x <= 45 && y >= 39 && y <= 45) && !(x >= 40 && x <= 44 && y >= 40 && y <= 44);
       const bool corner = (x == 39 || x == 45) && (y == 39 || y == 45);
-      const bool cross = ((y == 42 || y == 43) && x >= 39 && x <= 44) || ((x == 42 || x == 43) && y >= 39 && y <= 44);
-      const Rgb expected = cross ? green : ring && !corner ? red : ring || x < 39 || x > 45 || y < 39 || y > 45 ? black : white;
+      const bool cross =
+          ((y == 42 || y == 43) && x >= 39 && x <= 44) || ((x == 42 || x == 43) && y >= 39 && y <= 44);
+      const Rgb expected = cross                                          ? green
+                           : ring && !corner                              ? red
+                           : ring || x < 39 || x > 45 || y < 39 || y > 45 ? black
+                                                                          : white;
       EXPECT_EQ(p.rgb(x, y), expected) << x << ',' << y;
     }
   }
@@ -219,7 +227,8 @@ TEST(StarFilterStage, UsesTheBufferAndDpiOfItsResolution) {
   si->iStarFilterWidth = s.width, si->iStarFilterSize = s.size, si->iStarFilterNumberOfPoints = s.points;
   si->iStarFilterStartingAngle = s.angle;
   const Picture spot = oneSpot();
-  for (PixelBuffer* buffer : {si->pCombinedBitmapInfo->pBitmapData.get(), si->pCombinedBitmapInfo->pBitmapDataLowRes.get()})
+  for (PixelBuffer* buffer :
+       {si->pCombinedBitmapInfo->pBitmapData.get(), si->pCombinedBitmapInfo->pBitmapDataLowRes.get()})
     std::copy(spot.pixels.begin(), spot.pixels.end(), buffer->data());
   EngineOperations operations;
   PassContext context{*si};
