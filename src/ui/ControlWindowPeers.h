@@ -7,8 +7,12 @@
 #include <QPointer>
 
 #include "ui/BatchPage.h"
+#include "ui/ScaleView.h"
+#include "ui/TextScaleView.h"
 
 namespace plovik {
+
+class FileDialogs;
 
 class ControlWindowPeers {
  public:
@@ -16,6 +20,11 @@ class ControlWindowPeers {
 
   // The batch tab of the batch and event page.
   QPointer<BatchPage> batchPage;
+  // The scale page's and the label page's placement miniatures.
+  QPointer<ScaleView> scaleView;
+  QPointer<TextScaleView> textScaleView;
+  // The application's file panels (not owned); the settings tab's pickers do nothing without them.
+  FileDialogs* fileDialogs = nullptr;
 
   // The brush editor of the main image view.
   virtual bool isEditorOpen() const { return false; }
@@ -33,9 +42,14 @@ class ControlWindowPeers {
   virtual void updateUIForColorOverlayPanel() {}
 
   // The scale page's and the label page's miniatures: refit to a new output size.
-  virtual void imageSizeChange() {}
+  virtual void imageSizeChange() {
+    if (scaleView) scaleView->imageSizeChange();
+    if (textScaleView) textScaleView->imageSizeChange();
+  }
   // The scale page's miniature: redraw the placements.
-  virtual void redrawScaleView() {}
+  virtual void redrawScaleView() {
+    if (scaleView) scaleView->update();
+  }
 };
 
 }  // namespace plovik
