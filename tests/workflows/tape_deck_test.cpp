@@ -5,8 +5,12 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 
+#include "engine/IdleSteps.h"
+#include "model/SystemInfo.h"
 #include "support/Files.h"
+#include "support/PumpEvents.h"
 #include "support/TempHome.h"
 #include "workflows/TapeDeckFileSelector.h"
 
@@ -268,6 +272,46 @@ TEST_F(TapeDeckTest, AnUnreadablePhotoIsReadOnceUntilItChanges) {
   EXPECT_EQ(view.captions(), (std::vector<std::string>{"1/3", "2/3", "3/3", "", ""}));
   EXPECT_TRUE(view.drawn[2].image);
   EXPECT_EQ(reads.of(photoName(1)), 1);
+}
+
+}  // namespace
+}  // namespace plovik
+
+namespace plovik {
+namespace {
+
+// The worker's idle cycle rescans the foreground strip on the main thread, and only while the batch
+// and event tab shows.
+TEST(TapeDeckIdleStep, TheWorkerRescansThroughTheMainThreadWhileTheTabShows) {
+  test::TempHome home;
+  const fs::path shots = home.root() / "shots";
+  fs::create_directories(shots);
+  TapeDeckFileSelector selector;
+  RecordingView view;
+  selector.setView(&view);
+  selector.updateFolder(shots.string());
+  IdleSteps steps;
+  selector.registerIdleStep(steps);
+  SystemInfo composition;
+  writeJpeg(shots / "IMG_0001.JPG");
+
+  const auto runOnWorker = [&] {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      steps.run(composition);
+      done = true;
+    });
+    const bool finished = test::pumpUntil([&] { return done.load(); });
+    worker.join();
+    return finished;
+  };
+  composition.bEventModeShowing = false;
+  ASSERT_TRUE(runOnWorker());
+  EXPECT_EQ(selector.iNumberOfImages, 0);
+  composition.bEventModeShowing = true;
+  ASSERT_TRUE(runOnWorker());
+  EXPECT_EQ(selector.iNumberOfImages, 1);
+  EXPECT_EQ(view.captions()[0], "1/1");
 }
 
 }  // namespace
