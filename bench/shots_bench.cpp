@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "PrintPages.h"
 #include "model/PLVInfo.h"
 #include "model/SystemInfo.h"
 #include "support/TestImages.h"
@@ -77,21 +78,6 @@ class TakingSink final : public plovik::PrintSink {
   int pages = 0;
 };
 
-plovik::PrinterPage letterWithFourSlots() {
-  plovik::PrinterPage page;
-  page.sPageTitle = "Letter 4 x 4x5";
-  page.iPageWidth = 850;
-  page.iPageHeight = 1100;
-  for (const auto& [x, y] : {std::pair{25, 25}, std::pair{425, 25}, std::pair{25, 575}, std::pair{425, 575}}) {
-    plovik::PrinterPageImage& slot = page.oPrinterPageImages[static_cast<std::size_t>(page.iPrinterPageImageCount++)];
-    slot.iX = x;
-    slot.iY = y;
-    slot.iWidth = 400;
-    slot.iHeight = 500;
-  }
-  return page;
-}
-
 // The part of a batch print that decodes the photo: whole, and at the size the slots draw it.
 void BM_PrintDecodeWhole(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(plovik::decodePrintPicture(photos.front()).constBits());
@@ -99,7 +85,7 @@ void BM_PrintDecodeWhole(benchmark::State& state) {
 BENCHMARK(BM_PrintDecodeWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PrintDecodeForSlots(benchmark::State& state) {
-  const plovik::PrinterPage page = letterWithFourSlots();
+  const plovik::PrinterPage page = plovik::bench::letterWithFourSlots();
   for (auto _ : state) benchmark::DoNotOptimize(plovik::decodePrintPicture(photos.front(), page).constBits());
 }
 BENCHMARK(BM_PrintDecodeForSlots)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -109,7 +95,7 @@ BENCHMARK(BM_PrintDecodeForSlots)->Unit(benchmark::kMillisecond)->UseRealTime();
 // add up to half a second of waiting to each photo.
 void BM_BatchPrintNewPhoto(benchmark::State& state) {
   plovik::SystemInfo composition;
-  composition.oPrinterPages[0] = letterWithFourSlots();
+  composition.oPrinterPages[0] = plovik::bench::letterWithFourSlots();
   composition.iPrinterPageCount = 1;
   composition.iEventPrintCount = 1;
   plovik::PLVInfo& settings = *composition.oPLVInfo;

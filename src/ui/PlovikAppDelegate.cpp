@@ -25,6 +25,7 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 }
 
 PlovikAppDelegate::~PlovikAppDelegate() {
+  foregroundSelector_.closeIdleStep();
   worker_->stop();
   worker_->attachHost(nullptr);
   if (batchPrinter_) {
