@@ -11,6 +11,8 @@
 #include "ui/ScaleView.h"
 #include "ui/TextScaleView.h"
 #include "ui/editor/BrushPanel.h"
+#include "ui/print/BatchPrintPage.h"
+#include "workflows/TapeDeckFileSelector.h"
 
 namespace plovik {
 
@@ -22,6 +24,11 @@ class ControlWindowPeers {
 
   // The batch tab of the batch and event page.
   QPointer<BatchPage> batchPage;
+  // The batch-print tab of the same page.
+  QPointer<BatchPrintPage> batchPrintPage;
+  // The event shot strips' selectors: new shots and backgrounds. They live as long as the application.
+  TapeDeckFileSelector* foregroundSelector = nullptr;
+  TapeDeckFileSelector* backgroundSelector = nullptr;
   // The scale page's and the label page's placement miniatures.
   QPointer<ScaleView> scaleView;
   QPointer<TextScaleView> textScaleView;
@@ -49,6 +56,7 @@ class ControlWindowPeers {
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();
+    if (batchPrintPage) batchPrintPage->ShowBatchPrintStatus();
   }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}
