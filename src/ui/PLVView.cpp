@@ -33,6 +33,21 @@ QSizeF PLVView::containerSize() const {
   return container ? QSizeF(container->size()) : QSizeF();
 }
 
+namespace {
+
+void titleWindowHidingUndo(QWidget* view, const char* title) {
+  QWidget* window = view->window();
+  window->setWindowTitle(QString::fromLatin1(title));
+  for (const char* name : {"UndoButton", "RedoButton"})
+    if (auto* button = window->findChild<QWidget*>(QString::fromLatin1(name))) button->hide();
+}
+
+}  // namespace
+
+void PLVView::EnterEventMode() { titleWindowHidingUndo(this, "Main Window - Event Mode"); }
+
+void PLVView::EnterAdjustMode() { titleWindowHidingUndo(this, "Main Window - Adjust/Load Mode"); }
+
 void PLVView::setZoomHome() {
   const QSizeF window = containerSize();
   const auto geometry =

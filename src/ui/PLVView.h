@@ -43,6 +43,11 @@ class PLVView : public QWidget {
 
   void setZoomHome();
   void setZoomMagnify();
+
+  // The window's titles for event mode, and for the adjust mode it returns to; the editor's Undo and
+  // Redo buttons are hidden in both.
+  void EnterEventMode();
+  void EnterAdjustMode();
   // The window was resized: refit unless magnified.
   void windowDidResize();
   double zoom() const { return dZoom; }
