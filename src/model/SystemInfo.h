@@ -88,8 +88,10 @@ class SystemInfo {
   bool buffersMatchOutputSize() const;
 
   // Project file (".plv"): writes the whole composition, replacing any file at path. Objects a load
-  // left for adoption are not yet part of it. Returns false (logged) when the file was not written.
-  bool saveImageStateToXML(const std::string& path) const;
+  // left for adoption are not yet part of it, unless includePending: then the file holds the
+  // composition as the rendering thread's next adoption will leave it. Returns false (logged) when
+  // the file was not written.
+  bool saveImageStateToXML(const std::string& path, bool includePending = false) const;
   // Reads a project in one of the ImageStateLoadMode modes; any other mode acts as
   // kLoadAllButBackground. Settings and layers change at once; labels, textures, frames, the output
   // size, the free-label count and the selections wait for adoptPendingObjects, so a running pass never

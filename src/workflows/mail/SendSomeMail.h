@@ -21,6 +21,8 @@ struct PLVInfo;
 // What one send needs besides the account.
 struct MailRequest {
   std::string to, subject, body, attachmentPath;
+  // The attachment's name in the message; empty: the file's own name.
+  std::string attachmentName;
 };
 
 // The account a send uses, from the settings: the user's (password from the credential store) or, with
