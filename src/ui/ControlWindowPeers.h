@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include "ui/BatchPage.h"
+#include "ui/print/BatchPrintPage.h"
+#include "workflows/TapeDeckFileSelector.h"
 
 namespace plovik {
 
@@ -16,6 +18,11 @@ class ControlWindowPeers {
 
   // The batch tab of the batch and event page.
   QPointer<BatchPage> batchPage;
+  // The batch-print tab of the same page.
+  QPointer<BatchPrintPage> batchPrintPage;
+  // The event shot strips' selectors: new shots and backgrounds. They live as long as the application.
+  TapeDeckFileSelector* foregroundSelector = nullptr;
+  TapeDeckFileSelector* backgroundSelector = nullptr;
 
   // The brush editor of the main image view.
   virtual bool isEditorOpen() const { return false; }
@@ -28,6 +35,7 @@ class ControlWindowPeers {
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();
+    if (batchPrintPage) batchPrintPage->ShowBatchPrintStatus();
   }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}

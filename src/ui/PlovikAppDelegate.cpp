@@ -9,6 +9,7 @@
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
 #include "ui/mail/DeliveryPage.h"
+#include "ui/print/BatchPrintPage.h"
 #include "ui_ControlPickerWindow.h"
 #include "workflows/print/TemplatePrint.h"
 
@@ -26,6 +27,10 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 PlovikAppDelegate::~PlovikAppDelegate() {
   worker_->stop();
   worker_->attachHost(nullptr);
+  if (batchPrinter_) {
+    batchPrinter_->stop();
+    batchPrinter_->join();
+  }
   if (mainWindow_) mainWindow_->mainView()->setPanels(nullptr);
 }
 
@@ -51,6 +56,19 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
   mail_ = std::make_unique<SendSomeMail>(si, loadDeliveryConfiguration());
   batchLayout->addWidget(new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab));
+  batchPrinter_ = std::make_unique<BatchPrinter>(si, *printSink_);
+  auto* batchPrintPage = new BatchPrintPage(*batchPrinter_, batchTab);
+  batchLayout->addWidget(batchPrintPage);
+  peers_.batchPrintPage = batchPrintPage;
+  // The event shot browsers; the event tab places their strips.
+  const PLVInfo& settings = *si.oPLVInfo;
+  foregroundSelector_.updateFolder(settings.sEventModeForegroundFolder);
+  foregroundSelector_.setOutputFolder(settings.sEventModeOutputFolder);
+  foregroundSelector_.updateUI();
+  foregroundSelector_.registerIdleStep(idleSteps_);
+  backgroundSelector_.updateFolder(settings.sEventModeBackgroundVertFolder);
+  peers_.foregroundSelector = &foregroundSelector_;
+  peers_.backgroundSelector = &backgroundSelector_;
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
