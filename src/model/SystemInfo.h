@@ -68,6 +68,8 @@ class SystemInfo {
 
   // A copy of sImageSizeName, which the rendering thread may change.
   std::string imageSizeName() const { return sharedCopy(sImageSizeName); }
+  // The size name the composition will have once the rendering thread adopted the last load's size.
+  std::string newestImageSizeName() const;
 
   // Output size and layer buffers, on the thread that renders the composition. ChangeImageSize
   // derives the sizes from the selected size entry and reallocates every layer's buffers; an entry

@@ -167,6 +167,11 @@ int SystemInfo::sizeIndexFor(const std::string& name, int fileIndex) const {
   return count > 0 ? 0 : -1;
 }
 
+std::string SystemInfo::newestImageSizeName() const {
+  std::lock_guard lock(settingsMutex());
+  return pending_.outputSize ? pending_.outputSize->sImageSizeName : sImageSizeName;
+}
+
 void SystemInfo::adoptPendingObjects() {
   std::lock_guard lock(settingsMutex());
   PendingProject adopted = std::exchange(pending_, PendingProject{});

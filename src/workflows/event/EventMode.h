@@ -111,6 +111,8 @@ class EventMode {
   void stop();
   // Main thread: the settings the next job uses.
   void updateSettings(const EventSettings& settings);
+  // Main thread, before any start: where the thread reports (may be null).
+  void setStatus(EventStatusSink* status) { status_ = status; }
   // Whether the thread of the last start has ended (true before any start).
   bool ended() const { return ended_.load(); }
   // Stops the thread, giving up any render or text layout in progress, and joins it.

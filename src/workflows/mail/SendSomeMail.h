@@ -61,12 +61,12 @@ class SendSomeMail {
   bool sendEventMail(const std::string& attachmentPath, const std::string& address);
 
   const DeliveryConfiguration& configuration() const { return configuration_; }
+  // Main thread: the account of the composition's settings, as a send started now would use it.
+  MailSetup currentSetup() const;
   // A further trusted certificate file for every send (tests' own authority).
   void setCertificateAuthorityFile(std::string path) { caFile_ = std::move(path); }
 
  private:
-  MailSetup currentSetup() const;
-
   SystemInfo& composition_;
   DeliveryConfiguration configuration_;
   std::string caFile_;
