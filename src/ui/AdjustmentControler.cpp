@@ -14,6 +14,7 @@
 #include "ui/ControlWindowPeers.h"
 #include "ui/OutputSizeChoice.h"
 #include "ui/PageScrollArea.h"
+#include "ui/ScaleView.h"
 #include "ui/WindowPlacement.h"
 #include "ui_ControlPickerWindow.h"
 
@@ -32,6 +33,9 @@ AdjustmentControler::AdjustmentControler()
     : self_(this), myWindow(std::make_unique<QWidget>()), ui_(std::make_unique<Ui::ControlPickerWindow>()) {
   ui_->setupUi(myWindow.get());
   pages_ = new AdjustmentPages(this);
+  scaleView_ = new ScaleView;
+  scaleView_->setObjectName("scaleView");
+  pages_->setScaleView(scaleView_);
   QStackedWidget* tabs = ui_->AdjustmentTabView;
   for (int item = 0; item < kAdjustmentItemCount; ++item) {
     QWidget* placeholder = tabs->widget(item);
@@ -85,11 +89,13 @@ void AdjustmentControler::setSystemInfo(SystemInfo& composition) {
   const bool first = pMySystemInfo == nullptr;
   pMySystemInfo = &composition;
   updateComboBoxImageSize();
+  scaleView_->setSystemInfo(composition);
   placeWindow(availableArea(*myWindow));
   iSelectedPrinterTemplate = 0;
   composition.pSaveButton = this;
   pages_->setSystemInfo(composition);
   if (first) connectActions();
+  updateSettingsUI();
   UpdateAllUI();
 }
 
@@ -124,6 +130,7 @@ void AdjustmentControler::connectActions() {
   connect(ui.comboBoxImageSizes, &QComboBox::activated, this, &AdjustmentControler::comboBoxImageSizeChange);
   connect(pages_->keyingManualPage()->plvSaveOption(), &QAbstractButton::clicked, this,
           &AdjustmentControler::clickedSettingsStartupPLVFileSave);
+  connectSettingsActions();
 }
 
 void AdjustmentControler::setPeers(ControlWindowPeers* peers) {
@@ -359,12 +366,6 @@ void AdjustmentControler::comboBoxImageSizeChange() {
   if (!chooseOutputSize(*pMySystemInfo, ui_->comboBoxImageSizes->currentIndex())) return;
   if (peers_ != nullptr) peers_->imageSizeChange();
   pMySystemInfo->StartUpdate();
-}
-
-void AdjustmentControler::clickedSettingsStartupPLVFileSave() {
-  PLVInfo& settings = *pMySystemInfo->oPLVInfo;
-  settings.bAutoPLVSave = pages_->keyingManualPage()->plvSaveOption()->isChecked();
-  settings.SavePLVFile();
 }
 
 std::unique_ptr<AdjustmentControler> createControlWindow(SystemInfo& composition) {

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "model/PLVInfo.h"
 #include "model/SaveButton.h"
 #include "ui/AdjustmentPages.h"
 
 class QAbstractButton;
+class QLineEdit;
 class QRect;
 class QWidget;
 
@@ -28,6 +30,7 @@ namespace plovik {
 
 class SystemInfo;
 class ControlWindowPeers;
+class ScaleView;
 
 // Features whose work is not built yet. Their buttons and menu entries stay disabled, never clickable
 // and silent, until their switch is turned on; a pass end then enables them as the pass rule says.
@@ -58,6 +61,10 @@ class AdjustmentControler : public QObject, public SaveButton {
   void updateComboBoxImageSize();
   // The layer and keying pages of the adjust tab.
   AdjustmentPages& pages() const { return *pages_; }
+  // The scale page's placement miniature (outlet scaleView).
+  ScaleView& scaleView() const { return *scaleView_; }
+  // The settings tab shows the start-up files, the gallery folder and the save-name prefix.
+  void updateSettingsUI();
   // Any thread: shows the active layer's scale once the main thread gets to it.
   void updateScaleUI();
 
@@ -96,6 +103,17 @@ class AdjustmentControler : public QObject, public SaveButton {
   void comboBoxImageSizeChange();
   // The project-save option: bAutoPLVSave from checkboxPLVSaveOption, then the settings file is saved.
   void clickedSettingsStartupPLVFileSave();
+  // The settings tab. The pickers store a choice, save the settings and show them; a cancelled picker
+  // changes nothing. A new start-up file takes effect at the next start.
+  void clickedSettingsForegroundFile();
+  void clickedSettingsBackgroundFile();
+  void clickedSettingsStartupPLVFile();
+  void clickedSettingsPickDirectory();
+  void clickedSettingsPrefixChanged();
+  // Every edit of a text field: the prefix is stored and saved at each keystroke.
+  void controlTextDidChange(QLineEdit* field);
+  void AdvancedHairProcessingClicked();
+  void AVPShadowRemovalClicked();
 
  private:
   struct SwitchedControl {
@@ -105,6 +123,11 @@ class AdjustmentControler : public QObject, public SaveButton {
   };
 
   void connectActions();
+  void connectSettingsActions();
+  // A start-up file picker titled title, starting at and storing into setting.
+  void pickStartupFile(const char* title, std::string PLVInfo::*setting);
+  // Saves the settings file; a file that cannot be written is told once, until a save succeeds.
+  void saveSettings();
   void wrapPagesInScrollArea();
   void applyControlStates();
   // After the active layer changed: the pages that show the active layer.
@@ -117,12 +140,15 @@ class AdjustmentControler : public QObject, public SaveButton {
   std::unique_ptr<Ui::ControlPickerWindow> ui_;
   // Owned by the window's adjustment tab view once inserted; the object itself is this one's child.
   AdjustmentPages* pages_ = nullptr;
+  // Owned by the scale page once placed there.
+  ScaleView* scaleView_ = nullptr;
   SystemInfo* pMySystemInfo = nullptr;
   ControlWindowPeers* peers_ = nullptr;
   int iSelectedPrinterTemplate = 0;
   std::vector<SwitchedControl> switched_;
   std::array<bool, kFeatureCount> featureOn_{};
   bool passRunning_ = false;
+  bool settingsSaveFailed_ = false;
 };
 
 // Builds the control window for composition, shows it at the top right of the screen and returns its

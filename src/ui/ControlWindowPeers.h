@@ -10,8 +10,12 @@
 #include "ui/EventPage.h"
 #include "ui/print/BatchPrintPage.h"
 #include "workflows/TapeDeckFileSelector.h"
+#include "ui/ScaleView.h"
+#include "ui/TextScaleView.h"
 
 namespace plovik {
+
+class FileDialogs;
 
 class ControlWindowPeers {
  public:
@@ -26,6 +30,11 @@ class ControlWindowPeers {
   // The event shot strips' selectors: new shots and backgrounds. They live as long as the application.
   TapeDeckFileSelector* foregroundSelector = nullptr;
   TapeDeckFileSelector* backgroundSelector = nullptr;
+  // The scale page's and the label page's placement miniatures.
+  QPointer<ScaleView> scaleView;
+  QPointer<TextScaleView> textScaleView;
+  // The application's file panels (not owned); the settings tab's pickers do nothing without them.
+  FileDialogs* fileDialogs = nullptr;
 
   // The brush editor of the main image view.
   virtual bool isEditorOpen() const { return false; }
@@ -45,9 +54,14 @@ class ControlWindowPeers {
   virtual void updateUIForColorOverlayPanel() {}
 
   // The scale page's and the label page's miniatures: refit to a new output size.
-  virtual void imageSizeChange() {}
+  virtual void imageSizeChange() {
+    if (scaleView) scaleView->imageSizeChange();
+    if (textScaleView) textScaleView->imageSizeChange();
+  }
   // The scale page's miniature: redraw the placements.
-  virtual void redrawScaleView() {}
+  virtual void redrawScaleView() {
+    if (scaleView) scaleView->update();
+  }
 };
 
 }  // namespace plovik

@@ -59,6 +59,8 @@ class PLVView : public QWidget {
   void OnTextSelectTimer();
 
   bool showsTextCursor() const { return bShowTextCursor; }
+  // Hides the selected label's frame (another control places the label now).
+  void hideTextFrame();
   int selectedFontIndex() const { return iSelectedFontIndex; }
   LabelFrame textFrame() const { return {iX1Text, iY1Text, iX2Text, iY2Text}; }
   int textShowCount() const { return iTextShowCount; }

@@ -118,6 +118,11 @@ void PLVView::selectLabel(int index) {
   textSelectTimer->start(kTextSelectTimerMs);
 }
 
+void PLVView::hideTextFrame() {
+  bShowTextCursor = false;
+  update();
+}
+
 void PLVView::OnTextSelectTimer() {
   if (--iTextShowCount > 0) return;
   bShowTextCursor = false;

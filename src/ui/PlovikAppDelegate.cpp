@@ -46,6 +46,12 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   controlWindow_->window()->setAttribute(Qt::WA_QuitOnClose, false);
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   scalePanel_.controller = controlWindow_.get();
+  scalePanel_.peers = &peers_;
+  // The placement miniatures; the label page's gets its composition here until its panel's controller
+  // exists.
+  peers_.scaleView = &controlWindow_->scaleView();
+  peers_.textScaleView = controlWindow_->ui().myTextScaleView;
+  peers_.textScaleView->setSystemInfo(si);
   // The batch runs in the worker's idle cycles; its page is the control window's batch tab.
   batch_ = std::make_unique<BatchController>(si);
   batch_->registerIdleStep(idleSteps_);
@@ -54,6 +60,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   auto* batchPage = new BatchPage(*batch_, batchTab);
   batchLayout->addWidget(batchPage);
   peers_.batchPage = batchPage;
+  // A settings file of the batch with another output size refits both miniatures.
+  QObject::connect(batchPage, &BatchPage::imageSizeChange, batchPage, [this] { peers_.imageSizeChange(); });
   // Printing and mail share the tab with the batch.
   printSink_ = std::make_unique<PrinterSink>();
   printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
@@ -106,6 +114,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
+  peers_.fileDialogs = dialogs_.get();
+  peers_.textScaleView->setMainView(mainWindow_->mainView());
   filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_);
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
   QMenuBar& menus = *mainWindow_->menuBar();

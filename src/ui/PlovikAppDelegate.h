@@ -52,12 +52,16 @@ class PlovikAppDelegate {
   MainViewController* mainViewController = nullptr;
 
  private:
-  // Placing with the mouse refreshes the control window's scale panel.
+  // Placing with the mouse refreshes the control window's scale panel and the label miniature.
   class ScalePanel final : public PlacementPanels {
    public:
     AdjustmentControler* controller = nullptr;
+    ControlWindowPeers* peers = nullptr;
     void updateScaleUI() override {
       if (controller) controller->updateScaleUI();
+    }
+    void redrawTextScaleView() override {
+      if (peers && peers->textScaleView) peers->textScaleView->update();
     }
   };
 

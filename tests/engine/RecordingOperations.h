@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/PassOperations.h"
+#include "engine/RenderPasses.h"
 #include "engine/WorkerHarness.h"
 
 namespace plovik::test {
@@ -63,6 +64,28 @@ class RecordingOperations : public PassOperations {
   }
 
   EventLog& log_;
+};
+
+// A worker running the real passes over recording operations for composition (given 2 x 2 buffers),
+// with the windows' requests in the same log. The caller starts it; it stops when this goes.
+struct RecordingPassWorker {
+  explicit RecordingPassWorker(SystemInfo& composition)
+      : worker(composition, view, passes, std::chrono::milliseconds(1)) {
+    giveBuffers(composition);
+    worker.attachIdleSteps(&idle);
+    worker.attachHost(&host);
+  }
+  ~RecordingPassWorker() { worker.stop(); }
+
+  Events nextStretch() { return takeStretch(log); }
+
+  EventLog log;
+  RecordingHost host{log};
+  RecordingOperations operations{log};
+  RenderPasses passes{operations};
+  RecordingIdleSteps idle{log};
+  ViewInput view;
+  Worker worker;
 };
 
 }  // namespace plovik::test

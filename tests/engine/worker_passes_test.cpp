@@ -12,25 +12,12 @@
 namespace plovik::test {
 namespace {
 
-// The worker running the real passes over recording stages, with the windows' requests in the same log.
-struct PassWorker {
-  PassWorker() {
-    giveBuffers(*composition);
-    worker.attachIdleSteps(&idle);
-    worker.attachHost(&host);
-  }
-  ~PassWorker() { worker.stop(); }
-
-  Events nextStretch() { return takeStretch(log); }
-
-  EventLog log;
-  RecordingHost host{log};
-  RecordingOperations operations{log};
-  RenderPasses passes{operations};
-  RecordingIdleSteps idle{log};
-  ViewInput view;
+// The worker running the real passes over recording stages, over a composition of its own.
+struct OwnComposition {
   std::unique_ptr<SystemInfo> composition = std::make_unique<SystemInfo>();
-  Worker worker{*composition, view, passes, std::chrono::milliseconds(1)};
+};
+struct PassWorker : OwnComposition, RecordingPassWorker {
+  PassWorker() : RecordingPassWorker(*composition) {}
 };
 
 const Events kPreview = {"combine:preview", "labels:combined:preview:Foreground",

@@ -239,9 +239,10 @@ TEST(Worker, WhileTheMouseIsDownItShowsTheBlendAndRunsNoPass) {
   harness.view.bMouseDown = false;
   ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "end:Save") == 1; }));
 
-  Events events = harness.log.snapshot();
-  events.resize(
-      static_cast<std::size_t>(std::find(events.begin(), events.end(), "end:Save") - events.begin()));
+  // Idle cycles logged before the request belong to the settled worker, not to the drag.
+  const Events logged = harness.log.snapshot();
+  const auto first = std::find_if(logged.begin(), logged.end(), [](const std::string& e) { return e != "idle"; });
+  const Events events(first, std::find(first, logged.end(), "end:Save"));
   EXPECT_EQ(count(events, "scale"), 1u);
   EXPECT_EQ(count(events, "preview"), 1u);
   EXPECT_EQ(count(events, "idle"), 0u);

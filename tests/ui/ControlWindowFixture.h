@@ -33,8 +33,14 @@ class RecordingPeers : public ControlWindowPeers {
   void batchButtonClicked() override { calls.push_back("batch"); }
   void setAllSelectiveColorText() override { calls.push_back("selectiveColor"); }
   void updateUIForColorOverlayPanel() override { calls.push_back("colorOverlay"); }
-  void imageSizeChange() override { calls.push_back("imageSizeChange"); }
-  void redrawScaleView() override { calls.push_back("redrawScale"); }
+  void imageSizeChange() override {
+    calls.push_back("imageSizeChange");
+    ControlWindowPeers::imageSizeChange();
+  }
+  void redrawScaleView() override {
+    calls.push_back("redrawScale");
+    ControlWindowPeers::redrawScaleView();
+  }
 
   bool editorOpen = false;
   std::vector<std::string> calls;
