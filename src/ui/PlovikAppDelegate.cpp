@@ -28,6 +28,7 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 
 PlovikAppDelegate::~PlovikAppDelegate() {
   if (eventMode_) eventMode_->quit();
+  foregroundSelector_.closeIdleStep();
   worker_->stop();
   worker_->attachHost(nullptr);
   if (batchPrinter_) {

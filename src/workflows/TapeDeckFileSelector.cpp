@@ -222,8 +222,32 @@ std::string TapeDeckFileSelector::getSelectedImageName() const {
 }
 
 void TapeDeckFileSelector::registerIdleStep(IdleSteps& steps) {
-  steps.add(IdleSteps::Kind::EventBrowser,
-            [this](SystemInfo&) { postToMainAndWait([this] { updateImagesInFolder(); }); });
+  steps.add(IdleSteps::Kind::EventBrowser, [this](SystemInfo&) {
+    auto done = std::make_shared<bool>(false);
+    {
+      std::lock_guard lock(idleMutex_);
+      if (idleClosed_) return;
+    }
+    guard_.post([this, done] {
+      updateImagesInFolder();
+      {
+        std::lock_guard lock(idleMutex_);
+        *done = true;
+      }
+      idleDone_.notify_all();
+    });
+    std::unique_lock lock(idleMutex_);
+    // The quit is nobody's to signal here: looked at every 20 ms.
+    while (!*done && !idleClosed_ && !isQuitting()) idleDone_.wait_for(lock, std::chrono::milliseconds(20));
+  });
+}
+
+void TapeDeckFileSelector::closeIdleStep() {
+  {
+    std::lock_guard lock(idleMutex_);
+    idleClosed_ = true;
+  }
+  idleDone_.notify_all();
 }
 
 }  // namespace plovik

@@ -6,11 +6,14 @@
 // The selector holds no widgets: it draws through a TapeDeckView. Main thread only.
 #include <QImage>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/MainThread.h"
 #include "workflows/NextFileInFolder.h"
 #include "workflows/ShotThumbnails.h"
 
@@ -57,9 +60,12 @@ class TapeDeckFileSelector {
   // The full path of the selected photo; empty when nothing is selected or its slot shows no photo.
   std::string getSelectedImageName() const;
 
-  // The worker's idle cycle rescans this strip's folder through the main thread while the batch and
-  // event tab shows. The selector must outlive the worker.
+  // The worker's idle cycle rescans this strip's folder through the main thread, and waits for it,
+  // while the batch and event tab shows.
   void registerIdleStep(IdleSteps& steps);
+  // Ends the idle step's wait and keeps it from waiting again: called on the main thread before the
+  // worker is stopped, which would otherwise wait for a worker that waits for the main thread.
+  void closeIdleStep();
 
   std::string folder() const { return myNextFileInFolder.sFolderToCheck(); }
 
@@ -86,10 +92,14 @@ class TapeDeckFileSelector {
   std::string caption(int32_t index) const;
   void clampWindow();
 
+  std::mutex idleMutex_;
+  std::condition_variable idleDone_;
+  bool idleClosed_ = false;
   TapeDeckView* view_ = nullptr;
   // The photo count when the strip was last refilled; a forced refill (-1 above) keeps it.
   int32_t countAtLastRefill_ = -1;
   ShotThumbnails thumbnails_;
+  PostGuard guard_;  // last: a rescan still queued never runs once the selector is gone
 };
 
 }  // namespace plovik

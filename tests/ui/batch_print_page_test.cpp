@@ -12,6 +12,7 @@
 #include "model/SystemInfo.h"
 #include "support/PumpEvents.h"
 #include "support/TempHome.h"
+#include "Outlet.h"
 #include "ui/print/BatchPrintPage.h"
 #include "workflows/PrintFixtures.h"
 
@@ -37,9 +38,7 @@ class BatchPrintPageTest : public test::TempHomeTest {
   }
   template <class W>
   W* outlet(const char* name) {
-    W* widget = page_->findChild<W*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::outletOf<W>(*page_, name);
   }
 
   std::unique_ptr<SystemInfo> composition_;

@@ -263,6 +263,19 @@ TEST_F(BatchPrintTest, WatchingPrintsAPhotoCopiedInChunksOnceItIsWhole) {
   EXPECT_GE(pauses, 4);
 }
 
+// A stop that comes while a photo settles leaves it for the next run, neither printed nor recorded.
+TEST_F(BatchPrintTest, AStopWhileAPhotoSettlesLeavesItForTheNextRun) {
+  write("a.jpg", Qt::red);
+  const fs::path photo = folder_ / "a.jpg";
+  printer_->setSettleWait([this] { printer_->stop(); }, [photo] { return fs::last_write_time(photo); });
+  runToEnd();
+  EXPECT_TRUE(sink_.pages().empty());
+  EXPECT_EQ(history(), (std::vector<std::string>{}));
+  printer_->setSettleWait([] {}, [photo] { return fs::last_write_time(photo); });
+  runToEnd();
+  EXPECT_EQ(sink_.pages().size(), 1u);
+}
+
 TEST_F(BatchPrintTest, TheHistoryStaysWhileThePrinterWatches) {
   write("a.jpg", Qt::red);
   printer_->setWatch(true);

@@ -314,5 +314,23 @@ TEST(TapeDeckIdleStep, TheWorkerRescansThroughTheMainThreadWhileTheTabShows) {
   EXPECT_EQ(view.captions()[0], "1/1");
 }
 
+// The application stops the worker from the main thread: a worker waiting there for a rescan must be
+// let go first, or each would wait for the other.
+TEST(TapeDeckIdleStep, ClosingLetsAWaitingWorkerGoWithoutTheMainThread) {
+  test::TempHome home;
+  TapeDeckFileSelector selector;
+  selector.updateFolder(home.root().string());
+  IdleSteps steps;
+  selector.registerIdleStep(steps);
+  SystemInfo composition;
+  composition.bEventModeShowing = true;
+  std::thread worker([&] { steps.run(composition); });
+  selector.closeIdleStep();
+  worker.join();  // hangs, and the test times out, when the step still waits
+  // Later cycles do not wait either.
+  std::thread again([&] { steps.run(composition); });
+  again.join();
+}
+
 }  // namespace
 }  // namespace plovik

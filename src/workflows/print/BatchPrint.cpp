@@ -24,6 +24,8 @@ std::string fileNameOf(const std::string& path) {
 BatchPrinter::BatchPrinter(SystemInfo& composition, PrintSink& sink, PrinterList printers)
     : composition_(composition), sink_(sink), printers_(std::move(printers)) {
   watch_ = composition_.oPLVInfo->bWatchPrintFolder;
+  // Stop ends a settle wait at once: the photo is left for the next run.
+  settleSleep_ = [this] { pause(kSettleInterval); };
 }
 
 BatchPrinter::~BatchPrinter() {
@@ -158,8 +160,8 @@ void BatchPrinter::batchPrintThread(Run run) {
     const std::string path = run.folder + "/" + *next;
     // A photo still being copied in would print blank or cut off.
     waitUntilFileSettles(path, settleSleep_, settleNow_);
-    if (isQuitting()) break;
-    const QImage picture = decodePrintPicture(path);
+    if (bEndPrinting || isQuitting()) break;
+    const QImage picture = decodePrintPicture(path, run.page);
     if (picture.isNull()) {
       // Recorded all the same, so that the queue moves on past it.
       showAlert("Photo not printed", "\"" + fileNameOf(path) + "\" could not be read and was not printed.");

@@ -52,7 +52,8 @@ class BatchPrinter {
   BatchPrinter& operator=(const BatchPrinter&) = delete;
 
   void attachStatusSink(BatchPrintStatusSink* sink) { statusSink_ = sink; }
-  // The pause while a new photo settles (tests and benchmarks inject their own).
+  // The pause while a new photo settles; kSettleInterval, ended by Stop, unless tests and benchmarks
+  // inject their own.
   void setSettleWait(SettleSleep sleep, FileClockNow now = fileClockNow());
   // The pause between two looks at a watched folder with nothing new.
   void setWatchInterval(std::chrono::milliseconds interval) { watchInterval_ = interval; }
@@ -104,7 +105,7 @@ class BatchPrinter {
   PrintSink& sink_;
   PrinterList printers_;
   BatchPrintStatusSink* statusSink_ = nullptr;
-  SettleSleep settleSleep_ = defaultSettleSleep();
+  SettleSleep settleSleep_;
   FileClockNow settleNow_ = fileClockNow();
   std::chrono::milliseconds watchInterval_{500};
   std::atomic<bool> watch_{true};
