@@ -10,8 +10,10 @@
 #include "ui/EventPage.h"
 #include "ui/print/BatchPrintPage.h"
 #include "workflows/TapeDeckFileSelector.h"
+#include "ui/PLVView.h"
 #include "ui/ScaleView.h"
 #include "ui/TextScaleView.h"
+#include "ui/editor/BrushPanel.h"
 
 namespace plovik {
 
@@ -36,14 +38,24 @@ class ControlWindowPeers {
   // The application's file panels (not owned); the settings tab's pickers do nothing without them.
   FileDialogs* fileDialogs = nullptr;
 
+  // The main image view, whose brush editor the edit tab opens, and the editor's brush panel.
+  QPointer<PLVView> mainView;
+  QPointer<BrushPanel> brushPanel;
+
   // The brush editor of the main image view.
-  virtual bool isEditorOpen() const { return false; }
-  virtual void enterEditorMode() {}
+  virtual bool isEditorOpen() const { return mainView && mainView->isEditorOpen(); }
+  virtual void enterEditorMode() {
+    if (mainView) mainView->EnterEditorMode();
+  }
   // Leave the editor and clear the view's cursor flag.
-  virtual void exitEditorMode() {}
+  virtual void exitEditorMode() {
+    if (mainView) mainView->ExitEditorMode();
+  }
 
   // The production controller.
-  virtual void updateEditorUI() {}
+  virtual void updateEditorUI() {
+    if (brushPanel) brushPanel->UpdateEditorUI();
+  }
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();

@@ -12,15 +12,18 @@ namespace plovik {
 PLVView::PLVView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // The brush cursor follows the mouse without a button.
+  setMouseTracking(true);
 }
 
 void PLVView::setSystemInfo(SystemInfo& composition, ViewInput& input) {
   pMySystemInfo = &composition;
   input_ = &input;
   dScreenZoom = 1;
-  bSelectColorMode = false;
+  editor_.bSelectColorMode = false;
   // The worker may not have rendered yet: start from the composition's own output size.
   frame_.output = captureOutputGeometry(composition);
+  InitEditor();
 }
 
 void PLVView::showFrame(ViewFrame frame) {
@@ -33,20 +36,7 @@ QSizeF PLVView::containerSize() const {
   return container ? QSizeF(container->size()) : QSizeF();
 }
 
-namespace {
-
-void titleWindowHidingUndo(QWidget* view, const char* title) {
-  QWidget* window = view->window();
-  window->setWindowTitle(QString::fromLatin1(title));
-  for (const char* name : {"UndoButton", "RedoButton"})
-    if (auto* button = window->findChild<QWidget*>(QString::fromLatin1(name))) button->hide();
-}
-
-}  // namespace
-
-void PLVView::EnterEventMode() { titleWindowHidingUndo(this, "Main Window - Event Mode"); }
-
-void PLVView::EnterAdjustMode() { titleWindowHidingUndo(this, "Main Window - Adjust/Load Mode"); }
+void PLVView::EnterEventMode() { window()->setWindowTitle("Main Window - Event Mode"); }
 
 void PLVView::setZoomHome() {
   const QSizeF window = containerSize();
@@ -107,6 +97,7 @@ void PLVView::paintEvent(QPaintEvent* event) {
     if (picture != nullptr) painter.drawImage(QRectF(rect()), picture->image());
   }
 
+  if (editor_.isOpen()) ShowCursorInView(painter);
   if (bShowTextCursor) ShowSelectedTextOptions(painter, iX1Text, iY1Text, iX2Text, iY2Text);
 }
 
