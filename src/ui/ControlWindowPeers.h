@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "ui/BatchPage.h"
+#include "ui/EventPage.h"
 #include "ui/PLVView.h"
 #include "ui/ScaleView.h"
 #include "ui/TextScaleView.h"
@@ -26,6 +27,8 @@ class ControlWindowPeers {
   QPointer<BatchPage> batchPage;
   // The batch-print tab of the same page.
   QPointer<BatchPrintPage> batchPrintPage;
+  // The event tab of the same page.
+  QPointer<EventPage> eventPage;
   // The event shot strips' selectors: new shots and backgrounds. They live as long as the application.
   TapeDeckFileSelector* foregroundSelector = nullptr;
   TapeDeckFileSelector* backgroundSelector = nullptr;
@@ -57,6 +60,7 @@ class ControlWindowPeers {
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();
     if (batchPrintPage) batchPrintPage->ShowBatchPrintStatus();
+    if (eventPage) eventPage->batchButtonClicked();
   }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}

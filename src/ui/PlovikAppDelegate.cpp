@@ -7,10 +7,12 @@
 
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
+#include "ui/EventPage.h"
 #include "ui/FileMenus.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/mail/DeliveryPage.h"
 #include "ui/print/BatchPrintPage.h"
+#include "ui/print/PrintTemplatePanels.h"
 #include "ui_ControlPickerWindow.h"
 #include "workflows/print/TemplatePrint.h"
 
@@ -26,6 +28,7 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 }
 
 PlovikAppDelegate::~PlovikAppDelegate() {
+  if (eventMode_) eventMode_->quit();
   foregroundSelector_.closeIdleStep();
   worker_->stop();
   worker_->attachHost(nullptr);
@@ -82,6 +85,34 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   backgroundSelector_.updateFolder(settings.sEventModeBackgroundVertFolder);
   peers_.foregroundSelector = &foregroundSelector_;
   peers_.backgroundSelector = &backgroundSelector_;
+  // The event composition and the event tab.
+  eventComposition_ = std::make_unique<SystemInfo>();
+  eventDelivery_ = std::make_unique<EventSendAndPrint>(*mail_, *printSink_);
+  eventMode_ = std::make_unique<EventMode>(si, *eventComposition_, eventOperations_, *eventDelivery_, nullptr);
+  EventPage::Hooks eventHooks;
+  eventHooks.updateAllUI = [this] { controlWindow_->UpdateAllUI(); };
+  eventHooks.applyOutputSize = [this](int index) {
+    controlWindow_->ui().comboBoxImageSizes->setCurrentIndex(index);
+    controlWindow_->comboBoxImageSizeChange();
+  };
+  eventHooks.enterEventMode = [this](bool event) {
+    if (!mainWindow_) return;
+    if (event) {
+      mainWindow_->mainView()->EnterEventMode();
+    } else {
+      mainWindow_->mainView()->ExitEditorMode();
+    }
+  };
+  eventHooks.mailSetup = [this] { return mail_->currentSetup(); };
+  auto* deliveryPage = batchTab->findChild<DeliveryPage*>();
+  eventHooks.showEventPrinterTemplate = [deliveryPage] {
+    if (deliveryPage) deliveryPage->templatePanels().showEventPrinterTemplate();
+  };
+  auto* eventPage = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_,
+                                  mail_->configuration(), std::move(eventHooks), batchTab);
+  batchLayout->addWidget(eventPage);
+  eventMode_->setStatus(eventPage);
+  peers_.eventPage = eventPage;
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();

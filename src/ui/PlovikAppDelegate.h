@@ -23,6 +23,7 @@
 #include "workflows/BatchController.h"
 #include "workflows/FileActions.h"
 #include "workflows/TapeDeckFileSelector.h"
+#include "workflows/event/EventMode.h"
 #include "workflows/print/BatchPrint.h"
 #include "workflows/mail/SendSomeMail.h"
 
@@ -84,6 +85,13 @@ class PlovikAppDelegate {
   // event tab shows; the worker is stopped before they go) and the portrait backgrounds.
   TapeDeckFileSelector foregroundSelector_;
   TapeDeckFileSelector backgroundSelector_;
+  // Event mode: its own composition (made after the control window, a second full construction),
+  // rendered by the event thread alone with operations of its own; the thread is quit and joined
+  // before the mail sender, the print sink and the pages it reports to go.
+  std::unique_ptr<SystemInfo> eventComposition_;
+  EngineOperations eventOperations_;
+  std::unique_ptr<EventSendAndPrint> eventDelivery_;
+  std::unique_ptr<EventMode> eventMode_;
   // What the control window reaches around it; handed to it once, at launch.
   ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
