@@ -5,6 +5,7 @@
 // when what it points to exists (the production controller re-points them to its own pages), and a
 // call whose member is unset does nothing.
 #include <QPointer>
+#include <functional>
 
 #include "ui/BatchPage.h"
 #include "ui/ScaleView.h"
@@ -25,6 +26,12 @@ class ControlWindowPeers {
   QPointer<TextScaleView> textScaleView;
   // The application's file panels (not owned); the settings tab's pickers do nothing without them.
   FileDialogs* fileDialogs = nullptr;
+  // The production controller's three print-template lists (interactive, batch, event), refilled from
+  // the template table.
+  std::function<void()> templateListRefills;
+  // The size or template table of the main composition changed; the other compositions that keep a
+  // copy of both tables take it here.
+  std::function<void()> catalogueHandOver;
 
   // The brush editor of the main image view.
   virtual bool isEditorOpen() const { return false; }
@@ -37,6 +44,12 @@ class ControlWindowPeers {
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();
+  }
+  virtual void refillTemplateLists() {
+    if (templateListRefills) templateListRefills();
+  }
+  virtual void cataloguesChanged() {
+    if (catalogueHandOver) catalogueHandOver();
   }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}

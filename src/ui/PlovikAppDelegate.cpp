@@ -9,6 +9,7 @@
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
 #include "ui/mail/DeliveryPage.h"
+#include "ui/print/PrintTemplatePanels.h"
 #include "ui_ControlPickerWindow.h"
 #include "workflows/print/TemplatePrint.h"
 
@@ -58,7 +59,18 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   printSink_ = std::make_unique<PrinterSink>();
   printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
   mail_ = std::make_unique<SendSomeMail>(si, loadDeliveryConfiguration());
-  batchLayout->addWidget(new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab));
+  auto* delivery = new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab);
+  batchLayout->addWidget(delivery);
+  // The template editor's changes reach the three print-template lists.
+  peers_.templateListRefills = [delivery = QPointer<DeliveryPage>(delivery)] {
+    if (!delivery) return;
+    PrintTemplatePanels& lists = delivery->templatePanels();
+    lists.updatePrinterTemplateCombobox();
+    lists.updateBatchPrinterTemplateCombobox();
+    lists.updateEventPrinterTemplateCombobox();
+  };
+  // The size and template editors' changes: the event composition takes its copy of both tables here
+  // once it exists (peers_.catalogueHandOver).
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
