@@ -139,17 +139,19 @@ Rgb outputLook(Rgb color, int mode);
 
 // The silhouette look for one pass.
 struct Silhouette {
-  bool active = false;  // bOutputSilhouette set or iForegroundOutputMode 4
+  bool active = false;  // bOutputSilhouette set or iForegroundOutputMode 3 or 4
   bool flat = false;    // no silhouette file: every pixel gets flatColor
   Rgb flatColor;
   QImage image;             // Format_RGBA8888; null when no image was loaded (samples are black)
-  bool unreadable = false;  // a file was named and bOutputSilhouette set, but it could not be read
+  bool unreadable = false;  // a file was named and drawn (as below), but it could not be read
   double scale = 1;
   int offsetX = 0, offsetY = 0;  // (slider - 50) x image size, integer-divided by 50
 };
 
 // The silhouette look of a composition, with its image loaded when a file is named and
-// bOutputSilhouette is set, converted to 8-bit RGBA whatever the file held, and its offsets taken.
+// bOutputSilhouette is set or iForegroundOutputMode is 3 (the looks panel's silhouette cell, which
+// draws what the check box draws, without mode 4's transparent output), converted to 8-bit RGBA
+// whatever the file held, and its offsets taken.
 // The scale is left at 1: each user fits the image to its output its own way.
 Silhouette loadSilhouette(const SystemInfo& composition);
 

@@ -55,13 +55,15 @@ Rgb outputLook(Rgb color, int mode) {
 
 Silhouette loadSilhouette(const SystemInfo& composition) {
   Silhouette silhouette;
-  silhouette.active = composition.bOutputSilhouette || composition.iForegroundOutputMode == 4;
+  // The silhouette cell of the looks panel (mode 3) draws what the silhouette check box draws.
+  const bool asCheckBox = composition.bOutputSilhouette || composition.iForegroundOutputMode == 3;
+  silhouette.active = asCheckBox || composition.iForegroundOutputMode == 4;
   const std::string fileName = sharedCopy(composition.sSilhouetteFileName);
   silhouette.flat = fileName.empty();
   silhouette.flatColor = {static_cast<double>(composition.iSilhouetteRed),
                           static_cast<double>(composition.iSilhouetteGreen),
                           static_cast<double>(composition.iSilhouetteBlue)};
-  if (silhouette.flat || !composition.bOutputSilhouette) return silhouette;
+  if (silhouette.flat || !asCheckBox) return silhouette;
   const QImage image = readPlainImage(fileName);
   // Whatever the file held (grey, palette, 16-bit, padded rows), the loop reads 4 bytes a pixel.
   if (!image.isNull()) silhouette.image = image.convertToFormat(QImage::Format_RGBA8888);

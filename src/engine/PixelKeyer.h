@@ -112,9 +112,9 @@ struct KeyerBinding {
 };
 
 // Binds the keyer to a composition's settings and to its foreground and background buffers of one
-// resolution. Reads the silhouette file when one is named and bOutputSilhouette is set (a file that
-// cannot be read leaves no image: its samples are black). With a missing buffer, or two buffers of
-// different sizes, the binding has size 0 and every call answers black (amount 0, backdrop black).
+// resolution. Reads the silhouette file when loadSilhouette would (a file that cannot be read leaves
+// no image: its samples are black). With a missing buffer, or two buffers of different sizes, the
+// binding has size 0 and every call answers black (amount 0, backdrop black).
 KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground, PixelBufferPtr background,
                        KeyerUser user);
 

@@ -51,6 +51,8 @@ inline constexpr Range kGreenTint{0, 190};
 // Keying macro choices.
 inline constexpr Range kHairColor{1, 6};
 inline constexpr Range kMacroChoice{1, 3};
+// Cast shadow sliders.
+inline constexpr Range kShadow{0, 1000};
 // Selective colour sectors: hue, saturation (50 neutral), intensity (100 neutral), contrast (50 neutral).
 inline constexpr Range kSelectiveHue{0, 360};
 inline constexpr Range kSelectiveSaturation{0, 100};

@@ -8,8 +8,10 @@
 #include <functional>
 
 #include "ui/BatchPage.h"
+#include "ui/PLVView.h"
 #include "ui/ScaleView.h"
 #include "ui/TextScaleView.h"
+#include "ui/editor/BrushPanel.h"
 
 namespace plovik {
 
@@ -33,14 +35,24 @@ class ControlWindowPeers {
   // copy of both tables take it here.
   std::function<void()> catalogueHandOver;
 
+  // The main image view, whose brush editor the edit tab opens, and the editor's brush panel.
+  QPointer<PLVView> mainView;
+  QPointer<BrushPanel> brushPanel;
+
   // The brush editor of the main image view.
-  virtual bool isEditorOpen() const { return false; }
-  virtual void enterEditorMode() {}
+  virtual bool isEditorOpen() const { return mainView && mainView->isEditorOpen(); }
+  virtual void enterEditorMode() {
+    if (mainView) mainView->EnterEditorMode();
+  }
   // Leave the editor and clear the view's cursor flag.
-  virtual void exitEditorMode() {}
+  virtual void exitEditorMode() {
+    if (mainView) mainView->ExitEditorMode();
+  }
 
   // The production controller.
-  virtual void updateEditorUI() {}
+  virtual void updateEditorUI() {
+    if (brushPanel) brushPanel->UpdateEditorUI();
+  }
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();

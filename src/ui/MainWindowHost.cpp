@@ -21,6 +21,12 @@ void MainWindowHost::resizeMainWindow(const WindowFrame& frame) {
   });
 }
 
+void MainWindowHost::exitEditorMode() {
+  postToMainAndWait([window = window_] {
+    if (window) window->mainView()->ExitEditorMode();
+  });
+}
+
 void MainWindowHost::passStarted(const std::string& saveTitle) {
   if (controlWindow_) controlWindow_->passStarted(saveTitle);
 }

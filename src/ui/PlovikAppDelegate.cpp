@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
 #include "ui/FileMenus.h"
+#include "ui/editor/BrushPanel.h"
 #include "ui/mail/DeliveryPage.h"
 #include "ui/print/PrintTemplatePanels.h"
 #include "ui_ControlPickerWindow.h"
@@ -37,6 +38,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   controlWindow_->setPeers(&peers_);
   // Closing the main window quits; the control window alone keeps nothing running.
   controlWindow_->window()->setAttribute(Qt::WA_QuitOnClose, false);
+  proFeatures_ = std::make_unique<ProFeaturesController>(*controlWindow_);
+  proFeaturesController = proFeatures_.get();
+  proFeatures_->setSystemInfo(si);
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   scalePanel_.controller = controlWindow_.get();
   scalePanel_.peers = &peers_;
@@ -76,10 +80,17 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   mainViewController = mainWindow_.get();
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
+  // The brush editor: its panel is the control window's edit tab, and the Edit button opens it.
+  QWidget* editTab = controlWindow_->ui().pageEditor;
+  auto* brushPanel = new BrushPanel(*mainWindow_->mainView(), editTab);
+  (new QVBoxLayout(editTab))->addWidget(brushPanel);
+  peers_.mainView = mainWindow_->mainView();
+  peers_.brushPanel = brushPanel;
+  controlWindow_->setFeatureAvailable(Feature::Editor, true);
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
   peers_.fileDialogs = dialogs_.get();
   peers_.textScaleView->setMainView(mainWindow_->mainView());
-  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_);
+  filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_, proFeatures_.get());
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
@@ -96,7 +107,10 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   for (auto [button, action] : {std::pair{controls.mainButtonSave, "saveImage"},
                                 std::pair{controls.buttonLoadForeground, "loadForeground"},
                                 std::pair{controls.buttonLoadBackground, "loadBackground"},
-                                std::pair{controls.mainButtonPrint, "printImage"}}) {
+                                std::pair{controls.mainButtonPrint, "printImage"},
+                                std::pair{controls.buttonLoadFrameOverlay, "loadFrameOverlay"},
+                                std::pair{controls.buttonLoadForegroundOverlay, "loadForegroundOverlay"},
+                                std::pair{controls.buttonLoadBackgroundOverlay, "loadBackgroundOverlay"}}) {
     QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
   }
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);

@@ -16,6 +16,7 @@
 #include "ui/MainViewController.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PlacementPanels.h"
+#include "ui/ProFeaturesController.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowFileActionPanels.h"
 #include "ui/print/PrintDialogs.h"
@@ -46,6 +47,7 @@ class PlovikAppDelegate {
   // The home folder followed by "Pictures/Plovik/": root of the automatic overlay search.
   std::string plvImagePath;
   AdjustmentControler* pMyAdjustmetnControler = nullptr;
+  ProFeaturesController* proFeaturesController = nullptr;
   MainViewController* mainViewController = nullptr;
 
  private:
@@ -77,6 +79,8 @@ class PlovikAppDelegate {
   // What the control window reaches around it; handed to it once, at launch.
   ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
+  // Works on the control window's form, so it goes before the window does.
+  std::unique_ptr<ProFeaturesController> proFeatures_;
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;
   std::unique_ptr<MainWindowHost> host_;

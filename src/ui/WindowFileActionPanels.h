@@ -1,27 +1,33 @@
 #pragma once
-// The windows' side of the file actions: what a load or save asks of the control window and the main
-// window. Panels that do not exist yet (effects, labels, review pages) have nothing to refresh.
+// The windows' side of the file actions: what a load or save asks of the control window, its
+// production panels and the main window. Panels that do not exist yet (labels, review pages) have
+// nothing to refresh.
 #include <QPointer>
 
 #include "ui/AdjustmentControler.h"
 #include "ui/MainViewController.h"
+#include "ui/ProFeaturesController.h"
 #include "workflows/FileActionPanels.h"
 
 namespace plovik {
 
 class WindowFileActionPanels final : public FileActionPanels {
  public:
-  WindowFileActionPanels(AdjustmentControler& controls, MainViewController& mainWindow)
-      : controls_(&controls), mainWindow_(&mainWindow) {}
+  WindowFileActionPanels(AdjustmentControler& controls, MainViewController& mainWindow,
+                         ProFeaturesController* proFeatures = nullptr)
+      : controls_(&controls), mainWindow_(&mainWindow), proFeatures_(proFeatures) {}
 
   // The control window's checkboxForegroundReset and checkboxBackgroundReset.
   bool resetOnForeground() const override;
   bool resetOnBackground() const override;
   void updateAllUI() override {
     if (controls_) controls_->UpdateAllUI();
+    if (proFeatures_) proFeatures_->UpdateAllUI();
   }
   void setGreenGuardStatusVisible(bool) override {}
-  void updateOverlayUI() override {}
+  void updateOverlayUI() override {
+    if (proFeatures_) proFeatures_->updateOverlayUI();
+  }
   void effectImageChosen(EffectImage) override {}
   void labelImageChosen(FontObject&) override {}
   void refreshLayerPanels(int activeBitmap) override {
@@ -43,6 +49,7 @@ class WindowFileActionPanels final : public FileActionPanels {
  private:
   QPointer<AdjustmentControler> controls_;
   QPointer<MainViewController> mainWindow_;
+  QPointer<ProFeaturesController> proFeatures_;
 };
 
 }  // namespace plovik

@@ -97,6 +97,34 @@ class SilhouetteFile : public test::TempHomeTest {
   SystemInfo composition;
 };
 
+// The looks panel's silhouette cell (mode 3) draws what the check box draws, image included; mode 4,
+// which only a project holds, keeps its flat sample.
+TEST_F(SilhouetteFile, TheSilhouetteCellDrawsWhatTheCheckBoxDraws) {
+  struct Case {
+    bool checkBox;
+    int mode;
+    bool active, imageDrawn;
+  };
+  const Case kCases[] = {{false, 0, false, false}, {true, 0, true, true},  {false, 3, true, true},
+                         {true, 3, true, true},    {false, 4, true, false}, {false, 1, false, false}};
+  QImage red(4, 4, QImage::Format_RGBA8888);
+  red.fill(QColor(250, 20, 10));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "check box " << c.checkBox << ", mode " << c.mode);
+    composition.bOutputSilhouette = c.checkBox;
+    composition.iForegroundOutputMode = c.mode;
+    const std::optional<Silhouette> silhouette = prepared(red, "red.png", 4, 4);
+    ASSERT_TRUE(silhouette);
+    EXPECT_EQ(silhouette->active, c.active);
+    expectColor(silhouetteColor(*silhouette, 1, 1), c.imageDrawn ? Rgb{250, 20, 10} : Rgb{0, 0, 0});
+  }
+  // A file that cannot be read ends the pass for the cell as for the check box.
+  composition.bOutputSilhouette = false;
+  composition.iForegroundOutputMode = 3;
+  composition.sSilhouetteFileName = (temp_.home() / "missing.png").string();
+  EXPECT_FALSE(prepareSilhouette(composition, 4, 4));
+}
+
 TEST_F(SilhouetteFile, OffsetBeyondTheEdgeGivesBlack) {
   QImage red(10, 10, QImage::Format_RGB32);
   red.fill(QColor(250, 20, 10));

@@ -18,6 +18,7 @@
 #include "support/TempHome.h"
 #include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
+#include "ui/editor/BrushPanel.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +117,21 @@ TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassL
   EXPECT_FALSE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled());
 }
 
+TEST_F(LaunchedTest, TheEditButtonOpensTheBrushEditorUntilTheNextPass) {
+  auto* edit = controls->findChild<QAbstractButton*>("mainSelectorButtonEdit");
+  ASSERT_TRUE(edit->isEnabled());
+  edit->click();
+  PLVView& view = *delegate->mainViewController->mainView();
+  ASSERT_TRUE(view.isEditorOpen());
+  EXPECT_EQ(mainWindow->windowTitle(), "Main Window - Airbrush Editor Mode");
+  EXPECT_NE(controls->findChild<BrushPanel*>(), nullptr);
+
+  SystemInfo& si = *delegate->pMySystemInfo;
+  si.StartUpdate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isEditorOpen() && idle(si); }, 10000));
+  EXPECT_EQ(mainWindow->windowTitle(), "Main Window - Adjust/Load Mode");
+}
+
 TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
@@ -141,6 +157,23 @@ TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
   controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(count->text(), "1");
+}
+
+TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {
+  ProFeaturesController* pro = delegate->proFeaturesController;
+  ASSERT_NE(pro, nullptr);
+  auto* shadowType = controls->findChild<QLabel*>("textShadowType");
+  ASSERT_NE(shadowType, nullptr);
+  EXPECT_EQ(shadowType->text(), "No Shadow Active");
+  controls->findChild<QAbstractButton*>("buttonOpenEffectsCartoonPanel")->click();
+  EXPECT_TRUE(pro->effectsCartoonPanel()->isVisible());
+  // The overlay page's load button runs the File menu's overlay action.
+  QAction* load = menuAction("loadBackgroundOverlay");
+  ASSERT_NE(load, nullptr);
+  QObject::disconnect(load, &QAction::triggered, nullptr, nullptr);
+  QSignalSpy loads(load, &QAction::triggered);
+  controls->findChild<QAbstractButton*>("buttonLoadBackgroundOverlay")->click();
+  EXPECT_EQ(loads.count(), 1);
 }
 
 // Both windows of a launched application, on whatever screen the test runs with: the default offscreen

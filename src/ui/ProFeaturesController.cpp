@@ -1,0 +1,122 @@
+#include "ui/ProFeaturesController.h"
+
+#include <QPushButton>
+#include <QSlider>
+
+#include "ui/AdjustmentControler.h"
+#include "ui_ControlPickerWindow.h"
+#include "ui_MyEffectsBWPanel.h"
+#include "ui_MyEffectsCartoonPanel.h"
+
+namespace plovik {
+
+void setEffectPanelOpen(QWidget& panel, bool open) {
+  if (!open) {
+    panel.hide();
+    return;
+  }
+  panel.show();
+  panel.raise();
+  panel.activateWindow();
+}
+
+namespace {
+
+// A floating panel: a tool window of its own, built from its form.
+template <class Form>
+std::unique_ptr<QWidget> makePanel(Form& form) {
+  auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool);
+  form.setupUi(panel.get());
+  return panel;
+}
+
+}  // namespace
+
+ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
+    : ui(controlWindow.ui()),
+      bw_(std::make_unique<Ui::MyEffectsBWPanel>()),
+      cartoon_(std::make_unique<Ui::MyEffectsCartoonPanel>()) {
+  MyEffectsBWPanel = makePanel(*bw_);
+  MyEffectsCartoonPanel = makePanel(*cartoon_);
+  using S = SystemInfo;
+  shadowSliders_ = {{{ui.sliderShadowRightLeft, &S::iSliderShadowRightLeft},
+                     {ui.sliderShadowUpDown, &S::iSliderShadowUpDown},
+                     {ui.sliderShadowBase, &S::iSliderShadowBase},
+                     {ui.sliderFloorBaseAngle, &S::iSliderFloorBaseAngle},
+                     {ui.sliderShadowBlack, &S::iSliderShadowBlack},
+                     {ui.sliderFloorSkew, &S::iSliderFloorSkew},
+                     {ui.sliderShadowScale, &S::iSliderShadowScale},
+                     {ui.sliderShadowTransparency, &S::iSliderShadowTransparency},
+                     {ui.sliderShadowBlur, &S::iSliderShadowBlur},
+                     {ui.sliderVRoomRight, &S::iSliderVRoomRight},
+                     {ui.sliderVRoomLeft, &S::iSliderVRoomLeft},
+                     {ui.sliderVRoomTransparency, &S::iSliderVRoomTransparency}}};
+}
+
+ProFeaturesController::~ProFeaturesController() = default;
+
+void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
+  const bool first = pMySystemInfo == nullptr;
+  pMySystemInfo = &composition;
+  if (first) connectActions();
+  UpdateAllUI();
+}
+
+void ProFeaturesController::connectActions() {
+  auto click = [this](QAbstractButton* button, void (ProFeaturesController::*action)()) {
+    connect(button, &QAbstractButton::clicked, this, action);
+  };
+  auto slide = [this](QSlider* slider, void (ProFeaturesController::*action)()) {
+    connect(slider, &QSlider::valueChanged, this, action);
+  };
+  click(ui.buttonClearFrameOverlay, &ProFeaturesController::clearFrameOverlay);
+  click(ui.buttonClearForegroundOverlay, &ProFeaturesController::clearForegroundOverlay);
+  click(ui.buttonClearBackgroundOverlay, &ProFeaturesController::clearBackgroundOverlay);
+  click(ui.buttonOpenEffectsBWPanel, &ProFeaturesController::openEffectsBWPanel);
+  click(ui.buttonOpenEffectsCartoonPanel, &ProFeaturesController::openEffectsCartoonPanel);
+  click(bw_->buttonCloseEffectsBWPanel, &ProFeaturesController::closeEffectsBWPanel);
+  click(cartoon_->buttonCloseEffectsCartoonPanel, &ProFeaturesController::closeEffectsCartoonPanel);
+
+  for (QAbstractButton* cell : {bw_->buttonFGColor, bw_->buttonFGBW, bw_->buttonFGSEPIA, bw_->buttonFGSIL,
+                                bw_->buttonBGColor, bw_->buttonBGBW, bw_->buttonBGSEPIA})
+    connect(cell, &QAbstractButton::clicked, this, [this, cell] { clickedEffectsRadiobutton(cell); });
+  slide(bw_->sliderBackgroundBlur, &ProFeaturesController::effectsBackgroundSlider);
+  slide(bw_->sliderForegroundBlur, &ProFeaturesController::effectsForegroundSlider);
+  slide(bw_->sliderForegroundThreshold, &ProFeaturesController::effectsForegroundSlider);
+
+  for (QAbstractButton* look :
+       {cartoon_->radioCartoonNone, cartoon_->radioCartoonEffect, cartoon_->radioGraySketch,
+        cartoon_->radioPencilSketch, cartoon_->radioPencilSketchOnParchment})
+    connect(look, &QAbstractButton::clicked, this, [this, look] { clickedCartoonRadioButton(look); });
+  slide(cartoon_->sliderCartoonEffectsWidth, &ProFeaturesController::sliderEffectsWidthChanged);
+  slide(cartoon_->sliderCartoonEffectsSmothing, &ProFeaturesController::sliderEffectsSmoothingChanged);
+  slide(cartoon_->sliderCartoonSketchContrast, &ProFeaturesController::sliderSketchContrastChanged);
+  slide(cartoon_->sliderCartoonDespeckle, &ProFeaturesController::sliderDespeckleChanged);
+
+  for (const auto& f : shadowSliders_) slide(f.slider, &ProFeaturesController::shadowEffectsSliders);
+  click(ui.buttonShadowBehind, &ProFeaturesController::buttonShadowBehindClicked);
+  click(ui.buttonShadowWall, &ProFeaturesController::buttonWall);
+  click(ui.buttonShadowFloor, &ProFeaturesController::buttonFloor);
+  click(ui.buttonShadowFloorAndWall, &ProFeaturesController::buttonFloorAndWall);
+  click(ui.buttonShadowRemove, &ProFeaturesController::removeShadow);
+}
+
+void ProFeaturesController::UpdateAllUI() {
+  // The label, smoothing, texture, frame, silhouette, reflection and lighting panels join here, in
+  // that order around these, as they are built.
+  updateOverlayUI();
+  updateEffectsUI();
+  updateShadowEffectsUI();
+}
+
+void ProFeaturesController::redrawBackground() {
+  pMySystemInfo->pBackgroundBitmapInfo->bScaleChange = true;
+  pMySystemInfo->StartUpdate();
+}
+
+void ProFeaturesController::openEffectsBWPanel() { setEffectPanelOpen(*MyEffectsBWPanel, true); }
+void ProFeaturesController::closeEffectsBWPanel() { setEffectPanelOpen(*MyEffectsBWPanel, false); }
+void ProFeaturesController::openEffectsCartoonPanel() { setEffectPanelOpen(*MyEffectsCartoonPanel, true); }
+void ProFeaturesController::closeEffectsCartoonPanel() { setEffectPanelOpen(*MyEffectsCartoonPanel, false); }
+
+}  // namespace plovik
