@@ -93,6 +93,17 @@ void showInCombo(QComboBox* box, const QString& value) {
   if (item < 0) box->setEditText(value);
 }
 
+// One table change under the settings lock; a refused one is told under refusedTitle.
+EditResult tableEdit(const char* refusedTitle, const std::function<EditResult()>& change) {
+  EditResult result;
+  {
+    const std::lock_guard lock(settingsMutex());
+    result = change();
+  }
+  if (!result.ok()) showAlert(refusedTitle, result.error);
+  return result;
+}
+
 }  // namespace
 
 void AdjustmentControler::makeEditorPanels() {
@@ -246,16 +257,11 @@ void AdjustmentControler::clickedImageSizesCreateDone() {
       text(f.textImageSizeName),   text(f.textImageSizeWidth),
       text(f.textImageSizeHeight), f.comboBoxDPI->currentText().toStdString(),
       f.checkboxCM->isChecked(),   f.comboBoxImageSizeDefaultTemplate->currentText().toStdString()};
-  EditResult stored;
-  {
-    const std::lock_guard lock(settingsMutex());
-    stored = storeImageSize(si.oImageSize, si.iImageSizeCount, si.oPrinterPages, si.iPrinterPageCount,
-                            iImageSizeSelected, fields);
-  }
-  if (!stored.ok()) {
-    showAlert("The output size was not stored", stored.error);
-    return;
-  }
+  const EditResult stored = tableEdit("The output size was not stored", [&] {
+    return storeImageSize(si.oImageSize, si.iImageSizeCount, si.oPrinterPages, si.iPrinterPageCount,
+                          iImageSizeSelected, fields);
+  });
+  if (!stored.ok()) return;
   if (stored.createdPage >= 0) {
     showTemplateIn(imagesForTemplate_->imageViewEditImgesForTemplate, iSelectedPrinterTemplate);
     slotModel_->reload();
@@ -362,15 +368,9 @@ void AdjustmentControler::hideEditTemplate() {
 
 void AdjustmentControler::addCustomTemplate() {
   SystemInfo& si = *pMySystemInfo;
-  EditResult added;
-  {
-    const std::lock_guard lock(settingsMutex());
-    added = addPrinterPage(si.oPrinterPages, si.iPrinterPageCount);
-  }
-  if (!added.ok()) {
-    showAlert("No template was added", added.error);
-    return;
-  }
+  const EditResult added = tableEdit("No template was added",
+                                     [&] { return addPrinterPage(si.oPrinterPages, si.iPrinterPageCount); });
+  if (!added.ok()) return;
   iSelectedPrinterTemplate = added.index;
   Ui::AddEditTemplatePanel& f = *addEditTemplate_;
   f.textTemplateName->setText(kNewTemplateTitle);
@@ -404,16 +404,11 @@ void AdjustmentControler::hideAddEditTemplate() {
     return;
   }
   Ui::AddEditTemplatePanel& f = *addEditTemplate_;
-  EditResult stored;
-  {
-    const std::lock_guard lock(settingsMutex());
-    stored = storePrinterPage(*page, text(f.textTemplateName), text(f.textTemplateWidth),
-                              text(f.textTemplateHeight), f.checkboxTemplateCM->isChecked());
-  }
-  if (!stored.ok()) {
-    showAlert("The template was not stored", stored.error);
-    return;
-  }
+  const EditResult stored = tableEdit("The template was not stored", [&] {
+    return storePrinterPage(*page, text(f.textTemplateName), text(f.textTemplateWidth),
+                            text(f.textTemplateHeight), f.checkboxTemplateCM->isChecked());
+  });
+  if (!stored.ok()) return;
   updateEditTemplateCombobox();
   selectEditTemplateTitle(iSelectedPrinterTemplate);
   showTemplateIn(editTemplate_->imageViewEditTemplate, iSelectedPrinterTemplate);
@@ -482,17 +477,12 @@ void AdjustmentControler::doneChangingImageLocation() {
     return;
   }
   Ui::ImageLocationsPanel& f = *imageLocations_;
-  EditResult stored;
-  {
-    const std::lock_guard lock(settingsMutex());
-    stored = storeSlot(*page, iSelectedPrinterTemplateImage,
-                       {text(f.textImageLocationX), text(f.textImageLocationY),
-                        text(f.textImageLocationWidth), text(f.textImageLocationHeight)});
-  }
-  if (!stored.ok()) {
-    showAlert("The image location was not stored", stored.error);
-    return;
-  }
+  const EditResult stored = tableEdit("The image location was not stored", [&] {
+    return storeSlot(*page, iSelectedPrinterTemplateImage,
+                     {text(f.textImageLocationX), text(f.textImageLocationY), text(f.textImageLocationWidth),
+                      text(f.textImageLocationHeight)});
+  });
+  if (!stored.ok()) return;
   showTemplateIn(imagesForTemplate_->imageViewEditImgesForTemplate, iSelectedPrinterTemplate);
   slotModel_->reload();
   if (peers_ != nullptr) peers_->cataloguesChanged();
