@@ -19,6 +19,7 @@
 #include "engine/effects/Sketch.h"
 #include "engine/effects/SkinSmoothing.h"
 #include "engine/effects/Texture.h"
+#include "model/SettingsLock.h"
 
 namespace plovik {
 
@@ -97,13 +98,15 @@ void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
   SystemInfo& si = context.composition;
   const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
   if (buffer.pixels == nullptr || si.oImageTexture == nullptr) return;
-  // A copy of the settings: the panels may replace them while the pixels are walked.
-  const ImageTexture settings = *si.oImageTexture;
+  // A copy of the settings: the panels and the file picker may change them while the pixels are walked.
+  const ImageTexture settings = sharedCopy(*si.oImageTexture);
   AddTexture(settings, *buffer.pixels, newerRequestUnlessForced(context));
 }
 
-void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {
+void EngineOperations::addFrame(PassContext& context, const ImageFrame& shared, Resolution resolution) {
   SystemInfo& si = context.composition;
+  // A copy of the settings: the panels and the file picker may change them while the frame is drawn.
+  const ImageFrame frame = sharedCopy(shared);
   const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
   if (buffer.pixels == nullptr) return;
   std::optional<KeyerBinding> keyer;
