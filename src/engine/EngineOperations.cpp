@@ -11,6 +11,7 @@
 #include "engine/effects/EdgeBlending.h"
 #include "engine/effects/Frames.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/HairModel.h"
 #include "engine/effects/Labels.h"
 #include "engine/effects/Lighting.h"
 #include "engine/effects/ProtectionMap.h"
@@ -18,6 +19,7 @@
 #include "engine/effects/Shadow.h"
 #include "engine/effects/Sketch.h"
 #include "engine/effects/SkinSmoothing.h"
+#include "engine/effects/StarFilter.h"
 #include "engine/effects/Texture.h"
 #include "model/SettingsLock.h"
 
@@ -46,7 +48,9 @@ void EngineOperations::computeBaseGreen(PassContext& context, int mode) {
   ComputeBaseGreen(context.composition, mode);
 }
 
-void EngineOperations::computeHairColor(PassContext& context) {}
+void EngineOperations::computeHairColor(PassContext& context) {
+  ComputeHairColor(context.composition, newerRequestUnlessForced(context));
+}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
@@ -88,7 +92,13 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
   DrawOverlayImage(layerBuffer(context.composition, layer, resolution), path);
 }
 
-void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
+void EngineOperations::starFilter(PassContext& context, Resolution resolution) {
+  const LayerBuffer buffer = layerBuffer(context.composition, Layer::Combined, resolution);
+  if (buffer.pixels == nullptr || buffer.pixels->width() != buffer.width || buffer.pixels->height() != buffer.height)
+    return;
+  StarFilter(context.composition, buffer.pixels->data(), resolution == Resolution::Full ? 1 : 0,
+             newerRequestUnlessForced(context));
+}
 
 void EngineOperations::addReflection(PassContext& context, Resolution resolution) {
   AddReflection(context, resolution);

@@ -8,10 +8,13 @@
 #include <functional>
 
 #include "ui/BatchPage.h"
+#include "ui/EventPage.h"
 #include "ui/PLVView.h"
 #include "ui/ScaleView.h"
 #include "ui/TextScaleView.h"
 #include "ui/editor/BrushPanel.h"
+#include "ui/print/BatchPrintPage.h"
+#include "workflows/TapeDeckFileSelector.h"
 
 namespace plovik {
 
@@ -23,6 +26,13 @@ class ControlWindowPeers {
 
   // The batch tab of the batch and event page.
   QPointer<BatchPage> batchPage;
+  // The batch-print tab of the same page.
+  QPointer<BatchPrintPage> batchPrintPage;
+  // The event tab of the same page.
+  QPointer<EventPage> eventPage;
+  // The event shot strips' selectors: new shots and backgrounds. They live as long as the application.
+  TapeDeckFileSelector* foregroundSelector = nullptr;
+  TapeDeckFileSelector* backgroundSelector = nullptr;
   // The scale page's and the label page's placement miniatures.
   QPointer<ScaleView> scaleView;
   QPointer<TextScaleView> textScaleView;
@@ -56,6 +66,8 @@ class ControlWindowPeers {
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();
+    if (batchPrintPage) batchPrintPage->ShowBatchPrintStatus();
+    if (eventPage) eventPage->batchButtonClicked();
   }
   virtual void refillTemplateLists() {
     if (templateListRefills) templateListRefills();

@@ -7,11 +7,14 @@
 
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
+#include "ui/EventPage.h"
 #include "ui/FileMenus.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/mail/DeliveryPage.h"
+#include "ui/print/BatchPrintPage.h"
 #include "ui/print/PrintTemplatePanels.h"
 #include "ui_ControlPickerWindow.h"
+#include "workflows/CatalogueEdits.h"
 #include "workflows/print/TemplatePrint.h"
 
 namespace plovik {
@@ -26,8 +29,14 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 }
 
 PlovikAppDelegate::~PlovikAppDelegate() {
+  if (eventMode_) eventMode_->quit();
+  foregroundSelector_.closeIdleStep();
   worker_->stop();
   worker_->attachHost(nullptr);
+  if (batchPrinter_) {
+    batchPrinter_->stop();
+    batchPrinter_->join();
+  }
   if (mainWindow_) mainWindow_->mainView()->setPanels(nullptr);
 }
 
@@ -73,8 +82,51 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
     lists.updateBatchPrinterTemplateCombobox();
     lists.updateEventPrinterTemplateCombobox();
   };
-  // The size and template editors' changes: the event composition takes its copy of both tables here
-  // once it exists (peers_.catalogueHandOver).
+  batchPrinter_ = std::make_unique<BatchPrinter>(si, *printSink_);
+  auto* batchPrintPage = new BatchPrintPage(*batchPrinter_, batchTab);
+  batchLayout->addWidget(batchPrintPage);
+  peers_.batchPrintPage = batchPrintPage;
+  // The event shot browsers; the event tab places their strips.
+  const PLVInfo& settings = *si.oPLVInfo;
+  foregroundSelector_.updateFolder(settings.sEventModeForegroundFolder);
+  foregroundSelector_.setOutputFolder(settings.sEventModeOutputFolder);
+  foregroundSelector_.updateUI();
+  foregroundSelector_.registerIdleStep(idleSteps_);
+  backgroundSelector_.updateFolder(settings.sEventModeBackgroundVertFolder);
+  peers_.foregroundSelector = &foregroundSelector_;
+  peers_.backgroundSelector = &backgroundSelector_;
+  // The event composition and the event tab.
+  eventComposition_ = std::make_unique<SystemInfo>();
+  // The size and template editors change the main composition's tables; event prints and sizes use
+  // the event composition's copy, which follows each change.
+  peers_.catalogueHandOver = [this] { copyCatalogues(*composition_, *eventComposition_); };
+  eventDelivery_ = std::make_unique<EventSendAndPrint>(*mail_, *printSink_);
+  eventMode_ =
+      std::make_unique<EventMode>(si, *eventComposition_, eventOperations_, *eventDelivery_, nullptr);
+  EventPage::Hooks eventHooks;
+  eventHooks.updateAllUI = [this] { controlWindow_->UpdateAllUI(); };
+  eventHooks.applyOutputSize = [this](int index) {
+    controlWindow_->ui().comboBoxImageSizes->setCurrentIndex(index);
+    controlWindow_->comboBoxImageSizeChange();
+  };
+  eventHooks.enterEventMode = [this](bool event) {
+    if (!mainWindow_) return;
+    if (event) {
+      mainWindow_->mainView()->EnterEventMode();
+    } else {
+      mainWindow_->mainView()->ExitEditorMode();
+    }
+  };
+  eventHooks.mailSetup = [this] { return mail_->currentSetup(); };
+  auto* deliveryPage = batchTab->findChild<DeliveryPage*>();
+  eventHooks.showEventPrinterTemplate = [deliveryPage] {
+    if (deliveryPage) deliveryPage->templatePanels().showEventPrinterTemplate();
+  };
+  auto* eventPage = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_,
+                                  mail_->configuration(), std::move(eventHooks), batchTab);
+  batchLayout->addWidget(eventPage);
+  eventMode_->setStatus(eventPage);
+  peers_.eventPage = eventPage;
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/FieldRanges.h"
+#include "model/SystemInfo.h"
 
 namespace plovik {
 
@@ -165,7 +166,8 @@ EditResult storeImageSize(ImageSizeTable& sizes, int& sizeCount, PrinterPageTabl
     PrinterPageImage& slot = page.oPrinterPageImages[0];
     slot.iWidth = page.iPageWidth;
     slot.iHeight = page.iPageHeight;
-    for (std::string* origin : {&slot.sXInch, &slot.sYInch, &slot.sXCM, &slot.sYCM}) *origin = std::string("0");
+    for (std::string* origin : {&slot.sXInch, &slot.sYInch, &slot.sXCM, &slot.sYCM})
+      *origin = std::string("0");
     slot.sWidthInch = page.sPageWidthInch;
     slot.sHeightInch = page.sPageHeightInch;
     slot.sWidthCM = page.sPageWidthCM;
@@ -301,6 +303,21 @@ std::string slotCell(const PrinterPage& page, int row, const std::string& column
   if (column == "Width") return cm ? s.sWidthCM : s.sWidthInch;
   if (column == "Height") return cm ? s.sHeightCM : s.sHeightInch;
   return "**";
+}
+
+void copyCatalogues(const SystemInfo& from, SystemInfo& to) {
+  if (&from == &to) return;
+  const std::lock_guard lock(settingsMutex());
+  to.oImageSize = from.oImageSize;
+  to.iImageSizeCount = from.iImageSizeCount;
+  to.oPrinterPages = from.oPrinterPages;
+  to.iPrinterPageCount = from.iPrinterPageCount;
+  for (int i = std::clamp(to.iImageSizeCount, 0, kMaxImageSizes) - 1; i >= 0; --i) {
+    if (to.oImageSize[static_cast<std::size_t>(i)].sName == to.sImageSizeName) {
+      to.iSelecteImageSize = i;
+      break;
+    }
+  }
 }
 
 }  // namespace plovik

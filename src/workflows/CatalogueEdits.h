@@ -10,6 +10,8 @@
 
 namespace plovik {
 
+class SystemInfo;
+
 inline constexpr const char* kUseDefaultTemplate = "Use Default Template";
 inline constexpr const char* kNewTemplateTitle = "Name of Template";
 
@@ -73,5 +75,9 @@ bool deleteSlot(PrinterPage& page, int index);
 SlotFields slotFields(const PrinterPage& page, int index);
 // The slot table's cell: "Number", "X", "Y", "Width", "Height"; "**" for any other column.
 std::string slotCell(const PrinterPage& page, int row, const std::string& column);
+
+// Another composition's copy of both tables (the event composition's) takes from's, under the settings
+// lock; its output size keeps its name, the index following the entry that has it.
+void copyCatalogues(const SystemInfo& from, SystemInfo& to);
 
 }  // namespace plovik

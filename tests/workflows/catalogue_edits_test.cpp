@@ -1,6 +1,8 @@
 // The size and template table edits: names, unit conversions, refused input and slot handling.
 #include <gtest/gtest.h>
 
+#include "model/SystemInfo.h"
+#include "support/TempHome.h"
 #include "workflows/CatalogueEdits.h"
 
 namespace plovik {
@@ -231,6 +233,32 @@ TEST(CatalogueEdits, LookupsAndDeletesReachCustomEntriesOnly) {
   EXPECT_EQ(selected, -1);
   EXPECT_FALSE(deleteImageSize(t.sizes, t.sizeCount, 2, selected, "5x7"));
   EXPECT_EQ(t.sizeCount, 2);
+}
+
+TEST(CatalogueEdits, AnotherCompositionsCopyFollowsEachChange) {
+  test::TempHome home;
+  SystemInfo main, event;
+  Tables t;
+  for (const char* name : {"Mine", "4x6"}) ASSERT_TRUE(t.store(-1, {name, "4", "6", "300", false, "x"}).ok());
+  ASSERT_TRUE(addPrinterPage(t.pages, t.pageCount).ok());
+  main.oImageSize = t.sizes;
+  main.iImageSizeCount = t.sizeCount;
+  main.oPrinterPages = t.pages;
+  main.iPrinterPageCount = t.pageCount;
+  event.sImageSizeName = "4x6";
+  event.iSelecteImageSize = 7;
+  copyCatalogues(main, event);
+  EXPECT_EQ(event.iImageSizeCount, 2);
+  EXPECT_EQ(event.iSelecteImageSize, 1);
+  ASSERT_EQ(event.iPrinterPageCount, 1);
+  EXPECT_EQ(event.oPrinterPages[0].sPageTitle, kNewTemplateTitle);
+
+  int selected = 1;
+  ASSERT_TRUE(deleteImageSize(main.oImageSize, main.iImageSizeCount, 0, selected, "4x6"));
+  copyCatalogues(main, event);
+  EXPECT_EQ(event.iImageSizeCount, 1);
+  EXPECT_EQ(event.iSelecteImageSize, 0);
+  EXPECT_EQ(event.oImageSize[0].sName, "4x6");
 }
 
 }  // namespace
