@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -14,7 +15,48 @@ namespace plovik {
 
 namespace {
 std::atomic<bool> quitting{false};
+
+// The blocks posted to the main thread wait here, under a mutex of our own, and each post asks the
+// main thread by name to run the oldest one. The block thus never travels inside Qt's event queue,
+// whose locking a race detector cannot see, and the order of posts is kept.
+class MainThreadCalls : public QObject {
+  Q_OBJECT
+
+ public:
+  void push(std::function<void()> fn) {
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(std::move(fn));
+    }
+    QMetaObject::invokeMethod(this, "runOldest", Qt::QueuedConnection);
+  }
+
+  Q_INVOKABLE void runOldest() {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(mutex_);
+      if (calls_.empty()) return;
+      fn = std::move(calls_.front());
+      calls_.pop_front();
+    }
+    fn();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
+};
+
+MainThreadCalls& mainThreadCalls(QCoreApplication& app) {
+  // Never deleted: blocks may still be posted while static objects are destroyed.
+  static MainThreadCalls* calls = [&app] {
+    auto* made = new MainThreadCalls;
+    made->moveToThread(app.thread());
+    return made;
+  }();
+  return *calls;
 }
+}  // namespace
 
 bool isMainThread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -34,7 +76,7 @@ void postToMain(std::function<void()> fn) {
     qWarning("postToMain: no application object; the call is dropped");
     return;
   }
-  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+  mainThreadCalls(*app).push(std::move(fn));
 }
 
 bool postToMainAndWait(std::function<void()> fn) {
@@ -86,3 +128,5 @@ void PostGuard::close() {
 }
 
 }  // namespace plovik
+
+#include "MainThread.moc"
