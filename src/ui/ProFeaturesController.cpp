@@ -2,11 +2,25 @@
 
 #include <QPushButton>
 #include <QSlider>
+#include <functional>
 
 #include "ui/AdjustmentControler.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_MyEffectsBWPanel.h"
+#include "ui_GlobalSmoothingPanel.h"
+#include "ui_GreenGuardPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
+#include "ui_MyEffectsFrame1Panel.h"
+#include "ui_MyEffectsFrame2Panel.h"
+#include "ui_MyEffectsLightingPanel.h"
+#include "ui_MyEffectsReflectionsPanel.h"
+#include "ui_MyEffectsSilhouettePanel.h"
+#include "ui_MyEffectsSmoothPanel.h"
+#include "ui_MyEffectsTextureFrameOverlayPanel.h"
+#include "ui_MyEffectsTextureFramePanel.h"
+#include "ui_MyEffectsTexturePanel.h"
+#include "ui_MyEffectsTextureReflectionPanel.h"
+#include "ui_StarFilterPanel.h"
 
 namespace plovik {
 
@@ -30,14 +44,56 @@ std::unique_ptr<QWidget> makePanel(Form& form) {
   return panel;
 }
 
+// A panel whose controls are not served here yet: only its close button is connected.
+template <class Form, class Base, class Button>
+std::unique_ptr<QWidget> makeClosingPanel(QObject* owner, Button* Base::*close, std::function<void()> closeAction) {
+  Form form;
+  auto panel = makePanel(form);
+  QObject::connect(form.*close, &QAbstractButton::clicked, owner, std::move(closeAction));
+  return panel;
+}
+
 }  // namespace
 
 ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
-    : ui(controlWindow.ui()),
+    : controlWindow_(controlWindow),
+      ui(controlWindow.ui()),
       bw_(std::make_unique<Ui::MyEffectsBWPanel>()),
-      cartoon_(std::make_unique<Ui::MyEffectsCartoonPanel>()) {
-  MyEffectsBWPanel = makePanel(*bw_);
-  MyEffectsCartoonPanel = makePanel(*cartoon_);
+      cartoon_(std::make_unique<Ui::MyEffectsCartoonPanel>()),
+      smooth_(std::make_unique<Ui::MyEffectsSmoothPanel>()),
+      greenGuard_(std::make_unique<Ui::myGreenGuardPanel>()),
+      globalSmoothing_(std::make_unique<Ui::myGlobalSmoothingPanel>()),
+      star_(std::make_unique<Ui::myStarFilterPanel>()) {
+  const auto at = [this](EffectPanel panel) -> std::unique_ptr<QWidget>& {
+    return effectPanels_[static_cast<std::size_t>(panel)];
+  };
+  at(EffectPanel::BW) = makePanel(*bw_);
+  at(EffectPanel::Cartoon) = makePanel(*cartoon_);
+  at(EffectPanel::Smooth) = makePanel(*smooth_);
+  const auto closer = [this](EffectPanel panel) { return [this, panel] { openEffectPanel(panel, false); }; };
+  at(EffectPanel::Silhouette) = makeClosingPanel<Ui::MyEffectsSilhouettePanel>(
+      this, &Ui::MyEffectsSilhouettePanel::buttonCloseEffectsSilhouettePanel, closer(EffectPanel::Silhouette));
+  at(EffectPanel::Frame1) = makeClosingPanel<Ui::MyEffectsFrame1Panel>(
+      this, &Ui::MyEffectsFrame1Panel::buttonCloseEffectsFrame1Panel, closer(EffectPanel::Frame1));
+  at(EffectPanel::Frame2) = makeClosingPanel<Ui::MyEffectsFrame2Panel>(
+      this, &Ui::MyEffectsFrame2Panel::buttonCloseEffectsFrame2Panel, closer(EffectPanel::Frame2));
+  at(EffectPanel::Reflections) = makeClosingPanel<Ui::MyEffectsReflectionsPanel>(
+      this, &Ui::MyEffectsReflectionsPanel::buttonCloseEffectsReflectionsPanel, closer(EffectPanel::Reflections));
+  at(EffectPanel::Texture) = makeClosingPanel<Ui::MyEffectsTexturePanel>(
+      this, &Ui::MyEffectsTexturePanel::buttonCloseEffectsTexturePanel, closer(EffectPanel::Texture));
+  at(EffectPanel::TextureFrame) = makeClosingPanel<Ui::MyEffectsTextureFramePanel>(
+      this, &Ui::MyEffectsTextureFramePanel::buttonCloseEffectsTextureFramePanel, closer(EffectPanel::TextureFrame));
+  at(EffectPanel::TextureFrameOverlay) = makeClosingPanel<Ui::MyEffectsTextureFrameOverlayPanel>(
+      this, &Ui::MyEffectsTextureFrameOverlayPanel::buttonCloseEffectsTextureFrameOverlayPanel,
+      closer(EffectPanel::TextureFrameOverlay));
+  at(EffectPanel::Lighting) = makeClosingPanel<Ui::MyEffectsLightingPanel>(
+      this, &Ui::MyEffectsLightingPanel::buttonCloseEffectsLightingPanel, closer(EffectPanel::Lighting));
+  at(EffectPanel::TextureReflection) = makeClosingPanel<Ui::MyEffectsTextureReflectionPanel>(
+      this, &Ui::MyEffectsTextureReflectionPanel::buttonCloseEffectsTextureReflectionPanel,
+      closer(EffectPanel::TextureReflection));
+  myGreenGuardPanel = makePanel(*greenGuard_);
+  myGlobalSmoothingPanel = makePanel(*globalSmoothing_);
+  myStarFilterPanel = makePanel(*star_);
   using S = SystemInfo;
   shadowSliders_ = {{{ui.sliderShadowRightLeft, &S::iSliderShadowRightLeft},
                      {ui.sliderShadowUpDown, &S::iSliderShadowUpDown},
@@ -99,24 +155,23 @@ void ProFeaturesController::connectActions() {
   click(ui.buttonShadowFloor, &ProFeaturesController::buttonFloor);
   click(ui.buttonShadowFloorAndWall, &ProFeaturesController::buttonFloorAndWall);
   click(ui.buttonShadowRemove, &ProFeaturesController::removeShadow);
+  click(ui.mainButtonFreeze, &ProFeaturesController::clickedButtonfreezebackground);
+  click(ui.mainButtonFreezeClear, &ProFeaturesController::clickedButtonfreezebackgroundclear);
+  connectSmoothingActions();
 }
 
 void ProFeaturesController::UpdateAllUI() {
-  // The label, smoothing, texture, frame, silhouette, reflection and lighting panels join here, in
-  // that order around these, as they are built.
+  // The label panels join before these, the texture, frame, silhouette, reflection and lighting
+  // panels after them, in that order, as they are built.
   updateOverlayUI();
   updateEffectsUI();
   updateShadowEffectsUI();
+  updateSmoothEffectsUI();
 }
 
 void ProFeaturesController::redrawBackground() {
   pMySystemInfo->pBackgroundBitmapInfo->bScaleChange = true;
   pMySystemInfo->StartUpdate();
 }
-
-void ProFeaturesController::openEffectsBWPanel() { setEffectPanelOpen(*MyEffectsBWPanel, true); }
-void ProFeaturesController::closeEffectsBWPanel() { setEffectPanelOpen(*MyEffectsBWPanel, false); }
-void ProFeaturesController::openEffectsCartoonPanel() { setEffectPanelOpen(*MyEffectsCartoonPanel, true); }
-void ProFeaturesController::closeEffectsCartoonPanel() { setEffectPanelOpen(*MyEffectsCartoonPanel, false); }
 
 }  // namespace plovik
