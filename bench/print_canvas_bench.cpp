@@ -7,30 +7,14 @@
 
 #include <QImage>
 
+#include "PrintPages.h"
 #include "support/TestImages.h"
 #include "workflows/print/TemplateCanvas.h"
 
 namespace {
 
-plovik::PrinterPage letterWithFourSlots() {
-  plovik::PrinterPage page;
-  page.sPageTitle = "Letter 4 x 4x5";
-  page.iPageWidth = 850;
-  page.iPageHeight = 1100;
-  for (const auto& [x, y] :
-       {std::pair{25, 25}, std::pair{425, 25}, std::pair{25, 575}, std::pair{425, 575}}) {
-    plovik::PrinterPageImage& slot =
-        page.oPrinterPageImages[static_cast<std::size_t>(page.iPrinterPageImageCount++)];
-    slot.iX = x;
-    slot.iY = y;
-    slot.iWidth = 400;
-    slot.iHeight = 500;
-  }
-  return page;
-}
-
 void BM_LetterCanvasFourSlots(benchmark::State& state) {
-  const plovik::PrinterPage page = letterWithFourSlots();
+  const plovik::PrinterPage page = plovik::bench::letterWithFourSlots();
   const QImage composite =
       plovik::testimages::scene(2400, 3000, 7).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   QImage canvas;

@@ -51,6 +51,7 @@ struct PassConstants {
   int lightApplyTo = 0;
   int lightMode = 0;
   LayerAdjustment backgroundAdjustment, foregroundAdjustment;
+  bool backgroundUnchanged = false;  // the background adjustment leaves the bytes as they are
   ForegroundLooks looks;
   int backgroundMode = 0;
 };
@@ -202,17 +203,23 @@ void combineRow(const PassConstants& pc, const Buffers& buffers, int y) {
     const bool inside = rowInsideClip && x >= pc.clipLeft && x <= pc.clipRight;
     const double lightValue = pc.light != nullptr ? double((*pc.light)[rowStart + std::size_t(x)]) : 0;
 
-    KeyInput in;
-    in.raw = readWorking(fp, pc.blueLogic);
-    in.foreground = whiteBalanceForeground(in.raw, pc.whiteBalance);
-    in.backdrop = whiteBalanceBackdrop(localBackdrop(pc, grid, x), pc.whiteBalance);
-    in.insideClip = inside;
-    in.foregroundAlpha = fp[3] / 255.0;
+    // Built whole, field by field: a default-built input would be zeroed first, on every pixel.
+    const WorkingColor raw = readWorking(fp, pc.blueLogic);
+    const KeyInput in{.raw = raw,
+                      .foreground = whiteBalanceForeground(raw, pc.whiteBalance),
+                      .backdrop = whiteBalanceBackdrop(localBackdrop(pc, grid, x), pc.whiteBalance),
+                      .insideClip = inside,
+                      // read only with showOriginal: spare the division otherwise
+                      .foregroundAlpha = pc.showOriginal ? fp[3] / 255.0 : 0};
 
     const LayerAdjustment& bgAdjust = pc.backgroundAdjustment;
+    const Rgb backgroundBytes{double(bp[0]), double(bp[1]), double(bp[2])};
     const Rgb background =
-        adjustBackground({double(bp[0]), double(bp[1]), double(bp[2])}, bgAdjust, lightValue,
-                         bgAdjust.needsSharpenReference() ? sharpenReference(*buffers.background, x, y) : 0);
+        pc.backgroundUnchanged
+            ? backgroundBytes
+            : adjustBackground(
+                  backgroundBytes, bgAdjust, lightValue,
+                  bgAdjust.needsSharpenReference() ? sharpenReference(*buffers.background, x, y) : 0);
 
     const KeyedPixel keyed = keyPixel(pc.keying, in);
     double a = keyed.amount;
@@ -226,12 +233,20 @@ void combineRow(const PassConstants& pc, const Buffers& buffers, int y) {
     }
     if (!inside) a = 0;
 
-    const LayerAdjustment& fgAdjust = pc.foregroundAdjustment;
-    colour = toWorkingOrder(
-        adjustForeground(toTrueOrder(colour, pc.blueLogic), fgAdjust, lightValue, a,
-                         fgAdjust.needsSharpenReference() ? sharpenReference(*buffers.foreground, x, y) : 0),
-        pc.blueLogic);
-    colour = applyForegroundLooks(colour, pc.looks, x, y);
+    // A pixel of no foreground at all takes the background alone, whatever its colour: fg x 0 + bg x 1
+    // is bg, and transparent output multiplies by 0. Every keyed colour is finite, so its colour work
+    // can be skipped, unless the protection display paints the pixel.
+    if (a != 0 || pc.showProtection) {
+      const LayerAdjustment& fgAdjust = pc.foregroundAdjustment;
+      colour = toWorkingOrder(
+          adjustForeground(
+              toTrueOrder(colour, pc.blueLogic), fgAdjust, lightValue, a,
+              fgAdjust.needsSharpenReference() ? sharpenReference(*buffers.foreground, x, y) : 0),
+          pc.blueLogic);
+      colour = applyForegroundLooks(colour, pc.looks, x, y);
+    } else {
+      colour = {};
+    }
     const Rgb looked = outputLook(background, pc.backgroundMode);
 
     if (pc.showProtection) {
@@ -356,6 +371,7 @@ bool Combine(PassContext& context, Resolution resolution, const CombineOptions& 
 
   const bool lightMapExists = pc.light != nullptr;
   pc.backgroundAdjustment = deriveBackgroundAdjustment(bgLayer, lightAppliesToBackground(si, lightMapExists));
+  pc.backgroundUnchanged = pc.backgroundAdjustment.leavesBytesUnchanged();
   pc.foregroundAdjustment = deriveForegroundAdjustment(fgLayer, lightAppliesToForeground(si, lightMapExists));
   pc.looks = deriveForegroundLooks(si, fgLayer, *si.pCombinedBitmapInfo, std::move(*silhouette));
 

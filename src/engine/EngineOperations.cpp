@@ -11,6 +11,7 @@
 #include "engine/effects/EdgeBlending.h"
 #include "engine/effects/Frames.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/HairModel.h"
 #include "engine/effects/Labels.h"
 #include "engine/effects/Lighting.h"
 #include "engine/effects/ProtectionMap.h"
@@ -18,7 +19,9 @@
 #include "engine/effects/Shadow.h"
 #include "engine/effects/Sketch.h"
 #include "engine/effects/SkinSmoothing.h"
+#include "engine/effects/StarFilter.h"
 #include "engine/effects/Texture.h"
+#include "model/SettingsLock.h"
 
 namespace plovik {
 
@@ -45,7 +48,9 @@ void EngineOperations::computeBaseGreen(PassContext& context, int mode) {
   ComputeBaseGreen(context.composition, mode);
 }
 
-void EngineOperations::computeHairColor(PassContext& context) {}
+void EngineOperations::computeHairColor(PassContext& context) {
+  ComputeHairColor(context.composition, newerRequestUnlessForced(context));
+}
 
 void EngineOperations::combine(PassContext& context, Resolution resolution) {
   // The pass notices a newer request itself; an unreadable silhouette leaves the last composite.
@@ -87,7 +92,13 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
   DrawOverlayImage(layerBuffer(context.composition, layer, resolution), path);
 }
 
-void EngineOperations::starFilter(PassContext& context, Resolution resolution) {}
+void EngineOperations::starFilter(PassContext& context, Resolution resolution) {
+  const LayerBuffer buffer = layerBuffer(context.composition, Layer::Combined, resolution);
+  if (buffer.pixels == nullptr || buffer.pixels->width() != buffer.width || buffer.pixels->height() != buffer.height)
+    return;
+  StarFilter(context.composition, buffer.pixels->data(), resolution == Resolution::Full ? 1 : 0,
+             newerRequestUnlessForced(context));
+}
 
 void EngineOperations::addReflection(PassContext& context, Resolution resolution) {
   AddReflection(context, resolution);
@@ -97,13 +108,15 @@ void EngineOperations::addTexture(PassContext& context, Resolution resolution) {
   SystemInfo& si = context.composition;
   const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
   if (buffer.pixels == nullptr || si.oImageTexture == nullptr) return;
-  // A copy of the settings: the panels may replace them while the pixels are walked.
-  const ImageTexture settings = *si.oImageTexture;
+  // A copy of the settings: the panels and the file picker may change them while the pixels are walked.
+  const ImageTexture settings = sharedCopy(*si.oImageTexture);
   AddTexture(settings, *buffer.pixels, newerRequestUnlessForced(context));
 }
 
-void EngineOperations::addFrame(PassContext& context, const ImageFrame& frame, Resolution resolution) {
+void EngineOperations::addFrame(PassContext& context, const ImageFrame& shared, Resolution resolution) {
   SystemInfo& si = context.composition;
+  // A copy of the settings: the panels and the file picker may change them while the frame is drawn.
+  const ImageFrame frame = sharedCopy(shared);
   const LayerBuffer buffer = layerBuffer(si, Layer::Combined, resolution);
   if (buffer.pixels == nullptr) return;
   std::optional<KeyerBinding> keyer;

@@ -1,6 +1,5 @@
 #pragma once
-// The stages as the engine runs them. Effects that do not exist yet are stages that do nothing, so
-// the passes already call them in their place.
+// The stages as the engine runs them.
 #include "engine/PassOperations.h"
 
 namespace plovik {

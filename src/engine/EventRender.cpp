@@ -19,9 +19,12 @@ bool loadAndCombineFiles(SystemInfo& composition, PassOperations& operations, Re
   constexpr Resolution full = Resolution::Full;
   const auto stopped = [&] { return context.newerRequest(); };
 
-  if (ops.decodeSource(context, Layer::Foreground)) ops.computeBaseGreen(context, 2);
+  // A source that does not decode would leave the previous job's picture in the layer.
+  if (!ops.decodeSource(context, Layer::Foreground)) return false;
+  ops.computeBaseGreen(context, 2);
   ops.placeLayer(context, Layer::Foreground);
-  ops.decodeSource(context, Layer::Background);
+  if (!ops.decodeSource(context, Layer::Background) && !si.pBackgroundBitmapInfo->sourceImageFullPath().empty())
+    return false;
   ops.placeLayer(context, Layer::Background);
   if (!hasLayerBuffers(si) || stopped()) return false;
 

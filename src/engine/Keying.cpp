@@ -128,6 +128,29 @@ Decided searched(const KeyingConstants& c, const WorkingColor& f, const WorkingC
   return {a, a, f, s, Decision::Searched, false};
 }
 
+// The projection test: D (1 - S / 100) < 80, where D = d1 + d2 + d3 measures how far the colour lies
+// from the line of the backdrop's colour through black, seen along the key, the red and the other
+// channel, and S is the key's lead over the larger of red and other.
+bool backdropByProjection(const WorkingColor& f, const WorkingColor& b) {
+  const double surplus = f.k - std::max(f.r, f.o);
+  const double lead = 100 - surplus;  // 100 (1 - S / 100)
+  if (lead < -1) return true;         // a negative weight: D is finite and at least 0
+  if (lead > 1) {
+    // With (x, y, z) = f x b, exact arithmetic gives b.k d1 = |(x, y)| and b.k d <= |(x, y, z)| for each
+    // d, so |(x, y)| <= b.k D <= 3 |(x, y, z)|. Where these bounds settle the test by a margin far wider
+    // than any rounding, its divisions and square roots are spared; near the threshold it runs exactly.
+    const double x = f.r * b.k - f.k * b.r, y = f.k * b.o - f.o * b.k, z = f.o * b.r - f.r * b.o;
+    // D (1 - S / 100) < 80, squared and times 1e4 b.k^2: (b.k D)^2 lead^2 < 64e6 b.k^2.
+    const double bar = 64e6 * b.k * b.k, weight = lead * lead;
+    if (9 * (x * x + y * y + z * z) * weight < bar * (1 - 1e-6)) return true;
+    if ((x * x + y * y) * weight > bar * (1 + 1e-6)) return false;
+  }
+  const double d1 = distance(f, scaled(b, f.k / b.k));
+  const double d2 = b.r < 20 ? d1 : distance(f, scaled(b, f.r / b.r)) * b.r / b.k;
+  const double d3 = b.o < 20 ? d1 : distance(f, scaled(b, f.o / b.o)) * b.o / b.k;
+  return (d1 + d2 + d3) * (1 - surplus / 100) < 80;
+}
+
 Decided decide(const KeyingConstants& c, const KeyInput& in, const KeyedPixel& measures) {
   const WorkingColor& f = in.foreground;
   const WorkingColor& b = in.backdrop;
@@ -136,11 +159,8 @@ Decided decide(const KeyingConstants& c, const KeyInput& in, const KeyedPixel& m
   if (measures.chroma < 0.15 * c.restoredDark && b.k - b.r > measures.brightest)
     return {1, 1, {f.r, std::min(f.k, std::max(f.r, f.o)), f.o}, f, Decision::DarkNeutral, false};
 
-  const double d1 = distance(f, scaled(b, f.k / b.k));
-  const double d2 = b.r < 20 ? d1 : distance(f, scaled(b, f.r / b.r)) * b.r / b.k;
-  const double d3 = b.o < 20 ? d1 : distance(f, scaled(b, f.o / b.o)) * b.o / b.k;
-  const double surplus = f.k - std::max(f.r, f.o);
-  if ((d1 + d2 + d3) * (1 - surplus / 100) < 80 && measures.edge > 2 * c.restoredDark)
+  // The cheap half of the projection test first.
+  if (measures.edge > 2 * c.restoredDark && backdropByProjection(f, b))
     return {0, 1, {255, 255, 255}, f, Decision::BackdropByProjection, false};
 
   if (distance(f, b) < 8) return {0, 1, f, f, Decision::NearBackdrop, true};

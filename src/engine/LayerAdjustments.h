@@ -100,6 +100,11 @@ struct LayerAdjustment {
 
   // The sharpening reference is needed for this layer (it costs a 5 x 5 scan per pixel).
   bool needsSharpenReference() const { return hsvSteps && sharpen > 0; }
+  // The background adjustment gives every colour of bytes back as it was: no shifts, HSV steps or
+  // overlay, and the cap changes nothing at or below 255.
+  bool leavesBytesUnchanged() const {
+    return redDelta == 0 && greenDelta == 0 && blueDelta == 0 && !hsvSteps && overlayPercent == 0;
+  }
 };
 
 // Whether the light map brightens the background (a map exists and iLightingMode is 4 or

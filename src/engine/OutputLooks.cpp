@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/LayerAdjustments.h"
+#include "engine/PackedMath.h"
 #include "model/ImageDecode.h"
 
 namespace plovik {
@@ -30,18 +31,27 @@ WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingCol
   if (c < reach && tested.o - 5 < tested.k && tested.r - 5 < tested.k) {
     const double m = std::max(o, k);
     const double d = reach - c;
-    const double r1 = r > m ? r * (2000 - d) / 2000 + (d / 2000) * m : r;
-    const double k1 = k * (2000 - d) / 2000 + (d / 2000) * m;
-    const double o1 = o * (2000 - d) / 2000 + (d / 2000) * m;
-    r = r1 * (2000 - reach) / 2000 + m * reach / 2000;
-    k = k1 * (2000 - reach) / 2000 + m * reach / 2000;
-    o = o1 * (2000 - reach) / 2000 + m * reach / 2000;
+    // X1 = X (2000 - d) / 2000 + (d / 2000) m, then X1 (2000 - reach) / 2000 + m reach / 2000; red
+    // moves only when it exceeds m. The divisions go two at a time.
+    const Pair rk = divide2(r * (2000 - d), 2000, k * (2000 - d), 2000);
+    const Pair od = divide2(o * (2000 - d), 2000, d, 2000);
+    const double r1 = r > m ? rk.first + od.second * m : r;
+    const double k1 = rk.second + od.second * m;
+    const double o1 = od.first + od.second * m;
+    const Pair rk2 = divide2(r1 * (2000 - reach), 2000, k1 * (2000 - reach), 2000);
+    const Pair om = divide2(o1 * (2000 - reach), 2000, m * reach, 2000);
+    r = rk2.first + om.second;
+    k = rk2.second + om.second;
+    o = om.first + om.second;
   }
   if (c < whiteAdjust) {
+    // X = c X / WA + M (WA - c) / WA, M the largest channel.
     const double largest = std::max({r, k, o});
-    r = c * r / whiteAdjust + largest * (whiteAdjust - c) / whiteAdjust;
-    k = c * k / whiteAdjust + largest * (whiteAdjust - c) / whiteAdjust;
-    o = c * o / whiteAdjust + largest * (whiteAdjust - c) / whiteAdjust;
+    const Pair rk = divide2(c * r, whiteAdjust, c * k, whiteAdjust);
+    const Pair om = divide2(c * o, whiteAdjust, largest * (whiteAdjust - c), whiteAdjust);
+    r = rk.first + om.second;
+    k = rk.second + om.second;
+    o = om.first + om.second;
   }
   return {r, k, o};
 }

@@ -19,7 +19,10 @@
 // they keep no state, so rows can run in any order on any thread. Row loops over buffers go through
 // parallel_rows (ParallelRows.h), which gives byte-identical output at any thread count and starts no
 // row after a newer request has been seen.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace plovik {
 
@@ -28,6 +31,13 @@ inline std::uint8_t toByte(double level) {
   if (!(level > 0)) return 0;
   if (level >= 255) return 255;
   return static_cast<std::uint8_t>(level);
+}
+
+// A scratch array of count elements, uninitialised; nullptr when the memory cannot be had (the caller
+// then writes "Memory not allocated!" and changes nothing).
+template <typename T>
+std::unique_ptr<T[]> scratchArray(std::size_t count) {
+  return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }
 
 }  // namespace plovik

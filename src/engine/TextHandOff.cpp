@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/effects/LabelLayout.h"
 #include "platform/MainThread.h"
 
 namespace plovik {
@@ -20,6 +21,19 @@ bool handOffTextLabel(PassContext& context, std::shared_ptr<FontObject> label) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+void postTextLayout(SystemInfo& composition, std::shared_ptr<FontObject> label,
+                    std::function<QDateTime()> clock) {
+  postToMain([&composition, label = std::move(label), clock = std::move(clock)] {
+    if (label) {
+      const std::string path = composition.pForegroundBitmapInfo
+                                   ? composition.pForegroundBitmapInfo->sSourceImageFullPath
+                                   : std::string();
+      composition.myTextStorage.store(layOutLabel(*label, path, clock ? clock() : QDateTime::currentDateTime()));
+    }
+    composition.bWaitForTextupdate = false;
+  });
 }
 
 }  // namespace plovik

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/Alerts.h"
+
 namespace plovik {
 
 namespace {
@@ -10,6 +12,22 @@ int labelCount(const SystemInfo& composition) {
   return std::clamp(composition.iFontObjectCount, 0, kMaxFontObjects);
 }
 }  // namespace
+
+int addFontObject(SystemInfo& composition, std::shared_ptr<FontObject> label) {
+  int index = -1;
+  {
+    std::lock_guard lock(settingsMutex());
+    const int count = labelCount(composition);
+    if (count < kMaxFontObjects) {
+      index = count;
+      (label && label->isImage ? composition.iSelectedImageObject : composition.iSelectedFontObject) = index;
+      composition.oFontObject[static_cast<std::size_t>(index)] = std::move(label);
+      composition.iFontObjectCount = count + 1;
+    }
+  }
+  if (index < 0) showAlert("Too many labels", "A picture holds at most 200 labels.");
+  return index;
+}
 
 bool deleteFontObject(SystemInfo& composition, int index) {
   std::lock_guard lock(settingsMutex());

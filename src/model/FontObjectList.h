@@ -13,6 +13,10 @@
 
 namespace plovik {
 
+// Appends label at the end of the list, selects it (as the text or the image label) and answers its index; -1, with the alert
+// "Too many labels" and nothing changed, when the list already holds its 200 labels.
+int addFontObject(SystemInfo& composition, std::shared_ptr<FontObject> label);
+
 // Removes label index, moving the later ones down one place, and keeps the selected label pointing at
 // the same label (or -1 when it was the one removed). False, and nothing changed, when index is not a
 // label of the list.

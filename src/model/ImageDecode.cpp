@@ -44,7 +44,7 @@ bool isPsd(QFile& file) { return file.peek(4) == QByteArrayLiteral("8BPS"); }
 
 // The platform decoder: a file that cannot be opened and a file that cannot be decoded both come back
 // with the reason; the orientation is read only when asked.
-DecodeResult decodeImageFile(const std::string& path, bool withOrientation) {
+DecodeResult decodeImageFile(const std::string& path, bool withOrientation, const DecodeScale& scale = {}) {
   raiseAllocationLimit();
   DecodeResult result;
   QFile file(QString::fromStdString(path));
@@ -64,6 +64,15 @@ DecodeResult decodeImageFile(const std::string& path, bool withOrientation) {
     QImageReader reader(&file);
     reader.setAutoTransform(false);
     if (withOrientation) decoded.orientation = orientationDegrees(reader.transformation());
+    const QSize stored = reader.size();
+    if (scale && stored.isValid()) {
+      // The reader scales before the orientation applies; the caller sizes the picture as shown.
+      const bool quarterTurn = decoded.orientation == 90 || decoded.orientation == 270;
+      QSize wanted = scale(quarterTurn ? stored.transposed() : stored);
+      if (quarterTurn) wanted.transpose();
+      if (!wanted.isEmpty() && wanted.width() < stored.width() && wanted.height() < stored.height())
+        reader.setScaledSize(wanted);
+    }
     if (!reader.read(&decoded.image)) {
       result.error = std::string(kDecodeFailed) + " " + reader.errorString().toStdString();
       return result;
@@ -90,9 +99,9 @@ std::string loadFailureMessage(const std::string& path) {
          ", check your file permissions";
 }
 
-DecodeResult decodeSourceFile(const std::string& path) {
+DecodeResult decodeSourceFile(const std::string& path, const DecodeScale& scale) {
   if (decoderForPath(path) == SourceDecoder::Raw) return decodeRawFile(path);
-  DecodeResult result = decodeImageFile(path, true);
+  DecodeResult result = decodeImageFile(path, true, scale);
   // A file that cannot even be opened is told too: the message names the likely cause.
   if (!result.source) result.alertMessage = loadFailureMessage(path);
   return result;

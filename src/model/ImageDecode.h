@@ -3,6 +3,8 @@
 // ImageMagick) with their EXIF orientation; every other file is taken for a camera RAW file.
 // Failures are returned, never thrown; nothing here touches a layer.
 #include <QImage>
+#include <QSize>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,7 +27,12 @@ struct DecodeResult {
   std::string alertMessage;  // when not empty, the message the user must be shown
 };
 
-DecodeResult decodeSourceFile(const std::string& path);
+// The size to decode at, given the file's picture size as shown (its orientation applied); a size not
+// smaller in both directions decodes in full.
+using DecodeScale = std::function<QSize(QSize shown)>;
+// scale, when given, lets the platform's readers decode smaller (a JPEG costs a fraction then);
+// Photoshop and RAW files are decoded in full whatever it asks.
+DecodeResult decodeSourceFile(const std::string& path, const DecodeScale& scale = {});
 
 // "Cound not load file: <last path component>, check your file permissions".
 std::string loadFailureMessage(const std::string& path);

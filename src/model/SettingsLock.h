@@ -24,6 +24,12 @@ std::mutex& settingsMutex();
 
 // A copy of a shared string, taken under the settings lock.
 std::string sharedCopy(const std::string& value);
+// A copy of a shared settings object (a texture, a frame), taken under the settings lock.
+template <typename Settings>
+Settings sharedCopy(const Settings& value) {
+  std::lock_guard lock(settingsMutex());
+  return value;
+}
 // Assigns a shared string under the settings lock.
 void setShared(std::string& field, std::string value);
 

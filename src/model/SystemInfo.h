@@ -68,6 +68,8 @@ class SystemInfo {
 
   // A copy of sImageSizeName, which the rendering thread may change.
   std::string imageSizeName() const { return sharedCopy(sImageSizeName); }
+  // The size name the composition will have once the rendering thread adopted the last load's size.
+  std::string newestImageSizeName() const;
 
   // Output size and layer buffers, on the thread that renders the composition. ChangeImageSize
   // derives the sizes from the selected size entry and reallocates every layer's buffers; an entry
@@ -88,8 +90,10 @@ class SystemInfo {
   bool buffersMatchOutputSize() const;
 
   // Project file (".plv"): writes the whole composition, replacing any file at path. Objects a load
-  // left for adoption are not yet part of it. Returns false (logged) when the file was not written.
-  bool saveImageStateToXML(const std::string& path) const;
+  // left for adoption are not yet part of it, unless includePending: then the file holds the
+  // composition as the rendering thread's next adoption will leave it. Returns false (logged) when
+  // the file was not written.
+  bool saveImageStateToXML(const std::string& path, bool includePending = false) const;
   // Reads a project in one of the ImageStateLoadMode modes; any other mode acts as
   // kLoadAllButBackground. Settings and layers change at once; labels, textures, frames, the output
   // size, the free-label count and the selections wait for adoptPendingObjects, so a running pass never

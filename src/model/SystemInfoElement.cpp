@@ -179,8 +179,28 @@ bool names(const Field<T> (&fields)[N], const char* name) {
 
 }  // namespace
 
-void saveSystemInfoToXML(ProcessXML& xml, const SystemInfo& si) {
-  writeFields<S>(xml, si, kSystemInfoFields);
+namespace {
+
+// Writes the field of fields named name from object; false when none is named so.
+template <class T, std::size_t N>
+bool writeNamed(ProcessXML& xml, const T& object, const Field<T> (&fields)[N], const char* name) {
+  for (const Field<T>& field : fields)
+    if (std::strcmp(field.name, name) == 0) {
+      writeFields<T>(xml, object, std::span(&field, 1));
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void saveSystemInfoToXML(ProcessXML& xml, const SystemInfo& si, const LoadedOutputSize* size,
+                         const LoadedLabelIndices* indices) {
+  for (const Field<S>& field : kSystemInfoFields) {
+    if (size != nullptr && writeNamed(xml, *size, kOutputSizeFields, field.name)) continue;
+    if (indices != nullptr && writeNamed(xml, *indices, kLabelIndexFields, field.name)) continue;
+    writeFields<S>(xml, si, std::span(&field, 1));
+  }
 }
 
 void loadSystemInfoSettingsFromXML(const ProcessXML& xml, SystemInfo& si) {

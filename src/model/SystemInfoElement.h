@@ -11,8 +11,10 @@ namespace plovik {
 
 class SystemInfo;
 
-// Writes every value into the element the caller opened.
-void saveSystemInfoToXML(ProcessXML& xml, const SystemInfo& si);
+// Writes every value into the element the caller opened; the output size and the label count and
+// selections come from size and indices where given.
+void saveSystemInfoToXML(ProcessXML& xml, const SystemInfo& si, const LoadedOutputSize* size = nullptr,
+                         const LoadedLabelIndices* indices = nullptr);
 
 // Reading, from the reader's active element. The settings go straight into the composition; the
 // output size (but for dOrgImageScale and dImageSliderScale, which are settings) and the label count

@@ -36,29 +36,47 @@ std::string fixedLabelName(int index) { return "FontLabel" + std::to_string(inde
 
 }  // namespace
 
-bool SystemInfo::saveImageStateToXML(const std::string& path) const {
+bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePending) const {
   std::lock_guard lock(settingsMutex());
+  const PendingProject none;
+  const PendingProject& pending = includePending ? pending_ : none;
+  // The free labels and label indices as adoption would leave them.
+  std::vector<std::shared_ptr<FontObject>> freeLabels(
+      oFontObject.begin(), oFontObject.begin() + std::clamp(iFontObjectCount, 0, kMaxFontObjects));
+  if (pending.freeLabels) freeLabels = *pending.freeLabels;
+  std::optional<LoadedLabelIndices> indices;
+  if (pending.freeLabels || pending.selectedFontObject || pending.selectedImageObject)
+    indices = LoadedLabelIndices{static_cast<int>(freeLabels.size()),
+                                 pending.selectedFontObject.value_or(iSelectedFontObject),
+                                 pending.selectedImageObject.value_or(iSelectedImageObject)};
+  const auto newest = [](const auto& waiting, const auto& current) { return waiting ? waiting : current; };
+
   ProcessXML xml;
   if (!xml.StartXMLSave(path)) return false;
   xml.OpenNode(kRoot);
-  writeElement(xml, "SystemInfo", [&] { saveSystemInfoToXML(xml, *this); });
+  writeElement(xml, "SystemInfo", [&] {
+    saveSystemInfoToXML(xml, *this, pending.outputSize ? &*pending.outputSize : nullptr,
+                        indices ? &*indices : nullptr);
+  });
   const BitmapInfo* layers[] = {pForegroundBitmapInfo.get(), pBackgroundBitmapInfo.get(),
                                 pCombinedBitmapInfo.get()};
   for (int type = 0; type < 3; ++type)
     writeElement(xml, kLayerElementNames[type], [&] { saveBitmapInfoToXML(xml, *layers[type]); });
-  for (int index = 0; index < kFixedLabels; ++index)
-    writeElement(xml, fixedLabelName(index), [&] { saveFontObjectToXML(xml, oFontLabelObject[index]); });
-  const int freeLabels = std::clamp(iFontObjectCount, 0, kMaxFontObjects);
-  for (int index = 0; index < freeLabels; ++index) {
-    const auto& label = oFontObject[static_cast<std::size_t>(index)];
-    writeElement(xml, "FontObject", [&] { saveFontObjectToXML(xml, label ? *label : FontObject{}); });
+  for (int index = 0; index < kFixedLabels; ++index) {
+    const auto& waiting = pending.fixedLabels[static_cast<std::size_t>(index)];
+    writeElement(xml, fixedLabelName(index),
+                 [&] { saveFontObjectToXML(xml, waiting ? *waiting : oFontLabelObject[index]); });
   }
-  writeElement(xml, "ImageTexture",
-               [&] { saveTextureObjectToXML(xml, oImageTexture ? *oImageTexture : ImageTexture{}); });
-  saveFrameObjectToXML(xml, oFrame ? *oFrame : ImageFrame{}, "Frame");
-  saveFrameObjectToXML(xml, oFrameOverlay ? *oFrameOverlay : ImageFrame{}, "FrameOverlay");
+  for (const auto& label : freeLabels)
+    writeElement(xml, "FontObject", [&] { saveFontObjectToXML(xml, label ? *label : FontObject{}); });
+  const auto texture = newest(pending.imageTexture, oImageTexture);
+  writeElement(xml, "ImageTexture", [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
+  const auto frame = newest(pending.frame, oFrame), overlay = newest(pending.frameOverlay, oFrameOverlay);
+  saveFrameObjectToXML(xml, frame ? *frame : ImageFrame{}, "Frame");
+  saveFrameObjectToXML(xml, overlay ? *overlay : ImageFrame{}, "FrameOverlay");
+  const auto reflection = newest(pending.reflectionTexture, oReflectionTexture);
   writeElement(xml, "ReflectionTexture", [&] {
-    saveTextureObjectToXML(xml, oReflectionTexture ? *oReflectionTexture : ImageTexture{});
+    saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{});
   });
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
@@ -147,6 +165,11 @@ int SystemInfo::sizeIndexFor(const std::string& name, int fileIndex) const {
   if (fileIndex >= 0 && fileIndex < count) return fileIndex;
   // The entry ChangeImageSize falls back to, so that what is shown is what is used.
   return count > 0 ? 0 : -1;
+}
+
+std::string SystemInfo::newestImageSizeName() const {
+  std::lock_guard lock(settingsMutex());
+  return pending_.outputSize ? pending_.outputSize->sImageSizeName : sImageSizeName;
 }
 
 void SystemInfo::adoptPendingObjects() {

@@ -7,8 +7,13 @@
 #include <QPointer>
 
 #include "ui/BatchPage.h"
+#include "ui/EventPage.h"
+#include "ui/PLVView.h"
 #include "ui/ScaleView.h"
 #include "ui/TextScaleView.h"
+#include "ui/editor/BrushPanel.h"
+#include "ui/print/BatchPrintPage.h"
+#include "workflows/TapeDeckFileSelector.h"
 
 namespace plovik {
 
@@ -20,23 +25,42 @@ class ControlWindowPeers {
 
   // The batch tab of the batch and event page.
   QPointer<BatchPage> batchPage;
+  // The batch-print tab of the same page.
+  QPointer<BatchPrintPage> batchPrintPage;
+  // The event tab of the same page.
+  QPointer<EventPage> eventPage;
+  // The event shot strips' selectors: new shots and backgrounds. They live as long as the application.
+  TapeDeckFileSelector* foregroundSelector = nullptr;
+  TapeDeckFileSelector* backgroundSelector = nullptr;
   // The scale page's and the label page's placement miniatures.
   QPointer<ScaleView> scaleView;
   QPointer<TextScaleView> textScaleView;
   // The application's file panels (not owned); the settings tab's pickers do nothing without them.
   FileDialogs* fileDialogs = nullptr;
 
+  // The main image view, whose brush editor the edit tab opens, and the editor's brush panel.
+  QPointer<PLVView> mainView;
+  QPointer<BrushPanel> brushPanel;
+
   // The brush editor of the main image view.
-  virtual bool isEditorOpen() const { return false; }
-  virtual void enterEditorMode() {}
+  virtual bool isEditorOpen() const { return mainView && mainView->isEditorOpen(); }
+  virtual void enterEditorMode() {
+    if (mainView) mainView->EnterEditorMode();
+  }
   // Leave the editor and clear the view's cursor flag.
-  virtual void exitEditorMode() {}
+  virtual void exitEditorMode() {
+    if (mainView) mainView->ExitEditorMode();
+  }
 
   // The production controller.
-  virtual void updateEditorUI() {}
+  virtual void updateEditorUI() {
+    if (brushPanel) brushPanel->UpdateEditorUI();
+  }
   // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
   virtual void batchButtonClicked() {
     if (batchPage) batchPage->updateBatchUI();
+    if (batchPrintPage) batchPrintPage->ShowBatchPrintStatus();
+    if (eventPage) eventPage->batchButtonClicked();
   }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}

@@ -20,6 +20,7 @@ MainViewController::MainViewController(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::MainDisplay>()) {
   ui_->setupUi(this);
   ui_->mainView->setScrollView(ui_->mainScrollView);
+  ui_->mainView->setUndoRedoButtons(ui_->UndoButton, ui_->RedoButton);
   ui_->centralwidget->installEventFilter(this);
   connect(ui_->radioEventActionGroup, &QButtonGroup::buttonClicked, this,
           &MainViewController::radioButtonClicked);
@@ -27,6 +28,8 @@ MainViewController::MainViewController(QWidget* parent)
           &MainViewController::radioButtonClicked);
   connect(ui_->zoomHomeButton, &QPushButton::clicked, this, &MainViewController::setZoomHome);
   connect(ui_->zoomMagnifyButton, &QPushButton::clicked, this, &MainViewController::setZoomMagnify);
+  connect(ui_->UndoButton, &QPushButton::clicked, this, &MainViewController::undo);
+  connect(ui_->RedoButton, &QPushButton::clicked, this, &MainViewController::redo);
 }
 
 MainViewController::~MainViewController() = default;
@@ -90,9 +93,30 @@ void MainViewController::radioButtonClicked(QAbstractButton* sender) {
   if (input_ != nullptr) input_->iEventMouseMode = iEventMouseMode;
 }
 
-void MainViewController::setZoomHome() { ui_->mainView->setZoomHome(); }
+void MainViewController::recordWhileEditing(int type) {
+  PLVView& view = *ui_->mainView;
+  if (view.isEditorOpen()) view.editor().AddReplayItem(type, 0, 0, 0, 0);
+}
 
-void MainViewController::setZoomMagnify() { ui_->mainView->setZoomMagnify(); }
+void MainViewController::setZoomHome() {
+  recordWhileEditing(203);
+  ui_->mainView->setZoomHome();
+}
+
+void MainViewController::setZoomMagnify() {
+  recordWhileEditing(202);
+  ui_->mainView->setZoomMagnify();
+}
+
+void MainViewController::undo() {
+  recordWhileEditing(201);
+  ui_->mainView->editor().undo();
+}
+
+void MainViewController::redo() {
+  recordWhileEditing(200);
+  ui_->mainView->editor().redo();
+}
 
 bool MainViewController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->centralwidget && event->type() == QEvent::Resize) ui_->mainView->windowDidResize();

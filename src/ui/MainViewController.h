@@ -1,6 +1,7 @@
 #pragma once
 // The main display window and its controller: sizes the window to the output's aspect, holds the
-// mouse mode chosen with the radio buttons, and routes the zoom buttons to the image view.
+// mouse mode chosen with the radio buttons, and routes the zoom, Undo and Redo buttons to the image
+// view (recording each for replay while the brush editor is open).
 #include <QMainWindow>
 #include <memory>
 
@@ -39,12 +40,16 @@ class MainViewController : public QMainWindow {
   void radioButtonClicked(QAbstractButton* sender);
   void setZoomHome();
   void setZoomMagnify();
+  void undo();
+  void redo();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void placeWindow(const WindowFrame& frame);
+  // Records a button of the window for replay while the editor is open.
+  void recordWhileEditing(int type);
 
   std::unique_ptr<Ui::MainDisplay> ui_;
   SystemInfo* pMySystemInfo = nullptr;

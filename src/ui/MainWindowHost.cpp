@@ -1,6 +1,6 @@
 #include "ui/MainWindowHost.h"
 
-#include "engine/effects/LabelLayout.h"
+#include "engine/TextHandOff.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
 
@@ -21,6 +21,12 @@ void MainWindowHost::resizeMainWindow(const WindowFrame& frame) {
   });
 }
 
+void MainWindowHost::exitEditorMode() {
+  postToMainAndWait([window = window_] {
+    if (window) window->mainView()->ExitEditorMode();
+  });
+}
+
 void MainWindowHost::passStarted(const std::string& saveTitle) {
   if (controlWindow_) controlWindow_->passStarted(saveTitle);
 }
@@ -38,17 +44,7 @@ void MainWindowHost::alert(const std::string& title, const std::string& message)
 }
 
 void MainWindowHost::layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) {
-  // The block never takes the engine mutex: the asking thread holds it while it waits. It stores the
-  // text as a value the rendering thread lays out itself, and releases the thread whatever happens.
-  postToMain([&composition, label = std::move(label), clock = clock_] {
-    if (label) {
-      const std::string path = composition.pForegroundBitmapInfo
-                                   ? composition.pForegroundBitmapInfo->sSourceImageFullPath
-                                   : std::string();
-      composition.myTextStorage.store(layOutLabel(*label, path, clock ? clock() : QDateTime::currentDateTime()));
-    }
-    composition.bWaitForTextupdate = false;
-  });
+  postTextLayout(composition, std::move(label), clock_);
 }
 
 }  // namespace plovik

@@ -24,7 +24,8 @@ class MainWindowHost final : public RenderHost {
   void passStarted(const std::string& saveTitle) override;
   void passEnded(const std::string& saveTitle) override;
   void refreshScalePanel() override;
-  void exitEditorMode() override {}
+  // Waits until the main thread has left the editor, so the pass never writes under a stroke.
+  void exitEditorMode() override;
 
   // Connects the control window's pass hooks (not owned); call before the host is attached.
   void setControlWindow(ControlWindowPassHooks* hooks) { controlWindow_ = hooks; }

@@ -12,15 +12,18 @@ namespace plovik {
 PLVView::PLVView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // The brush cursor follows the mouse without a button.
+  setMouseTracking(true);
 }
 
 void PLVView::setSystemInfo(SystemInfo& composition, ViewInput& input) {
   pMySystemInfo = &composition;
   input_ = &input;
   dScreenZoom = 1;
-  bSelectColorMode = false;
+  editor_.bSelectColorMode = false;
   // The worker may not have rendered yet: start from the composition's own output size.
   frame_.output = captureOutputGeometry(composition);
+  InitEditor();
 }
 
 void PLVView::showFrame(ViewFrame frame) {
@@ -32,6 +35,8 @@ QSizeF PLVView::containerSize() const {
   const QWidget* container = mainPLVScrollView ? mainPLVScrollView->parentWidget() : nullptr;
   return container ? QSizeF(container->size()) : QSizeF();
 }
+
+void PLVView::EnterEventMode() { window()->setWindowTitle("Main Window - Event Mode"); }
 
 void PLVView::setZoomHome() {
   const QSizeF window = containerSize();
@@ -92,6 +97,7 @@ void PLVView::paintEvent(QPaintEvent* event) {
     if (picture != nullptr) painter.drawImage(QRectF(rect()), picture->image());
   }
 
+  if (editor_.isOpen()) ShowCursorInView(painter);
   if (bShowTextCursor) ShowSelectedTextOptions(painter, iX1Text, iY1Text, iX2Text, iY2Text);
 }
 

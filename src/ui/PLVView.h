@@ -1,10 +1,11 @@
 #pragma once
 // The main image view: draws the frames the worker hands over (preview, matte view or full-resolution
 // composite over the transparency grid), maps view points to output pixels, zooms, and places layers
-// and labels with the mouse.
+// and labels with the mouse; while the brush editor is open, its strokes, keys and cursor.
 //
 // Coordinates in this class are view points measured from the bottom-left, y up, like the placements;
 // Qt positions are converted on entry and drawing positions on exit (ViewGeometry.h).
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -16,10 +17,11 @@
 #include "ui/ScrollViewWorkaround.h"
 #include "ui/ViewFrame.h"
 #include "ui/ViewGeometry.h"
+#include "ui/editor/BrushEditor.h"
 
 namespace plovik {
 
-class PLVView : public QWidget {
+class PLVView : public QWidget, public BrushEditorHost {
   Q_OBJECT
  public:
   static constexpr int kTextShowTicks = 8;
@@ -34,6 +36,8 @@ class PLVView : public QWidget {
   void setSystemInfo(SystemInfo& composition, ViewInput& input);
   void setScrollView(ScrollViewWorkaround* scrollView) { mainPLVScrollView = scrollView; }
   void setPanels(PlacementPanels* panels) { panels_ = panels; }
+  // The main window's Undo and Redo buttons, shown while the editor is open.
+  void setUndoRedoButtons(QAbstractButton* undo, QAbstractButton* redo);
 
   // A frame handed over by the worker; the view redraws with it.
   void showFrame(ViewFrame frame);
@@ -41,15 +45,35 @@ class PLVView : public QWidget {
   void setOutputGeometry(const OutputGeometry& output) { frame_.output = output; }
   const ViewFrame& frame() const { return frame_; }
 
-  void setZoomHome();
-  void setZoomMagnify();
+  // The window's title for event mode.
+  void EnterEventMode();
+
+  void setZoomHome() override;
+  void setZoomMagnify() override;
   // The window was resized: refit unless magnified.
   void windowDidResize();
   double zoom() const { return dZoom; }
-  double screenZoom() const { return dScreenZoom; }
+  double screenZoom() const override { return dScreenZoom; }
 
-  // One drag step outside the editor to (x, y) in view points.
+  // The brush editor. InitEditor runs from setSystemInfo and ends by leaving the editor.
+  void InitEditor();
+  // Opens the editor over the full-resolution composite (only while the worker idles); nothing when
+  // it is open already.
+  void EnterEditorMode();
+  // Back to the adjust mode: Undo and Redo hidden, the temporary folder emptied (the undo steps with
+  // it), the gallery pages forgotten. On the main thread at once; from another thread it is posted.
+  void ExitEditorMode();
+  bool isEditorOpen() const { return editor_.isOpen(); }
+  BrushEditor& editor() { return editor_; }
+  const BrushEditor& editor() const { return editor_; }
+
+  // The editor's stroke, as the mouse events and replay drive it.
+  void mouseDownReplay();
+  // One drag step to (x, y) in view points: a stroke in the editor, otherwise a placement step.
   void mouseDrageReplay(double x, double y);
+  void mouseUpReplay();
+  // The editor's keys with the mouse at (x, y) in view points.
+  void keyDownReplay(char key, int x, int y);
   // One tick of the label frame's timer.
   void OnTextSelectTimer();
 
@@ -66,6 +90,8 @@ class PLVView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void applyZoom(const ZoomGeometry& geometry);
@@ -87,6 +113,13 @@ class PLVView : public QWidget {
   void drawTransparencyGrid(QPainter& painter, const UpRect& area);
   void ShowSelectedTextOptions(QPainter& painter, int x1, int y1, int x2, int y2);
   void drawIcon(QPainter& painter, const PixelBuffer& icon, int x, int y);
+  void ShowCursorInView(QPainter& painter);
+
+  // BrushEditorHost.
+  void redrawView() override { update(); }
+  void redrawViewRect(double x, double y, double width, double height) override;
+  void setUndoRedoEnabled(bool undo, bool redo) override;
+  void showUndoRedo(bool shown);
 
   SystemInfo* pMySystemInfo = nullptr;
   ViewInput* input_ = nullptr;
@@ -100,13 +133,18 @@ class PLVView : public QWidget {
   double dScreenZoom = 1.0;
   int iMousePosX = 0, iMousePosY = 0;
   int iDisplayWidth = 0, iDisplayHeight = 0;
-  bool bSelectColorMode = false;
+  QPointer<QAbstractButton> undoButton_, redoButton_;
 
   bool bShowTextCursor = false;
   int iX1Text = 0, iY1Text = 0, iX2Text = 0, iY2Text = 0;
   int iSelectedFontIndex = 0;
   int iTextShowCount = 0;
   std::unique_ptr<QTimer> textSelectTimer;
+  BrushEditor editor_{*this};
 };
+
+// One point of the view in an opaque colour, at (x, y) view points from the bottom-left of a view
+// viewHeight points tall.
+void drawPointInView(QPainter& painter, double viewHeight, int x, int y, int red, int green, int blue);
 
 }  // namespace plovik

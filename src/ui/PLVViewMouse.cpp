@@ -1,4 +1,6 @@
-// The image view: placing layers and labels with the mouse, and the selected label's frame.
+// The image view: placing layers and labels with the mouse, the selected label's frame, and the mouse
+// and keys handed to the brush editor while it is open.
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -32,15 +34,30 @@ void PLVView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PLVView::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton) || pMySystemInfo == nullptr) return;
+  if (pMySystemInfo == nullptr) return;
   const QPointF point = viewPoint(event->position());
-  if (static_cast<int>(point.x()) == iMousePosX && static_cast<int>(point.y()) == iMousePosY) return;
+  const int x = static_cast<int>(point.x()), y = static_cast<int>(point.y());
+  if (!(event->buttons() & Qt::LeftButton)) {
+    if (!editor_.isOpen()) return;
+    editor_.mouseMoved(iMousePosX, iMousePosY, x, y);
+    iMousePosX = x;
+    iMousePosY = y;
+    return;
+  }
+  if (x == iMousePosX && y == iMousePosY) return;
+  if (editor_.isOpen()) editor_.AddReplayItem(3, x, y, 0, 0);
   mouseDrageReplay(point.x(), point.y());
 }
 
 void PLVView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || pMySystemInfo == nullptr) return;
   input_->bMouseDown = false;
+  // A stroke ends without a pass: the pass would close the editor and replace the edits.
+  if (editor_.isOpen()) {
+    editor_.AddReplayItem(2, 0, 0, 0, 0);
+    mouseUpReplay();
+    return;
+  }
   // Labels are drawn with the background, so a label drag rescales the background.
   BitmapInfo& layer = isForegroundMode(mouseMode()) ? *pMySystemInfo->pForegroundBitmapInfo
                                                     : *pMySystemInfo->pBackgroundBitmapInfo;
@@ -56,6 +73,29 @@ void PLVView::mouseDownAt(QPointF point) {
   if (bShowTextCursor) iconTest(iMousePosX, iMousePosY);
   if (pMySystemInfo->iFontObjectCount > 0) labelHitTest(iMousePosX, iMousePosY);
   update();
+  if (!editor_.isOpen()) return;
+  if (!editor_.bSelectColorMode) editor_.AddReplayItem(1, iMousePosX, iMousePosY, 0, 0);
+  mouseDownReplay();
+}
+
+void PLVView::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  if (!editor_.isOpen()) return;
+  // Keys reach the editor only through the front window's focused view.
+  window()->raise();
+  window()->activateWindow();
+  setFocus(Qt::MouseFocusReason);
+}
+
+void PLVView::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.isEmpty()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const char key = text.front().toLatin1();
+  editor_.AddReplayItem(100, iMousePosX, iMousePosY, key, 0);
+  keyDownReplay(key, iMousePosX, iMousePosY);
 }
 
 void PLVView::iconTest(int x, int y) {
@@ -133,6 +173,13 @@ void PLVView::OnTextSelectTimer() {
 
 void PLVView::mouseDrageReplay(double x, double y) {
   if (pMySystemInfo == nullptr) return;
+  if (editor_.isOpen()) {
+    const int nx = static_cast<int>(x), ny = static_cast<int>(y);
+    editor_.mouseDrageReplay(iMousePosX, iMousePosY, nx, ny);
+    iMousePosX = nx;
+    iMousePosY = ny;
+    return;
+  }
   SystemInfo& si = *pMySystemInfo;
   const double dx = x - iMousePosX, dy = y - iMousePosY;
   const int mode = mouseMode();

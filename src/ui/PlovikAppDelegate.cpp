@@ -7,8 +7,12 @@
 
 #include "platform/Paths.h"
 #include "ui/BatchPage.h"
+#include "ui/EventPage.h"
 #include "ui/FileMenus.h"
+#include "ui/editor/BrushPanel.h"
 #include "ui/mail/DeliveryPage.h"
+#include "ui/print/BatchPrintPage.h"
+#include "ui/print/PrintTemplatePanels.h"
 #include "ui_ControlPickerWindow.h"
 #include "workflows/print/TemplatePrint.h"
 
@@ -24,8 +28,14 @@ PlovikAppDelegate::PlovikAppDelegate(std::chrono::milliseconds workerIdle)
 }
 
 PlovikAppDelegate::~PlovikAppDelegate() {
+  if (eventMode_) eventMode_->quit();
+  foregroundSelector_.closeIdleStep();
   worker_->stop();
   worker_->attachHost(nullptr);
+  if (batchPrinter_) {
+    batchPrinter_->stop();
+    batchPrinter_->join();
+  }
   if (mainWindow_) mainWindow_->mainView()->setPanels(nullptr);
 }
 
@@ -62,11 +72,59 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
   mail_ = std::make_unique<SendSomeMail>(si, loadDeliveryConfiguration());
   batchLayout->addWidget(new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab));
+  batchPrinter_ = std::make_unique<BatchPrinter>(si, *printSink_);
+  auto* batchPrintPage = new BatchPrintPage(*batchPrinter_, batchTab);
+  batchLayout->addWidget(batchPrintPage);
+  peers_.batchPrintPage = batchPrintPage;
+  // The event shot browsers; the event tab places their strips.
+  const PLVInfo& settings = *si.oPLVInfo;
+  foregroundSelector_.updateFolder(settings.sEventModeForegroundFolder);
+  foregroundSelector_.setOutputFolder(settings.sEventModeOutputFolder);
+  foregroundSelector_.updateUI();
+  foregroundSelector_.registerIdleStep(idleSteps_);
+  backgroundSelector_.updateFolder(settings.sEventModeBackgroundVertFolder);
+  peers_.foregroundSelector = &foregroundSelector_;
+  peers_.backgroundSelector = &backgroundSelector_;
+  // The event composition and the event tab.
+  eventComposition_ = std::make_unique<SystemInfo>();
+  eventDelivery_ = std::make_unique<EventSendAndPrint>(*mail_, *printSink_);
+  eventMode_ = std::make_unique<EventMode>(si, *eventComposition_, eventOperations_, *eventDelivery_, nullptr);
+  EventPage::Hooks eventHooks;
+  eventHooks.updateAllUI = [this] { controlWindow_->UpdateAllUI(); };
+  eventHooks.applyOutputSize = [this](int index) {
+    controlWindow_->ui().comboBoxImageSizes->setCurrentIndex(index);
+    controlWindow_->comboBoxImageSizeChange();
+  };
+  eventHooks.enterEventMode = [this](bool event) {
+    if (!mainWindow_) return;
+    if (event) {
+      mainWindow_->mainView()->EnterEventMode();
+    } else {
+      mainWindow_->mainView()->ExitEditorMode();
+    }
+  };
+  eventHooks.mailSetup = [this] { return mail_->currentSetup(); };
+  auto* deliveryPage = batchTab->findChild<DeliveryPage*>();
+  eventHooks.showEventPrinterTemplate = [deliveryPage] {
+    if (deliveryPage) deliveryPage->templatePanels().showEventPrinterTemplate();
+  };
+  auto* eventPage = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_,
+                                  mail_->configuration(), std::move(eventHooks), batchTab);
+  batchLayout->addWidget(eventPage);
+  eventMode_->setStatus(eventPage);
+  peers_.eventPage = eventPage;
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
+  // The brush editor: its panel is the control window's edit tab, and the Edit button opens it.
+  QWidget* editTab = controlWindow_->ui().pageEditor;
+  auto* brushPanel = new BrushPanel(*mainWindow_->mainView(), editTab);
+  (new QVBoxLayout(editTab))->addWidget(brushPanel);
+  peers_.mainView = mainWindow_->mainView();
+  peers_.brushPanel = brushPanel;
+  controlWindow_->setFeatureAvailable(Feature::Editor, true);
   dialogs_ = std::make_unique<QtFileDialogs>(mainWindow_.get());
   peers_.fileDialogs = dialogs_.get();
   peers_.textScaleView->setMainView(mainWindow_->mainView());

@@ -22,6 +22,9 @@
 #include "ui/print/PrintDialogs.h"
 #include "workflows/BatchController.h"
 #include "workflows/FileActions.h"
+#include "workflows/TapeDeckFileSelector.h"
+#include "workflows/event/EventMode.h"
+#include "workflows/print/BatchPrint.h"
 #include "workflows/mail/SendSomeMail.h"
 
 namespace plovik {
@@ -76,6 +79,19 @@ class PlovikAppDelegate {
   std::unique_ptr<PrinterSink> printSink_;
   std::unique_ptr<PrintDialogPanel> printPanel_;
   std::unique_ptr<SendSomeMail> mail_;
+  // Batch printing; its thread is stopped and joined before the page goes.
+  std::unique_ptr<BatchPrinter> batchPrinter_;
+  // The event shot browsers: the folder of new shots (rescanned by the worker while the batch and
+  // event tab shows; the worker is stopped before they go) and the portrait backgrounds.
+  TapeDeckFileSelector foregroundSelector_;
+  TapeDeckFileSelector backgroundSelector_;
+  // Event mode: its own composition (made after the control window, a second full construction),
+  // rendered by the event thread alone with operations of its own; the thread is quit and joined
+  // before the mail sender, the print sink and the pages it reports to go.
+  std::unique_ptr<SystemInfo> eventComposition_;
+  EngineOperations eventOperations_;
+  std::unique_ptr<EventSendAndPrint> eventDelivery_;
+  std::unique_ptr<EventMode> eventMode_;
   // What the control window reaches around it; handed to it once, at launch.
   ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;

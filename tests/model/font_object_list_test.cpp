@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/FontObjectList.h"
+#include "support/RecordingAlerts.h"
 
 namespace plovik::test {
 namespace {
@@ -21,6 +22,27 @@ class FontObjectList : public ::testing::Test {
   std::unique_ptr<SystemInfo> si;
   std::vector<std::shared_ptr<FontObject>> labels;
 };
+
+TEST_F(FontObjectList, AddingStopsAtTwoHundredLabelsWithAnAlert) {
+  RecordingAlerts alerts;
+  for (int i = 4; i < kMaxFontObjects; ++i) ASSERT_EQ(addFontObject(*si, std::make_shared<FontObject>()), i);
+  EXPECT_EQ(si->iSelectedFontObject, kMaxFontObjects - 1);
+  EXPECT_TRUE(alerts.titles().empty());
+  const auto last = si->oFontObject[kMaxFontObjects - 1];
+  EXPECT_EQ(addFontObject(*si, std::make_shared<FontObject>()), -1);
+  EXPECT_EQ(si->iFontObjectCount, kMaxFontObjects);
+  EXPECT_EQ(si->oFontObject[kMaxFontObjects - 1], last);
+  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Too many labels"});
+}
+
+TEST_F(FontObjectList, AnAddedImageLabelBecomesTheSelectedImageLabel) {
+  si->iSelectedFontObject = 1;
+  auto image = std::make_shared<FontObject>();
+  image->isImage = true;
+  EXPECT_EQ(addFontObject(*si, image), 4);
+  EXPECT_EQ(si->iSelectedImageObject, 4);
+  EXPECT_EQ(si->iSelectedFontObject, 1);
+}
 
 TEST_F(FontObjectList, DeleteMovesTheLaterLabelsDown) {
   si->iSelectedFontObject = 3;

@@ -33,7 +33,8 @@ const Certificate& certificate() {
 
 std::string SmtpTestServer::certificateFile() { return certificate().cert; }
 
-SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::string& password) {
+SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::string& password,
+                               int refuseEvery) {
   const Certificate& made = certificate();
   if (!made.error.empty()) {
     error_ = made.error;
@@ -44,7 +45,8 @@ SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::st
   // The system's interpreter: Debian's python3-aiosmtpd is installed for it alone.
   process_.start("/usr/bin/python3", {QString::fromStdString(script.string()), modeName, out_.path(),
                                       QString::fromStdString(made.cert), QString::fromStdString(made.key),
-                                      QString::fromStdString(user), QString::fromStdString(password)});
+                                      QString::fromStdString(user), QString::fromStdString(password),
+                                      QString::number(refuseEvery)});
   if (!process_.waitForStarted(30000)) {
     error_ = "/usr/bin/python3 did not start";
     return;

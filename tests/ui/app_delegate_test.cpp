@@ -18,6 +18,7 @@
 #include "support/TempHome.h"
 #include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
+#include "ui/editor/BrushPanel.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +115,21 @@ TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassL
   EXPECT_TRUE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled()) << "freezing is built";
   // Features not built yet are never clickable.
   EXPECT_FALSE(menuAction("showPLVHelp")->isEnabled());
+}
+
+TEST_F(LaunchedTest, TheEditButtonOpensTheBrushEditorUntilTheNextPass) {
+  auto* edit = controls->findChild<QAbstractButton*>("mainSelectorButtonEdit");
+  ASSERT_TRUE(edit->isEnabled());
+  edit->click();
+  PLVView& view = *delegate->mainViewController->mainView();
+  ASSERT_TRUE(view.isEditorOpen());
+  EXPECT_EQ(mainWindow->windowTitle(), "Main Window - Airbrush Editor Mode");
+  EXPECT_NE(controls->findChild<BrushPanel*>(), nullptr);
+
+  SystemInfo& si = *delegate->pMySystemInfo;
+  si.StartUpdate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isEditorOpen() && idle(si); }, 10000));
+  EXPECT_EQ(mainWindow->windowTitle(), "Main Window - Adjust/Load Mode");
 }
 
 TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {

@@ -11,6 +11,7 @@
 #include "model/SystemInfo.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
+#include "Outlet.h"
 #include "ui/BatchPage.h"
 #include "workflows/BatchController.h"
 #include "workflows/BatchNaming.h"
@@ -31,12 +32,9 @@ class BatchPageTest : public test::TempHomeTest {
     page_->setFolderChooser([this](const QString&, const std::string&) { return chosen_; });
   }
 
-  // The page's widget of that objectName: the outlet names are the page's interface.
   template <class W>
   W* outlet(const char* name) {
-    W* widget = page_->findChild<W*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::outletOf<W>(*page_, name);
   }
 
   std::unique_ptr<SystemInfo> composition_;

@@ -14,8 +14,11 @@
 #include <set>
 #include <thread>
 
+#include "model/PLVInfo.h"
+#include "model/SystemInfo.h"
 #include "support/TempHome.h"
 #include "workflows/PrintFixtures.h"
+#include "workflows/print/BatchPrint.h"
 #include "workflows/print/GlobalPrintInfo.h"
 #include "workflows/print/TemplatePrint.h"
 
@@ -58,12 +61,19 @@ bool waitForJobs(const std::string& part, std::size_t count) {
   return false;
 }
 
-TEST(PrintQueue, EachCopyIsAPageOfTheRightSizeWithTheTurnedPicture) {
-  const std::vector<std::string> printers = installedPrinterNames();
-  if (std::find(printers.begin(), printers.end(), kQueue) == printers.end()) {
-    if (qEnvironmentVariableIsSet("PLOVIK_TEST_PRINT_QUEUE")) FAIL() << "the PDF print queue is missing";
-    GTEST_SKIP() << "no PDF print queue (scripts/test.sh sets one up)";
+// The tests that print need the queue; elsewhere they skip themselves.
+class PrintQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<std::string> printers = installedPrinterNames();
+    if (std::find(printers.begin(), printers.end(), kQueue) == printers.end()) {
+      if (qEnvironmentVariableIsSet("PLOVIK_TEST_PRINT_QUEUE")) FAIL() << "the PDF print queue is missing";
+      GTEST_SKIP() << "no PDF print queue (scripts/test.sh sets one up)";
+    }
   }
+};
+
+TEST_F(PrintQueue, EachCopyIsAPageOfTheRightSizeWithTheTurnedPicture) {
   // A 2 x 3 inch page, with one 1 x 2 inch slot half an inch in from the left and the bottom.
   const std::string title = "queue" + std::to_string(getpid());
   const PrinterPage page = test::page(title.c_str(), 200, 300, {test::slot(50, 50, 100, 200)});
@@ -101,13 +111,52 @@ TEST(PrintQueue, EachCopyIsAPageOfTheRightSizeWithTheTurnedPicture) {
   }
 }
 
+// Batch printing hands a photo of the watched folder to the queue on its own thread and records it.
+TEST_F(PrintQueue, BatchPrintingPrintsAFolderPhotoOnTheQueue) {
+  test::TempHome home;
+  const std::string title = "batch" + std::to_string(getpid());
+  SystemInfo composition;
+  composition.oPrinterPages[0] = test::page(title.c_str(), 200, 300, {test::slot(50, 50, 100, 200)});
+  composition.iPrinterPageCount = 1;
+  composition.iEventPrintCount = 1;
+  PLVInfo& settings = *composition.oPLVInfo;
+  settings.sSelectedBatchPrinterTemplate = title;
+  settings.sSelectedBatchPrinterName = kQueue;
+  settings.bWatchPrintFolder = false;
+  const fs::path folder = home.root() / "prints";
+  settings.sBatchPrintFolder = folder.string();
+  fs::create_directories(folder);
+  ASSERT_TRUE(test::fourColourPicture(40, 60).convertToFormat(QImage::Format_RGB32)
+                  .save(QString::fromStdString((folder / "shot.jpg").string()), "JPEG", 95));
+  globalPrintInfo().setPaper({144, 216});
+  PrinterSink sink;
+  BatchPrinter printer(composition, sink);
+  printer.setSettleWait([] {}, [] { return fs::file_time_type::clock::now() + std::chrono::hours(1); });
+  printer.wire();
+  ASSERT_TRUE(printer.start());
+  printer.join();
+  EXPECT_EQ(printer.nextBatchPrintFile.oProcessedFiles(), (std::vector<std::string>{"shot.jpg"}));
+  ASSERT_TRUE(waitForJobs(title, 1)) << "the queue did not print a job named " << title;
+  const std::set<fs::path> pdfs = pdfsNamed(title);
+  ASSERT_EQ(pdfs.size(), 1u);
+  const fs::path png = home.root() / "page";
+  run("pdftoppm", {"-r", "30", "-png", "-singlefile", QString::fromStdString(pdfs.begin()->string()),
+                   QString::fromStdString(png.string())});
+  const QImage shown(QString::fromStdString(png.string() + ".png"));
+  ASSERT_EQ(shown.size(), QSize(60, 90));
+  const test::Quadrants seen = test::quadrantsOf(shown, 15, 15, 30, 60);
+  EXPECT_TRUE(test::near(seen.topLeft, test::kTopLeft, 40)) << seen.topLeft.name().toStdString();
+  EXPECT_TRUE(test::near(seen.bottomRight, test::kBottomRight, 40)) << seen.bottomRight.name().toStdString();
+  fs::remove(*pdfs.begin());
+}
+
 }  // namespace
 }  // namespace plovik
 
 namespace plovik {
 namespace {
 
-TEST(PrintQueue, APrinterThatIsNotInstalledTakesNoJob) {
+TEST(PrinterSinkTest, APrinterThatIsNotInstalledTakesNoJob) {
   PrinterSink sink;
   PrintPage page;
   page.printerName = "No such printer";

@@ -250,5 +250,42 @@ TEST_F(TemplatePrints, AFilesOrientationIsAppliedBeforeTheTurn) {
   EXPECT_TRUE(near(seen.bottomRight, kTopRight)) << seen.bottomRight.name().toStdString();
 }
 
+// A large photo is decoded no larger than the slots draw it: each slot still gets at least its own
+// pixel count in both directions, the turn is what the whole picture would get, and the orientation
+// is applied to the smaller picture as to the whole one.
+TEST(PictureSizeFor, CoversEverySlotAndNeverGrows) {
+  // Slots in hundredths of an inch; pictures in pixels. 600 dpi: 100 hundredths are 600 pixels.
+  const PrinterPage portrait = test::page("P", 200, 300, {test::slot(0, 0, 100, 150)});  // 600 x 900
+  const PrinterPage two = test::page("T", 500, 300, {test::slot(0, 0, 100, 150), test::slot(0, 0, 300, 100)});
+  const struct {
+    const PrinterPage& page;
+    QSize picture, expected;
+  } cases[] = {
+      {portrait, {1200, 1800}, {600, 900}},  // same aspect: exactly the slot
+      {portrait, {3000, 2000}, {900, 600}},   // turned: its width lies along the slot's 900-pixel height
+      {portrait, {400, 600}, {400, 600}},     // smaller than the slot: never enlarged
+      {two, {6000, 4000}, {1800, 1200}},      // the landscape slot of 1800 x 600 asks the most
+      {portrait, {0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pictureSizeFor(c.page, c.picture), c.expected) << c.picture.width();
+}
+
+TEST_F(TemplatePrints, ALargeTurnedPhotoIsDecodedAtTheSizeItPrints) {
+  const QString photo = QString::fromStdString((temp_.root() / "large.jpg").string());
+  ASSERT_TRUE(testimages::writeImageFile(fourColourPicture(1800, 1200), photo, 100));
+  ASSERT_TRUE(testimages::setExifOrientation(photo, 6));
+  // Page B: two 1 x 1.5 inch slots, 600 x 900 pixels; the picture shown is 1200 x 1800.
+  const QImage picture = decodePrintPicture(photo.toStdString(), composition_->oPrinterPages[1]);
+  EXPECT_GE(picture.width(), 600);
+  EXPECT_GE(picture.height(), 900);
+  EXPECT_LT(picture.width(), 1200);
+  const QImage whole = decodePrintPicture(photo.toStdString());
+  ASSERT_EQ(whole.size(), QSize(1200, 1800));
+  const test::Quadrants small = test::quadrantsOf(picture, 0, 0, picture.width(), picture.height());
+  EXPECT_TRUE(near(small.topLeft, kBottomLeft)) << small.topLeft.name().toStdString();
+  EXPECT_TRUE(near(small.topRight, kTopLeft)) << small.topRight.name().toStdString();
+  EXPECT_TRUE(near(small.bottomRight, kTopRight)) << small.bottomRight.name().toStdString();
+}
+
 }  // namespace
 }  // namespace plovik

@@ -149,16 +149,19 @@ struct Moments {
   }
 };
 
-// The weighted blur of `count` side-by-side lines of n pixels of four elements (pixel i of the block
-// starts at in + 4 i, its line steps `along` elements); put(x, i, rgb) receives each new colour.
-template <typename T, typename Put>
+// The weighted blur of `count` side-by-side lines of n pixels of Stride elements, of which the first
+// Channels are blurred (pixel i of the block starts at in + Stride i, its line steps `along` elements);
+// put(x, i, channels) receives each new colour.
+template <int Stride, int Channels, typename T, typename Put>
 void weightedLines(const T* in, std::ptrdiff_t along, int n, int count, const WeightedKernel& kernel,
                    Put&& put) {
-  constexpr int kLanes = kColumnBlock * 3;
+  constexpr int kLanes = kColumnBlock * Channels;
   std::array<Moments, kLanes> left{}, right{};
   const int r = kernel.radius;
-  const int lanes = count * 3;
-  const auto value = [&](int j, int lane) { return std::int64_t(in[j * along + (lane / 3) * 4 + lane % 3]); };
+  const int lanes = count * Channels;
+  const auto value = [&](int j, int lane) {
+    return std::int64_t(in[j * along + (lane / Channels) * Stride + lane % Channels]);
+  };
   const auto move = [&](std::array<Moments, kLanes>& into, std::array<Moments, kLanes>* from, int j) {
     for (int lane = 0; lane < lanes; ++lane) {
       const std::int64_t v = value(j, lane);
@@ -185,7 +188,7 @@ void weightedLines(const T* in, std::ptrdiff_t along, int n, int count, const We
       // The sum is below 2^53, so the double quotient truncates exactly as the integer one would.
       colours[std::size_t(lane)] = static_cast<T>(double(sum) / weights);
     }
-    for (int i = 0; i < count; ++i) put(x, i, &colours[std::size_t(i) * 3]);
+    for (int i = 0; i < count; ++i) put(x, i, &colours[std::size_t(i) * Channels]);
     if (x + 1 < n) move(left, &right, x + 1);
     if (x - r >= 0) drop(left, x - r);
     if (x + r + 1 < n) move(right, nullptr, x + r + 1);
@@ -241,16 +244,40 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
   std::uint8_t* work = working.get();
   parallel_rows(height, [&](int y) {
     std::uint8_t* out = work + y * rowBytes;
-    weightedLines(bitmap + y * rowBytes, 4, width, 1, kernel,
+    weightedLines<4, 3>(bitmap + y * rowBytes, 4, width, 1, kernel,
                   [&](int x, int, const std::uint8_t* rgb) { std::memcpy(out + x * 4, rgb, 3); });
   });
   parallel_rows(columnBlocks(width), [&](int block) {
     const int x0 = block * kColumnBlock;
-    weightedLines(work + x0 * 4, rowBytes, height, std::min(kColumnBlock, width - x0), kernel,
+    weightedLines<4, 3>(work + x0 * 4, rowBytes, height, std::min(kColumnBlock, width - x0), kernel,
                   [&](int y, int i, const std::uint8_t* rgb) {
                     std::uint8_t* p = bitmap + y * rowBytes + (x0 + i) * 4;
                     if (std::abs(rgb[0] - p[0]) + std::abs(rgb[1] - p[1]) < threshold) std::memcpy(p, rgb, 3);
                   });
+  });
+}
+
+void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, double factor) {
+  if (plane == nullptr || width <= 0 || height <= 0) return;
+  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
+                                                    std::uint8_t[elementCount(width, height, 1)]);
+  if (!working) {
+    std::fputs("Memory not allocated!\n", stderr);
+    return;
+  }
+  const WeightedKernel kernel(blurRadius(dpi, factor));
+  std::uint8_t* work = working.get();
+  parallel_rows(height, [&](int y) {
+    std::uint8_t* out = work + std::ptrdiff_t(y) * width;
+    weightedLines<1, 1>(plane + std::ptrdiff_t(y) * width, 1, width, 1, kernel,
+                        [&](int x, int, const std::uint8_t* level) { out[x] = *level; });
+  });
+  parallel_rows(columnBlocks(width), [&](int block) {
+    const int x0 = block * kColumnBlock;
+    weightedLines<1, 1>(work + x0, width, height, std::min(kColumnBlock, width - x0), kernel,
+                        [&](int y, int i, const std::uint8_t* level) {
+                          plane[std::ptrdiff_t(y) * width + x0 + i] = *level;
+                        });
   });
 }
 
@@ -263,7 +290,7 @@ bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int
       height,
       [&](int y) {
         std::uint16_t* out = scratch + y * rowElements;
-        weightedLines(plane + y * rowElements, 4, width, 1, kernel, [&](int x, int, const std::uint16_t* rgb) {
+        weightedLines<4, 3>(plane + y * rowElements, 4, width, 1, kernel, [&](int x, int, const std::uint16_t* rgb) {
           std::memcpy(out + x * 4, rgb, 3 * sizeof(std::uint16_t));
         });
       },
@@ -273,7 +300,7 @@ bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int
       columnBlocks(width),
       [&](int block) {
         const int x0 = block * kColumnBlock;
-        weightedLines(scratch + x0 * 4, rowElements, height, std::min(kColumnBlock, width - x0), kernel,
+        weightedLines<4, 3>(scratch + x0 * 4, rowElements, height, std::min(kColumnBlock, width - x0), kernel,
                       [&](int y, int i, const std::uint16_t* rgb) {
                         std::memcpy(plane + y * rowElements + (x0 + i) * 4, rgb, 3 * sizeof(std::uint16_t));
                       });

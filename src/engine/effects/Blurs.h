@@ -43,6 +43,11 @@ int blurRadius(int dpi, double factor);
 void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
                 const StopTest& stop = {});
 
+// BlurBitmap's blur of a plane of one byte a pixel, with no change threshold: the plane ends as the red
+// of a BlurBitmap of the grey bitmap whose channels all equal it. Runs to its end; writes "Memory not
+// allocated!" to standard error when its working plane cannot be had (the plane is unchanged then).
+void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, double factor);
+
 // BlurBitmap's kernel of radius r (at least 1) on channels 0-2 of a plane of four 16-bit values a pixel,
 // in place, with the scratch (the same size) holding the row pass; no change threshold. Returns false
 // when stop ended it early (the plane then holds the columns blurred so far).

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
+#include "engine/ParallelRows.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Texture.h"
 #include "model/ImageDecode.h"
+#include "platform/Random.h"
 
 namespace plovik {
 
@@ -27,6 +30,27 @@ bool paintIfInside(FrameMask& mask, int x, int y) {
 }
 
 std::uint8_t toChannel(double value) { return std::uint8_t(std::clamp(std::trunc(value), 0.0, 255.0)); }
+
+void paint(FrameMask& mask, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::uint8_t* p = mask.row(y) + 4 * std::size_t(x);
+  p[0] = r, p[1] = g, p[2] = b;
+}
+
+void paintRedIfInside(FrameMask& mask, int x, int y) {
+  if (x >= 0 && y >= 0 && x < mask.width() && y < mask.height()) paint(mask, x, y, 255, 0, 0);
+}
+
+// The boundary lines: full red, no blue (white and green are neither).
+bool isRedLine(const std::uint8_t* p) { return p[0] == 255 && p[2] == 0; }
+
+// Coordinates far off the page stay far off it without overflowing: no page is this large.
+constexpr double kFar = 1 << 24;
+int coordinate(double value) { return int(std::clamp(std::trunc(value), -kFar, kFar)); }
+
+// The part [first, last] of the span from a to b (either order) that lies in [0, size).
+std::pair<int, int> clippedSpan(int a, int b, int size) {
+  return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
+}
 
 }  // namespace
 
@@ -76,8 +100,189 @@ void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask) {
   }
 }
 
+bool DrawHeartFrame(const ImageFrame& frame, FrameMask& mask, const std::function<bool()>& stop) {
+  const int w = mask.width(), h = mask.height();
+  // The outline steps by 1 / cy: a page under 2 pixels high (or wide) has no heart to draw.
+  if (w < 2 || h < 2) return true;
+  const int cx = w / 2, cy = h / 2;
+  const long long band = static_cast<long long>(w) * frame.iFrameThickness / 100;
+  double s = std::min(0.95, (w - double(band)) / w);
+  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  // Row of the curve's height for one p: lobes = sqrt|p| + sqrt(1 - p^2) above, the difference below.
+  const auto curveRow = [&](double lobes) {
+    return h - coordinate(-0.1153675 * h + lobes * 0.8 * cy * s / 1.030725 + cy);
+  };
+  // The upper curve is joined by rows, each column rounded to the nearest pixel, and also by columns,
+  // each row rounded: where the curve is flatter than a diagonal (on a page wider than tall), rows alone
+  // would leave columns without outline, and the fill from the top would run through the heart.
+  const auto joinUpper = [&](int x0, int y0, int x1, int y1) {
+    if (x0 == x1 || y0 == y1) {
+      DrawRedLine(x0, y0, x1, y1, mask);
+      return;
+    }
+    const auto along = [&](int from, int to, auto&& point) {
+      for (int i = from;; i += to > from ? 1 : -1) {
+        point(i);
+        if (i == to) break;
+      }
+    };
+    along(y0, y1, [&](int y) {
+      paintRedIfInside(mask, int(std::lround(x0 + double(y - y0) * (x1 - x0) / (y1 - y0))), y);
+    });
+    along(x0, x1, [&](int x) {
+      paintRedIfInside(mask, x, int(std::lround(y0 + double(x - x0) * (y1 - y0) / (x1 - x0))));
+    });
+  };
+
+  for (int pass = 0; pass < 3; ++pass) {
+    if (stop && stop()) return false;
+    s += 0.5 / cy;
+    bool anyInside = false;
+    // The previous points of the two curves; only two points inside the page are joined.
+    struct Point {
+      int x = 0, y = 0;
+      bool inside = false;
+    } upper, lower;
+    for (int i = 0; i <= 2 * cy; ++i) {
+      const double p = std::min(1.0, -1 + double(i) / cy);
+      const int x = coordinate(p * cx * s + cx);
+      const double root = std::sqrt(std::abs(p)), arc = std::sqrt(std::max(0.0, 1 - p * p));
+      const Point nextUpper{x, curveRow(root + arc)}, nextLower{x, curveRow(root - arc)};
+      const bool upperInside = inside(nextUpper.x, nextUpper.y),
+                 lowerInside = inside(nextLower.x, nextLower.y);
+      if (upperInside && upper.inside) joinUpper(upper.x, upper.y, nextUpper.x, nextUpper.y);
+      if (lowerInside && lower.inside) DrawRedLine(lower.x, lower.y, nextLower.x, nextLower.y, mask);
+      upper = {nextUpper.x, nextUpper.y, upperInside};
+      lower = {nextLower.x, nextLower.y, lowerInside};
+      anyInside |= upperInside || lowerInside;
+    }
+    if (!anyInside) break;
+  }
+
+  // Green from every edge but the bottom up to the outline.
+  const auto fillGreen = [&](int x, int y, int dx, int dy) {
+    for (; inside(x, y); x += dx, y += dy) {
+      std::uint8_t* p = mask.row(y) + 4 * std::size_t(x);
+      if (isRedLine(p)) return;
+      paint(mask, x, y, 0, 255, 0);
+    }
+  };
+  for (int y = 0; y < h; ++y) {
+    if (stop && stop()) return false;
+    fillGreen(0, y, 1, 0);
+    fillGreen(w - 1, y, -1, 0);
+  }
+  for (int x = 0; x < w; ++x) {
+    if (stop && stop()) return false;
+    fillGreen(x, 0, 0, 1);
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* p = mask.row(y);
+    for (int x = 0; x < w; ++x, p += 4)
+      if (p[0] == 255 || p[1] == 255) p[0] = p[1] = p[2] = 255;
+  }
+  return true;
+}
+
+void DrawJaggedFrame(const ImageFrame& frame, FrameMask& mask, int dpi) {
+  const int w = mask.width(), h = mask.height();
+  const long long product = static_cast<long long>(std::min(w, h)) * frame.iFrameThickness;
+  if (product > -100 && product < 100) return;
+  // A thickness from outside 0-100 must not overflow the coordinates.
+  const int band = int(std::clamp<long long>(product / 100, -(1 << 20), 1 << 20));
+  // Reseeded at every draw, so the edge is the same at every pass.
+  plovik::srand(1);
+  const int perInch = std::max(1, dpi);
+  const int step = std::max(1, dpi / 16);
+  // The draws of one cycle, in order: the peak's depth into the band, the rows (or columns) to the
+  // peak and those on to the inner edge.
+  struct Cycle {
+    double depth;
+    int toPeak, toInner;
+  };
+  const auto nextCycle = [&] {
+    Cycle c{};
+    c.depth = 0.75 * band - double(plovik::rand() % perInch) * (band / 2) / perInch;
+    c.toPeak = step + plovik::rand() % step;
+    c.toInner = step + plovik::rand() % step;
+    return c;
+  };
+  // White from (x, y) along (dx, dy) for at most band + 1 pixels, through the red line and no further.
+  const auto fillWhite = [&](int x, int y, int dx, int dy) {
+    bool onLine = false;
+    for (int n = 0; n <= band && x >= 0 && y >= 0 && x < w && y < h; ++n, x += dx, y += dy) {
+      std::uint8_t* p = mask.row(y) + 4 * std::size_t(x);
+      const bool red = isRedLine(p);
+      if (onLine && !red) return;
+      onLine |= red;
+      paintWhite(mask, x, y);
+    }
+  };
+  const bool filled = frame.iFrameThickness >= 0;
+
+  // Each edge runs along its length from the outer edge to a peak, then to the inner edge, and on.
+  // along: the position along the edge; across(depth): the position across it at that depth.
+  const auto zigzag = [&](int length, const std::function<void(int, int, int, int)>& line,
+                          const std::function<int(double)>& across) {
+    int position = 0, at = across(0);
+    while (position < length) {
+      const Cycle c = nextCycle();
+      const int peak = across(c.depth), peakPosition = position + c.toPeak;
+      line(position, at, peakPosition, peak);
+      const int inner = across(band), innerPosition = peakPosition + c.toInner;
+      line(peakPosition, peak, innerPosition, inner);
+      position = innerPosition, at = inner;
+    }
+  };
+  const auto rowsLine = [&](int y0, int x0, int y1, int x1) { DrawRedLine(x0, y0, x1, y1, mask); };
+  const auto columnsLine = [&](int x0, int y0, int x1, int y1) { DrawRedLine(x0, y0, x1, y1, mask); };
+
+  zigzag(h, rowsLine, [&](double depth) { return coordinate(w - depth); });
+  if (filled)
+    for (int y = 0; y < h; ++y) fillWhite(w - 1, y, -1, 0);
+  zigzag(w, columnsLine, [&](double depth) { return coordinate(depth); });
+  if (filled)
+    for (int x = 0; x < w; ++x) fillWhite(x, 0, 0, 1);
+  zigzag(w, columnsLine, [&](double depth) { return coordinate(h - depth); });
+  if (filled)
+    for (int x = 0; x < w; ++x) fillWhite(x, h - 1, 0, -1);
+  zigzag(h, rowsLine, [&](double depth) { return coordinate(depth); });
+  if (filled) {
+    for (int y = 0; y < h; ++y) fillWhite(0, y, 1, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool nearX = x <= band || x >= w - 1 - band, nearY = y <= band || y >= h - 1 - band;
+        if (nearX && nearY) paintWhite(mask, x, y);
+      }
+  }
+}
+
+void DrawRedLine(int x0, int y0, int x1, int y1, FrameMask& mask) {
+  const int w = mask.width(), h = mask.height();
+  if (x0 == x1) {
+    if (x0 < 0 || x0 >= w) return;
+    const auto [first, last] = clippedSpan(y0, y1, h);
+    for (int y = first; y <= last; ++y) paint(mask, x0, y, 255, 0, 0);
+    return;
+  }
+  if (y0 == y1) {
+    if (y0 < 0 || y0 >= h) return;
+    const auto [first, last] = clippedSpan(x0, x1, w);
+    for (int x = first; x <= last; ++x) paint(mask, x, y0, 255, 0, 0);
+    return;
+  }
+  // In double: the end points may lie far off the page.
+  const double dx = double(x1) - x0, dy = double(y1) - y0;
+  const auto [firstRow, lastRow] = clippedSpan(y0, y1, h);
+  for (int y = firstRow; y <= lastRow; ++y)
+    paintRedIfInside(mask, coordinate(x0 + (y - double(y0)) * dx / dy), y);
+  const auto [firstColumn, lastColumn] = clippedSpan(x0, x1, w);
+  for (int x = firstColumn; x <= lastColumn; ++x)
+    paintRedIfInside(mask, x, coordinate(y0 + (x - double(x0)) * dy / dx));
+}
+
 bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, int dpi,
-                  const std::function<bool()>& stop, const KeyerBinding* keyer) {
+                  const std::function<bool()>& stop, const KeyerBinding* keyer, int threads) {
   const int w = page.width(), h = page.height();
   PixelBufferPtr blurred;
   if (frame.iFrameMode == 2) {
@@ -106,8 +311,7 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
                       (frame.iFrameMode == 4 && !image.isNull());
   const double opacity = 1 - frame.iFrameTransparency / 100.0;
 
-  for (int y = 0; y < h; ++y) {
-    if (stop && stop()) return false;
+  const auto combineRow = [&](int y) {
     std::uint8_t* row = page.row(y);
     const std::uint8_t* coverage = mask.row(y);
     for (int x = 0; x < w; ++x) {
@@ -139,18 +343,35 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
       // The page is premultiplied: no channel may exceed its alpha.
       for (int c = 0; c < 3; ++c) p[c] = std::min(p[c], p[3]);
     }
-  }
-  return true;
+  };
+  // Without displacement a pixel's texture reads only that pixel and draws nothing from the generator,
+  // and the keyer's colorAdj keeps no state: rows are then independent. A displacing texture reads
+  // pixels combined just before, so the rows go in order.
+  const bool independentRows = !texture || frame.oTexture.iTextureOffsetPercent == 0;
+  return parallel_rows(h, combineRow, stop, independentRows ? threads : 1);
 }
 
 void AddFrame(const ImageFrame& frame, PixelBuffer& page, int dpi, const std::function<bool()>& stop,
-              const KeyerBinding* keyer) {
-  if (frame.iFrameType != 1 && frame.iFrameType != 2) return;
+              const KeyerBinding* keyer, int threads) {
   const PixelBufferPtr mask = PixelBuffer::create(page.width(), page.height());
   if (mask == nullptr) return;
-  if (frame.iFrameType == 1) DrawRectFrame(frame, *mask);
-  else DrawOvalFrame(frame, *mask);
-  CombineFrame(frame, page, *mask, dpi, stop, keyer);
+  switch (frame.iFrameType) {
+    case 1:
+      DrawRectFrame(frame, *mask);
+      break;
+    case 2:
+      DrawOvalFrame(frame, *mask);
+      break;
+    case 3:
+      if (!DrawHeartFrame(frame, *mask, stop)) return;
+      break;
+    case 4:
+      DrawJaggedFrame(frame, *mask, dpi);
+      break;
+    default:
+      return;
+  }
+  CombineFrame(frame, page, *mask, dpi, stop, keyer, threads);
 }
 
 }  // namespace plovik

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/ParallelRows.h"
+
 namespace plovik {
 
 namespace {
@@ -243,6 +245,25 @@ int skinWeight(const SkinWeightConstants& c, int red, int green, int blue) {
                     (dist < 40 || dist <= c.tolerance.distanceLimit) &&
                     isSkin(*c.model, c.estimate, red, green, blue);
   return skin ? int(255 - dist) : 0;
+}
+
+bool weighSkin(const SkinWeightConstants& constants, const std::uint8_t* pixels, int width, int height,
+               std::int32_t* weights, const StopTest& stop) {
+  const std::size_t row = std::size_t(width);
+  return parallel_rows(
+      height,
+      [&](int y) {
+        const std::uint8_t* p = pixels + std::size_t(y) * row * 4;
+        std::int32_t* out = weights + std::size_t(y) * row;
+        // Neighbours often share a colour, and the weight depends on the colour alone.
+        int last = -1, weight = 0;
+        for (int x = 0; x < width; ++x, p += 4) {
+          const int colour = p[0] << 16 | p[1] << 8 | p[2];
+          if (colour != last) weight = skinWeight(constants, p[0], p[1], p[2]), last = colour;
+          out[x] = weight;
+        }
+      },
+      stop);
 }
 
 bool blurSkinWeights(std::int32_t* weights, std::int32_t* blurred, int width, int height,

@@ -89,6 +89,11 @@ SkinWeightConstants skinWeightConstants(const SkinModel& model, bool estimate, c
 // point for colours that pass every skin test, else 0.
 int skinWeight(const SkinWeightConstants& constants, int red, int green, int blue);
 
+// The skin weight of every pixel of a picture (layer buffer layout, read as red, green, blue) into a
+// plane of width x height, rows in parallel. Returns false when stop ended it early.
+bool weighSkin(const SkinWeightConstants& constants, const std::uint8_t* pixels, int width, int height,
+               std::int32_t* weights, const StopTest& stop = {});
+
 // Blurs a plane of skin weights with three box blurs of radius 5 into `blurred`, as three whole
 // boxBlur_Int calls: `weights` is their scratch and ends holding two box blurs followed by the row pass
 // of the third, the grey picture the skin maps show. Logs "w=%i h=%i r=%i". Returns false when stop

@@ -15,11 +15,6 @@ namespace plovik {
 
 namespace {
 
-template <typename T>
-std::unique_ptr<T[]> plane(std::size_t count) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
-}
-
 // What the blend reads, computed once before its rows.
 struct BlendConstants {
   double smoothing = 0;  // numberOfSamples / 80
@@ -101,10 +96,10 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   const int w = images.width, h = images.height;
   if (images.foreground == nullptr || images.target == nullptr || w <= 0 || h <= 0) return false;
   const std::size_t pixels = std::size_t(w) * std::size_t(h);
-  auto blurred = plane<std::uint8_t>(pixels * 4);
-  auto scratch = plane<std::uint8_t>(pixels * 4);
-  auto weights = plane<std::int32_t>(pixels);
-  auto blurredWeights = plane<std::int32_t>(pixels);
+  auto blurred = scratchArray<std::uint8_t>(pixels * 4);
+  auto scratch = scratchArray<std::uint8_t>(pixels * 4);
+  auto weights = scratchArray<std::int32_t>(pixels);
+  auto blurredWeights = scratchArray<std::int32_t>(pixels);
   if (!blurred || !scratch || !weights || !blurredWeights) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
@@ -119,22 +114,7 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
                     images.previewHeight);
   const SkinWeightConstants weighing = skinWeightConstants(model, settings.computeSkinColor,
                                                            SkinTolerance::fromRedRequired(settings.redRequired));
-  const std::size_t row = std::size_t(w);
-  if (!parallel_rows(
-          h,
-          [&](int y) {
-            const std::uint8_t* p = images.foreground + std::size_t(y) * row * 4;
-            std::int32_t* out = weights.get() + std::size_t(y) * row;
-            // Neighbours often share a colour, and the weight depends on the colour alone.
-            int last = -1, weight = 0;
-            for (int x = 0; x < w; ++x, p += 4) {
-              const int colour = p[0] << 16 | p[1] << 8 | p[2];
-              if (colour != last) weight = skinWeight(weighing, p[0], p[1], p[2]), last = colour;
-              out[x] = weight;
-            }
-          },
-          stop))
-    return false;
+  if (!weighSkin(weighing, images.foreground, w, h, weights.get(), stop)) return false;
   if (!blurSkinWeights(weights.get(), blurredWeights.get(), w, h, stop)) return false;
 
   if (settings.showSelection) {
@@ -148,6 +128,7 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   blend.tint = {model.dFaceRed, 0.9 * model.dFaceGreen, 0.9 * model.dFaceBlue};
   blend.noise = settings.noise;
   // One number a pixel in row order: each row skips to its own part of the sequence.
+  const std::size_t row = std::size_t(w);
   const RandomRun noise = takeRandomRun(blend.noise ? pixels : 0);
   return parallel_rows(
       h,

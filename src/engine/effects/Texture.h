@@ -4,15 +4,15 @@
 // pixels one at a time with SetTextureAtPoint.
 //
 // Exceptions to PixelRules.h: SetTextureAtPoint draws from the process-wide generator
-// (platform/Random.h) for every displacement above one pixel, so the pixels of one buffer must be
-// textured in raster order on one thread for the output to be the same every time.
+// (platform/Random.h) for every displacement above one pixel, so a caller that textures pixels one at
+// a time must do so in raster order on one thread for the output to be the same every time.
+// AddTexture shares the draws out between its rows itself.
 #include <QImage>
 #include <functional>
 #include <optional>
 
 #include "model/ImageTexture.h"
 #include "model/PixelBuffer.h"
-
 
 namespace plovik {
 
@@ -38,10 +38,12 @@ void SetTextureAtPoint(const ImageTexture& settings, const TextureMap& texture, 
                        const PixelBuffer& input, int x, int y);
 
 // Textures a page in place with the texture file of settings: every pixel but the last row and the
-// last column, in raster order, from a copy of the page taken first. A texture that cannot be decoded
-// changes nothing. stop is asked before each pixel (an empty test never stops); a stopped page keeps
-// the pixels already textured. Red, green and blue are held at or below alpha, so a transparent
-// (premultiplied) page stays valid. Returns false when stopped.
-bool AddTexture(const ImageTexture& settings, PixelBuffer& page, const std::function<bool()>& stop = {});
+// last column, from a copy of the page taken first. Bytes and the generator's next number are those of
+// SetTextureAtPoint applied in raster order, at any thread count. A texture that cannot be decoded
+// changes nothing. stop is asked before each row (an empty test never stops); a stopped page keeps the
+// rows already textured. Red, green and blue are held at or below alpha, so a transparent
+// (premultiplied) page stays valid. Returns false when stopped. threads 0 uses the OpenMP default.
+bool AddTexture(const ImageTexture& settings, PixelBuffer& page, const std::function<bool()>& stop = {},
+                int threads = 0);
 
 }  // namespace plovik

@@ -79,7 +79,8 @@ bool SendSomeMail::send(const MailRequest& request, const MailSetup& setup) {
   message.to = request.to;
   message.subject = request.subject;
   message.body = request.body;
-  message.attachmentName = QFileInfo(file).fileName().toStdString();
+  message.attachmentName =
+      request.attachmentName.empty() ? QFileInfo(file).fileName().toStdString() : request.attachmentName;
   message.attachmentBytes = file.readAll().toStdString();
   const MailResult result = sendMail(setup.account, message, &stopping_);
   if (!result.sent) {

@@ -21,6 +21,8 @@ struct PLVInfo;
 // What one send needs besides the account.
 struct MailRequest {
   std::string to, subject, body, attachmentPath;
+  // The attachment's name in the message; empty: the file's own name.
+  std::string attachmentName;
 };
 
 // The account a send uses, from the settings: the user's (password from the credential store) or, with
@@ -59,12 +61,12 @@ class SendSomeMail {
   bool sendEventMail(const std::string& attachmentPath, const std::string& address);
 
   const DeliveryConfiguration& configuration() const { return configuration_; }
+  // Main thread: the account of the composition's settings, as a send started now would use it.
+  MailSetup currentSetup() const;
   // A further trusted certificate file for every send (tests' own authority).
   void setCertificateAuthorityFile(std::string path) { caFile_ = std::move(path); }
 
  private:
-  MailSetup currentSetup() const;
-
   SystemInfo& composition_;
   DeliveryConfiguration configuration_;
   std::string caFile_;

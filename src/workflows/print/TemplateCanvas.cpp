@@ -1,6 +1,8 @@
 #include "workflows/print/TemplateCanvas.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "model/PageGeometry.h"
@@ -22,6 +24,26 @@ QSize templateCanvasSize(const PrinterPage& page) {
       page.iPageHeight > kLargest)
     return {};
   return {static_cast<int>(page.iPageWidth * 6), static_cast<int>(page.iPageHeight * 6)};
+}
+
+QSize pictureSizeFor(const PrinterPage& page, QSize picture) {
+  if (picture.isEmpty()) return picture;
+  const double aspect = static_cast<double>(picture.width()) / picture.height();
+  double factor = 0;
+  const int count = std::clamp(page.iPrinterPageImageCount, 0, PrinterPage::kMaxImages);
+  for (int i = 0; i < count; ++i) {
+    const SlotPixels slot = slotPixels(page.oPrinterPageImages[static_cast<std::size_t>(i)]);
+    if (slot.width <= 0 || slot.height <= 0) continue;
+    const bool turned = turnIntoSlot(aspect, static_cast<double>(slot.width) / static_cast<double>(slot.height));
+    const double across = static_cast<double>(turned ? slot.height : slot.width);
+    const double down = static_cast<double>(turned ? slot.width : slot.height);
+    factor = std::max({factor, across / picture.width(), down / picture.height()});
+  }
+  if (factor <= 0 || factor >= 1) return picture;
+  // Rounded up, and never so small that the picture's aspect, and with it the turn, could change.
+  const QSize scaled(static_cast<int>(std::ceil(picture.width() * factor)),
+                     static_cast<int>(std::ceil(picture.height() * factor)));
+  return scaled.width() < 16 || scaled.height() < 16 ? picture : scaled;
 }
 
 bool drawTemplateCanvas(QImage& canvas, const PrinterPage& page, const QImage& picture) {

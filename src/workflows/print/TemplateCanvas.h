@@ -22,6 +22,10 @@ SlotPixels slotPixels(const PrinterPageImage& slot, int dpi = kTemplateCanvasDpi
 // a landscape or square picture in a portrait slot, a portrait or square one in a landscape slot.
 bool turnIntoSlot(double pictureAspect, double slotAspect);
 
+// The smallest size of picture's aspect that holds as many pixels as every slot of page draws: a
+// picture decoded at that size prints as it would whole. Never larger than picture.
+QSize pictureSizeFor(const PrinterPage& page, QSize picture);
+
 // The canvas size of page in pixels; empty when the page has no area or is too large for a canvas.
 QSize templateCanvasSize(const PrinterPage& page);
 

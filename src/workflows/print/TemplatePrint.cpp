@@ -27,7 +27,7 @@ PrintOutcome printFileOn(const PrinterPage* page, const std::string& path, const
     qWarning("Nothing printed for %s: the print template has no page", path.c_str());
     return PrintOutcome::NoTemplate;
   }
-  const QImage picture = decodePrintPicture(path);
+  const QImage picture = decodePrintPicture(path, *page);
   if (picture.isNull()) return PrintOutcome::NoPicture;
   return printOnTemplate(canvas, *page, picture, copies, printerName, sink);
 }
@@ -104,8 +104,14 @@ PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& pat
                      canvas, sink);
 }
 
-QImage decodePrintPicture(const std::string& path) {
-  DecodeResult decoded = decodeSourceFile(path);
+QImage decodePrintPicture(const std::string& path) { return decodePrintPicture(path, DecodeScale{}); }
+
+QImage decodePrintPicture(const std::string& path, const PrinterPage& page) {
+  return decodePrintPicture(path, [&page](QSize shown) { return pictureSizeFor(page, shown); });
+}
+
+QImage decodePrintPicture(const std::string& path, const DecodeScale& scale) {
+  DecodeResult decoded = decodeSourceFile(path, scale);
   if (!decoded.source) {
     qWarning("No picture to print: %s", decoded.error.c_str());
     return {};

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <string>
 
+#include "model/ImageDecode.h"
 #include "model/ImageSize.h"
 #include "platform/PrintSink.h"
 
@@ -63,6 +64,10 @@ PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& pat
 // The picture of an image file as its viewer shows it (EXIF orientation applied); null, logged, when
 // it cannot be decoded.
 QImage decodePrintPicture(const std::string& path);
+// The same, decoded no larger than page's slots need (pictureSizeFor): a large JPEG decodes in a
+// fraction of the time and prints the same.
+QImage decodePrintPicture(const std::string& path, const PrinterPage& page);
+QImage decodePrintPicture(const std::string& path, const DecodeScale& scale);
 
 // The index of the last template titled title among composition's templates, else 0; -1 with none.
 int lastTemplateTitled(const SystemInfo& composition, const std::string& title);

@@ -321,5 +321,22 @@ TEST(BlurBitmap, EqualsTheKernelWrittenOutAtEveryRadiusAndThreadCount) {
   }
 }
 
+// The one-byte plane takes the red of BlurBitmap's blur of the grey bitmap made of it.
+TEST(WeightedBlurPlane, EqualsBlurBitmapOnAGreyBitmap) {
+  const int w = 37, h = 23;
+  std::mt19937 random(3);
+  std::vector<int> levels(std::size_t(w) * h);
+  for (int& v : levels) v = random() % 3 == 0 ? 255 : int(random() % 256);
+  for (const double factor : {0.5, 3.0, 11.0, 40.0}) {
+    Bytes grey = greyBitmap(levels);
+    BlurBitmap(grey.data(), w, h, 1, 1000, factor);
+    atOneAndEightThreads([&](int threads) {
+      Bytes plane(levels.begin(), levels.end());
+      weightedBlurPlane(plane.data(), w, h, 1, factor);
+      ASSERT_EQ(std::vector<int>(plane.begin(), plane.end()), channel(grey, 0)) << factor << ", threads " << threads;
+    });
+  }
+}
+
 }  // namespace
 }  // namespace plovik

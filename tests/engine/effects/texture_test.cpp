@@ -259,5 +259,42 @@ TEST_F(TextureFiles, AddTextureKeepsColoursWithinAlpha) {
   EXPECT_EQ(pixelAt(*page, 4, 4), (Bytes{128, 128, 128, 128}));
 }
 
+// AddTexture shares the generator's draws out between rows; the result must be that of texturing
+// every pixel in raster order from the copy, whatever the thread count and whichever way the texture
+// lies, with the generator left at the same place.
+TEST_F(TextureFiles, AddTextureIsTheRasterWalkAtAnyThreadCount) {
+  const auto value = [](int c, int r) { return (c * 53 + r * 29 + c * r) % 256; };
+  for (const auto& [tw, th] : {std::pair{9, 6}, {6, 9}}) {
+    ImageTexture settings = neutralTexture(60, 300);
+    settings.iTextureBrightness = 55;
+    settings.sTextureFileName = write(tw, th, value);
+    const std::optional<TextureMap> texture = setUpTexture(settings.sTextureFileName, 200, 100);
+    ASSERT_TRUE(texture);
+
+    PixelBufferPtr expected = positionedPage();
+    const PixelBufferPtr input = positionedPage();
+    plovik::srand(11);
+    for (int y = 0; y < 99; ++y)
+      for (int x = 0; x < 199; ++x) SetTextureAtPoint(settings, *texture, *expected, *input, x, y);
+    const int expectedNext = plovik::rand();
+
+    for (const int threads : {1, 8}) {
+      PixelBufferPtr page = positionedPage();
+      plovik::srand(11);
+      EXPECT_TRUE(AddTexture(settings, *page, {}, threads));
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+          // Alpha 77 holds every textured channel at or below it.
+          Bytes want = pixelAt(*expected, x, y);
+          if (x < 199 && y < 99)
+            for (int c = 0; c < 3; ++c) want[std::size_t(c)] = std::min(want[std::size_t(c)], 77);
+          ASSERT_EQ(pixelAt(*page, x, y), want)
+              << tw << 'x' << th << " threads " << threads << " at " << x << ',' << y;
+        }
+      EXPECT_EQ(plovik::rand(), expectedNext) << tw << 'x' << th << " threads " << threads;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plovik

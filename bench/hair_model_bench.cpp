@@ -1,0 +1,61 @@
+// The hair colour model of an 8 x 10 inch green-screen portrait at 300 dpi (preview 490 x 612, the
+// automatic hair choice: skin estimate, weights and blur, the three scans and the hair-detect bitmap),
+// at one thread, two, four and every core. Reports milliseconds per call, megapixels of the preview
+// per second and, for the runs on more than one thread, the speed-up over one thread with the core
+// count.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <chrono>
+#include <memory>
+
+#include "BenchMain.h"
+#include "PixelRate.h"
+#include "engine/effects/HairModel.h"
+#include "support/CompositeFixture.h"
+
+namespace plovik {
+namespace {
+
+constexpr int kWidth = 2400, kHeight = 3000, kPreviewWidth = 490, kPreviewHeight = 612;
+
+SystemInfo& composition() {
+  static const std::unique_ptr<SystemInfo> si = [] {
+    auto s = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
+    test::placePortraitOverScene(*s, 11);
+    s->bAdvancedHairDetectionON = true;
+    s->iMacroHairColor = 6;
+    return s;
+  }();
+  return *si;
+}
+
+void BM_ComputeHairColor(benchmark::State& state) {
+  SystemInfo& si = composition();
+  const int threads = bench::threadsOf(state.range(1));
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ComputeHairColor(si);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  omp_set_num_threads(before);
+  state.counters["bins"] = si.iHairColorCount;
+  bench::reportPixelRate(state, 0, threads, double(kPreviewWidth) * kPreviewHeight,
+                         seconds * 1e3 / double(state.iterations()));
+}
+
+BENCHMARK(BM_ComputeHairColor)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::threadRuns(b, "case", {0});
+});
+
+}  // namespace
+}  // namespace plovik
+
+int main(int argc, char** argv) {
+  // The weight blur logs each call: the log would drown the report.
+  qputenv("QT_LOGGING_RULES", "*.info=false");
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::composition(); });
+}

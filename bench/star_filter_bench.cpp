@@ -1,0 +1,71 @@
+// The star filter on the full-resolution composite of an 8 x 10 inch scene at 300 dpi (2400 x 3000)
+// with 50 small white lights: threshold 200, rays of size 100, 8 points, the mask blur included; at
+// one thread, two, four and every core. Reports milliseconds per call, megapixels per second and, for
+// the runs on more than one thread, the speed-up over one thread with the core count. Every call starts
+// from the same picture.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "BenchMain.h"
+#include "PixelRate.h"
+#include "engine/effects/StarFilter.h"
+#include "support/CompositeFixture.h"
+#include "support/TestImages.h"
+
+namespace plovik {
+namespace {
+
+constexpr int kWidth = 2400, kHeight = 3000, kDpi = 300, kLights = 50, kLightSide = 12;
+
+const std::vector<std::uint8_t>& scene() {
+  static const std::vector<std::uint8_t> pixels = [] {
+    const QImage image = testimages::scene(kWidth, kHeight, 7).convertToFormat(QImage::Format_RGBA8888);
+    std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(bytes.data() + std::size_t(y) * kWidth * 4, image.constScanLine(y),
+                  std::size_t(kWidth) * 4);
+    std::mt19937 random(5);
+    for (int n = 0; n < kLights; ++n) {
+      const int x0 = int(random() % (kWidth - kLightSide)), y0 = int(random() % (kHeight - kLightSide));
+      for (int y = y0; y < y0 + kLightSide; ++y)
+        std::memset(bytes.data() + (std::size_t(y) * kWidth + std::size_t(x0)) * 4, 255,
+                    std::size_t(kLightSide) * 4);
+    }
+    return bytes;
+  }();
+  return pixels;
+}
+
+void BM_StarFilter(benchmark::State& state) {
+  StarSettings settings;
+  settings.threshold = 200, settings.maxArea = 10, settings.width = 50, settings.size = 100;
+  settings.points = 8, settings.angle = 0;
+  const int threads = bench::threadsOf(state.range(1));
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  std::vector<std::uint8_t> pixels;
+  double seconds = 0;
+  for (auto _ : state) {
+    pixels = scene();
+    const auto start = std::chrono::steady_clock::now();
+    starFilter(settings, pixels.data(), kWidth, kHeight, kDpi);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  omp_set_num_threads(before);
+  bench::reportPixelRate(state, 0, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
+}
+
+BENCHMARK(BM_StarFilter)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });
+
+}  // namespace
+}  // namespace plovik
+
+int main(int argc, char** argv) {
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::scene(); });
+}

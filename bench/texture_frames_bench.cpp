@@ -1,0 +1,111 @@
+#include "BenchMain.h"
+// The texture and the frames on an 8 x 10 inch page at 300 dpi (2400 x 3000), a scene, at one thread,
+// two, four and every core: AddTexture with a 1000 x 800 texture and the default settings (offset 10
+// %, so displacements are jittered from the generator); AddFrame as an oval filled with a colour,
+// feather 0 and 25; and the feather's blur of the mask alone, for its share of the feathered frame.
+// Reports milliseconds per call, megapixels per second and the speed-up over one thread with the core
+// count. Each call starts from the scene again; the copy is not timed.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PixelRate.h"
+#include "engine/effects/Blurs.h"
+#include "engine/effects/Frames.h"
+#include "engine/effects/Texture.h"
+#include "support/TestImages.h"
+
+namespace plovik {
+namespace {
+
+constexpr int kWidth = 2400, kHeight = 3000, kDpi = 300;
+
+struct Fixture {
+  PixelBufferPtr scene = PixelBuffer::create(kWidth, kHeight);
+  QTemporaryDir dir;
+  std::string textureFile = dir.filePath("texture.png").toStdString();
+  Fixture() {
+    const QImage image = testimages::scene(kWidth, kHeight, 11).convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(scene->row(y), image.constScanLine(y), std::size_t(kWidth) * 4);
+    testimages::scene(1000, 800, 5).save(QString::fromStdString(textureFile));
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+// Runs body on a fresh copy of source (the scene unless given) per iteration at the run's thread count
+// and reports the rate.
+template <typename Body>
+void measure(benchmark::State& state, int caseKey, Body&& body, const PixelBuffer* source = nullptr) {
+  if (source == nullptr) source = fixture().scene.get();
+  const int threads = bench::threadsOf(state.range(1));
+  const PixelBufferPtr page = PixelBuffer::create(kWidth, kHeight);
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  double seconds = 0;
+  for (auto _ : state) {
+    std::memcpy(page->data(), source->data(), page->byteCount());
+    const auto start = std::chrono::steady_clock::now();
+    body(*page, threads);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  omp_set_num_threads(before);
+  bench::reportPixelRate(state, caseKey, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
+}
+
+void BM_AddTexture(benchmark::State& state) {
+  ImageTexture settings;
+  settings.bHaveTexture = true;
+  settings.sTextureFileName = fixture().textureFile;
+  measure(state, 0, [&](PixelBuffer& page, int threads) { AddTexture(settings, page, {}, threads); });
+}
+
+ImageFrame ovalFrame(int feather) {
+  ImageFrame frame;
+  frame.iFrameType = 2;
+  frame.iFrameMode = 1;
+  frame.iFrameColorRed = 200;
+  frame.iFrameFeather = feather;
+  return frame;
+}
+
+void BM_AddFrameOval(benchmark::State& state) {
+  const ImageFrame frame = ovalFrame(int(state.range(0)));
+  measure(state, 100 + int(state.range(0)),
+          [&](PixelBuffer& page, int threads) { AddFrame(frame, page, kDpi, {}, nullptr, threads); });
+}
+
+// The feather's blur of the oval's mask, as AddFrame runs it.
+void BM_FeatherBlur(benchmark::State& state) {
+  const PixelBufferPtr mask = PixelBuffer::create(kWidth, kHeight);
+  DrawOvalFrame(ovalFrame(25), *mask);
+  measure(
+      state, 200,
+      [&](PixelBuffer& work, int) { BlurBitmap(work.data(), kWidth, kHeight, kDpi, 1000, 25 / 500.0); },
+      mask.get());
+}
+
+BENCHMARK(BM_AddTexture)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });
+BENCHMARK(BM_AddFrameOval)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::threadRuns(b, "feather", {0, 25});
+});
+BENCHMARK(BM_FeatherBlur)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::threadRuns(b, "case", {0});
+});
+
+}  // namespace
+}  // namespace plovik
+
+int main(int argc, char** argv) {
+  return plovik::bench::runBenchmarks(argc, argv, [] { plovik::fixture(); });
+}

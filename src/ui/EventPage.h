@@ -1,0 +1,115 @@
+#pragma once
+// The event tab of the batch and event page: the two shot strips, the guest's address and name, the
+// print count, the layout toggle, the four requests, Start and Stop with the counts, and the setup
+// panel of folders, mail texts, template and printer. The work is the event workflow's
+// (workflows/event); the page copies values between it and the widgets.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "workflows/event/EventMode.h"
+
+class QDialog;
+
+namespace Ui {
+class EventPage;
+class EventSetupPanel;
+}  // namespace Ui
+
+namespace plovik {
+
+class SystemInfo;
+class TapeDeckFileSelector;
+class TapeDeckStrip;
+class CarrierPanel;
+struct DeliveryConfiguration;
+
+class EventPage : public QWidget, public EventStatusSink {
+  Q_OBJECT
+
+ public:
+  // What the page asks of the windows around it; each may be left empty.
+  struct Hooks {
+    // Both control panels show the composition's settings afresh.
+    std::function<void()> updateAllUI;
+    // Apply size entry index as the output-size list's own choice does.
+    std::function<void(int)> applyOutputSize;
+    std::function<void()> showEventPrinterTemplate;
+    // The main window's titles: true for event mode, false for the adjust mode.
+    std::function<void(bool)> enterEventMode;
+    // The account event mails are sent with, taken on the main thread.
+    std::function<MailSetup()> mailSetup;
+  };
+  using FolderChooser =
+      std::function<std::optional<std::string>(const QString& title, const std::string& start)>;
+
+  // Nothing given is owned; all outlive the page.
+  EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelector& foreground,
+            TapeDeckFileSelector& background, const DeliveryConfiguration& delivery, Hooks hooks,
+            QWidget* parent = nullptr);
+  ~EventPage() override;
+
+  Ui::EventPage& ui() const { return *ui_; }
+  Ui::EventSetupPanel& setupUi() const { return *setupUi_; }
+  QDialog* MyEventSetupPanel() const { return setupPanel_.get(); }
+  CarrierPanel& carrierPanel() const { return *carrier_; }
+  void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+  // The stamp of job names (hundredths of a second since 2010-01-01 04:00:00 +0900).
+  void setClock(std::function<long long()> stamp) { stamp_ = std::move(stamp); }
+
+  // EventStatusSink: posted to the main thread.
+  void showEventCounts(int photos, int jobs) override;
+  void showPhotoCount(int photos) override;
+  void eventThreadEnded() override;
+
+  std::string sEventLastPLVFile;
+
+ public slots:
+  void batchButtonClicked();
+  void updateEventUI();
+  void eventModeStart();
+  void eventModeStop();
+  void eventModeSave();
+  void eventModeSaveAndPrint();
+  void eventModeSaveAndEmail();
+  void eventModeSaveAndText();
+  void eventModeSaveNow();
+  void eventModePrintCountUp();
+  void eventModePrintCountDown();
+  void ChangeEventLayout();
+  void buttonAddTextClicked();
+  void eventImageSelected();
+  void eventBackgroundSelected();
+  void ShowEventSetup();
+  void HideEventSetup();
+  void chooseEventForegroundFolder();
+  void chooseEventBackgroundFolder();
+  void chooseEventHorzBackgroundFolder();
+  void chooseEventOutputFolder();
+
+ private:
+  void request(int mode);
+  void showRunning(bool running);
+  EventSettings currentSettings() const;
+  void chooseFolder(const QString& title, std::string& setting, QWidget* field);
+  bool portraitLayout() const;
+
+  SystemInfo& composition_;
+  EventMode& mode_;
+  TapeDeckFileSelector& foreground_;
+  TapeDeckFileSelector& background_;
+  Hooks hooks_;
+  std::unique_ptr<Ui::EventPage> ui_;
+  std::unique_ptr<QDialog> setupPanel_;
+  std::unique_ptr<Ui::EventSetupPanel> setupUi_;
+  TapeDeckStrip* foregroundStrip_ = nullptr;
+  TapeDeckStrip* backgroundStrip_ = nullptr;
+  CarrierPanel* carrier_ = nullptr;
+  FolderChooser chooseFolder_;
+  std::function<long long()> stamp_;
+};
+
+}  // namespace plovik

@@ -1,0 +1,186 @@
+#pragma once
+// The brush editor's state and logic: the brush table, the buffers bound while it is open, strokes
+// placed along the mouse path, the editor's keys, the eye-dropper and the brush cursor. The image view
+// holds one and forwards its mouse and key events to it while the editor is open; the brush panel shows
+// and changes its brush table. Main thread only.
+//
+// Positions are view points measured from the bottom-left (the view's mouse positions, truncated);
+// the view's zoom turns them into output pixels, whose rows count from the top. The editor paints into
+// the composition's full-resolution buffers directly, so it opens only while the worker idles, and
+// every pass closes it first (RenderHost::exitEditorMode).
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/PixelKeyer.h"
+#include "engine/ViewInput.h"
+#include "model/PixelBuffer.h"
+#include "model/SystemInfo.h"
+#include "ui/editor/GUI_BrushInfo.h"
+#include "ui/editor/PLVPixel.h"
+
+namespace plovik {
+
+// What the editor asks of the image view.
+class BrushEditorHost {
+ public:
+  virtual ~BrushEditorHost() = default;
+  // Output pixels per view point.
+  virtual double screenZoom() const = 0;
+  virtual void redrawView() = 0;
+  // A rectangle in view points from the bottom-left.
+  virtual void redrawViewRect(double x, double y, double width, double height) = 0;
+  virtual void setZoomHome() = 0;
+  virtual void setZoomMagnify() = 0;
+  // The main window's Undo and Redo buttons.
+  virtual void setUndoRedoEnabled(bool undo, bool redo) = 0;
+};
+
+// What the editor asks of the brush panel.
+class BrushPanelLink {
+ public:
+  virtual ~BrushPanelLink() = default;
+  // The colour well's colour, read into the active brush at every dab.
+  virtual QColor wellColor() const = 0;
+  virtual void setWellColor(const QColor& colour) = 0;
+  // The eye-dropper button's state.
+  virtual void setEyeDropperOn(bool on) = 0;
+  virtual void UpdateEditorUI() = 0;
+};
+
+// One point of the brush cursor, in view points from the bottom-left.
+struct CursorPoint {
+  int x = 0, y = 0;
+  QColor colour;
+  bool operator==(const CursorPoint&) const = default;
+};
+
+class BrushEditor {
+ public:
+  explicit BrushEditor(BrushEditorHost& host) : host_(host) {}
+  virtual ~BrushEditor() = default;
+  BrushEditor(const BrushEditor&) = delete;
+  BrushEditor& operator=(const BrushEditor&) = delete;
+
+  void setPanel(BrushPanelLink* panel) { panel_ = panel; }
+  BrushPanelLink* panel() const { return panel_; }
+
+  // From the view's setSystemInfo (the view then leaves the editor): the brush table, the active slot,
+  // the radius, the selection and anchor defaults.
+  void InitEditor(SystemInfo& composition, ViewInput& input);
+
+  bool isOpen() const { return open_; }
+  // The first steps of entering: raises the cursor flag the worker reads, then opens only while the
+  // worker idles (a pass running or pending would write the buffers under the editor, and its start
+  // closes the editor anyway). Binds the full-resolution buffers, the selection mask, the snapshot rows
+  // and the keyer, and takes the snapshot. False, with the flag lowered, when it stays closed.
+  bool open();
+  // Leaves the editor: lowers the flag and lets go of the bound buffers.
+  void close();
+  // The recording made so far becomes the copy to replay; a new recording begins.
+  void handOverRecording();
+
+  // Stroke. The recording halves are the view's; these act, and replay calls them directly.
+  void mouseDownReplay(int mouseX, int mouseY);
+  // One drag step from the previous position (px, py) to (nx, ny).
+  void mouseDrageReplay(int px, int py, int nx, int ny);
+  void mouseUpReplay();
+  // The mouse moved without a button: the cursor's old and new squares are redrawn.
+  void mouseMoved(int oldX, int oldY, int newX, int newY);
+  // The editor's keys (A C F S V Z, either case); any other does nothing.
+  void keyDownReplay(char key, int mouseX, int mouseY);
+  // The brush cursor around the mouse; none while the mouse x is negative, or, with the eye-dropper
+  // armed, while the mouse is outside the output.
+  std::vector<CursorPoint> cursorPoints(int mouseX, int mouseY) const;
+
+  // One dab of the active brush at view point (x, y); nothing unless flag is 1.
+  virtual void ProcessBrushMove(std::int64_t flag, int shiftState, double x, double y);
+  // Undo steps: the snapshot taken after each stroke, and the step written at its end.
+  virtual void TakeSnapShot();
+  virtual void SaveSnapShot();
+  virtual void undo();
+  virtual void redo();
+  // The selection brush's colour changed: the selection is judged again.
+  virtual void updateSelectColor();
+  // Records one editor action for replay.
+  virtual void AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3,
+                             std::int64_t v4);
+
+  // Panel handlers' acting halves.
+  // Makes slot active; false (nothing changed) for a slot without a brush button.
+  bool selectSlot(int slot);
+  // The active brush takes the four slider values, each in hundredths.
+  void setBrushSliders(std::int64_t general, std::int64_t radius, std::int64_t hardness,
+                       std::int64_t transparency);
+  GUI_BrushInfo& activeBrush() { return oBrushInfo[static_cast<std::size_t>(iActiveButton)]; }
+  const GUI_BrushInfo& activeBrush() const { return oBrushInfo[static_cast<std::size_t>(iActiveButton)]; }
+
+  // The output pixel under a view point; none outside the output.
+  std::optional<QPoint> outputPixel(int x, int y) const;
+
+  // The brush table and the panel's state.
+  BrushTable oBrushInfo{};
+  BrushTable oBrushInfoReplaySaveSettings{};
+  int iActiveButton = kStartBrushSlot;
+  int iReplayiActiveButton = kStartBrushSlot;
+  int iRadius = 20;                // brush radius in output pixels
+  bool bSelectColorMode = false;   // the eye-dropper is armed
+
+  // Bound while open: the foreground, the background (read, and its alpha written as the matte) and
+  // the combined layer (read and written) at full resolution.
+  PixelBufferPtr pFOrg, pBOrg, pB, pC, pS;
+  std::int64_t iWidth = 0, iHeight = 0;
+  std::optional<KeyerBinding> keyer;
+  bool bUseBlueLogic = false, bOutputTransparency = false, bAdvancedBlending = false;
+  PLVPixel oFAdjColor, oBAdjColor;
+
+  // 1 where brushes may paint, 0 where the selection protects.
+  std::vector<std::uint8_t> pMaskSelection;
+  // The composite before the current stroke, one row after another, and a touched flag per row.
+  std::vector<PLVPixel> oSnapShot;
+  int iSnapShotWidth = 0, iSnapShotHeight = 0;
+  std::vector<std::uint8_t> oSnapShotTouch;
+  int iSaveSnapShot = 0, iMaxSaveSnapShot = 0;
+
+  // The last dab's output pixel and brush colour.
+  int iXCursor = -1, iYCursor = -1;
+  double fRed = 0, fGreen = 0, fBlue = 0, HIn = 0, SIn = 0, VIn = 0;
+
+  // The copy brush's anchor, in output pixels; -1, -1 while unset.
+  bool bShowAnchorCursor = false;
+  double dAnchorOrgX = -1, dAnchorOrgY = -1, dAnchorOffsetX = 0, dAnchorOffsetY = 0;
+  bool bAnchorFirstTime = false;
+
+  // The colour-range selection.
+  bool bSelected = false;
+  int iSelectionMode = 4;
+  double dSelectTolerance = 0.25;
+  bool bInvertSelection = false;
+  double HSelectColor = 0, SSelectColor = 0, VSelectColor = 0;
+
+ private:
+  // The combined pixel's colour at an output pixel.
+  QColor combinedColor(const QPoint& pixel) const;
+  void pickColor(int mouseX, int mouseY);
+  // The anchor cross's centre in view points, seen from the mouse.
+  QPointF anchorCentre(int mouseX, int mouseY) const;
+  void redrawSquare(double centreX, double centreY, double side);
+
+  BrushEditorHost& host_;
+  BrushPanelLink* panel_ = nullptr;
+  SystemInfo* pMySystemInfo = nullptr;
+  ViewInput* input_ = nullptr;
+  bool open_ = false;
+};
+
+// The step between the dabs of a drag, in view points: a tenth of the brush's diameter, at least 1.
+int strokeStep(double radius);
+
+// Where a drag from (px, py) to (nx, ny) places its dabs: from the previous end towards the new one,
+// s apart along the longer axis, the previous end included and nothing past the new end.
+std::vector<QPoint> dabPositions(int px, int py, int nx, int ny, int s);
+
+}  // namespace plovik
