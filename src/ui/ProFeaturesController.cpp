@@ -2,13 +2,12 @@
 
 #include <QPushButton>
 #include <QSlider>
-#include <functional>
 
 #include "ui/AdjustmentControler.h"
 #include "ui_ControlPickerWindow.h"
-#include "ui_MyEffectsBWPanel.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
+#include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
 #include "ui_MyEffectsFrame1Panel.h"
 #include "ui_MyEffectsFrame2Panel.h"
@@ -44,15 +43,6 @@ std::unique_ptr<QWidget> makePanel(Form& form) {
   return panel;
 }
 
-// A panel whose controls are not served here yet: only its close button is connected.
-template <class Form, class Base, class Button>
-std::unique_ptr<QWidget> makeClosingPanel(QObject* owner, Button* Base::*close, std::function<void()> closeAction) {
-  Form form;
-  auto panel = makePanel(form);
-  QObject::connect(form.*close, &QAbstractButton::clicked, owner, std::move(closeAction));
-  return panel;
-}
-
 }  // namespace
 
 ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
@@ -70,27 +60,22 @@ ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
   at(EffectPanel::BW) = makePanel(*bw_);
   at(EffectPanel::Cartoon) = makePanel(*cartoon_);
   at(EffectPanel::Smooth) = makePanel(*smooth_);
-  const auto closer = [this](EffectPanel panel) { return [this, panel] { openEffectPanel(panel, false); }; };
-  at(EffectPanel::Silhouette) = makeClosingPanel<Ui::MyEffectsSilhouettePanel>(
-      this, &Ui::MyEffectsSilhouettePanel::buttonCloseEffectsSilhouettePanel, closer(EffectPanel::Silhouette));
-  at(EffectPanel::Frame1) = makeClosingPanel<Ui::MyEffectsFrame1Panel>(
-      this, &Ui::MyEffectsFrame1Panel::buttonCloseEffectsFrame1Panel, closer(EffectPanel::Frame1));
-  at(EffectPanel::Frame2) = makeClosingPanel<Ui::MyEffectsFrame2Panel>(
-      this, &Ui::MyEffectsFrame2Panel::buttonCloseEffectsFrame2Panel, closer(EffectPanel::Frame2));
-  at(EffectPanel::Reflections) = makeClosingPanel<Ui::MyEffectsReflectionsPanel>(
-      this, &Ui::MyEffectsReflectionsPanel::buttonCloseEffectsReflectionsPanel, closer(EffectPanel::Reflections));
-  at(EffectPanel::Texture) = makeClosingPanel<Ui::MyEffectsTexturePanel>(
-      this, &Ui::MyEffectsTexturePanel::buttonCloseEffectsTexturePanel, closer(EffectPanel::Texture));
-  at(EffectPanel::TextureFrame) = makeClosingPanel<Ui::MyEffectsTextureFramePanel>(
-      this, &Ui::MyEffectsTextureFramePanel::buttonCloseEffectsTextureFramePanel, closer(EffectPanel::TextureFrame));
-  at(EffectPanel::TextureFrameOverlay) = makeClosingPanel<Ui::MyEffectsTextureFrameOverlayPanel>(
-      this, &Ui::MyEffectsTextureFrameOverlayPanel::buttonCloseEffectsTextureFrameOverlayPanel,
-      closer(EffectPanel::TextureFrameOverlay));
-  at(EffectPanel::Lighting) = makeClosingPanel<Ui::MyEffectsLightingPanel>(
-      this, &Ui::MyEffectsLightingPanel::buttonCloseEffectsLightingPanel, closer(EffectPanel::Lighting));
-  at(EffectPanel::TextureReflection) = makeClosingPanel<Ui::MyEffectsTextureReflectionPanel>(
-      this, &Ui::MyEffectsTextureReflectionPanel::buttonCloseEffectsTextureReflectionPanel,
-      closer(EffectPanel::TextureReflection));
+  // Panels whose controls are not served here yet: only the close button ("buttonClose" and the name
+  // after "My") is connected.
+  const auto closing = [&](auto form, EffectPanel panel) {
+    at(panel) = makePanel(form);
+    auto* close = at(panel)->findChild<QAbstractButton*>("buttonClose" + at(panel)->objectName().mid(2));
+    connect(close, &QAbstractButton::clicked, this, [this, panel] { openEffectPanel(panel, false); });
+  };
+  closing(Ui::MyEffectsSilhouettePanel{}, EffectPanel::Silhouette);
+  closing(Ui::MyEffectsFrame1Panel{}, EffectPanel::Frame1);
+  closing(Ui::MyEffectsFrame2Panel{}, EffectPanel::Frame2);
+  closing(Ui::MyEffectsReflectionsPanel{}, EffectPanel::Reflections);
+  closing(Ui::MyEffectsTexturePanel{}, EffectPanel::Texture);
+  closing(Ui::MyEffectsTextureFramePanel{}, EffectPanel::TextureFrame);
+  closing(Ui::MyEffectsTextureFrameOverlayPanel{}, EffectPanel::TextureFrameOverlay);
+  closing(Ui::MyEffectsLightingPanel{}, EffectPanel::Lighting);
+  closing(Ui::MyEffectsTextureReflectionPanel{}, EffectPanel::TextureReflection);
   myGreenGuardPanel = makePanel(*greenGuard_);
   myGlobalSmoothingPanel = makePanel(*globalSmoothing_);
   myStarFilterPanel = makePanel(*star_);

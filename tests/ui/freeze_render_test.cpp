@@ -10,18 +10,10 @@
 #include <vector>
 
 #include "engine/WorkerHarness.h"
-#include "support/CompositeFixture.h"
-#include "support/FixtureFiles.h"
-#include "support/SizedComposition.h"
-#include "support/TempHome.h"
-#include "support/TestImages.h"
-#include "ui/AdjustmentControler.h"
-#include "ui/ProFeaturesController.h"
+#include "ProFeaturesRenderFixture.h"
 
 namespace plovik::test {
 namespace {
-
-constexpr int kWidth = 128, kHeight = 160;
 
 // The colour bytes of a buffer, alpha left out.
 std::vector<std::uint8_t> colours(const PixelBuffer& buffer) {
@@ -34,33 +26,14 @@ std::vector<std::uint8_t> colours(const PixelBuffer& buffer) {
   return rgb;
 }
 
-class FreezeRenderTest : public TempHomeTest {
+class FreezeRenderTest : public ProFeaturesRenderTest {
  protected:
   void SetUp() override {
-    const testimages::Portrait portrait = testimages::portrait(kWidth, kHeight, 5);
     QImage scene(kWidth, kHeight, QImage::Format_RGBX8888);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) scene.setPixelColor(x, y, QColor(60 + x, 90 + y / 2, 200 - x));
-    const std::string foregroundPath = (temp_.root() / "subject.png").string();
-    const std::string backgroundPath = (temp_.root() / "scene.png").string();
-    ASSERT_TRUE(testimages::writeImageFile(portrait.image, QString::fromStdString(foregroundPath)));
-    ASSERT_TRUE(testimages::writeImageFile(scene, QString::fromStdString(backgroundPath)));
-
-    si = sizedComposition(4, 5, 32);
-    ASSERT_EQ(si->iOutputPixelWidth, kWidth);
-    si->pForegroundBitmapInfo->setSourceImageFullPath(foregroundPath);
-    si->pBackgroundBitmapInfo->setSourceImageFullPath(backgroundPath);
-    si->pForegroundBitmapInfo->bOrgFileChange = true;
-    si->pBackgroundBitmapInfo->bOrgFileChange = true;
-    controls = std::make_unique<AdjustmentControler>();
-    controls->setSystemInfo(*si);
+    setUpScene(testimages::portrait(kWidth, kHeight, 5).image, scene);
     controls->setFeatureAvailable(Feature::Freeze, true);
-    pro = std::make_unique<ProFeaturesController>(*controls);
-    pro->setSystemInfo(*si);
-  }
-  void TearDown() override {
-    pro.reset();
-    controls.reset();
   }
 
   void renderToTheEnd() {
@@ -72,10 +45,6 @@ class FreezeRenderTest : public TempHomeTest {
     if (b == nullptr) throw std::runtime_error(name);
     return b;
   }
-
-  std::unique_ptr<SystemInfo> si;
-  std::unique_ptr<AdjustmentControler> controls;
-  std::unique_ptr<ProFeaturesController> pro;
 };
 
 TEST_F(FreezeRenderTest, TheCompositeBecomesTheBackgroundAndNothingIsAppliedTwice) {
