@@ -22,12 +22,17 @@ int pixelCount(double value) {
 }  // namespace
 
 void SystemInfo::ChangeImageSize() {
-  if (iImageSizeCount <= 0) return;
-  if (iSelecteImageSize < 0 || iSelecteImageSize >= iImageSizeCount) {
-    iSelecteImageSize = 0;
-    setShared(sImageSizeName, oImageSize[0].sName);
+  ImageSize size;
+  {
+    // A copy under the settings lock: the size editor changes the table on the main thread.
+    const std::lock_guard lock(settingsMutex());
+    if (iImageSizeCount <= 0) return;
+    if (iSelecteImageSize < 0 || iSelecteImageSize >= iImageSizeCount) {
+      iSelecteImageSize = 0;
+      sImageSizeName = oImageSize[0].sName;
+    }
+    size = oImageSize[static_cast<std::size_t>(iSelecteImageSize)];
   }
-  const ImageSize& size = oImageSize[static_cast<std::size_t>(iSelecteImageSize)];
   const double width = size.dWidth, height = size.dHeight;
   const int dpi = size.dotsPerInch;
   // An entry without area would divide by zero; one whose pixel sizes do not fit would give

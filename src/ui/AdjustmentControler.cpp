@@ -16,7 +16,14 @@
 #include "ui/PageScrollArea.h"
 #include "ui/ScaleView.h"
 #include "ui/WindowPlacement.h"
+#include "ui/print/TemplateView.h"
+#include "ui_AddEditImageSizesPanel.h"
+#include "ui_AddEditTemplatePanel.h"
 #include "ui_ControlPickerWindow.h"
+#include "ui_EditTemplatePanel.h"
+#include "ui_ImageLocationsPanel.h"
+#include "ui_ImagesForTemplatePanel.h"
+#include "ui_InspectImageSizesPanel.h"
 
 namespace plovik {
 
@@ -69,6 +76,7 @@ AdjustmentControler::AdjustmentControler()
   switched_.push_back({ui_->mainButtonFacebook, Feature::Share, true});
   switched_.push_back({ui_->mainButtonGallery, Feature::Gallery, false});
   applyControlStates();
+  makeEditorPanels();
 }
 
 void AdjustmentControler::wrapPagesInScrollArea() {
@@ -95,6 +103,9 @@ void AdjustmentControler::setSystemInfo(SystemInfo& composition) {
   composition.pSaveButton = this;
   pages_->setSystemInfo(composition);
   if (first) connectActions();
+  updateEditTemplateCombobox();
+  loadCustomImageSizeCombobox();
+  loadCustomImageDefaultPages();
   updateSettingsUI();
   UpdateAllUI();
 }
@@ -131,6 +142,7 @@ void AdjustmentControler::connectActions() {
   connect(pages_->keyingManualPage()->plvSaveOption(), &QAbstractButton::clicked, this,
           &AdjustmentControler::clickedSettingsStartupPLVFileSave);
   connectSettingsActions();
+  connectEditorActions();
 }
 
 void AdjustmentControler::setPeers(ControlWindowPeers* peers) {

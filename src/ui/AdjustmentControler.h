@@ -18,19 +18,29 @@
 #include "ui/AdjustmentPages.h"
 
 class QAbstractButton;
+class QDialog;
 class QLineEdit;
 class QRect;
 class QWidget;
 
 namespace Ui {
 class ControlPickerWindow;
-}
+class InspectImageSizesPanel;
+class AddEditImageSizesPanel;
+class EditTemplatePanel;
+class AddEditTemplatePanel;
+class ImagesForTemplatePanel;
+class ImageLocationsPanel;
+}  // namespace Ui
 
 namespace plovik {
 
 class SystemInfo;
 class ControlWindowPeers;
 class ScaleView;
+class SlotTableModel;
+class TemplateView;
+struct PrinterPage;
 
 // Features whose work is not built yet. Their buttons and menu entries stay disabled, never clickable
 // and silent, until their switch is turned on; a pass end then enables them as the pass rule says.
@@ -115,6 +125,39 @@ class AdjustmentControler : public QObject, public SaveButton {
   void AdvancedHairProcessingClicked();
   void AVPShadowRemovalClicked();
 
+  // The user's own output sizes and print templates, in six panels opened from the settings tab. A
+  // change that cannot be made (a bad number, a full list) is told and changes nothing.
+  void loadCustomImageSizeCombobox();
+  void loadCustomImageDefaultPages();
+  void updateEditTemplateCombobox();
+  void clickedInspectImageSizes();
+  void clickedInspectImageSizesDone();
+  void clickedAddImageSizes();
+  void clickedEditImageSizes();
+  void clickedDeleteImageSizes();
+  void clickedImageSizesCreateDone();
+  void clickedImageSizesCreateCancel();
+  void clickedImageSizesCM() { updateImageSizeName(); }
+  void clickedImageSizesDPI() { updateImageSizeName(); }
+  void updateImageSizeName();
+  void showEditTemplate();
+  void changeEditSelectedTemplate();
+  void hideEditTemplate();
+  void addCustomTemplate();
+  void editCustomTemplate();
+  void hideAddEditTemplate();
+  void deleteTemplate();
+  void addImagesToTemplate();
+  void doneAddingImagesToTemplate();
+  void addImageLocationToTemplate();
+  void editTemplateImageLocation();
+  void doneChangingImageLocation();
+  void cancelChangingImageLocation();
+  void deleteTemplateImageLocation();
+  int numberOfRowsInTableView() const;
+  int selectedPrinterTemplate() const { return iSelectedPrinterTemplate; }
+  int selectedPrinterTemplateImage() const { return iSelectedPrinterTemplateImage; }
+
  private:
   struct SwitchedControl {
     QPointer<QObject> control;
@@ -124,6 +167,17 @@ class AdjustmentControler : public QObject, public SaveButton {
 
   void connectActions();
   void connectSettingsActions();
+  void makeEditorPanels();
+  void connectEditorActions();
+  // The template being edited when it is one of the user's own, else null.
+  PrinterPage* editedTemplate() const;
+  // Shows template index in view, its canvas made afresh.
+  void showTemplateIn(TemplateView* view, int index);
+  void selectEditTemplateTitle(int index);
+  // Each table change: the production controller's template lists and the copies other compositions
+  // keep.
+  void templatesChanged();
+  void saveCatalogue(bool saved, const char* what);
   // A start-up file picker titled title, starting at and storing into setting.
   void pickStartupFile(const char* title, std::string PLVInfo::*setting);
   // Saves the settings file; a file that cannot be written is told once, until a save succeeds.
@@ -144,7 +198,23 @@ class AdjustmentControler : public QObject, public SaveButton {
   ScaleView* scaleView_ = nullptr;
   SystemInfo* pMySystemInfo = nullptr;
   ControlWindowPeers* peers_ = nullptr;
+  // The editors' panels, children of the window.
+  std::unique_ptr<Ui::InspectImageSizesPanel> inspectSizes_;
+  std::unique_ptr<Ui::AddEditImageSizesPanel> addEditSize_;
+  std::unique_ptr<Ui::EditTemplatePanel> editTemplate_;
+  std::unique_ptr<Ui::AddEditTemplatePanel> addEditTemplate_;
+  std::unique_ptr<Ui::ImagesForTemplatePanel> imagesForTemplate_;
+  std::unique_ptr<Ui::ImageLocationsPanel> imageLocations_;
+  QDialog* panelInspectImageSizes = nullptr;
+  QDialog* panelAddEditImageSizes = nullptr;
+  QDialog* panelEditTemplate = nullptr;
+  QDialog* panelAddEditTemplate = nullptr;
+  QDialog* panelAddEditImagesForTemplate = nullptr;
+  QDialog* panelImageLocations = nullptr;
+  SlotTableModel* slotModel_ = nullptr;
+  int iImageSizeSelected = -1;
   int iSelectedPrinterTemplate = 0;
+  int iSelectedPrinterTemplateImage = 0;
   std::vector<SwitchedControl> switched_;
   std::array<bool, kFeatureCount> featureOn_{};
   bool passRunning_ = false;

@@ -5,6 +5,7 @@
 // when what it points to exists (the production controller re-points them to its own pages), and a
 // call whose member is unset does nothing.
 #include <QPointer>
+#include <functional>
 
 #include "ui/BatchPage.h"
 #include "ui/EventPage.h"
@@ -37,6 +38,12 @@ class ControlWindowPeers {
   QPointer<TextScaleView> textScaleView;
   // The application's file panels (not owned); the settings tab's pickers do nothing without them.
   FileDialogs* fileDialogs = nullptr;
+  // The production controller's three print-template lists (interactive, batch, event), refilled from
+  // the template table.
+  std::function<void()> templateListRefills;
+  // The size or template table of the main composition changed; the other compositions that keep a
+  // copy of both tables take it here.
+  std::function<void()> catalogueHandOver;
 
   // The main image view, whose brush editor the edit tab opens, and the editor's brush panel.
   QPointer<PLVView> mainView;
@@ -61,6 +68,12 @@ class ControlWindowPeers {
     if (batchPage) batchPage->updateBatchUI();
     if (batchPrintPage) batchPrintPage->ShowBatchPrintStatus();
     if (eventPage) eventPage->batchButtonClicked();
+  }
+  virtual void refillTemplateLists() {
+    if (templateListRefills) templateListRefills();
+  }
+  virtual void cataloguesChanged() {
+    if (catalogueHandOver) catalogueHandOver();
   }
   virtual void setAllSelectiveColorText() {}
   virtual void updateUIForColorOverlayPanel() {}

@@ -14,6 +14,7 @@
 #include "ui/print/BatchPrintPage.h"
 #include "ui/print/PrintTemplatePanels.h"
 #include "ui_ControlPickerWindow.h"
+#include "workflows/CatalogueEdits.h"
 #include "workflows/print/TemplatePrint.h"
 
 namespace plovik {
@@ -71,7 +72,16 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   printSink_ = std::make_unique<PrinterSink>();
   printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_->window());
   mail_ = std::make_unique<SendSomeMail>(si, loadDeliveryConfiguration());
-  batchLayout->addWidget(new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab));
+  auto* delivery = new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), batchTab);
+  batchLayout->addWidget(delivery);
+  // The template editor's changes reach the three print-template lists.
+  peers_.templateListRefills = [delivery = QPointer<DeliveryPage>(delivery)] {
+    if (!delivery) return;
+    PrintTemplatePanels& lists = delivery->templatePanels();
+    lists.updatePrinterTemplateCombobox();
+    lists.updateBatchPrinterTemplateCombobox();
+    lists.updateEventPrinterTemplateCombobox();
+  };
   batchPrinter_ = std::make_unique<BatchPrinter>(si, *printSink_);
   auto* batchPrintPage = new BatchPrintPage(*batchPrinter_, batchTab);
   batchLayout->addWidget(batchPrintPage);
@@ -87,8 +97,12 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   peers_.backgroundSelector = &backgroundSelector_;
   // The event composition and the event tab.
   eventComposition_ = std::make_unique<SystemInfo>();
+  // The size and template editors change the main composition's tables; event prints and sizes use
+  // the event composition's copy, which follows each change.
+  peers_.catalogueHandOver = [this] { copyCatalogues(*composition_, *eventComposition_); };
   eventDelivery_ = std::make_unique<EventSendAndPrint>(*mail_, *printSink_);
-  eventMode_ = std::make_unique<EventMode>(si, *eventComposition_, eventOperations_, *eventDelivery_, nullptr);
+  eventMode_ =
+      std::make_unique<EventMode>(si, *eventComposition_, eventOperations_, *eventDelivery_, nullptr);
   EventPage::Hooks eventHooks;
   eventHooks.updateAllUI = [this] { controlWindow_->UpdateAllUI(); };
   eventHooks.applyOutputSize = [this](int index) {

@@ -5,23 +5,48 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace plovik {
+namespace {
+
+// A slot button that gives up width when its page is narrow: the thumbnail then shrinks with it, so
+// the strip never widens the page beyond the window.
+class ShotButton : public QToolButton {
+ public:
+  explicit ShotButton(QWidget* parent) : QToolButton(parent) {
+    setIconSize(kShotThumbnailSize);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return kShotThumbnailSize + QSize(kFrame, kFrame); }
+  QSize minimumSizeHint() const override { return {kFrame + 32, kShotThumbnailSize.height() + kFrame}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QToolButton::resizeEvent(event);
+    setIconSize(kShotThumbnailSize.scaled(event->size() - QSize(kFrame, kFrame), Qt::KeepAspectRatio));
+  }
+
+ private:
+  static constexpr int kFrame = 8;
+};
+
+}  // namespace
 
 TapeDeckStrip::TapeDeckStrip(TapeDeckFileSelector& selector, QWidget* parent)
     : QWidget(parent), selector_(selector) {
   auto* layout = new QVBoxLayout(this);
   auto* slotGrid = new QGridLayout;
   for (int i = 0; i < TapeDeckFileSelector::kSlots; ++i) {
-    auto* button = new QToolButton(this);
+    auto* button = new ShotButton(this);
     button->setObjectName(QStringLiteral("tapeDeckImage%1").arg(i + 1));
-    button->setIconSize(kShotThumbnailSize);
-    button->setFixedSize(kShotThumbnailSize + QSize(8, 8));
     auto* caption = new QLabel(this);
     caption->setObjectName(QStringLiteral("tapeDeckText%1").arg(i + 1));
     caption->setAlignment(Qt::AlignCenter);
+    // A long file name is cut, not allowed to widen the strip.
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     slotGrid->addWidget(button, 0, i);
     slotGrid->addWidget(caption, 1, i);
     imageButtons_[static_cast<std::size_t>(i)] = button;
@@ -51,6 +76,7 @@ TapeDeckStrip::TapeDeckStrip(TapeDeckFileSelector& selector, QWidget* parent)
   connect(search_, &QLineEdit::returnPressed, this, &TapeDeckStrip::search);
   searchResult_ = new QLabel(this);
   searchResult_->setObjectName(QStringLiteral("tapeDeckSearchResult"));
+  searchResult_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   controls->addWidget(search_);
   controls->addWidget(searchResult_, 1);
   layout->addLayout(controls);

@@ -312,13 +312,18 @@ void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeInde
   const bool reallocate = si.bChangeImageSize.exchange(false);
   if (reallocate) si.ChangeImageSize();
   if (!reallocate && si.iSelecteImageSize == previousSizeIndex) return;
-  const int sizeIndex = std::clamp(si.iSelecteImageSize, 0, std::max(0, si.iImageSizeCount - 1));
-  const std::string title = si.oImageSize[size_t(sizeIndex)].sDefaultPrinterPage;
+  std::string title;
   int templateIndex = 0;
-  for (int index = 0; index < std::min(si.iPrinterPageCount, kMaxPrinterPages); ++index) {
-    if (si.oPrinterPages[size_t(index)].sPageTitle == title) {
-      templateIndex = index;
-      break;
+  {
+    // The size and template editors change both tables on the main thread.
+    const std::lock_guard lock(settingsMutex());
+    const int sizeIndex = std::clamp(si.iSelecteImageSize, 0, std::max(0, si.iImageSizeCount - 1));
+    title = si.oImageSize[size_t(sizeIndex)].sDefaultPrinterPage;
+    for (int index = 0; index < std::min(si.iPrinterPageCount, kMaxPrinterPages); ++index) {
+      if (si.oPrinterPages[size_t(index)].sPageTitle == title) {
+        templateIndex = index;
+        break;
+      }
     }
   }
   si.iCurrentTemplateIndex = templateIndex;

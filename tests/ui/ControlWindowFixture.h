@@ -37,6 +37,10 @@ class RecordingPeers : public ControlWindowPeers {
     calls.push_back("imageSizeChange");
     ControlWindowPeers::imageSizeChange();
   }
+  void refillTemplateLists() override {
+    calls.push_back("refillTemplateLists");
+    ControlWindowPeers::refillTemplateLists();
+  }
   void redrawScaleView() override {
     calls.push_back("redrawScale");
     ControlWindowPeers::redrawScaleView();

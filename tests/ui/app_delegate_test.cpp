@@ -218,7 +218,11 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
           !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)))
         continue;
       // A control on a scrolled page is reached by scrolling to it.
-      if (pages->isAncestorOf(control)) pages->ensureWidgetVisible(control, 0, 0);
+      // (By its whole rectangle: for an editable combo box ensureWidgetVisible shows only the cursor.)
+      if (pages->isAncestorOf(control)) {
+        const QPoint centre = control->mapTo(pages->widget(), control->rect().center());
+        pages->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1, control->height() / 2 + 1);
+      }
       const QRect shown = globalRect(control).intersected(
           globalRect(pages->isAncestorOf(control) ? pages->viewport() : controls));
       EXPECT_EQ(shown.size(), control->size())

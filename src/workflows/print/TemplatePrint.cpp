@@ -3,8 +3,10 @@
 #include <QTransform>
 #include <QtGlobal>
 #include <algorithm>
+#include <optional>
 
 #include "model/ImageDecode.h"
+#include "model/SettingsLock.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "workflows/print/GlobalPrintInfo.h"
@@ -16,14 +18,16 @@ namespace {
 
 constexpr int kMostCopies = 10;
 
-const PrinterPage* templateAt(const SystemInfo& composition, int index) {
-  if (index < 0 || index >= std::min(composition.iPrinterPageCount, kMaxPrinterPages)) return nullptr;
-  return &composition.oPrinterPages[static_cast<std::size_t>(index)];
+// A copy: batch and event prints run off the main thread, where the template editor changes the table.
+std::optional<PrinterPage> templateAt(const SystemInfo& composition, int index) {
+  const std::lock_guard lock(settingsMutex());
+  if (index < 0 || index >= std::min(composition.iPrinterPageCount, kMaxPrinterPages)) return std::nullopt;
+  return composition.oPrinterPages[static_cast<std::size_t>(index)];
 }
 
-PrintOutcome printFileOn(const PrinterPage* page, const std::string& path, const std::string& printerName,
-                         int copies, QImage& canvas, PrintSink& sink) {
-  if (page == nullptr || templateCanvasSize(*page).isEmpty()) {
+PrintOutcome printFileOn(const std::optional<PrinterPage>& page, const std::string& path,
+                         const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
+  if (!page || templateCanvasSize(*page).isEmpty()) {
     qWarning("Nothing printed for %s: the print template has no page", path.c_str());
     return PrintOutcome::NoTemplate;
   }
@@ -69,8 +73,8 @@ PrintOutcome printOnTemplate(QImage& canvas, const PrinterPage& page, const QIma
 }
 
 PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSink& sink, PrintPanel* panel) {
-  const PrinterPage* page = templateAt(composition, templateIndex);
-  if (page == nullptr || templateCanvasSize(*page).isEmpty()) {
+  const std::optional<PrinterPage> page = templateAt(composition, templateIndex);
+  if (!page || templateCanvasSize(*page).isEmpty()) {
     showAlert("Nothing was printed", "The selected print template has no page to print on.");
     return PrintOutcome::NoTemplate;
   }
