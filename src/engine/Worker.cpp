@@ -74,6 +74,9 @@ Worker::CycleEnd Worker::serveAndRender() {
   if (host != nullptr && view_.bShowCursor.load()) host->exitEditorMode();
   if (host != nullptr) host->passStarted(saveButtonTitle(si));
 
+  // Before any other change: the composite to freeze is the one the last pass left.
+  if (si.bFreezeRequested.exchange(false)) si.FreezeToBackground();
+
   if (si.bChangeImageSize.exchange(false)) {
     si.ChangeImageSize();
     foreground.bOrgFileChange = true;

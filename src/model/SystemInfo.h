@@ -162,6 +162,9 @@ class SystemInfo {
   std::atomic<bool> bChangeImageSize{false};
   std::atomic<bool> bNewOutputSize{false};
   std::atomic<bool> bBackgroundFrozen{false};
+  // Raised by the freeze button: the rendering thread calls FreezeToBackground at the start of its next
+  // cycle, so the copy never meets a pass that is still writing the layer buffers.
+  std::atomic<bool> bFreezeRequested{false};
   std::atomic<bool> bSkipHiRes{false};
   std::atomic<bool> bShowLowRes{false};
   std::atomic<bool> bWaitForTextupdate{false};

@@ -156,6 +156,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   // Printing is built: File > Print follows the Print button's rule, never printing a half-drawn composite.
   controlWindow_->addFeatureControl(Feature::Print, menus.findChild<QAction*>("printImage"), true);
   controlWindow_->setFeatureAvailable(Feature::Print, true);
+  controlWindow_->setFeatureAvailable(Feature::Freeze, true);
   for (auto [button, action] : {std::pair{controls.mainButtonSave, "saveImage"},
                                 std::pair{controls.buttonLoadForeground, "loadForeground"},
                                 std::pair{controls.buttonLoadBackground, "loadBackground"},

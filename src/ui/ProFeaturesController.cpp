@@ -5,8 +5,21 @@
 
 #include "ui/AdjustmentControler.h"
 #include "ui_ControlPickerWindow.h"
+#include "ui_GlobalSmoothingPanel.h"
+#include "ui_GreenGuardPanel.h"
 #include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
+#include "ui_MyEffectsFrame1Panel.h"
+#include "ui_MyEffectsFrame2Panel.h"
+#include "ui_MyEffectsLightingPanel.h"
+#include "ui_MyEffectsReflectionsPanel.h"
+#include "ui_MyEffectsSilhouettePanel.h"
+#include "ui_MyEffectsSmoothPanel.h"
+#include "ui_MyEffectsTextureFrameOverlayPanel.h"
+#include "ui_MyEffectsTextureFramePanel.h"
+#include "ui_MyEffectsTexturePanel.h"
+#include "ui_MyEffectsTextureReflectionPanel.h"
+#include "ui_StarFilterPanel.h"
 
 namespace plovik {
 
@@ -33,11 +46,39 @@ std::unique_ptr<QWidget> makePanel(Form& form) {
 }  // namespace
 
 ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
-    : ui(controlWindow.ui()),
+    : controlWindow_(controlWindow),
+      ui(controlWindow.ui()),
       bw_(std::make_unique<Ui::MyEffectsBWPanel>()),
-      cartoon_(std::make_unique<Ui::MyEffectsCartoonPanel>()) {
-  MyEffectsBWPanel = makePanel(*bw_);
-  MyEffectsCartoonPanel = makePanel(*cartoon_);
+      cartoon_(std::make_unique<Ui::MyEffectsCartoonPanel>()),
+      smooth_(std::make_unique<Ui::MyEffectsSmoothPanel>()),
+      greenGuard_(std::make_unique<Ui::myGreenGuardPanel>()),
+      globalSmoothing_(std::make_unique<Ui::myGlobalSmoothingPanel>()),
+      star_(std::make_unique<Ui::myStarFilterPanel>()) {
+  const auto at = [this](EffectPanel panel) -> std::unique_ptr<QWidget>& {
+    return effectPanels_[static_cast<std::size_t>(panel)];
+  };
+  at(EffectPanel::BW) = makePanel(*bw_);
+  at(EffectPanel::Cartoon) = makePanel(*cartoon_);
+  at(EffectPanel::Smooth) = makePanel(*smooth_);
+  // Panels whose controls are not served here yet: only the close button ("buttonClose" and the name
+  // after "My") is connected.
+  const auto closing = [&](auto form, EffectPanel panel) {
+    at(panel) = makePanel(form);
+    auto* close = at(panel)->findChild<QAbstractButton*>("buttonClose" + at(panel)->objectName().mid(2));
+    connect(close, &QAbstractButton::clicked, this, [this, panel] { openEffectPanel(panel, false); });
+  };
+  closing(Ui::MyEffectsSilhouettePanel{}, EffectPanel::Silhouette);
+  closing(Ui::MyEffectsFrame1Panel{}, EffectPanel::Frame1);
+  closing(Ui::MyEffectsFrame2Panel{}, EffectPanel::Frame2);
+  closing(Ui::MyEffectsReflectionsPanel{}, EffectPanel::Reflections);
+  closing(Ui::MyEffectsTexturePanel{}, EffectPanel::Texture);
+  closing(Ui::MyEffectsTextureFramePanel{}, EffectPanel::TextureFrame);
+  closing(Ui::MyEffectsTextureFrameOverlayPanel{}, EffectPanel::TextureFrameOverlay);
+  closing(Ui::MyEffectsLightingPanel{}, EffectPanel::Lighting);
+  closing(Ui::MyEffectsTextureReflectionPanel{}, EffectPanel::TextureReflection);
+  myGreenGuardPanel = makePanel(*greenGuard_);
+  myGlobalSmoothingPanel = makePanel(*globalSmoothing_);
+  myStarFilterPanel = makePanel(*star_);
   using S = SystemInfo;
   shadowSliders_ = {{{ui.sliderShadowRightLeft, &S::iSliderShadowRightLeft},
                      {ui.sliderShadowUpDown, &S::iSliderShadowUpDown},
@@ -99,24 +140,23 @@ void ProFeaturesController::connectActions() {
   click(ui.buttonShadowFloor, &ProFeaturesController::buttonFloor);
   click(ui.buttonShadowFloorAndWall, &ProFeaturesController::buttonFloorAndWall);
   click(ui.buttonShadowRemove, &ProFeaturesController::removeShadow);
+  click(ui.mainButtonFreeze, &ProFeaturesController::clickedButtonfreezebackground);
+  click(ui.mainButtonFreezeClear, &ProFeaturesController::clickedButtonfreezebackgroundclear);
+  connectSmoothingActions();
 }
 
 void ProFeaturesController::UpdateAllUI() {
-  // The label, smoothing, texture, frame, silhouette, reflection and lighting panels join here, in
-  // that order around these, as they are built.
+  // The label panels join before these, the texture, frame, silhouette, reflection and lighting
+  // panels after them, in that order, as they are built.
   updateOverlayUI();
   updateEffectsUI();
   updateShadowEffectsUI();
+  updateSmoothEffectsUI();
 }
 
 void ProFeaturesController::redrawBackground() {
   pMySystemInfo->pBackgroundBitmapInfo->bScaleChange = true;
   pMySystemInfo->StartUpdate();
 }
-
-void ProFeaturesController::openEffectsBWPanel() { setEffectPanelOpen(*MyEffectsBWPanel, true); }
-void ProFeaturesController::closeEffectsBWPanel() { setEffectPanelOpen(*MyEffectsBWPanel, false); }
-void ProFeaturesController::openEffectsCartoonPanel() { setEffectPanelOpen(*MyEffectsCartoonPanel, true); }
-void ProFeaturesController::closeEffectsCartoonPanel() { setEffectPanelOpen(*MyEffectsCartoonPanel, false); }
 
 }  // namespace plovik

@@ -22,6 +22,10 @@ namespace Ui {
 class ControlPickerWindow;
 class MyEffectsBWPanel;
 class MyEffectsCartoonPanel;
+class MyEffectsSmoothPanel;
+class myGreenGuardPanel;
+class myGlobalSmoothingPanel;
+class myStarFilterPanel;
 }  // namespace Ui
 
 namespace plovik {
@@ -30,6 +34,23 @@ class AdjustmentControler;
 
 // Opens a floating panel (made key and brought to the front) or orders it out. Neither refreshes it.
 void setEffectPanelOpen(QWidget& panel, bool open);
+
+// The floating effect panels, each opened and closed by its own pair of actions.
+enum class EffectPanel {
+  BW,
+  Silhouette,
+  Frame1,
+  Frame2,
+  Reflections,
+  Smooth,
+  Texture,
+  TextureFrame,
+  TextureFrameOverlay,
+  Lighting,
+  Cartoon,
+  TextureReflection
+};
+inline constexpr std::size_t kEffectPanelCount = 12;
 
 class ProFeaturesController : public QObject {
   Q_OBJECT
@@ -42,8 +63,12 @@ class ProFeaturesController : public QObject {
   // panel's values.
   void setSystemInfo(SystemInfo& composition);
 
-  QWidget* effectsBWPanel() const { return MyEffectsBWPanel.get(); }
-  QWidget* effectsCartoonPanel() const { return MyEffectsCartoonPanel.get(); }
+  QWidget* effectPanel(EffectPanel panel) const { return effectPanels_[static_cast<std::size_t>(panel)].get(); }
+  QWidget* effectsBWPanel() const { return effectPanel(EffectPanel::BW); }
+  QWidget* effectsCartoonPanel() const { return effectPanel(EffectPanel::Cartoon); }
+  QWidget* greenGuardPanel() const { return myGreenGuardPanel.get(); }
+  QWidget* globalSmoothingPanel() const { return myGlobalSmoothingPanel.get(); }
+  QWidget* starFilterPanel() const { return myStarFilterPanel.get(); }
 
   // Refreshers.
   void UpdateAllUI();
@@ -51,6 +76,7 @@ class ProFeaturesController : public QObject {
   // The looks, blurs and cartoon panels.
   void updateEffectsUI();
   void updateShadowEffectsUI();
+  void updateSmoothEffectsUI();
   void disableAllShadowControls();
 
   // Overlays.
@@ -74,26 +100,97 @@ class ProFeaturesController : public QObject {
   void buttonFloor();
   void buttonFloorAndWall();
   void removeShadow();
+  // Freezing: the composite becomes the background (served by the rendering thread at the start of its
+  // next cycle) with the effects that act on the whole composite or the background's look switched off;
+  // clearing releases the background for redrawing and reloads nothing.
+  void clickedButtonfreezebackground();
+  void clickedButtonfreezebackgroundclear();
+
+  // Skin smoothing. sender is the radio cell that was clicked.
+  void clickedEffectsSmoothingRadiobutton(const QObject* sender);
+  void effectsSmoothingSlider();
+  void checkButtonSmoothingAddNoiseClicked();
+  void checkButtonSmoothingBlendImageClicked();
+  void showSkinClicked();
+  void computeSkinColorClicked();
+  // Green guard. The panel shows the composition's values as of its opening.
+  void clickedGreenGuardSettingButton();
+  void clickedGreenGuardSettingsDone();
+  void checkedShowProtectedAreas();
+  void clickedBackgroundGreenSlider();
+  void clickedShirtSelectionSlider();
+  void clickedProtectInsideGreenSlider();
+  void removeInsideGreenChecked();
+  void radioGreenGuardChanged(const QObject* sender);
+  // The control window's notice that the green guard is on.
+  void setGreenGuardStatusVisible(bool visible);
+  // Global smoothing; both controls also redraw the foreground, which mode 1 smooths when redrawn.
+  void clickedGlobalSmoothing();
+  void clickedGlobalSmoothingDone();
+  void sliderGlobalSmoothing();
+  void clickedRadioGlobalSmoothing(const QObject* sender);
+  // Star filter.
+  void clickedStarFilter();
+  void clickedDone();
+  void clickedTurnOnStarFilter();
+  void clickedShowSelectedBrightLights();
+  void sliderBrightLightSourceChanged();
+  void sliderSelectedMaximumLightAreaChanged();
+  void sliderSizeOfStarChanged();
+  void sliderWidthOfStarChanged();
+  void editNumberOfPointsChanged();
+  void editStartingAngle();
 
   // Floating panels.
-  void openEffectsBWPanel();
-  void closeEffectsBWPanel();
-  void openEffectsCartoonPanel();
-  void closeEffectsCartoonPanel();
+  void openEffectsBWPanel() { openEffectPanel(EffectPanel::BW, true); }
+  void closeEffectsBWPanel() { openEffectPanel(EffectPanel::BW, false); }
+  void openEffectsSilhouettePanel() { openEffectPanel(EffectPanel::Silhouette, true); }
+  void closeEffectsSilhouettePanel() { openEffectPanel(EffectPanel::Silhouette, false); }
+  void openEffectsFrame1Panel() { openEffectPanel(EffectPanel::Frame1, true); }
+  void closeEffectsFrame1Panel() { openEffectPanel(EffectPanel::Frame1, false); }
+  void openEffectsFrame2Panel() { openEffectPanel(EffectPanel::Frame2, true); }
+  void closeEffectsFrame2Panel() { openEffectPanel(EffectPanel::Frame2, false); }
+  void openEffectsReflectionsPanel() { openEffectPanel(EffectPanel::Reflections, true); }
+  void closeEffectsReflectionsPanel() { openEffectPanel(EffectPanel::Reflections, false); }
+  void openEffectsSmoothPanel() { openEffectPanel(EffectPanel::Smooth, true); }
+  void closeEffectsSmoothPanel() { openEffectPanel(EffectPanel::Smooth, false); }
+  void openEffectsTexturePanel() { openEffectPanel(EffectPanel::Texture, true); }
+  void closeEffectsTexturePanel() { openEffectPanel(EffectPanel::Texture, false); }
+  void openEffectsTextureFramePanel() { openEffectPanel(EffectPanel::TextureFrame, true); }
+  void closeEffectsTextureFramePanel() { openEffectPanel(EffectPanel::TextureFrame, false); }
+  void openEffectsTextureFrameOverlayPanel() { openEffectPanel(EffectPanel::TextureFrameOverlay, true); }
+  void closeEffectsTextureFrameOverlayPanel() { openEffectPanel(EffectPanel::TextureFrameOverlay, false); }
+  void openEffectsLightingPanel() { openEffectPanel(EffectPanel::Lighting, true); }
+  void closeEffectsLightingPanel() { openEffectPanel(EffectPanel::Lighting, false); }
+  void openEffectsCartoonPanel() { openEffectPanel(EffectPanel::Cartoon, true); }
+  void closeEffectsCartoonPanel() { openEffectPanel(EffectPanel::Cartoon, false); }
+  void openEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, true); }
+  void closeEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, false); }
 
  private:
   void connectActions();
+  void connectSmoothingActions();
+  void openEffectPanel(EffectPanel panel, bool open) {
+    setEffectPanelOpen(*effectPanels_[static_cast<std::size_t>(panel)], open);
+  }
   void showOverlay(QLabel* image, QLabel* text, bool have, const std::string& path);
   // Presets of the shadow panel, by column: wall, floor, floor and wall, none.
   void applyShadowPreset(int column);
   // The background is drawn again (shadow, blur and overlay are part of it) and a pass requested.
   void redrawBackground();
 
+  AdjustmentControler& controlWindow_;
   Ui::ControlPickerWindow& ui;
-  std::unique_ptr<QWidget> MyEffectsBWPanel;
+  std::array<std::unique_ptr<QWidget>, kEffectPanelCount> effectPanels_;
   std::unique_ptr<Ui::MyEffectsBWPanel> bw_;
-  std::unique_ptr<QWidget> MyEffectsCartoonPanel;
   std::unique_ptr<Ui::MyEffectsCartoonPanel> cartoon_;
+  std::unique_ptr<Ui::MyEffectsSmoothPanel> smooth_;
+  std::unique_ptr<QWidget> myGreenGuardPanel;
+  std::unique_ptr<Ui::myGreenGuardPanel> greenGuard_;
+  std::unique_ptr<QWidget> myGlobalSmoothingPanel;
+  std::unique_ptr<Ui::myGlobalSmoothingPanel> globalSmoothing_;
+  std::unique_ptr<QWidget> myStarFilterPanel;
+  std::unique_ptr<Ui::myStarFilterPanel> star_;
   std::array<SliderField<SystemInfo>, 12> shadowSliders_;
   SystemInfo* pMySystemInfo = nullptr;
 };

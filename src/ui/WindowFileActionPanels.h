@@ -24,7 +24,9 @@ class WindowFileActionPanels final : public FileActionPanels {
     if (controls_) controls_->UpdateAllUI();
     if (proFeatures_) proFeatures_->UpdateAllUI();
   }
-  void setGreenGuardStatusVisible(bool) override {}
+  void setGreenGuardStatusVisible(bool visible) override {
+    if (proFeatures_) proFeatures_->setGreenGuardStatusVisible(visible);
+  }
   void updateOverlayUI() override {
     if (proFeatures_) proFeatures_->updateOverlayUI();
   }

@@ -112,9 +112,9 @@ TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassL
   delegate->pMyAdjustmetnControler->setPassControlsEnabled(true, "Save");
   EXPECT_TRUE(save->isEnabled());
   EXPECT_TRUE(print->isEnabled() && printButton->isEnabled()) << "printing is built";
+  EXPECT_TRUE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled()) << "freezing is built";
   // Features not built yet are never clickable.
   EXPECT_FALSE(menuAction("showPLVHelp")->isEnabled());
-  EXPECT_FALSE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled());
 }
 
 TEST_F(LaunchedTest, TheEditButtonOpensTheBrushEditorUntilTheNextPass) {

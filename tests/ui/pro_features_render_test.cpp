@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "engine/WorkerHarness.h"
+#include "ProFeaturesRenderFixture.h"
 #include "support/CompositeFixture.h"
-#include "support/FixtureFiles.h"
-#include "support/SizedComposition.h"
-#include "support/TempHome.h"
-#include "support/TestImages.h"
-#include "ui/AdjustmentControler.h"
-#include "ui/ProFeaturesController.h"
 
 namespace plovik::test {
 namespace {
 
-// A 4 x 5 inch page at 32 dpi.
-constexpr int kWidth = 128, kHeight = 160;
 constexpr int kMargin = 3;
 constexpr int kSceneGrey = 140;
 
@@ -28,27 +21,13 @@ struct Pixel {
   int r, g, b, a;
 };
 
-class LooksRenderTest : public TempHomeTest {
+class LooksRenderTest : public ProFeaturesRenderTest {
  protected:
   void SetUp() override {
     portrait = testimages::portrait(kWidth, kHeight, 11);
     QImage scene(kWidth, kHeight, QImage::Format_RGBX8888);
     scene.fill(QColor(kSceneGrey, kSceneGrey, kSceneGrey));
-    const std::string foregroundPath = (temp_.root() / "subject.png").string();
-    const std::string backgroundPath = (temp_.root() / "scene.png").string();
-    ASSERT_TRUE(testimages::writeImageFile(portrait.image, QString::fromStdString(foregroundPath)));
-    ASSERT_TRUE(testimages::writeImageFile(scene, QString::fromStdString(backgroundPath)));
-
-    si = sizedComposition(4, 5, 32);
-    ASSERT_EQ(si->iOutputPixelWidth, kWidth);
-    si->pForegroundBitmapInfo->setSourceImageFullPath(foregroundPath);
-    si->pBackgroundBitmapInfo->setSourceImageFullPath(backgroundPath);
-    si->pForegroundBitmapInfo->bOrgFileChange = true;
-    si->pBackgroundBitmapInfo->bOrgFileChange = true;
-    controls = std::make_unique<AdjustmentControler>();
-    controls->setSystemInfo(*si);
-    pro = std::make_unique<ProFeaturesController>(*controls);
-    pro->setSystemInfo(*si);
+    setUpScene(portrait.image, scene);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         if (maskUniformAround(portrait.mask, 1, x, y, kMargin, 255)) subject.push_back({x, y});
@@ -57,11 +36,6 @@ class LooksRenderTest : public TempHomeTest {
     ASSERT_GT(subject.size(), std::size_t(kWidth * kHeight / 10));
     ASSERT_GT(backdrop.size(), std::size_t(kWidth * kHeight / 10));
   }
-  void TearDown() override {
-    pro.reset();
-    controls.reset();
-  }
-
   // Renders what the controls asked for and returns the full-resolution composite.
   std::vector<Pixel> render() {
     const Events stretch = runEngineStretch(*si);
@@ -87,9 +61,6 @@ class LooksRenderTest : public TempHomeTest {
   }
 
   testimages::Portrait portrait;
-  std::unique_ptr<SystemInfo> si;
-  std::unique_ptr<AdjustmentControler> controls;
-  std::unique_ptr<ProFeaturesController> pro;
   std::vector<QPoint> subject, backdrop;
 };
 

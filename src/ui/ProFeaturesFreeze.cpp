@@ -1,0 +1,75 @@
+// Freezing the composite into the background, and releasing it.
+#include <QLabel>
+
+#include "ui/AdjustmentControler.h"
+#include "ui/ProFeaturesController.h"
+#include "ui_ControlPickerWindow.h"
+
+namespace plovik {
+
+namespace {
+
+// Everything that acts on the whole composite or on the background's look, so the next pass does not
+// apply it a second time to a picture that already holds it. Labels and overlays keep theirs.
+void switchOffCompositeEffects(SystemInfo& si) {
+  si.iSmoothMode = 0;
+  if (si.oImageTexture) si.oImageTexture->bHaveTexture = false;
+  if (si.oFrame) si.oFrame->iFrameType = 0;
+  if (si.oFrameOverlay) si.oFrameOverlay->iFrameType = 0;
+  si.iLightingMode = 0;
+  si.bOutputSilhouette = false;
+  si.iHaveShadow = 1;
+  si.bHaveReflection = false;
+  si.dSliderForegroundBlur = 0;
+  si.bStarFilerTurnOn = false;
+  si.iCartoonEffectType = 0;
+  if (si.iGlobalSmoothingMode == 2) si.iGlobalSmoothingMode = 0;
+  si.iBackgroundOutputMode = 0;
+}
+
+void neutralBackgroundLook(BitmapInfo& background) {
+  background.iContrast = 50;
+  background.iBrightness = 0;
+  background.iBrightnessSat = 0;
+  background.iEnhanseShadows = 0;
+  background.iReduceHighlights = 0;
+  // The colour page, selective colour and the colour overlay.
+  background.bHaveColorChange = false;
+  background.iRedDelta = background.iGreenDelta = background.iBlueDelta = 0;
+  background.iHueSlider = 0;
+  background.iVibrance = 0;
+  for (int i = 0; i < kSelectiveSectors; ++i) {
+    background.iSelectiveHSI[4 * i] = 30 * i;
+    background.iSelectiveHSI[4 * i + 1] = 50;
+    background.iSelectiveHSI[4 * i + 2] = 100;
+    background.iSelectiveHSI[4 * i + 3] = 50;
+  }
+  background.bApplySelectiveColor = 0;
+  background.iOverlayColorPercent = 0;
+}
+
+}  // namespace
+
+void ProFeaturesController::clickedButtonfreezebackground() {
+  SystemInfo& si = *pMySystemInfo;
+  switchOffCompositeEffects(si);
+  neutralBackgroundLook(*si.pBackgroundBitmapInfo);
+  UpdateAllUI();
+  controlWindow_.pages().UpdateAllUI();
+  si.bFreezeRequested = true;
+  si.StartUpdate();
+  ui.textFreeze->show();
+}
+
+void ProFeaturesController::clickedButtonfreezebackgroundclear() {
+  SystemInfo& si = *pMySystemInfo;
+  // A freeze not served yet is dropped with the frozen state.
+  si.bFreezeRequested = false;
+  si.bBackgroundFrozen = false;
+  si.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  si.pBackgroundBitmapInfo->bHiResScaleChange = true;
+  si.StartUpdate();
+  ui.textFreeze->hide();
+}
+
+}  // namespace plovik
