@@ -47,15 +47,13 @@ class MainThreadCalls : public QObject {
   std::deque<std::function<void()>> calls_;
 };
 
-MainThreadCalls& mainThreadCalls(QCoreApplication& app) {
-  // Never deleted: blocks may still be posted while static objects are destroyed.
-  static MainThreadCalls* calls = [&app] {
-    auto* made = new MainThreadCalls;
-    made->moveToThread(app.thread());
-    return made;
-  }();
-  return *calls;
+// Made on the main thread when the application object is, so that no other thread ever made it.
+// Never deleted: blocks may still be posted while static objects are destroyed.
+std::atomic<MainThreadCalls*> calls{nullptr};
+void makeMainThreadCalls() {
+  if (calls.load(std::memory_order_acquire) == nullptr) calls.store(new MainThreadCalls, std::memory_order_release);
 }
+Q_COREAPP_STARTUP_FUNCTION(makeMainThreadCalls)
 }  // namespace
 
 bool isMainThread() {
@@ -76,7 +74,7 @@ void postToMain(std::function<void()> fn) {
     qWarning("postToMain: no application object; the call is dropped");
     return;
   }
-  mainThreadCalls(*app).push(std::move(fn));
+  if (MainThreadCalls* queue = calls.load(std::memory_order_acquire)) queue->push(std::move(fn));
 }
 
 bool postToMainAndWait(std::function<void()> fn) {
