@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "ControlWindowFixture.h"
+#include "ProFeaturesFixture.h"
 #include "model/ImageFrame.h"
 #include "model/ImageTexture.h"
 #include "ui/MainViewController.h"
@@ -25,38 +25,20 @@ constexpr EffectPanel kAllPanels[] = {
     EffectPanel::Texture,      EffectPanel::TextureFrame,        EffectPanel::TextureFrameOverlay,
     EffectPanel::Lighting,     EffectPanel::Cartoon,             EffectPanel::TextureReflection};
 
-class EffectPanelsTest : public ControlWindowTest {
+class EffectPanelsTest : public ProFeaturesFixture {
  protected:
-  void SetUp() override {
-    ControlWindowTest::SetUp();
-    pro = std::make_unique<ProFeaturesController>(*controller);
-    pro->setSystemInfo(*composition);
-  }
-  void TearDown() override { pro.reset(); }
-
-  std::vector<QWidget*> roots() const {
+  std::vector<QWidget*> roots() const override {
     std::vector<QWidget*> all{controller->window(), pro->greenGuardPanel(), pro->globalSmoothingPanel(),
                               pro->starFilterPanel()};
     for (EffectPanel p : kAllPanels) all.push_back(pro->effectPanel(p));
     return all;
   }
-  template <class T>
-  T* find(const char* name) const {
-    for (QWidget* root : roots())
-      if (T* control = root->findChild<T*>(name)) return control;
-    throw std::runtime_error(std::string("no outlet ") + name);
-  }
-  QAbstractButton* button(const char* name) const { return find<QAbstractButton>(name); }
-  QSlider* slider(const char* name) const { return find<QSlider>(name); }
   QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
-  QLabel* label(const char* name) const { return find<QLabel>(name); }
   // Types text into an edit box and ends the editing as Return does.
   void type(const char* name, const char* text) {
     edit(name)->setText(text);
     emit edit(name)->editingFinished();
   }
-
-  std::unique_ptr<ProFeaturesController> pro;
 };
 
 TEST_F(EffectPanelsTest, EveryOutletIsFoundByName) {

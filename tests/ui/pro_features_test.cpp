@@ -8,7 +8,7 @@
 #include <QTest>
 #include <climits>
 
-#include "ControlWindowFixture.h"
+#include "ProFeaturesFixture.h"
 #include "ui/MainViewController.h"
 #include "ui/ProFeaturesController.h"
 #include "ui/WindowFileActionPanels.h"
@@ -18,29 +18,14 @@
 namespace plovik::test {
 namespace {
 
-class ProFeaturesTest : public ControlWindowTest {
+class ProFeaturesTest : public ProFeaturesFixture {
  protected:
-  void SetUp() override {
-    ControlWindowTest::SetUp();
-    pro = std::make_unique<ProFeaturesController>(*controller);
-    pro->setSystemInfo(*composition);
+  // The control window and either floating panel.
+  std::vector<QWidget*> roots() const override {
+    return {controller->window(), pro->effectsBWPanel(), pro->effectsCartoonPanel()};
   }
-  void TearDown() override { pro.reset(); }
-
-  // A control by its outlet name, in the control window or either floating panel.
-  template <class T>
-  T* find(const char* name) const {
-    for (QWidget* root : {controller->window(), pro->effectsBWPanel(), pro->effectsCartoonPanel()})
-      if (T* control = root->findChild<T*>(name)) return control;
-    throw std::runtime_error(std::string("no outlet ") + name);
-  }
-  QAbstractButton* button(const char* name) const { return find<QAbstractButton>(name); }
-  QSlider* slider(const char* name) const { return find<QSlider>(name); }
-  QLabel* label(const char* name) const { return find<QLabel>(name); }
   bool backgroundMarked() const { return composition->pBackgroundBitmapInfo->bScaleChange.load(); }
   void clearBackgroundMark() { composition->pBackgroundBitmapInfo->bScaleChange = false; }
-
-  std::unique_ptr<ProFeaturesController> pro;
 };
 
 TEST_F(ProFeaturesTest, EveryOutletIsFoundByName) {
