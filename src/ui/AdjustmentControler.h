@@ -64,6 +64,7 @@ class AdjustmentControler : public QObject, public SaveButton {
   // Once, at launch: the editor, production controller and miniatures (not owned; they outlive the
   // window). A second call is refused.
   void setPeers(ControlWindowPeers* peers);
+  ControlWindowPeers* peers() const { return peers_; }
 
   // Refreshers.
   void UpdateAllUI();
