@@ -135,6 +135,11 @@ void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
     qWarning("The production controller has its composition already; it is not replaced");
     return;
   }
+  // The launch order: the adjustment panel has the composition before the production panels.
+  if (controlWindow_.systemInfo() != &composition) {
+    qWarning("The production controller takes the composition after the adjustment panel; refused");
+    return;
+  }
   // A second full construction: the settings are read and the temporary folder emptied again.
   pEventSystemInfo = std::make_unique<SystemInfo>();
   pMySystemInfo = &composition;
