@@ -103,8 +103,9 @@ class SystemInfo {
   bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
   // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
   // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and
-  // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here.
-  void adoptPendingObjects();
+  // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here. Answers whether labels,
+  // textures or frames came, whose panels then show them.
+  bool adoptPendingObjects();
   // Output-size and print-template lists.
   void LoadImageSizesFromXML();
   bool SaveCustomImageSizesFromXML();

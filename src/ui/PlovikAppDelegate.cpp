@@ -46,6 +46,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   proFeaturesController = proFeatures_.get();
   proFeatures_->setSystemInfo(si);
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
+  passHooks_->setProFeatures(proFeatures_.get());
   scalePanel_.controller = controlWindow_.get();
   scalePanel_.peers = &peers_;
 

@@ -308,6 +308,16 @@ void ProFeaturesController::UpdateAllUI() {
   updateLightingEffectsUI();
 }
 
+void ProFeaturesController::refreshAdoptedObjects() {
+  updateTextUI();
+  updateTextureEffectsUI();
+  updateTextureEffectsFrameUI();
+  updateTextureEffectsFrameUIOverlay();
+  updateFrameEffectsUIOverlay();
+  updateFrameEffectsUI();
+  updateTextureEffectsReflectionUI();
+}
+
 void ProFeaturesController::redrawBackground() {
   pMySystemInfo->pBackgroundBitmapInfo->bScaleChange = true;
   pMySystemInfo->StartUpdate();

@@ -94,6 +94,10 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
 
   // Refreshers. UpdateAllUI runs every panel's and requests one pass.
   void UpdateAllUI();
+  // The rendering thread swapped in the labels, textures and frames of a load, after the loader's
+  // UpdateAllUI: the panels showing them are refreshed again, requesting nothing (a request would
+  // start a pass after every pass).
+  void refreshAdoptedObjects();
   void updateOverlayUI();
   // The looks, blurs and cartoon panels.
   void updateEffectsUI();
