@@ -355,6 +355,7 @@ void BrushEditor::SaveSnapShot() {}
 void BrushEditor::undo() {}
 void BrushEditor::redo() {}
 void BrushEditor::updateSelectColor() {}
+void BrushEditor::SelectColorRange() {}
 void BrushEditor::AddReplayItem(std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {}
 
 }  // namespace plovik

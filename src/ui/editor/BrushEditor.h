@@ -105,6 +105,8 @@ class BrushEditor {
   virtual void redo();
   // The selection brush's colour changed: the selection is judged again.
   virtual void updateSelectColor();
+  // Judges and marks the colour-range selection again over the current composite.
+  virtual void SelectColorRange();
   // Records one editor action for replay.
   virtual void AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3,
                              std::int64_t v4);
