@@ -153,6 +153,7 @@ void randomCanvas(BrushCanvasFixture& f, unsigned seed) {
 }
 
 TEST(BrushDab, OneDabTwiceIsOnceAndAStrongerSecondIsTheStrongerAlone) {
+  BrushCanvasFixture once(32, 24), twice(32, 24), strongAlone(32, 24), both(32, 24);
   for (const int slot : {int(kPaint), int(kBlur), int(kBlendForeground)}) {
     SCOPED_TRACE(slot);
     BrushSettings weak = brushOf(slot), strong = brushOf(slot);
@@ -163,7 +164,6 @@ TEST(BrushDab, OneDabTwiceIsOnceAndAStrongerSecondIsTheStrongerAlone) {
       randomCanvas(f, 7);
       f.take();
     };
-    BrushCanvasFixture once(32, 24), twice(32, 24), strongAlone(32, 24), both(32, 24);
     for (BrushCanvasFixture* f : {&once, &twice, &strongAlone, &both}) fresh(*f);
     once.dab(weak, 15, 12);
     twice.dab(weak, 15, 12);
@@ -272,10 +272,10 @@ TEST(BrushDab, CopyTakesTheAnchoredPixel) {
 }
 
 TEST(BrushDab, EveryBrushWritesTheSameBytesOnOneAndEightThreads) {
-  for (const bool transparency : {false, true})
+  for (const bool transparency : {false, true}) {
+    BrushCanvasFixture one(48, 40, transparency), eight(48, 40, transparency);
     for (const int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16}) {
       SCOPED_TRACE(testing::Message() << "slot " << slot << " transparency " << transparency);
-      BrushCanvasFixture one(48, 40, transparency), eight(48, 40, transparency);
       for (BrushCanvasFixture* f : {&one, &eight}) {
         randomCanvas(*f, 11);
         f->si->bUseBlueLogic = slot % 2 == 0;
@@ -290,6 +290,7 @@ TEST(BrushDab, EveryBrushWritesTheSameBytesOnOneAndEightThreads) {
       eight.dab(brush, 22, 19, 8);
       EXPECT_TRUE(written(one) == written(eight));
     }
+  }
 }
 
 TEST(Snapshot, RebuildWritesTheSameBytesOnOneAndEightThreads) {
