@@ -1,9 +1,9 @@
 // The brush editor's dab on the compositing benchmark's 8 x 10 inch green-screen portrait at 300 dpi
-// (2400 x 3000) composited over a scene: one dab of radius 200 output pixels per brush, on the subject's
-// shoulder edge, at one thread and at every core. Reports disc pixels a second (MP/s), milliseconds per
-// dab, the thread and core counts and the speed-up over one thread. The blur and smooth brushes run at
-// reach 10. Repeating a dab at the same strength does the same work every time, so every iteration
-// repeats the first.
+// (2400 x 3000) composited over a scene: one dab of radius 200 output pixels per brush, centred where
+// the subject begins on row 2300 (its edge), at one thread and at every core. Reports disc pixels a
+// second (MP/s), milliseconds per dab, the thread and core counts and the speed-up over one thread.
+// The blur and smooth brushes run at reach 10. Repeating a dab at the same strength does the same work
+// every time, so every iteration repeats the first.
 //
 // Also the rebuild of the whole composite from the snapshot after an undo or redo (MP/s of the output).
 #include <benchmark/benchmark.h>
@@ -73,7 +73,8 @@ Fixture& fixture() {
 
 double discPixels() {
   double n = 0;
-  for (int i = -kRadius; i <= kRadius; ++i) n += 2 * int(std::sqrt(double((kRadius + i) * (kRadius - i)))) + 1;
+  for (int i = -kRadius; i <= kRadius; ++i)
+    n += 2 * int(std::sqrt(double((kRadius + i) * (kRadius - i)))) + 1;
   return n;
 }
 
@@ -101,7 +102,8 @@ void BM_Rebuild(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) rebuildFromSnapshot(f.canvas(), threads);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  bench::reportPixelRate(state, 100, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
+  bench::reportPixelRate(state, 100, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
 }
 
 BENCHMARK(BM_BrushDab)->Apply([](benchmark::internal::Benchmark* b) {
@@ -110,7 +112,12 @@ BENCHMARK(BM_BrushDab)->Apply([](benchmark::internal::Benchmark* b) {
     for (int threads : {1, 0}) b->Args({slot, threads});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 });
-BENCHMARK(BM_Rebuild)->Args({1})->Args({0})->ArgNames({"threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rebuild)
+    ->Args({1})
+    ->Args({0})
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace plovik

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "engine/ParallelRows.h"
@@ -28,7 +27,9 @@ constexpr double kSpillAmount = 0.1;
 // Blocks of columns summed down at a time when the neighbour sums are built.
 constexpr int kColumnBlock = 64;
 
-bool swapsAdjusted(int slot) { return slot == kEraseForeground || slot == kFilterColor || slot == kRestoreHair; }
+bool swapsAdjusted(int slot) {
+  return slot == kEraseForeground || slot == kFilterColor || slot == kRestoreHair;
+}
 
 Rgb rgbOf(const Rgba8& c) { return {double(c.red), double(c.green), double(c.blue)}; }
 
@@ -93,10 +94,10 @@ struct Dab {
   bool swapAdjusted = false;
   int reach = 0;  // neighbourhood of the blur, smooth and edge brushes
   Region region;
-  std::vector<StraightColor> colours;     // per region pixel, straight
-  std::vector<std::uint8_t> usable;       // per region pixel: counts as a neighbour
-  std::vector<AdjustedColors> adjusted;   // per region pixel (edge brush only)
-  std::vector<NeighbourSums> sums;        // (width + 1) x (height + 1)
+  std::vector<StraightColor> colours;    // per region pixel, straight
+  std::vector<std::uint8_t> usable;      // per region pixel: counts as a neighbour
+  std::vector<AdjustedColors> adjusted;  // per region pixel (edge brush only)
+  std::vector<NeighbourSums> sums;       // (width + 1) x (height + 1)
   // What the brush reads besides the snapshot: the local backdrop, the adjusted colours.
   bool needsBackdrop = false, needsAdjusted = false;
 
@@ -114,7 +115,9 @@ struct Dab {
   // The box [xa, xb] x [ya, yb], inside the region.
   NeighbourSums box(int xa, int ya, int xb, int yb) const {
     const int w = region.width + 1;
-    const auto at = [&](int x, int y) { return sums[std::size_t(y - region.y0) * w + std::size_t(x - region.x0)]; };
+    const auto at = [&](int x, int y) {
+      return sums[std::size_t(y - region.y0) * w + std::size_t(x - region.x0)];
+    };
     NeighbourSums s = at(xb + 1, yb + 1);
     s -= at(xa, yb + 1);
     s -= at(xb + 1, ya);
@@ -171,7 +174,8 @@ void prepareNeighbours(Dab& d, int threads) {
         const std::size_t first = std::size_t(block) * kColumnBlock;
         const std::size_t end = std::min(w, first + kColumnBlock);
         for (std::size_t row = 2; row <= std::size_t(g.height); ++row)
-          for (std::size_t col = first; col < end; ++col) d.sums[row * w + col] += d.sums[(row - 1) * w + col];
+          for (std::size_t col = first; col < end; ++col)
+            d.sums[row * w + col] += d.sums[(row - 1) * w + col];
       },
       {}, threads);
 }
@@ -218,7 +222,9 @@ double closeness(const Dab& d, const Pixel& px) {
 Rgb scale(const Rgb& c, double k) { return {c.red * k, c.green * k, c.blue * k}; }
 Rgb add(const Rgb& a, const Rgb& b) { return {a.red + b.red, a.green + b.green, a.blue + b.blue}; }
 Rgb mixOf(const Rgb& a, const Rgb& b, double k) { return add(scale(a, k), scale(b, 1 - k)); }
-Rgb capEach(const Rgb& c) { return {std::min(c.red, 255.0), std::min(c.green, 255.0), std::min(c.blue, 255.0)}; }
+Rgb capEach(const Rgb& c) {
+  return {std::min(c.red, 255.0), std::min(c.green, 255.0), std::min(c.blue, 255.0)};
+}
 
 bool neighbourTarget(const Dab& d, const Pixel& px, BrushTarget& t) {
   const int n = d.reach;
@@ -238,10 +244,12 @@ bool neighbourTarget(const Dab& d, const Pixel& px, BrushTarget& t) {
         const Rgba8 a = d.adjusted[self].foreground;
         std::int64_t spread = 0;
         for (int y = ya; y <= yb; ++y) {
-          const std::size_t first = std::size_t(d.region.index(xa, y)), end = first + std::size_t(xb - xa) + 1;
+          const std::size_t first = std::size_t(d.region.index(xa, y)),
+                            end = first + std::size_t(xb - xa) + 1;
           for (std::size_t i = first; i < end; ++i) {
             const Rgba8 an = d.adjusted[i].foreground;
-            const int diff = std::abs(an.red - a.red) + std::abs(an.green - a.green) + std::abs(an.blue - a.blue);
+            const int diff =
+                std::abs(an.red - a.red) + std::abs(an.green - a.green) + std::abs(an.blue - a.blue);
             spread += d.usable[i] ? diff : 0;
           }
         }
@@ -441,8 +449,8 @@ DabColor dabColor(const BrushSettings& brush, bool blueLogic) {
   return f;
 }
 
-void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushSettings& brush, int cx, int cy,
-              CopyAnchor& anchor, int threads) {
+void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushSettings& brush, int cx,
+              int cy, CopyAnchor& anchor, int threads) {
   if (brush.slot == kSelectionBrush || cx < 0 || cy < 0 || cx >= canvas.width || cy >= canvas.height) return;
   Dab d(canvas, keyer, brush);
   d.f = dabColor(brush, canvas.blueLogic);

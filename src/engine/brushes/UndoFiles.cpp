@@ -63,7 +63,9 @@ bool moveAll(int fd, Byte* bytes, std::size_t count, Move move) {
   return true;
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) { return moveAll(fd, bytes, count, ::write); }
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  return moveAll(fd, bytes, count, ::write);
+}
 bool readAll(int fd, std::uint8_t* bytes, std::size_t count) { return moveAll(fd, bytes, count, ::read); }
 
 void putRecord(std::vector<std::uint8_t>& record, int y, const PLVPixel* row, int width) {
@@ -80,7 +82,9 @@ int recordRow(const std::vector<std::uint8_t>& record, int height) {
   return y >= 0 && y < height ? y : -1;
 }
 
-PLVPixel* rowOf(PLVPixel* snapshot, int width, int y) { return snapshot + std::size_t(y) * std::size_t(width); }
+PLVPixel* rowOf(PLVPixel* snapshot, int width, int y) {
+  return snapshot + std::size_t(y) * std::size_t(width);
+}
 
 }  // namespace
 

@@ -19,10 +19,10 @@
 #include "engine/PixelKeyer.h"
 #include "engine/ViewInput.h"
 #include "engine/brushes/BrushDab.h"
+#include "engine/brushes/PLVPixel.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
-#include "engine/brushes/PLVPixel.h"
 
 namespace plovik {
 
