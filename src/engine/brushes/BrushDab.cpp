@@ -403,22 +403,22 @@ void writePixel(const Dab& d, const Pixel& px, const BrushTarget& t, double w) {
   c.background->row(px.y)[4 * std::size_t(px.x) + 3] = toByte(w * t.matte + p.matte * u);
 }
 
-void dabPixel(const Dab& d, int i, int j, CopyAnchor& anchor) {
+// One pixel of the disc at offset (i, j); returns the row flags it raises.
+std::uint8_t dabPixel(const Dab& d, int i, int j, CopyAnchor& anchor) {
   const BrushCanvas& c = d.canvas;
   Pixel px;
   px.x = d.cx + i;
   px.y = d.cy + j;
   const std::size_t index = std::size_t(px.y) * std::size_t(c.width) + std::size_t(px.x);
-  if (c.mask[index] == 0) return;
+  if (c.mask[index] == 0) return 0;
 
   const double dist = std::trunc(std::sqrt(double(i * i + j * j))) - d.hardRadius;
   const double f = std::trunc(dist) <= 0 || !(d.softSpan > 0) ? 1 : 1 - dist / d.softSpan;
   const double w = f * d.brush.transparency;
-  const int s = int(w * 255);
+  const int s = toByte(w * 255);
   px.p = &c.snapshot[index];
-  if (s < px.p->stroke) return;
+  if (s < px.p->stroke) return 0;
   px.p->stroke = std::uint8_t(s);
-  c.rowFlags[px.y] |= kRowStrength;
 
   px.P = rgbOf(straight(*px.p, c.outputTransparency));
   if (d.needsBackdrop) px.K = backdropAt(d, px.x, px.y);
@@ -432,9 +432,9 @@ void dabPixel(const Dab& d, int i, int j, CopyAnchor& anchor) {
   }
 
   BrushTarget t;
-  if (!brushTarget(d, px, anchor, t)) return;
+  if (!brushTarget(d, px, anchor, t)) return kRowStrength;
   writePixel(d, px, t, w);
-  c.rowFlags[px.y] |= kRowWritten;
+  return kRowStrength | kRowWritten;
 }
 
 }  // namespace
@@ -504,7 +504,10 @@ void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushS
       [&](int row) {
         const int j = top + row;
         const int span = reach[std::size_t(std::abs(j))];
-        for (int i = std::max(-span, left); i <= std::min(span, right); ++i) dabPixel(d, i, j, anchor);
+        // Flags of neighbouring rows share a cache line: each row raises its own once.
+        std::uint8_t flags = 0;
+        for (int i = std::max(-span, left); i <= std::min(span, right); ++i) flags |= dabPixel(d, i, j, anchor);
+        canvas.rowFlags[cy + j] |= flags;
       },
       {}, brush.slot == kCopy ? 1 : threads);
 }
