@@ -138,32 +138,24 @@ void prepareNeighbours(Dab& d, int threads) {
   d.usable.resize(cells);
   const bool edge = d.brush.slot == kBlendEdge;
   if (edge) d.adjusted.resize(cells);
+  // Summed-area table: each row's colours and running sums along it, then sums down each block of
+  // columns.
+  const std::size_t w = std::size_t(g.width) + 1;
+  d.sums.assign(w * (std::size_t(g.height) + 1), NeighbourSums{});
   parallel_rows(
       g.height,
       [&](int row) {
         const int y = g.y0 + row;
+        NeighbourSums run;
+        NeighbourSums* out = &d.sums[(std::size_t(row) + 1) * w];
         for (int x = g.x0; x < g.x0 + g.width; ++x) {
           const std::size_t i = std::size_t(g.index(x, y));
           const PLVPixel& p = d.snapshotAt(x, y);
           d.usable[i] = d.usableAt(p);
           d.colours[i] = straight(p, c.outputTransparency);
           if (edge) d.adjusted[i] = d.keyer.colorAdj(x, y);
-        }
-      },
-      {}, threads);
-
-  // Summed-area table: sums along each row, then down each block of columns.
-  const std::size_t w = std::size_t(g.width) + 1;
-  d.sums.assign(w * (std::size_t(g.height) + 1), NeighbourSums{});
-  parallel_rows(
-      g.height,
-      [&](int row) {
-        NeighbourSums run;
-        NeighbourSums* out = &d.sums[(std::size_t(row) + 1) * w];
-        for (int col = 0; col < g.width; ++col) {
-          const std::size_t i = std::size_t(row) * std::size_t(g.width) + std::size_t(col);
           if (d.usable[i]) run += d.own(i);
-          out[col + 1] = run;
+          out[x - g.x0 + 1] = run;
         }
       },
       {}, threads);
@@ -506,7 +498,8 @@ void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushS
         const int span = reach[std::size_t(std::abs(j))];
         // Flags of neighbouring rows share a cache line: each row raises its own once.
         std::uint8_t flags = 0;
-        for (int i = std::max(-span, left); i <= std::min(span, right); ++i) flags |= dabPixel(d, i, j, anchor);
+        for (int i = std::max(-span, left); i <= std::min(span, right); ++i)
+          flags |= dabPixel(d, i, j, anchor);
         canvas.rowFlags[cy + j] |= flags;
       },
       {}, brush.slot == kCopy ? 1 : threads);
