@@ -148,7 +148,8 @@ class BrushEditor {
 
   // 1 where brushes may paint, 0 where the selection protects.
   std::vector<std::uint8_t> pMaskSelection;
-  // The composite before the current stroke, one row after another, and a touched flag per row.
+  // The composite before the current stroke, one row after another, and per row the flags
+  // (SnapshotRowFlag) raised since the last refresh.
   std::vector<PLVPixel> oSnapShot;
   int iSnapShotWidth = 0, iSnapShotHeight = 0;
   std::vector<std::uint8_t> oSnapShotTouch;
