@@ -33,6 +33,9 @@ class RenderHost {
   virtual void exitEditorMode() = 0;
   // Lay out a free text label on the main thread for composition, then clear its bWaitForTextupdate.
   virtual void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) = 0;
+  // Labels, textures or frames a project load left were swapped in: their panels show them, and no
+  // pass is requested for it.
+  virtual void objectsAdopted() {}
   // Tell the user something.
   virtual void alert(const std::string& title, const std::string& message) = 0;
 };

@@ -50,7 +50,9 @@ void Worker::combineThread() {
 }
 
 void Worker::cycle() {
-  composition_.adoptPendingObjects();
+  if (composition_.adoptPendingObjects()) {
+    if (RenderHost* host = host_.load()) host->objectsAdopted();
+  }
   if (composition_.iCurrentThreadCount.load() == composition_.iNewThreadCount.load()) {
     std::lock_guard lock(engineMutex());
     if (serveAndRender() == CycleEnd::Dragging) return;

@@ -30,6 +30,7 @@
 #include "model/PendingProject.h"
 #include "model/PixelBuffer.h"
 #include "model/ReplayItem.h"
+#include "model/ProFeaturesLink.h"
 #include "model/SaveButton.h"
 #include "model/SettingsLock.h"
 #include "platform/WakeSignal.h"
@@ -102,8 +103,9 @@ class SystemInfo {
   bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
   // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
   // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and
-  // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here.
-  void adoptPendingObjects();
+  // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here. Answers whether labels,
+  // textures or frames came, whose panels then show them.
+  bool adoptPendingObjects();
   // Output-size and print-template lists.
   void LoadImageSizesFromXML();
   bool SaveCustomImageSizesFromXML();
@@ -129,6 +131,8 @@ class SystemInfo {
   std::unique_ptr<PLVInfo> oPLVInfo;
   // The control window's Save button; nullptr until the window exists.
   SaveButton* pSaveButton = nullptr;
+  // The production controller; nullptr until it has the main composition.
+  std::atomic<ProFeaturesLink*> idProFeaturesController{nullptr};
 
   // --- Output size (saved) ---
   double dOutputImageWidthInInches = 0, dOutputImageHeightInInches = 0;

@@ -172,7 +172,7 @@ std::string SystemInfo::newestImageSizeName() const {
   return pending_.outputSize ? pending_.outputSize->sImageSizeName : sImageSizeName;
 }
 
-void SystemInfo::adoptPendingObjects() {
+bool SystemInfo::adoptPendingObjects() {
   std::lock_guard lock(settingsMutex());
   PendingProject adopted = std::exchange(pending_, PendingProject{});
 
@@ -221,12 +221,16 @@ void SystemInfo::adoptPendingObjects() {
   if (adopted.imageTexture) oImageTexture = std::move(adopted.imageTexture);
   if (adopted.reflectionTexture) oReflectionTexture = std::move(adopted.reflectionTexture);
   // The thickness is the panel's, never the file's: keep the one in use now.
+  bool objects = adopted.freeLabels || adopted.imageTexture || adopted.reflectionTexture || adopted.frame ||
+                 adopted.frameOverlay;
+  for (const auto& label : adopted.fixedLabels) objects = objects || label.has_value();
   for (auto [current, loaded] :
        {std::pair{&oFrame, &adopted.frame}, std::pair{&oFrameOverlay, &adopted.frameOverlay}}) {
     if (!*loaded) continue;
     if (*current) (*loaded)->iFrameThickness = (*current)->iFrameThickness;
     *current = std::move(*loaded);
   }
+  return objects;
 }
 
 }  // namespace plovik

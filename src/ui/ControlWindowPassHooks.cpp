@@ -29,4 +29,10 @@ void ControlWindowPassHooks::refreshScalePanel() {
   });
 }
 
+void ControlWindowPassHooks::objectsAdopted() {
+  postToMain([proFeatures = proFeatures_] {
+    if (proFeatures) proFeatures->refreshAdoptedObjects();
+  });
+}
+
 }  // namespace plovik

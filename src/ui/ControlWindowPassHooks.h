@@ -7,6 +7,7 @@
 
 #include "model/SystemInfo.h"
 #include "ui/AdjustmentControler.h"
+#include "ui/ProFeaturesController.h"
 
 namespace plovik {
 
@@ -22,9 +23,14 @@ class ControlWindowPassHooks {
   // Title the Save button and enable those controls again.
   void passEnded(const std::string& saveTitle);
   void refreshScalePanel();
+  // The production panels that show labels, textures and frames show those just adopted.
+  void objectsAdopted();
+  // The production controller (may go first); set on the main thread before the host is attached.
+  void setProFeatures(ProFeaturesController* proFeatures) { proFeatures_ = proFeatures; }
 
  private:
   QPointer<AdjustmentControler> controller_;
+  QPointer<ProFeaturesController> proFeatures_;
   const SystemInfo& composition_;
 };
 

@@ -39,6 +39,10 @@ void MainWindowHost::refreshScalePanel() {
   if (controlWindow_) controlWindow_->refreshScalePanel();
 }
 
+void MainWindowHost::objectsAdopted() {
+  if (controlWindow_) controlWindow_->objectsAdopted();
+}
+
 void MainWindowHost::alert(const std::string& title, const std::string& message) {
   showAlert(title, message);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A worker driven with recording stubs: every request it makes of the windows, every stage and every
 // idle step is logged as a word, and tests wait on the log instead of sleeping.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -62,6 +63,10 @@ class RecordingHost : public RenderHost {
     log_.add("text");
   }
   void alert(const std::string& title, const std::string& message) override { log_.add("alert"); }
+  // Counted, not logged: an adoption may fall in a cycle of its own, between two idle steps.
+  void objectsAdopted() override { adoptions.fetch_add(1); }
+
+  std::atomic<int> adoptions{0};
 
  private:
   EventLog& log_;

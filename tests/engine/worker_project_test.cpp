@@ -39,6 +39,7 @@ TEST(WorkerProject, ALoadedProjectIsAdoptedAtTheStartOfTheNextCycle) {
     sawLoadedState =
         drawn.oFrame->iFrameType == 4 && drawn.iOutputPixelWidth == 16 && drawn.buffersMatchOutputSize();
   };
+  harness.worker.attachHost(&harness.host);
   ASSERT_TRUE(harness.startAndSettle());
 
   ASSERT_TRUE(si.LoadImageStateFromXML(path, kLoadEverything));
@@ -49,6 +50,11 @@ TEST(WorkerProject, ALoadedProjectIsAdoptedAtTheStartOfTheNextCycle) {
   EXPECT_TRUE(sawLoadedState);
   EXPECT_EQ(si.pCombinedBitmapInfo->pBitmapData->width(), 16);
   EXPECT_FALSE(si.bChangeImageSize.load());
+  // The panels showing labels, textures and frames were told once, and only for that adoption.
+  EXPECT_EQ(harness.host.adoptions.load(), 1);
+  si.StartUpdate();
+  harness.nextStretch();
+  EXPECT_EQ(harness.host.adoptions.load(), 1);
 }
 
 }  // namespace
