@@ -45,6 +45,11 @@ class ControlWindowPeers {
   // copy of both tables take it here.
   std::function<void()> catalogueHandOver;
 
+  // The production controller's selective-colour and colour-overlay refreshers, run after the active
+  // layer changed.
+  std::function<void()> selectiveColorRefresh;
+  std::function<void()> colorOverlayRefresh;
+
   // The main image view, whose brush editor the edit tab opens, and the editor's brush panel.
   QPointer<PLVView> mainView;
   QPointer<BrushPanel> brushPanel;
@@ -75,8 +80,12 @@ class ControlWindowPeers {
   virtual void cataloguesChanged() {
     if (catalogueHandOver) catalogueHandOver();
   }
-  virtual void setAllSelectiveColorText() {}
-  virtual void updateUIForColorOverlayPanel() {}
+  virtual void setAllSelectiveColorText() {
+    if (selectiveColorRefresh) selectiveColorRefresh();
+  }
+  virtual void updateUIForColorOverlayPanel() {
+    if (colorOverlayRefresh) colorOverlayRefresh();
+  }
 
   // The scale page's and the label page's miniatures: refit to a new output size.
   virtual void imageSizeChange() {

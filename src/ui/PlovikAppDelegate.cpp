@@ -144,6 +144,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   peers_.textScaleView->setMainView(mainWindow_->mainView());
   filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_, proFeatures_.get());
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
+  // The effect panels' image pickers, and their refreshers the layer radio runs.
+  proFeatures_->pickEffectImage = [this](EffectImage image) { fileActions_->loadEffectImage(image); };
+  proFeatures_->attachLayerRefreshers(peers_);
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
   addPrintActions(
