@@ -4,14 +4,9 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
-#include <QImage>
 #include <QSlider>
-#include <cstdlib>
-#include <vector>
 
 #include "ProFeaturesRenderFixture.h"
-#include "engine/WorkerHarness.h"
-#include "support/CompositeFixture.h"
 #include "ui/ColorPanel.h"
 #include "ui/MainViewController.h"
 #include "ui/WindowFileActionPanels.h"
@@ -21,48 +16,14 @@
 namespace plovik::test {
 namespace {
 
-constexpr int kMargin = 3;
 constexpr int kSceneGrey = 100;
-
-struct Pixel {
-  int r, g, b;
-  bool near(int red, int green, int blue) const {
-    return std::abs(r - red) <= 1 && std::abs(g - green) <= 1 && std::abs(b - blue) <= 1;
-  }
-};
 
 class EffectSettingsRenderTest : public ProFeaturesRenderTest {
  protected:
   void SetUp() override {
-    const testimages::Portrait portrait = testimages::portrait(kWidth, kHeight, 5);
-    QImage scene(kWidth, kHeight, QImage::Format_RGBX8888);
-    scene.fill(QColor(kSceneGrey, kSceneGrey, kSceneGrey));
-    setUpScene(portrait.image, scene);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        if (maskUniformAround(portrait.mask, 1, x, y, kMargin, 255)) subject.push_back({x, y});
-        if (maskUniformAround(portrait.mask, 1, x, y, kMargin, 0)) backdrop.push_back({x, y});
-      }
-    ASSERT_GT(subject.size(), std::size_t(kWidth * kHeight / 10));
-    ASSERT_GT(backdrop.size(), std::size_t(kWidth * kHeight / 10));
+    setUpPortrait(5, kSceneGrey);
     si->StartUpdate();
     plain = render();
-  }
-  // Renders what the controls asked for and returns the full-resolution composite.
-  std::vector<Pixel> render() {
-    const Events stretch = runEngineStretch(*si);
-    EXPECT_EQ(count(stretch, "end:Save"), 1u) << "the full-resolution pass did not finish";
-    const PixelBuffer& composite = *si->pCombinedBitmapInfo->pBitmapData;
-    std::vector<Pixel> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = composite.row(y) + 4 * x;
-        pixels.push_back({p[0], p[1], p[2]});
-      }
-    return pixels;
-  }
-  static const Pixel& at(const std::vector<Pixel>& image, QPoint point) {
-    return image[static_cast<std::size_t>(point.y() * kWidth + point.x())];
   }
   template <class T>
   T* control(const char* name) {
@@ -82,7 +43,6 @@ class EffectSettingsRenderTest : public ProFeaturesRenderTest {
     colorPanel().hide();
   }
 
-  std::vector<QPoint> subject, backdrop;
   std::vector<Pixel> plain;
 };
 
@@ -109,7 +69,7 @@ TEST_F(EffectSettingsRenderTest, ATextureChosenThroughTheFileActionsChangesTheCo
 
   click("buttonClearTexture");
   const std::vector<Pixel> cleared = render();
-  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(cleared[i].near(plain[i].r, plain[i].g, plain[i].b)) << i;
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(cleared[i].near(plain[i])) << i;
 }
 
 TEST_F(EffectSettingsRenderTest, TheSilhouettePaintsTheSubjectInItsColour) {
@@ -136,7 +96,7 @@ TEST_F(EffectSettingsRenderTest, AHalfBlueOverlayOnTheBackground) {
     ASSERT_TRUE(px.near(50, 50, 177)) << p.x() << "," << p.y() << ": " << px.r << " " << px.g << " " << px.b;
   }
   // The subject is a layer of its own and keeps its colours.
-  for (QPoint p : subject) ASSERT_TRUE(at(overlaid, p).near(at(plain, p).r, at(plain, p).g, at(plain, p).b));
+  for (QPoint p : subject) ASSERT_TRUE(at(overlaid, p).near(at(plain, p)));
 }
 
 TEST_F(EffectSettingsRenderTest, ARectangleFrameColoursTheBorder) {
@@ -158,8 +118,7 @@ TEST_F(EffectSettingsRenderTest, ARectangleFrameColoursTheBorder) {
         ASSERT_TRUE(px.near(200, 30, 60)) << x << "," << y << ": " << px.r << " " << px.g << " " << px.b;
       }
       if (inside) {
-        const Pixel& before = at(plain, {x, y});
-        ASSERT_TRUE(px.near(before.r, before.g, before.b)) << x << "," << y;
+        ASSERT_TRUE(px.near(at(plain, {x, y}))) << x << "," << y;
       }
     }
 }

@@ -8,11 +8,9 @@
 #include <QSlider>
 #include <thread>
 
+#include "StressComposition.h"
 #include "engine/WorkerHarness.h"
-#include "support/FixtureFiles.h"
-#include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "support/TestImages.h"
 #include "ui/AdjustmentControler.h"
 #include "ui/ProFeaturesController.h"
 #include "workflows/FileActionFakes.h"
@@ -22,17 +20,9 @@ namespace plovik::test {
 namespace {
 
 TEST_F(TempHomeTest, EffectPanelsDuringPassesRaceOnNothing) {
-  const std::string subject = (temp_.root() / "subject.png").string();
-  const std::string scene = (temp_.root() / "scene.png").string();
   const std::string texture = (temp_.root() / "texture.png").string();
-  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(80, 120, 3).image, QString::fromStdString(subject)));
-  ASSERT_TRUE(testimages::writeImageFile(testimages::scene(80, 120, 4), QString::fromStdString(scene)));
   ASSERT_TRUE(testimages::writeImageFile(testimages::scene(24, 24, 5), QString::fromStdString(texture)));
-  auto si = sizedComposition(2, 3, 40);
-  si->pForegroundBitmapInfo->setSourceImageFullPath(subject);
-  si->pBackgroundBitmapInfo->setSourceImageFullPath(scene);
-  si->pForegroundBitmapInfo->bOrgFileChange = true;
-  si->pBackgroundBitmapInfo->bOrgFileChange = true;
+  auto si = stressComposition(temp_.root());
   AdjustmentControler controls;
   controls.setSystemInfo(*si);
   ProFeaturesController pro(controls);

@@ -67,16 +67,17 @@ class EffectSettingsTest : public ProFeaturesFixture {
     return all;
   }
 
+  std::array<BitmapInfo*, 3> layers() const {
+    return {composition->pForegroundBitmapInfo.get(), composition->pBackgroundBitmapInfo.get(),
+            composition->pCombinedBitmapInfo.get()};
+  }
   void lowerFlags() {
-    for (BitmapInfo* layer : {composition->pForegroundBitmapInfo.get(), composition->pBackgroundBitmapInfo.get(),
-                              composition->pCombinedBitmapInfo.get()})
-      layer->bOrgFileChange = layer->bScaleChange = layer->bHiResScaleChange = false;
+    for (BitmapInfo* layer : layers()) layer->bOrgFileChange = layer->bScaleChange = layer->bHiResScaleChange = false;
     composition->bChangeImageSize = false;
   }
   bool anyFlagRaised() const {
     bool raised = composition->bChangeImageSize;
-    for (BitmapInfo* layer : {composition->pForegroundBitmapInfo.get(), composition->pBackgroundBitmapInfo.get(),
-                              composition->pCombinedBitmapInfo.get()})
+    for (BitmapInfo* layer : layers())
       raised = raised || layer->bOrgFileChange || layer->bScaleChange || layer->bHiResScaleChange;
     return raised;
   }
