@@ -1,10 +1,8 @@
 // The selective-colour and colour-overlay panels of the production controller. Both act on the layer
 // that is active at the moment of each action.
 #include <QLineEdit>
-#include <QPointer>
 
 #include "ui/ColorPanel.h"
-#include "ui/ControlWindowPeers.h"
 #include "ui/ProFeaturesEffectForms.h"
 #include "ui_ControlPickerWindow.h"
 
@@ -94,15 +92,6 @@ void ProFeaturesController::connectColorAdjustmentActions() {
     showColorPanel(QStringLiteral("Select Overlay Color"), overlayColor(activeLayer(*pMySystemInfo)), this,
                    [this](const QColor& colour) { ClickedOverlayColorAction(colour); });
   });
-}
-
-void ProFeaturesController::attachLayerRefreshers(ControlWindowPeers& peers) {
-  peers.selectiveColorRefresh = [self = QPointer<ProFeaturesController>(this)] {
-    if (self) self->setAllSelectiveColorText();
-  };
-  peers.colorOverlayRefresh = [self = QPointer<ProFeaturesController>(this)] {
-    if (self) self->updateUIForColorOverlayPanel();
-  };
 }
 
 // ---- Selective colour ----

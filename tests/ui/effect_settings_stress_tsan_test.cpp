@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "StressComposition.h"
+#include "engine/IdleSteps.h"
 #include "engine/WorkerHarness.h"
 #include "support/TempHome.h"
 #include "ui/AdjustmentControler.h"
@@ -25,7 +26,8 @@ TEST_F(TempHomeTest, EffectPanelsDuringPassesRaceOnNothing) {
   auto si = stressComposition(temp_.root());
   AdjustmentControler controls;
   controls.setSystemInfo(*si);
-  ProFeaturesController pro(controls);
+  IdleSteps idleSteps;
+  ProFeaturesController pro(controls, idleSteps);
   pro.setSystemInfo(*si);
   FakeDialogs dialogs;
   RecordingPanels panels;

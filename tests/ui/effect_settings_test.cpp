@@ -643,7 +643,6 @@ TEST_F(SelectiveColorTest, TheSectorResetRestoresOneSectorAndThePanelResetAll) {
 }
 
 TEST_F(SelectiveColorTest, ActionsFollowTheLayerActiveAtTheirMoment) {
-  pro->attachLayerRefreshers(peers);
   background().iSelectiveHSI[4 * 2] = 75;
   pro->openSelectiveColorDialog();
   pro->EditHue(60);
@@ -666,7 +665,6 @@ TEST_F(SelectiveColorTest, ActionsFollowTheLayerActiveAtTheirMoment) {
 // ---- Colour overlay ----
 
 TEST_F(SelectiveColorTest, AnOverlayColourLandsOnTheActiveLayerOnly) {
-  pro->attachLayerRefreshers(peers);
   foreground().iOverlayColorRed = 1, foreground().iOverlayColorGreen = 2, foreground().iOverlayColorBlue = 3;
   foreground().iOverlayColorPercent = 4;
   button("bColorBackgroundRadiobutton")->click();

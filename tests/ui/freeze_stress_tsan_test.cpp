@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "StressComposition.h"
+#include "engine/IdleSteps.h"
 #include "engine/WorkerHarness.h"
 #include "support/TempHome.h"
 #include "ui/AdjustmentControler.h"
@@ -21,7 +22,8 @@ TEST_F(TempHomeTest, FreezingDuringPassesRacesOnNothing) {
   AdjustmentControler controls;
   controls.setSystemInfo(*si);
   controls.setFeatureAvailable(Feature::Freeze, true);
-  ProFeaturesController pro(controls);
+  IdleSteps idleSteps;
+  ProFeaturesController pro(controls, idleSteps);
   pro.setSystemInfo(*si);
   auto* freeze = controls.window()->findChild<QAbstractButton*>("mainButtonFreeze");
   auto* clear = controls.window()->findChild<QAbstractButton*>("mainButtonFreezeClear");
