@@ -3,6 +3,9 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
 
 namespace plovik {
 
@@ -48,5 +51,20 @@ void showColorPanel(const QString& title, const QColor& current, QObject* contex
   panel.raise();
   panel.activateWindow();
 }
+
+void showWellColor(QWidget* well, const QColor& colour) {
+  QColor opaque = colour.toRgb();
+  opaque.setAlphaF(1.0f);
+  well->setProperty("wellColor", opaque);
+  well->setStyleSheet(QStringLiteral("background-color: %1;").arg(opaque.name()));
+}
+
+QColor wellColor(const QWidget* well) { return well->property("wellColor").value<QColor>(); }
+
+QColor byteColor(int red, int green, int blue) {
+  return QColor(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+}
+
+int truncatedByte(quint16 component) { return static_cast<int>(component * 255u / 65535u); }
 
 }  // namespace plovik

@@ -8,6 +8,7 @@
 
 class QColorDialog;
 class QObject;
+class QWidget;
 
 namespace plovik {
 
@@ -18,5 +19,15 @@ void showColorPanel(const QString& title, const QColor& current, QObject* contex
 
 // The panel, created on first use; it lives until the application object goes.
 QColorDialog& colorPanel();
+
+// A colour well: a control painted in the colour it shows.
+void showWellColor(QWidget* well, const QColor& colour);
+QColor wellColor(const QWidget* well);
+
+// The colour of three values on the 0-255 scale, each clamped to it.
+QColor byteColor(int red, int green, int blue);
+// A component of a colour panel's colour on the 0-255 scale: the component x 255, truncated. The
+// panel keeps 16 bits a component, so an 8-bit colour gives its own bytes back exactly.
+int truncatedByte(quint16 component);
 
 }  // namespace plovik

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QSlider>
 #include <QString>
+#include <QWidget>
 #include <initializer_list>
+#include <memory>
 #include <span>
 
 namespace plovik {
@@ -29,6 +31,14 @@ inline void showChoice(std::initializer_list<QAbstractButton*> cells, QAbstractB
 QAbstractButton* cellOfChoice(std::span<QAbstractButton* const> cells, int choice);
 
 QString keyEquivalent(const QObject* control);
+
+// A floating panel: a tool window of its own, built from its form.
+template <class Form>
+std::unique_ptr<QWidget> makePanel(Form& form) {
+  auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool);
+  form.setupUi(panel.get());
+  return panel;
+}
 
 // An integer slider bound to an int field: stored = value - offset, shown = field + offset.
 template <class Owner>

@@ -66,6 +66,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   peers_.textScaleView->setMainView(mainWindow_->mainView());
   filePanels_ = std::make_unique<WindowFileActionPanels>(*controlWindow_, *mainWindow_, proFeatures_.get());
   fileActions_ = std::make_unique<FileActions>(si, *dialogs_, *filePanels_);
+  // The effect panels' image pickers.
+  proFeatures_->pickEffectImage = [this](EffectImage image) { fileActions_->loadEffectImage(image); };
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
   addPrintActions(

@@ -24,16 +24,7 @@
 #include "ui_GreenGuardPanel.h"
 #include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
-#include "ui_MyEffectsFrame1Panel.h"
-#include "ui_MyEffectsFrame2Panel.h"
-#include "ui_MyEffectsLightingPanel.h"
-#include "ui_MyEffectsReflectionsPanel.h"
-#include "ui_MyEffectsSilhouettePanel.h"
 #include "ui_MyEffectsSmoothPanel.h"
-#include "ui_MyEffectsTextureFrameOverlayPanel.h"
-#include "ui_MyEffectsTextureFramePanel.h"
-#include "ui_MyEffectsTexturePanel.h"
-#include "ui_MyEffectsTextureReflectionPanel.h"
 #include "ui_StarFilterPanel.h"
 
 namespace plovik {
@@ -47,18 +38,6 @@ void setEffectPanelOpen(QWidget& panel, bool open) {
   panel.raise();
   panel.activateWindow();
 }
-
-namespace {
-
-// A floating panel: a tool window of its own, built from its form.
-template <class Form>
-std::unique_ptr<QWidget> makePanel(Form& form) {
-  auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool);
-  form.setupUi(panel.get());
-  return panel;
-}
-
-}  // namespace
 
 ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow, IdleSteps& idleSteps)
     : controlWindow_(controlWindow),
@@ -76,22 +55,7 @@ ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow,
   at(EffectPanel::BW) = makePanel(*bw_);
   at(EffectPanel::Cartoon) = makePanel(*cartoon_);
   at(EffectPanel::Smooth) = makePanel(*smooth_);
-  // Panels whose controls are not served here yet: only the close button ("buttonClose" and the name
-  // after "My") is connected.
-  const auto closing = [&](auto form, EffectPanel panel) {
-    at(panel) = makePanel(form);
-    auto* close = at(panel)->findChild<QAbstractButton*>("buttonClose" + at(panel)->objectName().mid(2));
-    connect(close, &QAbstractButton::clicked, this, [this, panel] { openEffectPanel(panel, false); });
-  };
-  closing(Ui::MyEffectsSilhouettePanel{}, EffectPanel::Silhouette);
-  closing(Ui::MyEffectsFrame1Panel{}, EffectPanel::Frame1);
-  closing(Ui::MyEffectsFrame2Panel{}, EffectPanel::Frame2);
-  closing(Ui::MyEffectsReflectionsPanel{}, EffectPanel::Reflections);
-  closing(Ui::MyEffectsTexturePanel{}, EffectPanel::Texture);
-  closing(Ui::MyEffectsTextureFramePanel{}, EffectPanel::TextureFrame);
-  closing(Ui::MyEffectsTextureFrameOverlayPanel{}, EffectPanel::TextureFrameOverlay);
-  closing(Ui::MyEffectsLightingPanel{}, EffectPanel::Lighting);
-  closing(Ui::MyEffectsTextureReflectionPanel{}, EffectPanel::TextureReflection);
+  buildEffectSettingPanels();
   myGreenGuardPanel = makePanel(*greenGuard_);
   myGlobalSmoothingPanel = makePanel(*globalSmoothing_);
   myStarFilterPanel = makePanel(*star_);
@@ -286,6 +250,8 @@ void ProFeaturesController::connectActions() {
   click(ui.mainButtonFreeze, &ProFeaturesController::clickedButtonfreezebackground);
   click(ui.mainButtonFreezeClear, &ProFeaturesController::clickedButtonfreezebackgroundclear);
   connectSmoothingActions();
+  connectEffectSettingActions();
+  connectColorAdjustmentActions();
 }
 
 void ProFeaturesController::UpdateAllUI() {
@@ -327,16 +293,5 @@ void ProFeaturesController::redrawBackground() {
 // The label panels' refresher ends with the one request of UpdateAllUI.
 void ProFeaturesController::updateLabelUI() { pMySystemInfo->StartUpdate(); }
 void ProFeaturesController::updateTextUI() {}
-void ProFeaturesController::updateTextureEffectsUI() {}
-void ProFeaturesController::updateTextureEffectsFrameUI() {}
-void ProFeaturesController::updateTextureEffectsFrameUIOverlay() {}
-void ProFeaturesController::updateFrameEffectsUIOverlay() {}
-void ProFeaturesController::updateFrameEffectsUI() {}
-void ProFeaturesController::updateSilhouetteEffectsUI() {}
-void ProFeaturesController::updateReflectionEffectsUI() {}
-void ProFeaturesController::updateTextureEffectsReflectionUI() {}
-void ProFeaturesController::updateLightingEffectsUI() {}
-void ProFeaturesController::setAllSelectiveColorText() {}
-void ProFeaturesController::updateUIForColorOverlayPanel() {}
 
 }  // namespace plovik

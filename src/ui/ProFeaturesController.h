@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,10 +18,13 @@
 #include "model/ProFeaturesLink.h"
 #include "model/SystemInfo.h"
 #include "ui/PanelControls.h"
+#include "workflows/FileActionPanels.h"
 #include "workflows/TapeDeckFileSelector.h"
 
 class QAbstractButton;
+class QColor;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace Ui {
@@ -49,6 +53,10 @@ class IdleSteps;
 class PrintDialogPanel;
 class PrinterSink;
 class SendSomeMail;
+struct EffectSettingForms;
+struct EffectSettingFormsDeleter {
+  void operator()(EffectSettingForms* forms) const;
+};
 
 // Opens a floating panel (made key and brought to the front) or orders it out. Neither refreshes it.
 void setEffectPanelOpen(QWidget& panel, bool open);
@@ -167,6 +175,107 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void editNumberOfPointsChanged();
   void editStartingAngle();
 
+  // Textures: the image texture over the composite, the frame's, the frame overlay's and the
+  // reflection's. Each writes its own object; the load runs after the file actions stored the path.
+  void effectsTextureSlider();
+  void effectsTextureSliderFrame();
+  void effectsTextureSliderFrameOverlay();
+  void effectsTextureSliderReflection();
+  void clickedEffectsTextureRadiobutton(const QObject* sender);
+  void clickedEffectsTextureRadiobuttonFrame(const QObject* sender);
+  void clickedEffectsTextureRadiobuttonFrameOverlay(const QObject* sender);
+  void clickedEffectsTextureRadiobuttonReflection(const QObject* sender);
+  void clickedEffectsLoadTexture();
+  void clickedEffectsLoadTextureFrame();
+  void clickedEffectsLoadTextureFrameOverlay();
+  void clickedEffectsLoadTextureReflection();
+  void clickedEffectsClearTexture();
+  void clickedEffectsClearTextureFrame();
+  void clickedEffectsClearTextureFrameOverlay();
+  void clickedEffectsClearTextureReflection();
+  void updateTextureEffectsUI();
+  void updateTextureEffectsFrameUI();
+  void updateTextureEffectsFrameUIOverlay();
+  void updateTextureEffectsReflectionUI();
+  // Frames: the frame and the frame overlay. sender is the radio cell that was clicked; colours come
+  // from the shared colour panel.
+  void effectsFrameSlider();
+  void effectsFrameSliderOverlay();
+  void clickedEffectsArchStyle();
+  void clickedEffectsArchStyleOverlay();
+  void clickedEffectsFrameRadiobutton(const QObject* sender);
+  void clickedEffectsFrameRadiobuttonOverlay(const QObject* sender);
+  void clickedEffectsFrameColor();
+  void clickedEffectsFrameColorOverlay();
+  void colorChangedFrameColor(const QColor& colour);
+  void colorChangedFrameColorOverlay(const QColor& colour);
+  void clickedEffectsLoadFrameImage();
+  void clickedEffectsLoadFrameImageOverlay();
+  void updateFrameEffectsUI();
+  void updateFrameEffectsUIOverlay();
+  void clickedEffectsAddFrameTexture();
+  // Silhouette.
+  void effectsSilhouetteSlider();
+  void clickedEffectsSilhouetteColor();
+  void colorChangedSilhouetteColor(const QColor& colour);
+  void LoadSilhouetteImage();
+  void clickedEffectsClearSilhouetteImage();
+  void clickedEffectsSilhouetteCheckbox();
+  void updateSilhouetteEffectsUI();
+  // Reflection.
+  void effectsReflectionSlider();
+  void clickedEffectsReflectionCheckbox();
+  void updateReflectionEffectsUI();
+  // Lighting. sender is the radio cell that was clicked.
+  void effectsLightingSlider();
+  void clickedEffectsLightingModeRadiobutton(const QObject* sender);
+  void clickedEffectsLightingApplyRadiobutton(const QObject* sender);
+  void updateLightingEffectsUI();
+  // The file actions stored the path of image; its panel loads it.
+  void effectImageChosen(EffectImage image);
+  // The file actions' picker of an effect image (stores the path, then effectImageChosen). Set at
+  // launch; the panels' choose buttons and the frames' image fill open it.
+  std::function<void(EffectImage)> pickEffectImage;
+
+  // Selective colour and colour overlay, on the layer active at each action.
+  QWidget* selectiveColorPanel() const { return MySelectiveColorPanel.get(); }
+  QWidget* selectiveColorSettingsPanel() const { return mySelectiveColorSettingsPanel.get(); }
+  QWidget* overlayColorPanel() const { return MyOverlayColorPanel.get(); }
+  void openSelectiveColorDialog();
+  void closeSelectiveColorDialog();
+  // The sector of nominal hue (0, 30, ..., 330) opens in the settings panel.
+  void EditHue(int nominalHue);
+  void EditHue0() { EditHue(0); }
+  void EditHue30() { EditHue(30); }
+  void EditHue60() { EditHue(60); }
+  void EditHue90() { EditHue(90); }
+  void EditHue120() { EditHue(120); }
+  void EditHue150() { EditHue(150); }
+  void EditHue180() { EditHue(180); }
+  void EditHue210() { EditHue(210); }
+  void EditHue240() { EditHue(240); }
+  void EditHue270() { EditHue(270); }
+  void EditHue300() { EditHue(300); }
+  void EditHue330() { EditHue(330); }
+  void SliderSelectiveColorHueChange();
+  void SliderSelectiveColorSatChange();
+  void SliderSelectiveColorIntChange();
+  void SliderSelectiveColorContrastChange();
+  void SelectiveColorSettingsReset();
+  void SelectiveColorSettingsDone();
+  void SelectiveColorReset();
+  void SliderSelectiveColorWhite();
+  void showColorSelectionDialog();
+  void setAllSelectiveColorText();
+  void setSelectColorText(int nominalHue, QLineEdit* field);
+  void openOverlayColorDialog();
+  void closeOverlayColorPanel();
+  void SliderOverlayColorPercentChange();
+  void ClickedOverlayColorAction(const QColor& colour);
+  void updateUIForColorOverlayPanel();
+  // The nominal hue of the sector whose settings panel is open; it stays from one opening to the next.
+  int iSelectedSelectiveColorHue = 0;
+
   // Floating panels.
   void openEffectsBWPanel() { openEffectPanel(EffectPanel::BW, true); }
   void closeEffectsBWPanel() { openEffectPanel(EffectPanel::BW, false); }
@@ -220,17 +329,6 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   // Refreshers of panels built elsewhere.
   void updateLabelUI();
   void updateTextUI();
-  void updateTextureEffectsUI();
-  void updateTextureEffectsFrameUI();
-  void updateTextureEffectsFrameUIOverlay();
-  void updateFrameEffectsUIOverlay();
-  void updateFrameEffectsUI();
-  void updateSilhouetteEffectsUI();
-  void updateReflectionEffectsUI();
-  void updateTextureEffectsReflectionUI();
-  void updateLightingEffectsUI();
-  void setAllSelectiveColorText();
-  void updateUIForColorOverlayPanel();
 
  private:
   void awakeFromNib();
@@ -258,6 +356,15 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   std::unique_ptr<Ui::myGlobalSmoothingPanel> globalSmoothing_;
   std::unique_ptr<QWidget> myStarFilterPanel;
   std::unique_ptr<Ui::myStarFilterPanel> star_;
+  // The texture, frame, silhouette, reflection and lighting panels, and the colour panels.
+  void buildEffectSettingPanels();
+  void connectEffectSettingActions();
+  void connectLightingActions();
+  void connectColorAdjustmentActions();
+  std::unique_ptr<EffectSettingForms, EffectSettingFormsDeleter> fx_;
+  std::unique_ptr<QWidget> MySelectiveColorPanel;
+  std::unique_ptr<QWidget> mySelectiveColorSettingsPanel;
+  std::unique_ptr<QWidget> MyOverlayColorPanel;
   std::array<SliderField<SystemInfo>, 12> shadowSliders_;
   SystemInfo* pMySystemInfo = nullptr;
 

@@ -1,11 +1,10 @@
 // The overlay page and the looks, blurs and cartoon panels of the production controller.
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
-#include <QPixmap>
 
 #include "model/SettingsLock.h"
 #include "ui/ProFeaturesController.h"
+#include "ui/Thumbnail.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
@@ -27,17 +26,8 @@ void ProFeaturesController::showOverlay(QLabel* image, QLabel* text, bool have, 
     image->clear();
     return;
   }
-  const QString file = QString::fromStdString(path);
-  text->setText(QFileInfo(file).fileName());
-  // A large overlay is decoded straight at the size of its thumbnail.
-  QImageReader reader(file);
-  const QSize full = reader.size();
-  if (full.isValid()) reader.setScaledSize(full.scaled(image->size(), Qt::KeepAspectRatio));
-  const QImage thumbnail = reader.read();
-  if (thumbnail.isNull())
-    image->clear();
-  else
-    image->setPixmap(QPixmap::fromImage(thumbnail));
+  text->setText(QFileInfo(QString::fromStdString(path)).fileName());
+  showThumbnail(image, path);
 }
 
 void ProFeaturesController::updateOverlayUI() {

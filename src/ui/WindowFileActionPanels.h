@@ -30,7 +30,9 @@ class WindowFileActionPanels final : public FileActionPanels {
   void updateOverlayUI() override {
     if (proFeatures_) proFeatures_->updateOverlayUI();
   }
-  void effectImageChosen(EffectImage) override {}
+  void effectImageChosen(EffectImage image) override {
+    if (proFeatures_) proFeatures_->effectImageChosen(image);
+  }
   void labelImageChosen(FontObject&) override {}
   void refreshLayerPanels(int activeBitmap) override {
     if (!controls_) return;

@@ -31,8 +31,14 @@ class RecordingPeers : public ControlWindowPeers {
   }
   void updateEditorUI() override { calls.push_back("updateEditorUI"); }
   void batchButtonClicked() override { calls.push_back("batch"); }
-  void setAllSelectiveColorText() override { calls.push_back("selectiveColor"); }
-  void updateUIForColorOverlayPanel() override { calls.push_back("colorOverlay"); }
+  void setAllSelectiveColorText() override {
+    calls.push_back("selectiveColor");
+    ControlWindowPeers::setAllSelectiveColorText();
+  }
+  void updateUIForColorOverlayPanel() override {
+    calls.push_back("colorOverlay");
+    ControlWindowPeers::updateUIForColorOverlayPanel();
+  }
   void imageSizeChange() override {
     calls.push_back("imageSizeChange");
     ControlWindowPeers::imageSizeChange();

@@ -100,7 +100,7 @@ TEST_F(EffectPanelsTest, EveryPanelOpensActiveWithoutARefreshAndCloses) {
     EXPECT_FALSE(panel->isVisible());
   }
   EXPECT_NE(slider("sliderSmoothColorDelta")->value(), 17);
-  // The panels whose controls are still to come close with their own button.
+  // A panel also closes with its own button, and opens from the control window.
   pro->openEffectsLightingPanel();
   button("buttonCloseEffectsLightingPanel")->click();
   EXPECT_FALSE(pro->effectPanel(EffectPanel::Lighting)->isVisible());

@@ -7,12 +7,10 @@
 #include <atomic>
 #include <thread>
 
+#include "StressComposition.h"
 #include "engine/IdleSteps.h"
 #include "engine/WorkerHarness.h"
-#include "support/FixtureFiles.h"
-#include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "support/TestImages.h"
 #include "ui/AdjustmentControler.h"
 #include "ui/ProFeaturesController.h"
 
@@ -20,15 +18,7 @@ namespace plovik::test {
 namespace {
 
 TEST_F(TempHomeTest, FreezingDuringPassesRacesOnNothing) {
-  const std::string subject = (temp_.root() / "subject.png").string();
-  const std::string scene = (temp_.root() / "scene.png").string();
-  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(80, 120, 3).image, QString::fromStdString(subject)));
-  ASSERT_TRUE(testimages::writeImageFile(testimages::scene(80, 120, 4), QString::fromStdString(scene)));
-  auto si = sizedComposition(2, 3, 40);
-  si->pForegroundBitmapInfo->setSourceImageFullPath(subject);
-  si->pBackgroundBitmapInfo->setSourceImageFullPath(scene);
-  si->pForegroundBitmapInfo->bOrgFileChange = true;
-  si->pBackgroundBitmapInfo->bOrgFileChange = true;
+  auto si = stressComposition(temp_.root());
   AdjustmentControler controls;
   controls.setSystemInfo(*si);
   controls.setFeatureAvailable(Feature::Freeze, true);

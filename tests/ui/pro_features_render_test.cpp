@@ -3,55 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QImage>
-#include <cstdlib>
-#include <vector>
 
-#include "engine/WorkerHarness.h"
 #include "ProFeaturesRenderFixture.h"
-#include "support/CompositeFixture.h"
 
 namespace plovik::test {
 namespace {
 
-constexpr int kMargin = 3;
 constexpr int kSceneGrey = 140;
-
-struct Pixel {
-  int r, g, b, a;
-};
 
 class LooksRenderTest : public ProFeaturesRenderTest {
  protected:
-  void SetUp() override {
-    portrait = testimages::portrait(kWidth, kHeight, 11);
-    QImage scene(kWidth, kHeight, QImage::Format_RGBX8888);
-    scene.fill(QColor(kSceneGrey, kSceneGrey, kSceneGrey));
-    setUpScene(portrait.image, scene);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        if (maskUniformAround(portrait.mask, 1, x, y, kMargin, 255)) subject.push_back({x, y});
-        if (maskUniformAround(portrait.mask, 1, x, y, kMargin, 0)) backdrop.push_back({x, y});
-      }
-    ASSERT_GT(subject.size(), std::size_t(kWidth * kHeight / 10));
-    ASSERT_GT(backdrop.size(), std::size_t(kWidth * kHeight / 10));
-  }
-  // Renders what the controls asked for and returns the full-resolution composite.
-  std::vector<Pixel> render() {
-    const Events stretch = runEngineStretch(*si);
-    EXPECT_EQ(count(stretch, "end:Save"), 1u) << "the full-resolution pass did not finish";
-    const PixelBuffer& composite = *si->pCombinedBitmapInfo->pBitmapData;
-    std::vector<Pixel> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = composite.row(y) + 4 * x;
-        pixels.push_back({p[0], p[1], p[2], p[3]});
-      }
-    return pixels;
-  }
-  static const Pixel& at(const std::vector<Pixel>& image, QPoint point) {
-    return image[static_cast<std::size_t>(point.y() * kWidth + point.x())];
-  }
+  void SetUp() override { setUpPortrait(11, kSceneGrey); }
   void click(const char* name) {
     QAbstractButton* button = nullptr;
     for (QWidget* root : {controls->window(), pro->effectsBWPanel(), pro->effectsCartoonPanel()})
@@ -59,9 +21,6 @@ class LooksRenderTest : public ProFeaturesRenderTest {
     ASSERT_NE(button, nullptr) << name;
     button->click();
   }
-
-  testimages::Portrait portrait;
-  std::vector<QPoint> subject, backdrop;
 };
 
 TEST_F(LooksRenderTest, GreyAndSilhouetteLooksAndTheFloorShadow) {
