@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "ui/AdjustmentControler.h"
+#include "ui/LocalPage.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
@@ -20,6 +21,12 @@
 #include "ui_MyEffectsTexturePanel.h"
 #include "ui_MyEffectsTextureReflectionPanel.h"
 #include "ui_StarFilterPanel.h"
+#include "ui_MyAboutPanel.h"
+#include "ui_MyFacebookPanel.h"
+#include "ui_MyGalleryPanel.h"
+#include "ui_MyHelpPanel.h"
+#include "workflows/GalleryRun.h"
+#include "workflows/NextFileInFolder.h"
 
 namespace plovik {
 
@@ -99,7 +106,11 @@ ProFeaturesController::~ProFeaturesController() = default;
 void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
   const bool first = pMySystemInfo == nullptr;
   pMySystemInfo = &composition;
-  if (first) connectActions();
+  if (first) {
+    connectActions();
+    makeGalleryPanels();
+    connectGalleryActions();
+  }
   UpdateAllUI();
 }
 

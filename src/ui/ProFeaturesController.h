@@ -7,6 +7,7 @@
 //
 // Everything here runs on the main thread.
 #include <QObject>
+#include <QUrl>
 #include <array>
 #include <memory>
 #include <string>
@@ -26,11 +27,19 @@ class MyEffectsSmoothPanel;
 class myGreenGuardPanel;
 class myGlobalSmoothingPanel;
 class myStarFilterPanel;
+class MyGalleryPanel;
+class MyHelpPanel;
+class MyFacebookPanel;
+class MyAboutPanel;
 }  // namespace Ui
 
 namespace plovik {
 
 class AdjustmentControler;
+class FileDialogs;
+class GalleryRun;
+class LocalPage;
+class NextFileInFolder;
 
 // Opens a floating panel (made key and brought to the front) or orders it out. Neither refreshes it.
 void setEffectPanelOpen(QWidget& panel, bool open);
@@ -167,7 +176,53 @@ class ProFeaturesController : public QObject {
   void openEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, true); }
   void closeEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, false); }
 
+  // Galleries, photo sorting, help, social network and About.
+  // The runs of both galleries; the delegate registers their steps with the worker's idle steps.
+  GalleryRun& galleryRun() const { return *galleryRun_; }
+  // The folder chooser of the sorting (not owned); without one the folder cannot be chosen.
+  void setFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
+  // The help page's site ("https://host[/path]"); the build's default unless a test sets another.
+  void setHelpSite(const std::string& site) { helpSite_ = site; }
+  QWidget* galleryPanel() const { return MyGalleryPanel.get(); }
+  QWidget* helpPanel() const { return MyHelpPanel.get(); }
+  QWidget* facebookPanel() const { return MyFacebookPanel.get(); }
+  QWidget* aboutPanel() const { return MyAboutPanel.get(); }
+  LocalPage* galleryPage() const { return galleryPage_; }
+  LocalPage* helpPage() const { return helpPage_; }
+  void selectImagerSortFolder();
+  void sortImagesInFolder();
+  void showGallery();
+  void showAdjustGallery();
+  void showGalleryViewer();
+  void endShowGallery();
+  void showProPLVHelp();
+  void hideHelp();
+  void UpLoadToFacebook() {}
+  void HideFacebook();
+  void ShowFacebook();
+  void proFacebookBack();
+  void ShowAboutBox();
+  void HideAboutBox();
+
  private:
+  void makeGalleryPanels();
+  void connectGalleryActions();
+  void galleryLinkClicked(const QUrl& url);
+  void galleryPageLoaded();
+  std::unique_ptr<GalleryRun> galleryRun_;
+  std::unique_ptr<NextFileInFolder> nextItemToSort;
+  FileDialogs* fileDialogs_ = nullptr;
+  std::string helpSite_;
+  bool bReloadWebview = false;
+  std::unique_ptr<QWidget> MyGalleryPanel, MyHelpPanel, MyFacebookPanel, MyAboutPanel;
+  std::unique_ptr<Ui::MyGalleryPanel> gallery_;
+  std::unique_ptr<Ui::MyHelpPanel> help_;
+  std::unique_ptr<Ui::MyFacebookPanel> facebook_;
+  std::unique_ptr<Ui::MyAboutPanel> about_;
+  LocalPage* galleryPage_ = nullptr;
+  LocalPage* helpPage_ = nullptr;
+  LocalPage* facebookPage_ = nullptr;
+
   void connectActions();
   void connectSmoothingActions();
   void openEffectPanel(EffectPanel panel, bool open) {

@@ -2,15 +2,14 @@
 // the links and script alerts it hands on.
 #include <gtest/gtest.h>
 
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QWebEngineView>
 
 #include "support/Files.h"
 #include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
+#include "WebClick.h"
 #include "ui/LocalPage.h"
 
 namespace plovik {
@@ -39,20 +38,6 @@ class LocalPageTest : public ::testing::Test {
     page_->load(url);
     return test::pumpUntil([&] { return loadedOk_ + loadedFailed_ > before; });
   }
-  // The centre of the element the selector finds, in the view's coordinates.
-  QPoint centreOf(const QString& selector) {
-    QVariant found;
-    bool done = false;
-    page_->runJavaScript(
-        QString("(function(){var r=document.querySelector('%1').getBoundingClientRect();"
-                "return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
-            .arg(selector),
-        [&](const QVariant& value) { found = value; done = true; });
-    test::pumpUntil([&] { return done; });
-    const QVariantMap point = found.toMap();
-    return QPoint(point.value("x").toInt(), point.value("y").toInt());
-  }
-
   QTemporaryDir folder_;
   QWebEngineView view_;
   LocalPage* page_ = nullptr;
@@ -67,7 +52,7 @@ TEST_F(LocalPageTest, ClickedLinkIsRefusedAndHandedOver) {
                                       "</body></html>")));
   ASSERT_EQ(loadedOk_, 1);
 
-  QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, centreOf("#b"));
+  ASSERT_TRUE(test::clickElement(view_, "#b"));
   ASSERT_TRUE(test::pumpUntil([&] { return !links.empty(); }));
   EXPECT_EQ(links, std::vector<QString>{"3"});
   EXPECT_EQ(page_->refusedCount(), 1);
