@@ -299,15 +299,20 @@ void GalleryRun::restoreComposition(SystemInfo& si, GalleryKind kind) {
     setBackgroundSource(si, sharedCopy(si.sOrgGalleryBackground));
     return;
   }
-  const bool blueBefore = si.bUseBlueLogic;
+  BitmapInfo* const layers[] = {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get()};
+  std::string sources[2];
+  for (int i = 0; i < 2; ++i) sources[i] = layers[i]->sourceImageFullPath();
   if (si.LoadImageStateFromXML(tempFolder_ + "/" + kSavedComposition, kLoadEverything)) {
     // The step runs on the rendering thread between passes: it adopts what the load left at once.
     si.adoptPendingObjects();
     if (si.bChangeImageSize.exchange(false)) si.ChangeImageSize();
-    si.pForegroundBitmapInfo->bOrgFileChange = true;
-    si.pBackgroundBitmapInfo->bOrgFileChange = true;
+    // The presets change no source: a layer is decoded again only if the saved one differs.
+    for (int i = 0; i < 2; ++i)
+      if (layers[i]->sourceImageFullPath() != sources[i]) layers[i]->bOrgFileChange = true;
+    for (BitmapInfo* layer : layers) layer->bScaleChange = true;
   }
-  if (si.bUseBlueLogic != blueBefore) si.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  // The last presets estimated the backdrop for blue keying or bright areas.
+  si.pCombinedBitmapInfo->bHaveBaseGreen = false;
 }
 
 }  // namespace plovik
