@@ -53,10 +53,12 @@ struct GalleryFixture {
   GalleryFixture() {
     fs::create_directories(pick);
     const fs::path foreground = home.root() / "portrait.jpg";
-    testimages::writeImageFile(testimages::portrait(2400, 3000, 11).image, QString::fromStdString(foreground.string()));
+    testimages::writeImageFile(testimages::portrait(2400, 3000, 11).image,
+                               QString::fromStdString(foreground.string()));
     for (int i = 0; i < kBackgrounds; ++i)
-      testimages::writeImageFile(testimages::scene(3000, 2000, 300 + i),
-                                 QString::fromStdString((pick / ("scene" + std::to_string(i) + ".jpg")).string()));
+      testimages::writeImageFile(
+          testimages::scene(3000, 2000, 300 + i),
+          QString::fromStdString((pick / ("scene" + std::to_string(i) + ".jpg")).string()));
     si->oPLVInfo->sPickDirectory = pick.string();
     si->pForegroundBitmapInfo->setSourceImageFullPath(foreground.string());
     si->pForegroundBitmapInfo->bOrgFileChange = true;
@@ -103,7 +105,8 @@ void BM_BackgroundsPreviewOnly(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     for (int i = 0; i < kBackgrounds; ++i) {
-      f.si->pBackgroundBitmapInfo->setSourceImageFullPath((f.pick / ("scene" + std::to_string(i) + ".jpg")).string());
+      f.si->pBackgroundBitmapInfo->setSourceImageFullPath(
+          (f.pick / ("scene" + std::to_string(i) + ".jpg")).string());
       f.si->pBackgroundBitmapInfo->bOrgFileChange = true;
       f.si->StartUpdate();
       f.waitIdle();
@@ -174,7 +177,8 @@ struct SortFixture {
     testimages::writeImageFile(testimages::scene(6000, 4000, 5), QString::fromStdString(plain.string()), 90);
     fs::copy_file(plain, turned);
     testimages::setExifOrientation(QString::fromStdString(turned.string()), 6);
-    for (int i = 0; i < 200; ++i) fs::copy_file(i % 2 ? turned : plain, card / ("photo" + std::to_string(i) + ".jpg"));
+    for (int i = 0; i < 200; ++i)
+      fs::copy_file(i % 2 ? turned : plain, card / ("photo" + std::to_string(i) + ".jpg"));
     NextFileInFolder scanner;
     scanner.setFolderToCheck(card.string());
     scanner.FindPhotosInFolder();

@@ -1,5 +1,7 @@
 #include "model/ImageDecode.h"
 
+#include <libraw/libraw.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
@@ -10,8 +12,6 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
-
-#include <libraw/libraw.h>
 
 #include "model/PsdDecode.h"
 #include "model/RawDecode.h"

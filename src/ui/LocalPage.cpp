@@ -19,7 +19,8 @@ void LocalPage::setRoot(const QUrl& root) {
     // The folder itself, its symbolic links resolved, so that "..", links and "/." cannot leave it.
     const QFileInfo info(root.toLocalFile());
     QString folder = info.isDir() ? info.canonicalFilePath() : info.dir().canonicalPath();
-    if (folder.isEmpty()) folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    if (folder.isEmpty())
+      folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
     root_ = QUrl::fromLocalFile(folder.endsWith('/') ? folder : folder + '/');
   } else {
     root_ = root.adjusted(QUrl::NormalizePathSegments);
@@ -36,11 +37,12 @@ bool LocalPage::isInsideRoot(const QUrl& url) const {
     return path.startsWith(root_.toLocalFile());
   }
   if (root_.scheme() != "https" || url.scheme() != "https") return false;
-  if (url.host().compare(root_.host(), Qt::CaseInsensitive) != 0 || url.port(443) != root_.port(443)) return false;
+  if (url.host().compare(root_.host(), Qt::CaseInsensitive) != 0 || url.port(443) != root_.port(443))
+    return false;
   const QString path = url.adjusted(QUrl::NormalizePathSegments).path();
   const QString rootPath = root_.path();
-  return rootPath.isEmpty() || rootPath == "/" || path.startsWith(rootPath.endsWith('/') ? rootPath : rootPath + '/') ||
-         path == rootPath;
+  return rootPath.isEmpty() || rootPath == "/" ||
+         path.startsWith(rootPath.endsWith('/') ? rootPath : rootPath + '/') || path == rootPath;
 }
 
 bool LocalPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
@@ -48,7 +50,11 @@ bool LocalPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bo
     ++refused_;
     // The owner's work may open dialogs or load pages, which must wait until this decision is made.
     QMetaObject::invokeMethod(
-        this, [this, url] { if (linkHandler_) linkHandler_(url); }, Qt::QueuedConnection);
+        this,
+        [this, url] {
+          if (linkHandler_) linkHandler_(url);
+        },
+        Qt::QueuedConnection);
     return false;
   }
   if (!isInsideRoot(url)) {

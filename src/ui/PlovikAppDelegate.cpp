@@ -187,9 +187,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   si.iSelectedAdjustment = 0;
   si.iSelectedEffect = 12;
-  for (QPushButton* button : {controls.mainSelectorButtonEffects, controls.mainSelectorButtonEdit,
-                              controls.mainSelectorButtonBatch, controls.mainButtonGallery,
-                              controls.mainButtonAdjustGallery})
+  for (QPushButton* button :
+       {controls.mainSelectorButtonEffects, controls.mainSelectorButtonEdit, controls.mainSelectorButtonBatch,
+        controls.mainButtonGallery, controls.mainButtonAdjustGallery})
     button->show();
 
   si.pForegroundBitmapInfo->bOrgFileChange = true;

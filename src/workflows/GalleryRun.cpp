@@ -63,7 +63,8 @@ std::string galleryPageName(GalleryKind kind) {
 }
 
 std::string galleryPictureName(GalleryKind kind, int index) {
-  return (kind == GalleryKind::Background ? "GalleryFile" : "GalleryAdjFile") + std::to_string(index) + ".jpg";
+  return (kind == GalleryKind::Background ? "GalleryFile" : "GalleryAdjFile") + std::to_string(index) +
+         ".jpg";
 }
 
 void SelectAdjustGallerSettings(SystemInfo& si, int index) {
@@ -77,23 +78,52 @@ void SelectAdjustGallerSettings(SystemInfo& si, int index) {
   si.bShowBright = false;
   bool estimateAgain = false;
   switch (index) {
-    case 0: combined.sliderRestoredDarkAreas = 10; combined.sliderAdjustBaseGreen = 90; break;
-    case 1: combined.sliderRestoredDarkAreas = 30; break;
-    case 2: combined.sliderRestoredDarkAreas = 130; combined.sliderAdjustBaseGreen = 105; break;
-    case 3: combined.sliderGreenTintAreas = 80; break;
-    case 4: combined.sliderGreenTintAreas = 80; combined.sliderRestoredDarkAreas = 30; break;
-    case 5: combined.sliderGreenTintAreas = 60; break;
-    case 6: combined.sliderGreenTintAreas = 110; break;
-    case 7: combined.sliderAdjustBaseGreen = 120; combined.sliderRestoredDarkAreas = 25; break;
+    case 0:
+      combined.sliderRestoredDarkAreas = 10;
+      combined.sliderAdjustBaseGreen = 90;
+      break;
+    case 1:
+      combined.sliderRestoredDarkAreas = 30;
+      break;
+    case 2:
+      combined.sliderRestoredDarkAreas = 130;
+      combined.sliderAdjustBaseGreen = 105;
+      break;
+    case 3:
+      combined.sliderGreenTintAreas = 80;
+      break;
+    case 4:
+      combined.sliderGreenTintAreas = 80;
+      combined.sliderRestoredDarkAreas = 30;
+      break;
+    case 5:
+      combined.sliderGreenTintAreas = 60;
+      break;
+    case 6:
+      combined.sliderGreenTintAreas = 110;
+      break;
+    case 7:
+      combined.sliderAdjustBaseGreen = 120;
+      combined.sliderRestoredDarkAreas = 25;
+      break;
     case 8:
       combined.sliderAdjustBaseGreen = 120;
       combined.sliderTransparentcyAdjustment = 120;
       combined.sliderRestoredDarkAreas = 25;
       break;
-    case 9: combined.sliderWhiteBalance = 110; break;
-    case 10: si.bUseBlueLogic = true; estimateAgain = true; break;
-    case 11: si.bShowBright = true; estimateAgain = true; break;
-    default: break;
+    case 9:
+      combined.sliderWhiteBalance = 110;
+      break;
+    case 10:
+      si.bUseBlueLogic = true;
+      estimateAgain = true;
+      break;
+    case 11:
+      si.bShowBright = true;
+      estimateAgain = true;
+      break;
+    default:
+      break;
   }
   // An estimate of a green backdrop would key a blue one, and the other way round.
   if (estimateAgain || si.bUseBlueLogic != blueBefore) combined.bHaveBaseGreen = false;
@@ -194,9 +224,8 @@ bool GalleryRun::pick(const std::string& link) {
   SystemInfo& si = composition_;
   qInfo("Gallery Link: %s", link.c_str());
   const std::string name = link.substr(link.find_last_of('/') + 1);
-  if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (name.empty() || name.size() > 9 ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const int index = std::stoi(name);
   if (viewingAdjustments()) {

@@ -1,7 +1,6 @@
 // Every test program runs with a QApplication on the offscreen platform and with HOME and the data
 // folders pointed at a throw-away folder, so no test can reach the user's real files.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QApplication>

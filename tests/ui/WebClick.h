@@ -14,13 +14,14 @@ namespace plovik::test {
 inline QPoint elementCentre(QWebEnginePage& page, const QString& selector) {
   QVariant found;
   bool done = false;
-  page.runJavaScript(QString("(function(){var e=document.querySelector('%1');if(!e)return null;"
-                             "var r=e.getBoundingClientRect();return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
-                         .arg(selector),
-                     [&](const QVariant& value) {
-                       found = value;
-                       done = true;
-                     });
+  page.runJavaScript(
+      QString("(function(){var e=document.querySelector('%1');if(!e)return null;"
+              "var r=e.getBoundingClientRect();return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
+          .arg(selector),
+      [&](const QVariant& value) {
+        found = value;
+        done = true;
+      });
   pumpUntil([&] { return done; });
   if (!found.isValid() || found.isNull()) return {-1, -1};
   const QVariantMap point = found.toMap();

@@ -8,8 +8,8 @@
 #include "ProFeaturesFixture.h"
 #include "WebClick.h"
 #include "platform/Paths.h"
-#include "support/FixtureFiles.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"
 #include "ui/LocalPage.h"
 #include "workflows/FileActionFakes.h"
@@ -27,7 +27,8 @@ class GalleryPanelsTest : public ProFeaturesFixture {
     pro->setFileDialogs(&dialogs_);
   }
   std::vector<QWidget*> roots() const override {
-    return {controller->window(), pro->galleryPanel(), pro->helpPanel(), pro->facebookPanel(), pro->aboutPanel()};
+    return {controller->window(), pro->galleryPanel(), pro->helpPanel(), pro->facebookPanel(),
+            pro->aboutPanel()};
   }
   QString text(const char* name) const {
     if (auto* edit = controller->window()->findChild<QLineEdit*>(name)) return edit->text();

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include "WebClick.h"
 #include "support/Files.h"
 #include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
-#include "WebClick.h"
 #include "ui/LocalPage.h"
 
 namespace plovik {
@@ -27,7 +27,8 @@ class LocalPageTest : public ::testing::Test {
     connect();
   }
   void connect() {
-    QObject::connect(page_, &QWebEnginePage::loadFinished, [this](bool ok) { (ok ? loadedOk_ : loadedFailed_)++; });
+    QObject::connect(page_, &QWebEnginePage::loadFinished,
+                     [this](bool ok) { (ok ? loadedOk_ : loadedFailed_)++; });
   }
   QUrl write(const QString& name, const std::string& html) {
     test::writeFileBytes((folder_.path() + "/" + name).toStdString(), html);
@@ -48,8 +49,9 @@ class LocalPageTest : public ::testing::Test {
 TEST_F(LocalPageTest, ClickedLinkIsRefusedAndHandedOver) {
   std::vector<QString> links;
   page_->setLinkHandler([&](const QUrl& url) { links.push_back(url.fileName()); });
-  ASSERT_TRUE(load(write("Page.htm", "<html><body><a href=\"3\"><input type=\"button\" value=\"Select\" id=\"b\" /></a>"
-                                      "</body></html>")));
+  ASSERT_TRUE(load(write("Page.htm",
+                         "<html><body><a href=\"3\"><input type=\"button\" value=\"Select\" id=\"b\" /></a>"
+                         "</body></html>")));
   ASSERT_EQ(loadedOk_, 1);
 
   ASSERT_TRUE(test::clickElement(view_, "#b"));

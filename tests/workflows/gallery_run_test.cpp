@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "engine/Worker.h"
-#include "support/FixtureFiles.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
 #include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
@@ -51,8 +51,9 @@ TEST(GalleryPageTest, FivePicturesMakeTwoRowsWithLinksZeroToFour) {
   std::string page = galleryPageHeader();
   for (int i = 0; i < 5; ++i) page += galleryCell(GalleryKind::Background, i, true);
   page += galleryPageEnd();
-  const std::string cell = "<td><img width=250 height=350 src=\"GalleryFile%\"></br>"
-                           "<a href=\"%\"><input type=\"button\" value=\"Select\" /></a></td>";
+  const std::string cell =
+      "<td><img width=250 height=350 src=\"GalleryFile%\"></br>"
+      "<a href=\"%\"><input type=\"button\" value=\"Select\" /></a></td>";
   std::string cells;
   for (int i = 0; i < 5; ++i) {
     std::string one = cell;
@@ -181,7 +182,8 @@ TEST_F(GalleryRunTest, BackgroundGalleryRendersPreviewsOfThePickFolderAndRestore
   std::string page = galleryPageHeader();
   for (int i = 0; i < 3; ++i) {
     page += galleryCell(GalleryKind::Background, i, true);
-    QImageReader picture(QString::fromStdString((tempFolder_ / galleryPictureName(GalleryKind::Background, i)).string()));
+    QImageReader picture(
+        QString::fromStdString((tempFolder_ / galleryPictureName(GalleryKind::Background, i)).string()));
     EXPECT_EQ(picture.size(), QSize(si.iOutputPixelLowResWidth, si.iOutputPixelLowResHeight)) << i;
   }
   EXPECT_EQ(test::readFileBytes(tempFolder_ / "Gallery.htm"), page + galleryPageEnd());
@@ -234,7 +236,8 @@ TEST_F(GalleryRunTest, AdjustmentGalleryRendersTwelvePresetsAndRestoresTheCompos
 TEST_F(GalleryRunTest, ARestartKeepsTheOriginalComposition) {
   SystemInfo& si = *composition_;
   ASSERT_TRUE(run_->LoadGalleryNamesToProcess());
-  ASSERT_TRUE(waitForPass([&](const CountingStages::Pass& p) { return p.background == (pick_ / "a.jpg").string(); }));
+  ASSERT_TRUE(
+      waitForPass([&](const CountingStages::Pass& p) { return p.background == (pick_ / "a.jpg").string(); }));
   ASSERT_TRUE(run_->LoadGalleryNamesToProcess());
   ASSERT_TRUE(waitForViewer(1));
   ASSERT_TRUE(idleAgain());

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "support/FixtureFiles.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
 #include "support/TempHome.h"
 #include "workflows/NextFileInFolder.h"
 #include "workflows/PhotoSort.h"
@@ -50,7 +50,7 @@ TEST_F(PhotoSortTest, OrientationAndSizeFromTheHeaderDecide) {
     int width, height, orientation;
     bool portrait;
   } cases[] = {
-      {"o1.jpg", 6000, 4000, 1, false}, {"o6.jpg", 6000, 4000, 6, true}, {"o8.jpg", 6000, 4000, 8, true},
+      {"o1.jpg", 6000, 4000, 1, false}, {"o6.jpg", 6000, 4000, 6, true},  {"o8.jpg", 6000, 4000, 8, true},
       {"o5.jpg", 6000, 4000, 5, false}, {"o7.jpg", 6000, 4000, 7, false}, {"square.jpg", 3000, 3000, 0, true},
       {"tall.png", 40, 60, 0, true},
   };
