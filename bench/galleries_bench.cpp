@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/EngineOperations.h"
 #include "engine/RenderPasses.h"
@@ -97,72 +98,62 @@ void reportPerPicture(benchmark::State& state, double ms, int pictures) {
   state.counters["ms_per_picture"] = ms / double(state.iterations()) / pictures;
 }
 
-// Without a gallery: each background loaded and shown by a preview pass.
-void BM_BackgroundsPreviewOnly(benchmark::State& state) {
+// Without a gallery: count pictures, each made ready by prepare(i) and shown by a preview pass.
+void previewsOnly(benchmark::State& state, int count, const std::function<void(SystemInfo&, int)>& prepare) {
   GalleryFixture& f = galleries();
   f.si->bSkipHiRes = true;
   double ms = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (int i = 0; i < kBackgrounds; ++i) {
-      f.si->pBackgroundBitmapInfo->setSourceImageFullPath(
-          (f.pick / ("scene" + std::to_string(i) + ".jpg")).string());
-      f.si->pBackgroundBitmapInfo->bOrgFileChange = true;
+    for (int i = 0; i < count; ++i) {
+      prepare(*f.si, i);
       f.si->StartUpdate();
       f.waitIdle();
     }
     ms += msSince(start);
   }
   f.si->bSkipHiRes = false;
-  reportPerPicture(state, ms, kBackgrounds);
+  reportPerPicture(state, ms, count);
+}
+
+// A gallery run of count pictures, timed until its page is to be shown.
+void galleryRun(benchmark::State& state, int count, bool (GalleryRun::*start)()) {
+  GalleryFixture& f = galleries();
+  double ms = 0;
+  for (auto _ : state) {
+    const auto started = Clock::now();
+    (f.run.get()->*start)();
+    f.waitForViewer(f.viewerRequests + 1);
+    ms += msSince(started);
+    // The pass that brings the composition back follows the page, outside the time.
+    f.waitIdle();
+  }
+  reportPerPicture(state, ms, count);
+}
+
+void BM_BackgroundsPreviewOnly(benchmark::State& state) {
+  const fs::path pick = galleries().pick;
+  previewsOnly(state, kBackgrounds, [&](SystemInfo& si, int i) {
+    si.pBackgroundBitmapInfo->setSourceImageFullPath(
+        (pick / ("scene" + std::to_string(i) + ".jpg")).string());
+    si.pBackgroundBitmapInfo->bOrgFileChange = true;
+  });
 }
 BENCHMARK(BM_BackgroundsPreviewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_BackgroundGallery(benchmark::State& state) {
-  GalleryFixture& f = galleries();
-  double ms = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    f.run->LoadGalleryNamesToProcess();
-    f.waitForViewer(f.viewerRequests + 1);
-    ms += msSince(start);
-    // The pass that brings the composition back follows the page, outside the time.
-    f.waitIdle();
-  }
-  reportPerPicture(state, ms, kBackgrounds);
+  galleryRun(state, kBackgrounds, &GalleryRun::LoadGalleryNamesToProcess);
 }
 BENCHMARK(BM_BackgroundGallery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Without a gallery: each of the twelve presets shown by a preview pass.
 void BM_PresetsPreviewOnly(benchmark::State& state) {
-  GalleryFixture& f = galleries();
-  f.si->bSkipHiRes = true;
-  double ms = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    for (int i = 0; i < kAdjustmentPresetCount; ++i) {
-      SelectAdjustGallerSettings(*f.si, i);
-      f.si->StartUpdate();
-      f.waitIdle();
-    }
-    ms += msSince(start);
-  }
-  f.si->bSkipHiRes = false;
-  reportPerPicture(state, ms, kAdjustmentPresetCount);
+  previewsOnly(state, kAdjustmentPresetCount,
+               [](SystemInfo& si, int i) { SelectAdjustGallerSettings(si, i); });
 }
 BENCHMARK(BM_PresetsPreviewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_AdjustmentGallery(benchmark::State& state) {
-  GalleryFixture& f = galleries();
-  double ms = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    f.run->SetupAdjustGallery();
-    f.waitForViewer(f.viewerRequests + 1);
-    ms += msSince(start);
-    f.waitIdle();
-  }
-  reportPerPicture(state, ms, kAdjustmentPresetCount);
+  galleryRun(state, kAdjustmentPresetCount, &GalleryRun::SetupAdjustGallery);
 }
 BENCHMARK(BM_AdjustmentGallery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

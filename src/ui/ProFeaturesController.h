@@ -38,6 +38,7 @@ namespace plovik {
 class AdjustmentControler;
 class FileDialogs;
 class GalleryRun;
+enum class GalleryKind;
 class LocalPage;
 class NextFileInFolder;
 
@@ -206,6 +207,7 @@ class ProFeaturesController : public QObject {
 
  private:
   void makeGalleryPanels();
+  void showOrStartGallery(GalleryKind kind);
   void connectGalleryActions();
   void galleryLinkClicked(const QUrl& url);
   void galleryPageLoaded();

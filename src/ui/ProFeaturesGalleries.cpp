@@ -115,25 +115,21 @@ void ProFeaturesController::sortImagesInFolder() {
   if (!result.failed.empty()) showAlert("Some photos were not sorted", photoSortFailureMessage(result));
 }
 
-void ProFeaturesController::showGallery() {
-  SystemInfo& si = *pMySystemInfo;
-  if (si.bProcessingAdjGallery.load()) return;
-  if (!si.bHaveGallery.load()) {
-    galleryRun_->LoadGalleryNamesToProcess();
-    return;
-  }
-  galleryRun_->setGalleryToView(GalleryKind::Background);
-  showGalleryViewer();
-}
+void ProFeaturesController::showGallery() { showOrStartGallery(GalleryKind::Background); }
 
-void ProFeaturesController::showAdjustGallery() {
+void ProFeaturesController::showAdjustGallery() { showOrStartGallery(GalleryKind::Adjustment); }
+
+void ProFeaturesController::showOrStartGallery(GalleryKind kind) {
   SystemInfo& si = *pMySystemInfo;
-  if (si.bProcessingGallery.load()) return;
-  if (!si.bHaveAdjGallery.load()) {
-    galleryRun_->SetupAdjustGallery();
+  const bool background = kind == GalleryKind::Background;
+  // The two galleries drive the same composition: neither starts while the other runs.
+  if ((background ? si.bProcessingAdjGallery : si.bProcessingGallery).load()) return;
+  // Without a page (also while its own run is in progress) the gallery is made (again).
+  if (!(background ? si.bHaveGallery : si.bHaveAdjGallery).load()) {
+    background ? galleryRun_->LoadGalleryNamesToProcess() : galleryRun_->SetupAdjustGallery();
     return;
   }
-  galleryRun_->setGalleryToView(GalleryKind::Adjustment);
+  galleryRun_->setGalleryToView(kind);
   showGalleryViewer();
 }
 

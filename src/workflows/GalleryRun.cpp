@@ -68,65 +68,34 @@ std::string galleryPictureName(GalleryKind kind, int index) {
 }
 
 void SelectAdjustGallerSettings(SystemInfo& si, int index) {
+  // Each preset's changes over the base values; -1 leaves a slider at its base value.
+  struct Preset {
+    int darkAreas, tint, whiteBalance, baseGreen, transparency;
+    bool blue, bright;
+  };
+  static constexpr Preset kPresets[kAdjustmentPresetCount] = {
+      {10, -1, -1, 90, -1, false, false},   {30, -1, -1, -1, -1, false, false},
+      {130, -1, -1, 105, -1, false, false}, {-1, 80, -1, -1, -1, false, false},
+      {30, 80, -1, -1, -1, false, false},   {-1, 60, -1, -1, -1, false, false},
+      {-1, 110, -1, -1, -1, false, false},  {25, -1, -1, 120, -1, false, false},
+      {25, -1, -1, 120, 120, false, false}, {-1, -1, 110, -1, -1, false, false},
+      {-1, -1, -1, -1, -1, true, false},    {-1, -1, -1, -1, -1, false, true},
+  };
+  if (index < 0 || index >= kAdjustmentPresetCount) return;
+  const Preset& preset = kPresets[index];
+  const auto value = [](int changed, int base) { return changed >= 0 ? changed : base; };
   BitmapInfo& combined = *si.pCombinedBitmapInfo;
   const bool blueBefore = si.bUseBlueLogic;
-  combined.sliderRestoredDarkAreas = 65;
-  combined.sliderGreenTintAreas = 100;
-  combined.sliderWhiteBalance = 100;
-  combined.sliderAdjustBaseGreen = 100;
-  si.bUseBlueLogic = false;
-  si.bShowBright = false;
-  bool estimateAgain = false;
-  switch (index) {
-    case 0:
-      combined.sliderRestoredDarkAreas = 10;
-      combined.sliderAdjustBaseGreen = 90;
-      break;
-    case 1:
-      combined.sliderRestoredDarkAreas = 30;
-      break;
-    case 2:
-      combined.sliderRestoredDarkAreas = 130;
-      combined.sliderAdjustBaseGreen = 105;
-      break;
-    case 3:
-      combined.sliderGreenTintAreas = 80;
-      break;
-    case 4:
-      combined.sliderGreenTintAreas = 80;
-      combined.sliderRestoredDarkAreas = 30;
-      break;
-    case 5:
-      combined.sliderGreenTintAreas = 60;
-      break;
-    case 6:
-      combined.sliderGreenTintAreas = 110;
-      break;
-    case 7:
-      combined.sliderAdjustBaseGreen = 120;
-      combined.sliderRestoredDarkAreas = 25;
-      break;
-    case 8:
-      combined.sliderAdjustBaseGreen = 120;
-      combined.sliderTransparentcyAdjustment = 120;
-      combined.sliderRestoredDarkAreas = 25;
-      break;
-    case 9:
-      combined.sliderWhiteBalance = 110;
-      break;
-    case 10:
-      si.bUseBlueLogic = true;
-      estimateAgain = true;
-      break;
-    case 11:
-      si.bShowBright = true;
-      estimateAgain = true;
-      break;
-    default:
-      break;
-  }
+  combined.sliderRestoredDarkAreas = value(preset.darkAreas, 65);
+  combined.sliderGreenTintAreas = value(preset.tint, 100);
+  combined.sliderWhiteBalance = value(preset.whiteBalance, 100);
+  combined.sliderAdjustBaseGreen = value(preset.baseGreen, 100);
+  // Not a base value: it stays for the presets after it.
+  if (preset.transparency >= 0) combined.sliderTransparentcyAdjustment = preset.transparency;
+  si.bUseBlueLogic = preset.blue;
+  si.bShowBright = preset.bright;
   // An estimate of a green backdrop would key a blue one, and the other way round.
-  if (estimateAgain || si.bUseBlueLogic != blueBefore) combined.bHaveBaseGreen = false;
+  if (preset.blue || preset.bright || si.bUseBlueLogic != blueBefore) combined.bHaveBaseGreen = false;
 }
 
 std::vector<std::string> galleryPicturesIn(const std::string& pickDirectory) {
