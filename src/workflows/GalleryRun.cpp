@@ -196,6 +196,8 @@ bool GalleryRun::pick(const std::string& link) {
   if (name.empty() || name.size() > 9 ||
       !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
+  // A run in progress renders from the composition: a pick would end in its pictures.
+  if (si.bProcessingGallery.load() || si.bProcessingAdjGallery.load()) return false;
   const int index = std::stoi(name);
   if (viewingAdjustments()) {
     if (index >= kAdjustmentPresetCount) return false;

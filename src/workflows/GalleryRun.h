@@ -61,7 +61,8 @@ class GalleryRun {
   std::string galleryToViewPath() const;
   void setGalleryToView(GalleryKind kind);
   // A "Select" link of the viewed page: its last path component must be the index of a picture of
-  // the run (0-11 on the adjustment page). Applies it and requests a pass; false when it is no pick.
+  // the run (0-11 on the adjustment page), and no run may be in progress. Applies it and requests a
+  // pass; false when it is no pick.
   bool pick(const std::string& link);
   // Whether the viewed page is the adjustment gallery's.
   bool viewingAdjustments() const;

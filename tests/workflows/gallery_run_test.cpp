@@ -208,6 +208,10 @@ TEST_F(GalleryRunTest, BackgroundGalleryRendersPreviewsOfThePickFolderAndRestore
   EXPECT_EQ(si.pBackgroundBitmapInfo->sourceImageFullPath(), original_);
   EXPECT_TRUE(run_->pick("file://" + tempFolder_.string() + "/1"));
   EXPECT_EQ(si.pBackgroundBitmapInfo->sourceImageFullPath(), (pick_ / "b.tif").string());
+  si.bProcessingAdjGallery = true;  // no pick while a run renders
+  EXPECT_FALSE(run_->pick("0"));
+  si.bProcessingAdjGallery = false;
+  EXPECT_EQ(si.pBackgroundBitmapInfo->sourceImageFullPath(), (pick_ / "b.tif").string());
 }
 
 TEST_F(GalleryRunTest, AdjustmentGalleryRendersTwelvePresetsAndRestoresTheComposition) {
