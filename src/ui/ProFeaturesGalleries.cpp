@@ -7,6 +7,7 @@
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "ui/AdjustmentControler.h"
+#include "ui/ControlWindowPeers.h"
 #include "ui/LocalPage.h"
 #include "ui/ProFeaturesController.h"
 #include "ui_ControlPickerWindow.h"
@@ -14,6 +15,7 @@
 #include "ui_MyFacebookPanel.h"
 #include "ui_MyGalleryPanel.h"
 #include "ui_MyHelpPanel.h"
+#include "workflows/BatchController.h"
 #include "workflows/FileDialogs.h"
 #include "workflows/GalleryRun.h"
 #include "workflows/NextFileInFolder.h"
@@ -48,8 +50,6 @@ QString count(int value) { return QString::asprintf("%d", value); }
 }  // namespace
 
 void ProFeaturesController::makeGalleryPanels() {
-  galleryRun_ = std::make_unique<GalleryRun>(*pMySystemInfo, tempFilesDir());
-  galleryRun_->setViewer([this] { showGalleryViewer(); });
   nextItemToSort = std::make_unique<NextFileInFolder>();
   helpSite_ = PLOVIK_HELP_SITE;
   gallery_ = std::make_unique<Ui::MyGalleryPanel>();
@@ -70,6 +70,14 @@ void ProFeaturesController::makeGalleryPanels() {
   facebookPage_ = installPage(facebook_->MyFacebookView);
 }
 
+void ProFeaturesController::setUpGalleryRuns(SystemInfo& composition) {
+  galleryRun_ = std::make_unique<GalleryRun>(composition, tempFilesDir());
+  galleryRun_->setViewer([this] { showGalleryViewer(); });
+  galleryRun_->setBatchRunning([this] { return !batch_->isStopped(); });
+  galleryRun_->registerIdleSteps(idleSteps_);
+  connectGalleryActions();
+}
+
 void ProFeaturesController::connectGalleryActions() {
   const auto click = [this](QAbstractButton* button, void (ProFeaturesController::*action)()) {
     connect(button, &QAbstractButton::clicked, this, action);
@@ -87,9 +95,10 @@ void ProFeaturesController::connectGalleryActions() {
 }
 
 void ProFeaturesController::selectImagerSortFolder() {
-  if (fileDialogs_ == nullptr) return;
+  ControlWindowPeers* peers = controlWindow_.peers();
+  if (peers == nullptr || peers->fileDialogs == nullptr) return;
   const std::optional<std::string> folder =
-      fileDialogs_->FindFolder("Select Folder to Sort", nextItemToSort->sFolderToCheck());
+      peers->fileDialogs->FindFolder("Select Folder to Sort", nextItemToSort->sFolderToCheck());
   if (!folder) return;
   ui.textBatchSortFolder->setText(QString::fromStdString(*folder));
   nextItemToSort->setFolderToCheck(*folder);

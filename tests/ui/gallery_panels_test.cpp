@@ -24,7 +24,7 @@ class GalleryPanelsTest : public ProFeaturesFixture {
  protected:
   void SetUp() override {
     ProFeaturesFixture::SetUp();
-    pro->setFileDialogs(&dialogs_);
+    peers.fileDialogs = &dialogs_;
   }
   std::vector<QWidget*> roots() const override {
     return {controller->window(), pro->galleryPanel(), pro->helpPanel(), pro->facebookPanel(),
