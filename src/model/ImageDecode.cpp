@@ -1,5 +1,7 @@
 #include "model/ImageDecode.h"
 
+#include <libraw/libraw.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 #include <mutex>
 
 #include "model/PsdDecode.h"
@@ -114,6 +117,22 @@ QImage readPlainImage(const std::string& path) {
     return {};
   }
   return std::move(result.source->image);
+}
+
+std::optional<ImageHeader> probeImageHeader(const std::string& path) {
+  if (decoderForPath(path) == SourceDecoder::Raw) {
+    auto processor = std::make_unique<LibRaw>();
+    if (processor->open_file(path.c_str()) != LIBRAW_SUCCESS) return std::nullopt;
+    const libraw_image_sizes_t& sizes = processor->imgdata.sizes;
+    if (sizes.width == 0 || sizes.height == 0) return std::nullopt;
+    return ImageHeader{QSize(sizes.width, sizes.height), sizes.flip == 5 || sizes.flip == 6};
+  }
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return std::nullopt;
+  const QImageIOHandler::Transformations turn = reader.transformation();
+  return ImageHeader{size, turn == QImageIOHandler::TransformationRotate90 ||
+                               turn == QImageIOHandler::TransformationRotate270};
 }
 
 }  // namespace plovik

@@ -34,6 +34,15 @@ using DecodeScale = std::function<QSize(QSize shown)>;
 // Photoshop and RAW files are decoded in full whatever it asks.
 DecodeResult decodeSourceFile(const std::string& path, const DecodeScale& scale = {});
 
+// What a file's header says of its first image, without decoding its pixels: the stored pixel size
+// and whether the picture is meant to be seen turned by a quarter (EXIF orientation 6 or 8, LibRaw
+// flip 5 or 6; the mirrored quarter turns 5 and 7 do not count). None when the file cannot be read.
+struct ImageHeader {
+  QSize storedSize;
+  bool quarterTurned = false;
+};
+std::optional<ImageHeader> probeImageHeader(const std::string& path);
+
 // "Cound not load file: <last path component>, check your file permissions".
 std::string loadFailureMessage(const std::string& path);
 

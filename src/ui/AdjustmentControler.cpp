@@ -75,6 +75,7 @@ AdjustmentControler::AdjustmentControler()
   switched_.push_back({ui_->mainButtonPrint, Feature::Print, true});
   switched_.push_back({ui_->mainButtonFacebook, Feature::Share, true});
   switched_.push_back({ui_->mainButtonGallery, Feature::Gallery, false});
+  switched_.push_back({ui_->mainButtonAdjustGallery, Feature::Gallery, false});
   applyControlStates();
   makeEditorPanels();
 }

@@ -1,6 +1,7 @@
 #include "ui/PlovikAppDelegate.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -90,6 +91,15 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
                                 std::pair{controls.buttonLoadBackgroundOverlay, "loadBackgroundOverlay"}}) {
     QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
   }
+  // Galleries, photo sorting, help, the social and About panels.
+  if (auto* helpMenu = qobject_cast<QMenu*>(menus.findChild<QAction*>("showPLVHelp")->parent())) {
+    QAction* about = helpMenu->addAction(QMenu::tr("About Plovik"));
+    about->setObjectName("showAboutBox");
+    about->setMenuRole(QAction::AboutRole);
+    QObject::connect(about, &QAction::triggered, proFeatures_.get(), &ProFeaturesController::ShowAboutBox);
+  }
+  for (Feature feature : {Feature::Gallery, Feature::Share, Feature::Help})
+    controlWindow_->setFeatureAvailable(feature, true);
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
   worker_->attachHost(host_.get());
@@ -97,8 +107,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   si.iSelectedAdjustment = 0;
   si.iSelectedEffect = 12;
-  for (QPushButton* button : {controls.mainSelectorButtonEffects, controls.mainSelectorButtonEdit,
-                              controls.mainSelectorButtonBatch, controls.mainButtonGallery})
+  for (QPushButton* button :
+       {controls.mainSelectorButtonEffects, controls.mainSelectorButtonEdit, controls.mainSelectorButtonBatch,
+        controls.mainButtonGallery, controls.mainButtonAdjustGallery})
     button->show();
 
   si.pForegroundBitmapInfo->bOrgFileChange = true;

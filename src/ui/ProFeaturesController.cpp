@@ -6,6 +6,7 @@
 
 #include "engine/TextHandOff.h"
 #include "ui/AdjustmentControler.h"
+#include "ui/LocalPage.h"
 #include "ui/BatchPage.h"
 #include "ui/ControlWindowPeers.h"
 #include "ui/EventPage.h"
@@ -22,10 +23,16 @@
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
+#include "ui_MyAboutPanel.h"
 #include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
 #include "ui_MyEffectsSmoothPanel.h"
+#include "ui_MyFacebookPanel.h"
+#include "ui_MyGalleryPanel.h"
+#include "ui_MyHelpPanel.h"
 #include "ui_StarFilterPanel.h"
+#include "workflows/GalleryRun.h"
+#include "workflows/NextFileInFolder.h"
 
 namespace plovik {
 
@@ -92,6 +99,9 @@ void ProFeaturesController::awakeFromNib() {
   printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_.window());
   // The two shot browsers are members; the event tab gives them their strips. The mail fields start
   // empty with the delivery tab.
+  // The sorting scanner, the gallery, help, social and About panels, and the gallery view's page, which
+  // hands its links to this controller.
+  makeGalleryPanels();
 }
 
 void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
@@ -129,6 +139,7 @@ void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
   buildProductionTabs();
   if (ControlWindowPeers* peers = controlWindow_.peers()) peers->proFeatures = this;
   connectActions();
+  setUpGalleryRuns(composition);
   UpdateAllUI();
 }
 

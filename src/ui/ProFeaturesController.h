@@ -8,6 +8,7 @@
 //
 // Everything here runs on the main thread, except updateAttributsForSelectedFontObject.
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -35,11 +36,19 @@ class MyEffectsSmoothPanel;
 class myGreenGuardPanel;
 class myGlobalSmoothingPanel;
 class myStarFilterPanel;
+class MyGalleryPanel;
+class MyHelpPanel;
+class MyFacebookPanel;
+class MyAboutPanel;
 }  // namespace Ui
 
 namespace plovik {
 
 class AdjustmentControler;
+class GalleryRun;
+enum class GalleryKind;
+class LocalPage;
+class NextFileInFolder;
 class BatchController;
 class BatchPage;
 class BatchPrinter;
@@ -329,6 +338,52 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   // Refreshers of panels built elsewhere.
   void updateLabelUI();
   void updateTextUI();
+
+  // Galleries, photo sorting, help, social network and About.
+  // The runs of both galleries, made with the composition; their steps run in the worker's idle cycle.
+  GalleryRun& galleryRun() const { return *galleryRun_; }
+  // The help page's site ("https://host[/path]"); the build's default unless a test sets another.
+  void setHelpSite(const std::string& site) { helpSite_ = site; }
+  QWidget* galleryPanel() const { return MyGalleryPanel.get(); }
+  QWidget* helpPanel() const { return MyHelpPanel.get(); }
+  QWidget* facebookPanel() const { return MyFacebookPanel.get(); }
+  QWidget* aboutPanel() const { return MyAboutPanel.get(); }
+  LocalPage* galleryPage() const { return galleryPage_; }
+  LocalPage* helpPage() const { return helpPage_; }
+  void selectImagerSortFolder();
+  void sortImagesInFolder();
+  void showGallery();
+  void showAdjustGallery();
+  void showGalleryViewer();
+  void endShowGallery();
+  void showProPLVHelp();
+  void hideHelp();
+  void UpLoadToFacebook() {}
+  void HideFacebook();
+  void ShowFacebook();
+  void proFacebookBack();
+  void ShowAboutBox();
+  void HideAboutBox();
+
+ private:
+  void makeGalleryPanels();
+  void setUpGalleryRuns(SystemInfo& composition);
+  void showOrStartGallery(GalleryKind kind);
+  void connectGalleryActions();
+  void galleryLinkClicked(const QUrl& url);
+  void galleryPageLoaded();
+  std::unique_ptr<GalleryRun> galleryRun_;
+  std::unique_ptr<NextFileInFolder> nextItemToSort;
+  std::string helpSite_;
+  bool bReloadWebview = false;
+  std::unique_ptr<QWidget> MyGalleryPanel, MyHelpPanel, MyFacebookPanel, MyAboutPanel;
+  std::unique_ptr<Ui::MyGalleryPanel> gallery_;
+  std::unique_ptr<Ui::MyHelpPanel> help_;
+  std::unique_ptr<Ui::MyFacebookPanel> facebook_;
+  std::unique_ptr<Ui::MyAboutPanel> about_;
+  LocalPage* galleryPage_ = nullptr;
+  LocalPage* helpPage_ = nullptr;
+  LocalPage* facebookPage_ = nullptr;
 
  private:
   void awakeFromNib();

@@ -42,8 +42,12 @@ class WindowFileActionPanels final : public FileActionPanels {
       controls_->clickedBackgroundRadiobutton();
   }
   void reviewResultSaved() override {}
-  void showHelp() override {}
-  void socialPageBack() override {}
+  void showHelp() override {
+    if (proFeatures_) proFeatures_->showProPLVHelp();
+  }
+  void socialPageBack() override {
+    if (proFeatures_) proFeatures_->proFacebookBack();
+  }
   void raiseMainWindow() override {
     if (!mainWindow_) return;
     mainWindow_->raise();

@@ -121,6 +121,11 @@ void BatchController::clearHistory() {
 }
 
 bool BatchController::start() {
+  // A gallery drives the same composition in the same idle cycles.
+  if (composition_.bProcessingGallery.load() || composition_.bProcessingAdjGallery.load()) {
+    showAlert("A gallery is being made", "Start the batch when the gallery is shown.");
+    return false;
+  }
   const BatchSettings current = settings();
   if (current.outputFolder.empty()) {
     showAlert("The batch needs an output folder",

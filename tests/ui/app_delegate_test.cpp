@@ -173,8 +173,8 @@ TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassL
   EXPECT_TRUE(save->isEnabled());
   EXPECT_TRUE(print->isEnabled() && printButton->isEnabled()) << "printing is built";
   EXPECT_TRUE(controls->findChild<QWidget*>("mainButtonFreeze")->isEnabled()) << "freezing is built";
-  // Features not built yet are never clickable.
-  EXPECT_FALSE(menuAction("showPLVHelp")->isEnabled());
+  EXPECT_TRUE(menuAction("showPLVHelp")->isEnabled()) << "help is built";
+  EXPECT_TRUE(controls->findChild<QWidget*>("mainButtonGallery")->isEnabled()) << "galleries are built";
 }
 
 TEST_F(LaunchedTest, TheEditButtonOpensTheBrushEditorUntilTheNextPass) {
