@@ -42,6 +42,8 @@ plovik::HandOver commandLineHandOver(const QApplication& app) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The web views share the application's OpenGL contexts; this must precede the application object.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Plovik");
 

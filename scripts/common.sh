@@ -17,3 +17,6 @@ configure_and_build() {
     cmake --build "$dir" -j "$jobs"
   fi
 }
+
+# The web engine refuses to start as root unless its sandbox is off.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1

@@ -48,8 +48,10 @@ start_print_queue
 
 if [ "${1:-}" = "--asan" ]; then
   configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIK_ASAN=ON
-  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 run_tests "$root/build-asan"
-  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 run_secret_service_test "$root/build-asan"
+  # new_delete_type_mismatch: reported inside the web engine's own library when a page is destroyed.
+  export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:new_delete_type_mismatch=0
+  run_tests "$root/build-asan"
+  run_secret_service_test "$root/build-asan"
   exit 0
 fi
 
