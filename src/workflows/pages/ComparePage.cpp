@@ -125,12 +125,12 @@ PageToShow ComparePage::setupCompareFiles(const std::string& folder) {
   folder_ = folder;
   myFileNames_ = listImageFilesInFolder(folder);
   if (myFileNames_.empty())
-    return {{}, messagePage("No photos to compare", "The folder " + folder + " holds no JPEG, TIFF or PNG photos.")};
+    return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos."};
   if (!writePageFile(comparePagePath(), comparePageText(myFileNames_, stripWidth_, iLastScrollHtmlFileChooser))) {
     qWarning("Open of testout for writing failed\n");
     myFileNames_.clear();
-    return {{}, messagePage("The compare page could not be written",
-                            "Check that the temporary folder " + tempFilesDir() + " can be written to.")};
+    return {{}, "The compare page could not be written: check that the temporary folder " + tempFilesDir() +
+                    " can be written to."};
   }
   return {comparePagePath(), {}};
 }
@@ -143,8 +143,7 @@ bool ComparePage::followsLink(const std::string& url) { return lastComponentOfLi
 
 bool ComparePage::isFolderChange(const std::string& url) { return lastComponentOfLink(url) == "QQChangeFolder"; }
 
-LinkOutcome ComparePage::openLink(const std::string& url) {
-  qInfo("Gallery Link: %s", url.c_str());
+LinkOutcome ComparePage::openLink(const std::string& url, FileActionPanels& panels) {
   const auto index = listIndexOfLink(lastComponentOfLink(url), myFileNames_.size());
   if (!index) return LinkOutcome::Ignored;
   const std::string photo = myFileNames_[*index];
@@ -154,7 +153,7 @@ LinkOutcome ComparePage::openLink(const std::string& url) {
   PLVInfo& settings = *si_.oPLVInfo;
   settings.sForegroundPath = photo;
   settings.SavePLVFile();
-  takeForegroundImage(si_, photo, panels_);
+  takeForegroundImage(si_, photo, panels);
   si_.StartUpdate();
   return LinkOutcome::Done;
 }

@@ -24,8 +24,8 @@ std::string comparePageText(const std::vector<std::string>& photos, int stripWid
 
 class ComparePage {
  public:
-  // Both outlive the page.
-  ComparePage(SystemInfo& composition, FileActionPanels& panels) : si_(composition), panels_(panels) {}
+  // The composition outlives the page.
+  explicit ComparePage(SystemInfo& composition) : si_(composition) {}
 
   // Lists folder and writes the page. No photo or a page that cannot be written give a page saying so.
   PageToShow setupCompareFiles(const std::string& folder);
@@ -36,7 +36,7 @@ class ComparePage {
   static bool followsLink(const std::string& url);
   // A photo link makes that photo the foreground (Done: the panel goes). Ignored for a link that names
   // no listed photo, and for the folder change, which openFolderChange serves.
-  LinkOutcome openLink(const std::string& url);
+  LinkOutcome openLink(const std::string& url, FileActionPanels& panels);
   // True for the page's "Change Image Folder" link.
   static bool isFolderChange(const std::string& url);
   // Asks for another folder and builds its page; nothing when the user cancels. The start-up
@@ -50,7 +50,6 @@ class ComparePage {
 
  private:
   SystemInfo& si_;
-  FileActionPanels& panels_;
   std::vector<std::string> myFileNames_;
   std::string folder_;
   int stripWidth_ = 0;

@@ -83,9 +83,4 @@ bool writePageFile(const std::string& path, const std::string& text) {
   return file.commit();
 }
 
-std::string messagePage(std::string_view title, std::string_view detail) {
-  return "<html><head><meta charset='utf-8'></head><body><h2>" + escapeHtml(title) + "</h2><p>" +
-         escapeHtml(detail) + "</p></body></html>";
-}
-
 }  // namespace plovik

@@ -9,10 +9,10 @@
 
 namespace plovik {
 
-// What a panel of pages shows: a page file, or, when none could be written, a page saying why.
+// What a panel of pages shows: a page file, or, when none could be written, a message saying why.
 struct PageToShow {
   std::string file;
-  std::string html;
+  std::string message;
 };
 
 // What a link the page did not follow asked for: nothing it names (Ignored), work that failed and
@@ -31,7 +31,5 @@ std::optional<std::size_t> listIndexOfLink(std::string_view lastComponent, std::
 std::string lastComponentOfLink(std::string_view url);
 // Writes text as UTF-8, replacing path only once the whole page is written. False when it could not.
 bool writePageFile(const std::string& path, const std::string& text);
-// A page that only says why there is nothing to show.
-std::string messagePage(std::string_view title, std::string_view detail);
 
 }  // namespace plovik

@@ -86,15 +86,15 @@ std::vector<std::string> reviewPageTexts(const std::vector<std::string>& results
 PageToShow ReviewPages::setupReviewBatchOutput(const std::string& folder) {
   myFileNames_ = listImageFilesInFolder(withoutTrailingSlash(folder));
   if (myFileNames_.empty())
-    return {{}, messagePage("No results to review", "The batch output folder " + folder + " holds no images.")};
+    return {{}, "No results to review: the batch output folder " + folder + " holds no images."};
   const std::vector<std::string> texts = reviewPageTexts(myFileNames_, folder, imageWidth_);
   for (std::size_t k = 0; k < texts.size(); ++k) {
     if (!writePageFile(reviewPagePath(folder, static_cast<int>(k) + 1), texts[k])) {
       qWarning("Open of testout for writing failed\n");
       // Select links of earlier pages would point into another listing: none is shown.
       myFileNames_.clear();
-      return {{}, messagePage("The review pages could not be written",
-                              "Check that the batch output folder " + folder + " can be written to.")};
+      return {{}, "The review pages could not be written: check that the batch output folder " + folder +
+                      " can be written to."};
     }
   }
   return {reviewPagePath(folder, 1), {}};
@@ -113,15 +113,14 @@ bool ReviewPages::followsLink(const std::string& url) const {
   return lastComponentOfLink(url).starts_with("FilesInFolder");
 }
 
-LinkOutcome ReviewPages::openLink(const std::string& url) {
-  qInfo("Gallery Link: %s", url.c_str());
+LinkOutcome ReviewPages::openLink(const std::string& url, FileActionPanels& panels) {
   const auto index = listIndexOfLink(lastComponentOfLink(url), myFileNames_.size());
   if (!index) return LinkOutcome::Ignored;
   const std::string result = myFileNames_[*index];
   const std::string project = fs::path(result).replace_extension(".plv").string();
 
   endForegroundWork(si_);
-  if (!openProjectInFull(si_, project, panels_)) {
+  if (!openProjectInFull(si_, project, panels)) {
     // Without its project the composition is not that result's: a save must not replace it.
     showAlert("Could not open the project of " + fs::path(result).filename().string(),
               fs::path(project).filename().string() +

@@ -24,8 +24,8 @@ std::vector<std::string> reviewPageTexts(const std::vector<std::string>& results
 
 class ReviewPages {
  public:
-  // Both outlive the pages.
-  ReviewPages(SystemInfo& composition, FileActionPanels& panels) : si_(composition), panels_(panels) {}
+  // The composition outlives the pages.
+  explicit ReviewPages(SystemInfo& composition) : si_(composition) {}
 
   // Lists folder and writes its pages. No results or a page that cannot be written give a page
   // saying so; any earlier pages in the folder are never shown in their place.
@@ -38,7 +38,7 @@ class ReviewPages {
   bool followsLink(const std::string& url) const;
   // Select of a result listed by the last setup: Done when the result is open for correction (the
   // panel goes), Kept when its project could not be opened, Ignored when the link names no result.
-  LinkOutcome openLink(const std::string& url);
+  LinkOutcome openLink(const std::string& url, FileActionPanels& panels);
 
   // The results' width on the page: a fifth of the screen's width, set by the panel.
   void setImageWidth(int width) { imageWidth_ = width; }
@@ -46,7 +46,6 @@ class ReviewPages {
 
  private:
   SystemInfo& si_;
-  FileActionPanels& panels_;
   std::vector<std::string> myFileNames_;
   int imageWidth_ = 0;
 };

@@ -77,7 +77,7 @@ class ComparePageTest : public test::TempHomeTest {
     si = test::sizedComposition(2, 1, 10);
     folder = temp_.root() / "shots";
     other = temp_.root() / "other";
-    compare = std::make_unique<ComparePage>(*si, panels);
+    compare = std::make_unique<ComparePage>(*si);
     compare->setStripWidth(300);
   }
   void photos(const fs::path& where, int n) {
@@ -110,8 +110,8 @@ TEST_F(ComparePageTest, ShowsTheStartUpForegroundsFolderAndPicksAPhotoAsTheForeg
 
   EXPECT_TRUE(ComparePage::followsLink(link("CompareFiles.htm")));
   EXPECT_FALSE(ComparePage::followsLink(link("3")));
-  EXPECT_EQ(compare->openLink(link("5")), LinkOutcome::Ignored);
-  EXPECT_EQ(compare->openLink(link("3")), LinkOutcome::Done);
+  EXPECT_EQ(compare->openLink(link("5"), panels), LinkOutcome::Ignored);
+  EXPECT_EQ(compare->openLink(link("3"), panels), LinkOutcome::Done);
 
   const std::string picked = (folder / "s3.jpg").string();
   EXPECT_EQ(si->pForegroundBitmapInfo->sourceImageFullPath(), picked);
@@ -150,8 +150,8 @@ TEST_F(ComparePageTest, AFolderWithoutPhotosShowsAPageSayingSo) {
   compare->showCompareFiles();
   const PageToShow shown = compare->setupCompareFiles(other.string());
   EXPECT_TRUE(shown.file.empty());
-  EXPECT_NE(shown.html.find("No photos to compare"), std::string::npos);
-  EXPECT_EQ(compare->openLink(link("0")), LinkOutcome::Ignored);
+  EXPECT_NE(shown.message.find("No photos to compare"), std::string::npos);
+  EXPECT_EQ(compare->openLink(link("0"), panels), LinkOutcome::Ignored);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/FileText.h"
+#include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
@@ -139,7 +140,7 @@ class ReviewPagesTest : public test::TempHomeTest {
     si = test::sizedComposition(2, 1, 10);
     out = temp_.root() / "out";
     fs::create_directories(out);
-    pages = std::make_unique<ReviewPages>(*si, panels);
+    pages = std::make_unique<ReviewPages>(*si);
     pages->setImageWidth(50);
   }
   void writeResults(int n) {
@@ -162,7 +163,7 @@ TEST_F(ReviewPagesTest, WritesEveryPageIntoTheFolderAndShowsTheFirst) {
   test::writeFileBytes(out / "FilesInFolder3.htm", "old");
   const PageToShow shown = pages->setupReviewBatchOutput(out.string());
   EXPECT_EQ(shown.file, (out / "FilesInFolder1.htm").string());
-  EXPECT_TRUE(shown.html.empty());
+  EXPECT_TRUE(shown.message.empty());
   const auto expected = reviewPageTexts(pages->myFileNames(), out.string(), 50);
   ASSERT_EQ(expected.size(), 2u);
   EXPECT_EQ(test::fileText(out / "FilesInFolder1.htm"), expected[0]);
@@ -175,14 +176,14 @@ TEST_F(ReviewPagesTest, NoResultsOrNoWritableFolderShowAPageSayingSoInsteadOfAnO
   test::writeFileBytes(out / "FilesInFolder1.htm", "old");
   PageToShow shown = pages->setupReviewBatchOutput(out.string());
   EXPECT_TRUE(shown.file.empty());
-  EXPECT_NE(shown.html.find("No results to review"), std::string::npos);
+  EXPECT_NE(shown.message.find("No results to review"), std::string::npos);
 
   writeResults(2);
   fs::remove(out / "FilesInFolder1.htm");
   fs::create_directory(out / "FilesInFolder1.htm");  // a folder where the page would go
   shown = pages->setupReviewBatchOutput(out.string());
   EXPECT_TRUE(shown.file.empty());
-  EXPECT_NE(shown.html.find("could not be written"), std::string::npos);
+  EXPECT_NE(shown.message.find("could not be written"), std::string::npos);
   EXPECT_TRUE(pages->myFileNames().empty());
 }
 
@@ -191,6 +192,60 @@ TEST_F(ReviewPagesTest, WithoutAnOutputFolderNothingIsWrittenAndTheUserIsTold) {
   EXPECT_FALSE(pages->showReviewBatchOutput());
   EXPECT_EQ(alerts.titles(), std::vector<std::string>{"No batch output folder is set"});
   EXPECT_FALSE(fs::exists("/FilesInFolder1.htm"));
+}
+
+TEST_F(ReviewPagesTest, SelectOpensTheResultsProjectAndMarksItForReplacement) {
+  writeResults(3);
+  {
+    auto source = test::sizedComposition(2, 1, 10);
+    test::addImageSize(*source, "large", 4, 3, 10);
+    source->iSelecteImageSize = 1;
+    source->sImageSizeName = "large";
+    source->pForegroundBitmapInfo->iBrightness = 77;
+    ASSERT_TRUE(source->saveImageStateToXML((out / "r101.plv").string()));
+  }
+  test::addImageSize(*si, "large", 4, 3, 10);
+  pages->setupReviewBatchOutput(out.string());
+  si->setBatchReviewActive("elsewhere.jpg");
+  si->bLightroomActive = true;
+  const int requests = si->iNewThreadCount;
+  const int width = si->iOutputPixelWidth;
+
+  EXPECT_FALSE(pages->followsLink("file://" + out.string() + "/1"));
+  EXPECT_TRUE(pages->followsLink("file://" + out.string() + "/FilesInFolder2.htm"));
+  EXPECT_EQ(pages->openLink("file://" + out.string() + "/3", panels), LinkOutcome::Ignored);
+  EXPECT_EQ(pages->openLink("file://" + out.string() + "/x1", panels), LinkOutcome::Ignored);
+  EXPECT_EQ(si->iNewThreadCount, requests);
+  EXPECT_EQ(pages->openLink("file://" + out.string() + "/1", panels), LinkOutcome::Done);
+
+  EXPECT_EQ(si->pForegroundBitmapInfo->iBrightness, 77);
+  EXPECT_TRUE(si->pForegroundBitmapInfo->bOrgFileChange);
+  EXPECT_TRUE(si->pBackgroundBitmapInfo->bOrgFileChange);
+  EXPECT_FALSE(si->pCombinedBitmapInfo->bHaveBaseGreen);
+  // The new size waits for the rendering thread; nothing is reallocated here.
+  EXPECT_EQ(si->newestImageSizeName(), "large");
+  EXPECT_EQ(si->iOutputPixelWidth, width);
+  EXPECT_EQ(si->oPLVInfo->sSavePath, out.string());
+  EXPECT_TRUE(si->bBatchReviewActive);
+  EXPECT_FALSE(si->bLightroomActive);
+  EXPECT_EQ(si->sBatchReviewFileSavePath, (out / "r101.png").string());
+  EXPECT_EQ(panels.allUpdates, 1);
+  EXPECT_EQ(si->iNewThreadCount, requests + 1);
+  EXPECT_TRUE(alerts.titles().empty());
+}
+
+TEST_F(ReviewPagesTest, AResultWithoutItsProjectIsNotMarkedForReplacement) {
+  writeResults(2);
+  pages->setupReviewBatchOutput(out.string());
+  si->setBatchReviewActive((out / "r100.png").string());
+  const int requests = si->iNewThreadCount;
+
+  EXPECT_EQ(pages->openLink("file://" + out.string() + "/1", panels), LinkOutcome::Kept);
+
+  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Could not open the project of r101.png"});
+  EXPECT_FALSE(si->bBatchReviewActive);
+  EXPECT_EQ(si->iNewThreadCount, requests);
+  EXPECT_EQ(panels.allUpdates, 0);
 }
 
 }  // namespace
