@@ -7,7 +7,8 @@
 namespace plovik {
 
 CompareFiles::CompareFiles()
-    : panel_(std::make_unique<QWidget>(nullptr, Qt::Window)), ui_(std::make_unique<Ui::MyCompareFilesPanel>()) {
+    : panel_(std::make_unique<QWidget>(nullptr, Qt::Window)),
+      ui_(std::make_unique<Ui::MyCompareFilesPanel>()) {
   ui_->setupUi(panel_.get());
   panel_->setAttribute(Qt::WA_QuitOnClose, false);
   pagePanel_ = std::make_unique<PagePanel>(*panel_, *ui_->myCompareFilesWebView, *ui_->textNoPage,
@@ -17,7 +18,9 @@ CompareFiles::CompareFiles()
 
 CompareFiles::~CompareFiles() = default;
 
-void CompareFiles::setSystemInfo(SystemInfo& composition) { compare_ = std::make_unique<ComparePage>(composition); }
+void CompareFiles::setSystemInfo(SystemInfo& composition) {
+  compare_ = std::make_unique<ComparePage>(composition);
+}
 
 void CompareFiles::showCompareFiles() {
   if (!compare_) return;

@@ -39,7 +39,8 @@ void PagePanel::show(const PageToShow& what) {
       page_->load(url);
   }
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen != nullptr) setWindowFrame(panel_, fitFrameInto(pagePanelFrame(screen->geometry()), availableArea(panel_)));
+  if (screen != nullptr)
+    setWindowFrame(panel_, fitFrameInto(pagePanelFrame(screen->geometry()), availableArea(panel_)));
   raise();
 }
 

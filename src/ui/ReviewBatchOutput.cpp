@@ -7,7 +7,8 @@
 namespace plovik {
 
 ReviewBatchOutput::ReviewBatchOutput()
-    : panel_(std::make_unique<QWidget>(nullptr, Qt::Window)), ui_(std::make_unique<Ui::MyReviewBatchOutputPanel>()) {
+    : panel_(std::make_unique<QWidget>(nullptr, Qt::Window)),
+      ui_(std::make_unique<Ui::MyReviewBatchOutputPanel>()) {
   ui_->setupUi(panel_.get());
   // The panel is no reason to keep running once the main window closes.
   panel_->setAttribute(Qt::WA_QuitOnClose, false);

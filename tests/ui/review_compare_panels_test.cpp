@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -19,8 +19,8 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
-#include "support/FixtureFiles.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "ui/CompareFiles.h"
@@ -68,9 +68,10 @@ bool loads(LocalPage& page, Start start) {
 // the view's focus proxy as a user would.
 void click(QWebEngineView& view, const QString& selector, bool twice = false) {
   const QVariantMap point =
-      evaluate(*view.page(), QString("(function(){var e=document.querySelector(\"%1\");e.scrollIntoView();"
-                                     "var r=e.getBoundingClientRect();return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
-                                 .arg(selector))
+      evaluate(*view.page(),
+               QString("(function(){var e=document.querySelector(\"%1\");e.scrollIntoView();"
+                       "var r=e.getBoundingClientRect();return {x:r.left+r.width/2,y:r.top+r.height/2};})()")
+                   .arg(selector))
           .toMap();
   ASSERT_FALSE(point.isEmpty()) << selector.toStdString();
   QWidget* target = view.focusProxy();
@@ -85,16 +86,23 @@ void click(QWebEngineView& view, const QString& selector, bool twice = false) {
   static ulong stamp = 1u << 30;
   stamp += 100000;
   for (int i = 0; i < 4; ++i) {
-    QMouseEvent event(i % 2 ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress, at, target->mapToGlobal(at),
-                      Qt::LeftButton, i % 2 ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent event(i % 2 ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress, at,
+                      target->mapToGlobal(at), Qt::LeftButton, i % 2 ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
     event.setTimestamp(stamp + static_cast<ulong>(i));
     QApplication::sendEvent(target, &event);
   }
 }
 
 // Names a page's script could trip over.
-const std::vector<std::string> kAwkwardNames = {"a'b.png",    "q\"q.png",   "h#h.png",  "p%p.png",
-                                                "lt<x.png",   "amp&y.png",  "sp ace.png", "\xC3\xA9t\xC3\xA9.png",
+const std::vector<std::string> kAwkwardNames = {"a'b.png",
+                                                "q\"q.png",
+                                                "h#h.png",
+                                                "p%p.png",
+                                                "lt<x.png",
+                                                "amp&y.png",
+                                                "sp ace.png",
+                                                "\xC3\xA9t\xC3\xA9.png",
                                                 "x' onerror='alert(7)'.png"};
 
 struct PanelsTest : test::TempHomeTest {
@@ -130,15 +138,17 @@ TEST_F(PanelsTest, AwkwardNamesLoadEveryImageRunNoScriptAndShowLiterally) {
   ASSERT_TRUE(loads(review.page(), [&] { review.showReviewBatchOutput(); }));
   EXPECT_TRUE(review.MyReviewBatchOutputPanel()->isVisible());
   const QVariantList widths =
-      evaluate(review.page(), "Array.from(document.images).map(function(i){return i.naturalWidth;})").toList();
+      evaluate(review.page(), "Array.from(document.images).map(function(i){return i.naturalWidth;})")
+          .toList();
   ASSERT_EQ(widths.size(), 2 * static_cast<int>(kAwkwardNames.size()));
   for (const QVariant& width : widths) EXPECT_GT(width.toInt(), 0);
 
   si->oPLVInfo->sForegroundPath = (out / kAwkwardNames[0]).string();
   ASSERT_TRUE(loads(compare.page(), [&] { compare.showCompareFiles(); }));
   const QVariantList cells =
-      evaluate(compare.page(), "Array.from(document.querySelectorAll('#ImageDiv td')).map(function(td){"
-                               "var i=td.querySelector('img');return [td.innerText.trim(),i.naturalWidth];})")
+      evaluate(compare.page(),
+               "Array.from(document.querySelectorAll('#ImageDiv td')).map(function(td){"
+               "var i=td.querySelector('img');return [td.innerText.trim(),i.naturalWidth];})")
           .toList();
   std::vector<std::string> shown;
   for (const QVariant& c : cells) {
@@ -176,12 +186,14 @@ TEST_F(PanelsTest, ComparePageStripPicksFolderChangeAndDrops) {
 
   // Drops: the directions go as a whole, a second image replaces the first, and an image in a slot
   // stands for its slot.
-  const QString drop = "(function(from,to){var d=new DataTransfer();d.setData('Text',from);"
-                       "document.getElementById(to).dispatchEvent(new DragEvent('drop',{dataTransfer:d,"
-                       "bubbles:true,cancelable:true}));})('%1','%2')";
-  const QString slot = "(function(id){var s=document.getElementById(id);return [s.childNodes.length,"
-                       "s.firstChild?s.firstChild.id||'':'',s.firstChild&&s.firstChild.src?s.firstChild.src:'',"
-                       "s.innerText];})('%1')";
+  const QString drop =
+      "(function(from,to){var d=new DataTransfer();d.setData('Text',from);"
+      "document.getElementById(to).dispatchEvent(new DragEvent('drop',{dataTransfer:d,"
+      "bubbles:true,cancelable:true}));})('%1','%2')";
+  const QString slot =
+      "(function(id){var s=document.getElementById(id);return [s.childNodes.length,"
+      "s.firstChild?s.firstChild.id||'':'',s.firstChild&&s.firstChild.src?s.firstChild.src:'',"
+      "s.innerText];})('%1')";
   const QString srcOf = "document.getElementById('%1').src";
   evaluate(compare.page(), drop.arg("drag2", "div1"));
   QVariantList div1 = evaluate(compare.page(), slot.arg("div1")).toList();
@@ -232,7 +244,8 @@ TEST_F(PanelsTest, PageBarLinksOfAnAwkwardFolderAreFollowed) {
   for (int i = 0; i < 31; ++i) writePhoto(folder / ("r" + std::to_string(100 + i) + ".jpg"), Qt::gray);
   si->oPLVInfo->sLastBatchOutput = folder.string();
   ASSERT_TRUE(loads(review.page(), [&] { review.showReviewBatchOutput(); }));
-  QWebEngineView& view = *review.MyReviewBatchOutputPanel()->findChild<QWebEngineView*>("myReviewBatchOutputWebView");
+  QWebEngineView& view =
+      *review.MyReviewBatchOutputPanel()->findChild<QWebEngineView*>("myReviewBatchOutputWebView");
   ASSERT_TRUE(loads(review.page(), [&] { click(view, "a[href$='FilesInFolder2.htm']"); }));
   EXPECT_EQ(review.page().url().toLocalFile(), qpath(folder / "FilesInFolder2.htm"));
   EXPECT_EQ(evaluate(review.page(), "document.querySelectorAll('a[href=\"30\"]').length").toInt(), 2);
@@ -275,7 +288,9 @@ struct LaunchedReviewTest : test::TempHomeTest {
     {
       SystemInfo source;
       int wide = 0;
-      while (wide < source.iImageSizeCount && source.oImageSize[static_cast<std::size_t>(wide)].sName != kWide) ++wide;
+      while (wide < source.iImageSizeCount &&
+             source.oImageSize[static_cast<std::size_t>(wide)].sName != kWide)
+        ++wide;
       ASSERT_LT(wide, source.iImageSizeCount);
       source.iSelecteImageSize = wide;
       source.sImageSizeName = kWide;
@@ -323,7 +338,8 @@ TEST_F(LaunchedReviewTest, SelectReopensAResultWhoseSaveGoesBackIntoTheBatch) {
   const fs::path shots = temp_.root() / "shots";
   for (int i = 0; i < 5; ++i) writePhoto(shots / ("s" + std::to_string(i) + ".png"), Qt::green);
   si->oPLVInfo->sForegroundPath = (shots / "s0.png").string();
-  ASSERT_TRUE(loads(delegate->compareFilesContoler->page(), [&] { menuAction("showCompareFiles")->trigger(); }));
+  ASSERT_TRUE(
+      loads(delegate->compareFilesContoler->page(), [&] { menuAction("showCompareFiles")->trigger(); }));
 
   click(reviewView(), "a[href='1'] input");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, kWait));

@@ -72,8 +72,8 @@ std::string photoCell(const std::string& path, std::size_t index) {
   const std::string i = std::to_string(index);
   // The start ends with three backslashes; the path is encoded, so no quote in it ends the attribute.
   return "<td><img height='400' draggable='true' ondragstart='drag(event)'  src='file:\\\\\\" +
-         encodePathForPage(path) + "' id=\"drag" + i + "\" ondblclick='imgDoubleClick(" + i + ");' /><br/>\n" +
-         escapeHtml(fs::path(path).filename().string()) + "</td>\n";
+         encodePathForPage(path) + "' id=\"drag" + i + "\" ondblclick='imgDoubleClick(" + i +
+         ");' /><br/>\n" + escapeHtml(fs::path(path).filename().string()) + "</td>\n";
 }
 
 std::string slotCell(int slot, const std::string& content) {
@@ -88,8 +88,9 @@ std::string comparePagePath() { return tempFilesDir() + "/CompareFiles.htm"; }
 
 std::string comparePageText(const std::vector<std::string>& photos, int stripWidth, int scrollPosition) {
   const std::string width = std::to_string(stripWidth);
-  std::string page = "<!DOCTYPE HTML>\n<!DOCTYPE HTML>\n<html>\n<head>\n"
-                     "<meta http-equiv='X-UA-Compatible' content='IE=Edge'> \n<style type='text/css'>\n";
+  std::string page =
+      "<!DOCTYPE HTML>\n<!DOCTYPE HTML>\n<html>\n<head>\n"
+      "<meta http-equiv='X-UA-Compatible' content='IE=Edge'> \n<style type='text/css'>\n";
   for (int slot = 1; slot <= 5; ++slot) page += "#div" + std::to_string(slot) + kSlotRule;
   page += "</style>\n";
   std::string script = kScript;
@@ -97,10 +98,11 @@ std::string comparePageText(const std::vector<std::string>& photos, int stripWid
   replace(script, "%SCROLL%", std::to_string(scrollPosition));
   page += script + "</head>\n<body onload='RefreshImages();'>\n";
 
-  page += "<table width='100%' height='40'><tr>\n<td bgcolor='#009900'><font color='white'>"
-          "Foreground File Pick and Compare&nbsp;&nbsp;&nbsp;</font>"
-          "<button id='ButtonDirectory' onclick='newFolder()'>Change Image Folder</button></td>\n"
-          "</tr></table>\n";
+  page +=
+      "<table width='100%' height='40'><tr>\n<td bgcolor='#009900'><font color='white'>"
+      "Foreground File Pick and Compare&nbsp;&nbsp;&nbsp;</font>"
+      "<button id='ButtonDirectory' onclick='newFolder()'>Change Image Folder</button></td>\n"
+      "</tr></table>\n";
 
   page += "<div id='ImageDiv' style='height:450px;width:" + width +
           "px;font-size:14px;overflow-x:scroll;overflow-y:hidden;' onscroll='OnScrollDiv(this)'>\n"
@@ -114,8 +116,9 @@ std::string comparePageText(const std::vector<std::string>& photos, int stripWid
           "px;font-size:12px;overflow-x:scroll;'>\n<table border=0>\n<tr>\n";
   // The directions are one element, the slots hold no blank text: a drop replaces the slot's first
   // child and so the directions as a whole. They let drops through to their slot.
-  page += slotCell(1, "<p style='pointer-events:none'><b>Directions:</b><br/>Drag image to review section."
-                      "<br/>Double click on any image to select.</p>");
+  page += slotCell(1,
+                   "<p style='pointer-events:none'><b>Directions:</b><br/>Drag image to review section."
+                   "<br/>Double click on any image to select.</p>");
   for (int slot = 2; slot <= 5; ++slot) page += slotCell(slot, "");
   page += "</tr>\n</table>\n</div>\n<br/><br/>\n</br></br></body></html>\n";
   return page;
@@ -126,11 +129,13 @@ PageToShow ComparePage::setupCompareFiles(const std::string& folder) {
   myFileNames_ = listImageFilesInFolder(folder);
   if (myFileNames_.empty())
     return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos."};
-  if (!writePageFile(comparePagePath(), comparePageText(myFileNames_, stripWidth_, iLastScrollHtmlFileChooser))) {
+  if (!writePageFile(comparePagePath(),
+                     comparePageText(myFileNames_, stripWidth_, iLastScrollHtmlFileChooser))) {
     qWarning("Open of testout for writing failed\n");
     myFileNames_.clear();
-    return {{}, "The compare page could not be written: check that the temporary folder " + tempFilesDir() +
-                    " can be written to."};
+    return {{},
+            "The compare page could not be written: check that the temporary folder " + tempFilesDir() +
+                " can be written to."};
   }
   return {comparePagePath(), {}};
 }
@@ -139,9 +144,13 @@ PageToShow ComparePage::showCompareFiles() {
   return setupCompareFiles(fs::path(si_.oPLVInfo->sForegroundPath).parent_path().string());
 }
 
-bool ComparePage::followsLink(const std::string& url) { return lastComponentOfLink(url) == "CompareFiles.htm"; }
+bool ComparePage::followsLink(const std::string& url) {
+  return lastComponentOfLink(url) == "CompareFiles.htm";
+}
 
-bool ComparePage::isFolderChange(const std::string& url) { return lastComponentOfLink(url) == "QQChangeFolder"; }
+bool ComparePage::isFolderChange(const std::string& url) {
+  return lastComponentOfLink(url) == "QQChangeFolder";
+}
 
 LinkOutcome ComparePage::openLink(const std::string& url, FileActionPanels& panels) {
   const auto index = listIndexOfLink(lastComponentOfLink(url), myFileNames_.size());

@@ -25,7 +25,8 @@ constexpr const char* kHead =
     "}</script></head>"
     "<body onload=\"gotoRow();\">";
 constexpr const char* kBarStart =
-    "<table width='90%' height='30'><tr><td bgcolor='#999999'><font color='white' size='7'><b>Select Page:</b>";
+    "<table width='90%' height='30'><tr><td bgcolor='#999999'><font color='white' size='7'><b>Select "
+    "Page:</b>";
 constexpr const char* kBarEnd = "</font></td></tr></table>";
 constexpr const char* kTableStart =
     "<div id=\"container\" style=\"position:relative;top:0px;overflow:auto;\"> <table border=3>";
@@ -67,7 +68,8 @@ std::vector<std::string> reviewPageTexts(const std::vector<std::string>& results
     const int onPage = static_cast<int>(j % kResultsPerReviewPage);
     if (onPage == 0) {
       const int page = static_cast<int>(texts.size()) + 1;
-      texts.push_back(kHead + (pages > 1 ? pageBar(encodedFolder, pages, page) : std::string()) + kTableStart);
+      texts.push_back(kHead + (pages > 1 ? pageBar(encodedFolder, pages, page) : std::string()) +
+                      kTableStart);
     }
     std::string& text = texts.back();
     const bool odd = onPage % 2 == 1;
@@ -93,8 +95,9 @@ PageToShow ReviewPages::setupReviewBatchOutput(const std::string& folder) {
       qWarning("Open of testout for writing failed\n");
       // Select links of earlier pages would point into another listing: none is shown.
       myFileNames_.clear();
-      return {{}, "The review pages could not be written: check that the batch output folder " + folder +
-                      " can be written to."};
+      return {{},
+              "The review pages could not be written: check that the batch output folder " + folder +
+                  " can be written to."};
     }
   }
   return {reviewPagePath(folder, 1), {}};

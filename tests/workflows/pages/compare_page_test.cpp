@@ -33,17 +33,20 @@ std::string cell(const std::string& encodedPath, const std::string& name, int i)
 
 TEST(ComparePageTextTest, HeadTitleAndCellsAreThePagesPieces) {
   const std::string page = comparePageText({"/p/a.jpg", "/p/b&c <d>.png"}, 1229, 0);
-  EXPECT_TRUE(page.starts_with("<!DOCTYPE HTML>\n<!DOCTYPE HTML>\n<html>\n<head>\n"
-                               "<meta http-equiv='X-UA-Compatible' content='IE=Edge'> \n"));
+  EXPECT_TRUE(
+      page.starts_with("<!DOCTYPE HTML>\n<!DOCTYPE HTML>\n<html>\n<head>\n"
+                       "<meta http-equiv='X-UA-Compatible' content='IE=Edge'> \n"));
   for (const char* slot : {"#div1", "#div2", "#div3", "#div4", "#div5"})
-    EXPECT_NE(page.find(std::string(slot) + " {width:570px;height:800px;padding:10px;border:1px solid #aaaaaa;}"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find(std::string(slot) + " {width:570px;height:800px;padding:10px;border:1px solid #aaaaaa;}"),
+        std::string::npos)
         << slot;
   EXPECT_NE(page.find("<table width='100%' height='40'><tr>\n<td bgcolor='#009900'><font color='white'>"
                       "Foreground File Pick and Compare&nbsp;&nbsp;&nbsp;</font>"),
             std::string::npos);
   EXPECT_NE(page.find("id='ButtonDirectory' onclick='newFolder()'>Change Image Folder<"), std::string::npos);
-  EXPECT_NE(page.find("<div id='ImageDiv' style='height:450px;width:1229px;font-size:14px;"), std::string::npos);
+  EXPECT_NE(page.find("<div id='ImageDiv' style='height:450px;width:1229px;font-size:14px;"),
+            std::string::npos);
   EXPECT_NE(page.find("<table border=0>\n<tr>\n" + cell("/p/a.jpg", "a.jpg", 0) +
                       cell("/p/b%26c%20%3Cd%3E.png", "b&amp;c &lt;d&gt;.png", 1) + "</tr>\n"),
             std::string::npos);
@@ -85,7 +88,8 @@ class ComparePageTest : public test::TempHomeTest {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::green);
     for (int i = 0; i < n; ++i)
-      ASSERT_TRUE(testimages::writeImageFile(image, QString::fromStdString((where / ("s" + std::to_string(i) + ".jpg")).string())));
+      ASSERT_TRUE(testimages::writeImageFile(
+          image, QString::fromStdString((where / ("s" + std::to_string(i) + ".jpg")).string())));
   }
   std::string link(const std::string& last) const { return "file://" + tempFilesDir() + "/" + last; }
 

@@ -27,7 +27,8 @@ const std::string kHead =
     "offset=-document.getElementById('rowlast').offsetTop*-1;window.scrollTo(0,offset)}</script></head><body "
     "onload=\"gotoRow();\">";
 const std::string kBarOpening =
-    "<table width='90%' height='30'><tr><td bgcolor='#999999'><font color='white' size='7'><b>Select Page:</b>";
+    "<table width='90%' height='30'><tr><td bgcolor='#999999'><font color='white' size='7'><b>Select "
+    "Page:</b>";
 const std::string kTableStart =
     "<div id=\"container\" style=\"position:relative;top:0px;overflow:auto;\"> <table border=3>";
 const std::string kSelect = "<input type=\"button\" value=\"Select\" /></a></td>";
@@ -48,23 +49,23 @@ TEST(ReviewPageTextTest, OnePageIsTheConcatenationOfItsPieces) {
   const auto pages = reviewPageTexts({"/o/a.jpg", "/o/b b.jpg"}, "/o", 273);
   ASSERT_EQ(pages.size(), 1u);
   const std::string prefix = " src=\"file:\\\\\\";
-  EXPECT_EQ(pages[0], kHead + kTableStart +                                                         //
-                          "<tr><td><img width=273" + prefix + "/o/a.jpg\"/><br/><a href=\"0\">" + kSelect +  //
-                          "<td><img width=273" + prefix + "/o/Thumbs/TQTQa.jpg\"/><br/><a href=\"0\">" + kSelect +
-                          "</td>" + "<td><img width=273" + prefix + "/o/b%20b.jpg\"/><br/><a href=\"1\">" +
-                          kSelect + "</td>" + "<td><img width=273" + prefix +
-                          "/o/Thumbs/TQTQb%20b.jpg\"/><br/><a href=\"1\">" + kSelect + "</td>" +
-                          "</tr></table>" + kBarOpening + "</body></html>");
+  EXPECT_EQ(pages[0],
+            kHead + kTableStart +                                                                  //
+                "<tr><td><img width=273" + prefix + "/o/a.jpg\"/><br/><a href=\"0\">" + kSelect +  //
+                "<td><img width=273" + prefix + "/o/Thumbs/TQTQa.jpg\"/><br/><a href=\"0\">" + kSelect +
+                "</td>" + "<td><img width=273" + prefix + "/o/b%20b.jpg\"/><br/><a href=\"1\">" + kSelect +
+                "</td>" + "<td><img width=273" + prefix + "/o/Thumbs/TQTQb%20b.jpg\"/><br/><a href=\"1\">" +
+                kSelect + "</td>" + "</tr></table>" + kBarOpening + "</body></html>");
 }
 
 TEST(ReviewPageTextTest, ThirtyOneResultsMakeTwoPagesWithABarOnEach) {
   const auto pages = reviewPageTexts(results("/out", 31), "/out", 100);
   ASSERT_EQ(pages.size(), 2u);
   const std::string link = "&nbsp;<a href='/out/FilesInFolder";
-  const std::string bar1 = kBarOpening + link + "1.htm'>[1]</a>&nbsp;" + link + "2.htm'>2</a>&nbsp;" +
-                           "</font></td></tr></table>";
-  const std::string bar2 = kBarOpening + link + "1.htm'>1</a>&nbsp;" + link + "2.htm'>[2]</a>&nbsp;" +
-                           "</font></td></tr></table>";
+  const std::string bar1 =
+      kBarOpening + link + "1.htm'>[1]</a>&nbsp;" + link + "2.htm'>2</a>&nbsp;" + "</font></td></tr></table>";
+  const std::string bar2 =
+      kBarOpening + link + "1.htm'>1</a>&nbsp;" + link + "2.htm'>[2]</a>&nbsp;" + "</font></td></tr></table>";
   EXPECT_EQ(pages[0].substr(0, (kHead + bar1 + kTableStart).size()), kHead + bar1 + kTableStart);
   EXPECT_TRUE(pages[0].ends_with("</tr></table>" + bar1 + "</body></html>"));
   EXPECT_EQ(pages[1].substr(0, (kHead + bar2 + kTableStart).size()), kHead + bar2 + kTableStart);
@@ -147,7 +148,8 @@ class ReviewPagesTest : public test::TempHomeTest {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
     for (int i = 0; i < n; ++i)
-      ASSERT_TRUE(testimages::writeImageFile(image, QString::fromStdString((out / ("r" + std::to_string(100 + i) + ".png")).string())));
+      ASSERT_TRUE(testimages::writeImageFile(
+          image, QString::fromStdString((out / ("r" + std::to_string(100 + i) + ".png")).string())));
   }
 
   std::unique_ptr<SystemInfo> si;
