@@ -6,6 +6,7 @@
 #include "model/Folders.h"
 #include "platform/Paths.h"
 #include "workflows/ForegroundOpening.h"
+#include "workflows/MarkupEscape.h"
 
 namespace plovik {
 
@@ -73,7 +74,7 @@ std::string photoCell(const std::string& path, std::size_t index) {
   // The start ends with three backslashes; the path is encoded, so no quote in it ends the attribute.
   return "<td><img height='400' draggable='true' ondragstart='drag(event)'  src='file:\\\\\\" +
          encodePathForPage(path) + "' id=\"drag" + i + "\" ondblclick='imgDoubleClick(" + i +
-         ");' /><br/>\n" + escapeHtml(fs::path(path).filename().string()) + "</td>\n";
+         ");' /><br/>\n" + escapeMarkup(fs::path(path).filename().string()) + "</td>\n";
 }
 
 std::string slotCell(int slot, const std::string& content) {

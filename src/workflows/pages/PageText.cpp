@@ -31,33 +31,6 @@ std::string encodePathForPage(std::string_view path) {
   return out;
 }
 
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::optional<std::size_t> listIndexOfLink(std::string_view lastComponent, std::size_t listSize) {
   if (lastComponent.empty()) return std::nullopt;
   std::size_t index = 0;

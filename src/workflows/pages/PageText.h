@@ -22,8 +22,6 @@ enum class LinkOutcome { Ignored, Kept, Done };
 // Every byte of path except the unreserved ones (letters, digits, "-", ".", "_", "~") and "/" as
 // "%XX": no quote, "#", "%", "<", "&" or blank can end an attribute or change what the link names.
 std::string encodePathForPage(std::string_view path);
-// "&", "<", ">", the quotes as character references: the text shows literally.
-std::string escapeHtml(std::string_view text);
 // A page link names list entry n when its last component is n written in plain digits and n lies
 // inside the list; nothing otherwise.
 std::optional<std::size_t> listIndexOfLink(std::string_view lastComponent, std::size_t listSize);

@@ -12,6 +12,7 @@
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "workflows/FileActionFakes.h"
+#include "workflows/MarkupEscape.h"
 #include "workflows/pages/PageText.h"
 #include "workflows/pages/ReviewPages.h"
 
@@ -132,7 +133,7 @@ TEST(PageLinkTest, OnlyPlainDigitsInsideTheListNameAnEntry) {
 }
 
 TEST(PageTextTest, EscapesMarkupInShownNames) {
-  EXPECT_EQ(escapeHtml("a<b>&'\"é"), "a&lt;b&gt;&amp;&#39;&quot;é");
+  EXPECT_EQ(escapeMarkup("a<b>&'\"é"), "a&lt;b&gt;&amp;&apos;&quot;é");
 }
 
 class ReviewPagesTest : public test::TempHomeTest {
