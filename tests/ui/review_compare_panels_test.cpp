@@ -64,9 +64,21 @@ bool loads(LocalPage& page, Start start) {
   return loaded.wait(kWait) || loaded.count() > 0;
 }
 
+// Waits until the page shows a document for which condition holds, loaded to its end. A link's load
+// follows the refused click at once, and the engine may report the two as one failed load.
+bool shows(QWebEnginePage& page, const QString& condition) {
+  return QTest::qWaitFor(
+      [&] { return evaluate(page, "document.readyState=='complete'&&(" + condition + ")").toBool(); }, kWait);
+}
+
 // Clicks (or double-clicks) the element the selector finds, scrolled into view first, with the mouse on
 // the view's focus proxy as a user would.
 void click(QWebEngineView& view, const QString& selector, bool twice = false) {
+  // The engine takes input once the page has been drawn: wait for the second frame after now.
+  evaluate(*view.page(),
+           "window.drawn=false;requestAnimationFrame(function(){requestAnimationFrame("
+           "function(){window.drawn=true;});});");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(*view.page(), "window.drawn").toBool(); }, kWait));
   const QVariantMap point =
       evaluate(*view.page(),
                QString("(function(){var e=document.querySelector(\"%1\");e.scrollIntoView();"
@@ -219,8 +231,8 @@ TEST_F(PanelsTest, ComparePageStripPicksFolderChangeAndDrops) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.folderStarts.size() == 1; }, kWait));
   EXPECT_EQ(evaluate(compare.page(), "iCount").toInt(), 1200);
   dialogs.answers.push_back(other.string());
-  ASSERT_TRUE(loads(compare.page(), [&] { click(compareView(), "#ButtonDirectory"); }));
-  EXPECT_EQ(evaluate(compare.page(), "iCount").toInt(), 4);
+  click(compareView(), "#ButtonDirectory");
+  ASSERT_TRUE(shows(compare.page(), "typeof iCount!='undefined'&&iCount==4"));
   EXPECT_EQ(si->oPLVInfo->sForegroundPath, (shots / "s0000.png").string());
 
   // A double click on a photo makes it the foreground.
@@ -246,7 +258,8 @@ TEST_F(PanelsTest, PageBarLinksOfAnAwkwardFolderAreFollowed) {
   ASSERT_TRUE(loads(review.page(), [&] { review.showReviewBatchOutput(); }));
   QWebEngineView& view =
       *review.MyReviewBatchOutputPanel()->findChild<QWebEngineView*>("myReviewBatchOutputWebView");
-  ASSERT_TRUE(loads(review.page(), [&] { click(view, "a[href$='FilesInFolder2.htm']"); }));
+  click(view, "a[href$='FilesInFolder2.htm']");
+  ASSERT_TRUE(shows(review.page(), "location.pathname.endsWith('/FilesInFolder2.htm')"));
   EXPECT_EQ(review.page().url().toLocalFile(), qpath(folder / "FilesInFolder2.htm"));
   EXPECT_EQ(evaluate(review.page(), "document.querySelectorAll('a[href=\"30\"]').length").toInt(), 2);
   EXPECT_EQ(evaluate(review.page(), "document.images[0].naturalWidth").toInt(), 24);
