@@ -45,6 +45,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   proFeatures_ = std::make_unique<ProFeaturesController>(*controlWindow_, idleSteps_);
   proFeaturesController = proFeatures_.get();
   proFeatures_->setSystemInfo(si);
+  // Then to the compare and review panels.
   compareFiles_ = std::make_unique<CompareFiles>();
   compareFilesContoler = compareFiles_.get();
   compareFiles_->setSystemInfo(si);
