@@ -87,4 +87,14 @@ void addFileActionMenus(QMenuBar& bar, FileActions& actions) {
   }
 }
 
+void addPageMenu(QMenuBar& bar, ReviewBatchOutput& review, CompareFiles& compare) {
+  QMenu* menu = bar.addMenu(QMenu::tr("&Pages"));
+  QAction* showReview = menu->addAction(QMenu::tr("Review Batch Output..."));
+  showReview->setObjectName("showReviewBatchOutput");
+  QObject::connect(showReview, &QAction::triggered, &review, &ReviewBatchOutput::showReviewBatchOutput);
+  QAction* showCompare = menu->addAction(QMenu::tr("Compare Foregrounds..."));
+  showCompare->setObjectName("showCompareFiles");
+  QObject::connect(showCompare, &QAction::triggered, &compare, &CompareFiles::showCompareFiles);
+}
+
 }  // namespace plovik

@@ -5,11 +5,16 @@
 // from every window of the application, as one menu bar's would.
 #include <QMenuBar>
 
+#include "ui/CompareFiles.h"
+#include "ui/ReviewBatchOutput.h"
 #include "workflows/FileActions.h"
 
 namespace plovik {
 
 // Adds the menus to bar; actions must outlive it.
 void addFileActionMenus(QMenuBar& bar, FileActions& actions);
+// The Pages menu: "showReviewBatchOutput" and "showCompareFiles" open the review and compare panels,
+// which must outlive bar.
+void addPageMenu(QMenuBar& bar, ReviewBatchOutput& review, CompareFiles& compare);
 
 }  // namespace plovik

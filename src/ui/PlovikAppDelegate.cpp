@@ -46,6 +46,13 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   proFeatures_ = std::make_unique<ProFeaturesController>(*controlWindow_, idleSteps_);
   proFeaturesController = proFeatures_.get();
   proFeatures_->setSystemInfo(si);
+  // Then to the compare and review panels.
+  compareFiles_ = std::make_unique<CompareFiles>();
+  compareFilesContoler = compareFiles_.get();
+  compareFiles_->setSystemInfo(si);
+  reviewBatchOutput_ = std::make_unique<ReviewBatchOutput>();
+  reviewBatchOutputControler = reviewBatchOutput_.get();
+  reviewBatchOutput_->setSystemInfo(si);
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   passHooks_->setProFeatures(proFeatures_.get());
   scalePanel_.controller = controlWindow_.get();
@@ -71,6 +78,13 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   proFeatures_->pickEffectImage = [this](EffectImage image) { fileActions_->loadEffectImage(image); };
   QMenuBar& menus = *mainWindow_->menuBar();
   addFileActionMenus(menus, *fileActions_);
+  // The review and compare panels: a Select or a pick refreshes the windows, a saved result reloads the
+  // review, and the compare page's folder change uses the application's folder panel.
+  filePanels_->setReviewBatchOutput(reviewBatchOutput_.get());
+  reviewBatchOutput_->setFileActionPanels(filePanels_.get());
+  compareFiles_->setFileActionPanels(filePanels_.get());
+  compareFiles_->setFileDialogs(dialogs_.get());
+  addPageMenu(menus, *reviewBatchOutput_, *compareFiles_);
   addPrintActions(
       menus, [this] { runPageLayout(); }, [this] { printImage(); });
   Ui::ControlPickerWindow& controls = controlWindow_->ui();

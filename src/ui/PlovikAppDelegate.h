@@ -11,12 +11,14 @@
 #include "engine/Worker.h"
 #include "model/SystemInfo.h"
 #include "ui/AdjustmentControler.h"
+#include "ui/CompareFiles.h"
 #include "ui/ControlWindowPassHooks.h"
 #include "ui/ControlWindowPeers.h"
 #include "ui/MainViewController.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PlacementPanels.h"
 #include "ui/ProFeaturesController.h"
+#include "ui/ReviewBatchOutput.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowFileActionPanels.h"
 #include "workflows/FileActions.h"
@@ -47,6 +49,9 @@ class PlovikAppDelegate {
   AdjustmentControler* pMyAdjustmetnControler = nullptr;
   ProFeaturesController* proFeaturesController = nullptr;
   MainViewController* mainViewController = nullptr;
+  // The compare and review panels' controllers.
+  CompareFiles* compareFilesContoler = nullptr;
+  ReviewBatchOutput* reviewBatchOutputControler = nullptr;
 
  private:
   // Placing with the mouse refreshes the control window's scale panel and the label miniature.
@@ -82,6 +87,9 @@ class PlovikAppDelegate {
   std::unique_ptr<WindowFileActionPanels> filePanels_;
   std::unique_ptr<FileActions> fileActions_;
   ScalePanel scalePanel_;
+  // The compare and review panels refer to the file panels and dialogs above, so they go first.
+  std::unique_ptr<CompareFiles> compareFiles_;
+  std::unique_ptr<ReviewBatchOutput> reviewBatchOutput_;
 };
 
 }  // namespace plovik

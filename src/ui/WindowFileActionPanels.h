@@ -1,12 +1,13 @@
 #pragma once
 // The windows' side of the file actions: what a load or save asks of the control window, its
-// production panels and the main window. Panels that do not exist yet (labels, review pages) have
+// production panels, the review panel and the main window. Panels that do not exist yet (labels) have
 // nothing to refresh.
 #include <QPointer>
 
 #include "ui/AdjustmentControler.h"
 #include "ui/MainViewController.h"
 #include "ui/ProFeaturesController.h"
+#include "ui/ReviewBatchOutput.h"
 #include "workflows/FileActionPanels.h"
 
 namespace plovik {
@@ -41,7 +42,11 @@ class WindowFileActionPanels final : public FileActionPanels {
     else
       controls_->clickedBackgroundRadiobutton();
   }
-  void reviewResultSaved() override {}
+  // The review panel whose results a save writes back to (not owned).
+  void setReviewBatchOutput(ReviewBatchOutput* review) { review_ = review; }
+  void reviewResultSaved() override {
+    if (review_) review_->reviewResultSaved();
+  }
   void showHelp() override {
     if (proFeatures_) proFeatures_->showProPLVHelp();
   }
@@ -58,6 +63,7 @@ class WindowFileActionPanels final : public FileActionPanels {
   QPointer<AdjustmentControler> controls_;
   QPointer<MainViewController> mainWindow_;
   QPointer<ProFeaturesController> proFeatures_;
+  QPointer<ReviewBatchOutput> review_;
 };
 
 }  // namespace plovik

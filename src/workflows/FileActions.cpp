@@ -10,6 +10,7 @@
 #include "model/FontObjectList.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
+#include "workflows/ForegroundOpening.h"
 #include "workflows/OverlaySearch.h"
 #include "workflows/SaveTarget.h"
 #include "workflows/SourceFileTypes.h"
@@ -129,27 +130,23 @@ void FileActions::loadDefaultProject(int mode) {
   if (!path.empty()) si_.LoadImageStateFromXML(path, mode);
 }
 
-void FileActions::endHandOver() {
-  if (!si_.bLightroomActive.exchange(false)) return;
-  if (si_.pSaveButton != nullptr) si_.pSaveButton->setSaveTitle("Save");
-}
-
 void FileActions::loadForeground() {
   const auto chosen = chooseFile("Select Foreground File", si_.oPLVInfo->sForegroundPath);
   if (chosen) openForeground(*chosen);
 }
 
 void FileActions::openForeground(const std::string& path) {
-  PLVInfo& settings = *si_.oPLVInfo;
-  if (si_.bBatchReviewActive) si_.setBatchReviewNotActive();
-  endHandOver();
-  settings.sForegroundPath = path;
+  endForegroundWork(si_);
+  si_.oPLVInfo->sForegroundPath = path;
   saveSettings();
-  si_.bHaveGallery = false;
-  si_.bHaveAdjGallery = false;
-  si_.bShowOrgImage = false;
 
-  if (!isProjectPath(path)) {
+  if (isProjectPath(path)) {
+    if (!openProjectInFull(si_, path, panels_)) {
+      showAlert("Could not open the project " + fileName(path),
+                "The file is missing or is not a Plovik project. Nothing was changed.");
+      return;
+    }
+  } else {
     if (panels_.resetOnForeground()) {
       // Free labels, a cast shadow and a background overlay are baked into the background layer: when
       // the reset drops any of them, the background is rebuilt from its source.
@@ -158,21 +155,8 @@ void FileActions::openForeground(const std::string& path) {
       if (bakedIn) si_.pBackgroundBitmapInfo->bOrgFileChange = true;
       panels_.updateAllUI();
     }
-    si_.pForegroundBitmapInfo->setSourceImageFullPath(path);
-    si_.pForegroundBitmapInfo->bOrgFileChange = true;
-  } else {
-    if (!si_.LoadImageStateFromXML(path, kLoadEverything)) {
-      showAlert("Could not open the project " + fileName(path),
-                "The file is missing or is not a Plovik project. Nothing was changed.");
-      return;
-    }
-    // A different output size is adopted, and the buffers reallocated, by the worker before it draws.
-    si_.pForegroundBitmapInfo->bOrgFileChange = true;
-    si_.pBackgroundBitmapInfo->bOrgFileChange = true;
-    panels_.updateAllUI();
+    takeForegroundImage(si_, path, panels_);
   }
-  si_.pCombinedBitmapInfo->bHaveBaseGreen = false;
-  panels_.setGreenGuardStatusVisible(si_.iGreenProtectMode != 0);
   si_.StartUpdate();
 }
 
@@ -216,7 +200,7 @@ void FileActions::saveImage() {
   if (!si_.saveImageToDisk(target.basePath + extensionFor(target.fileType), target.fileType,
                            kExportFullResolution))
     return;
-  endHandOver();
+  endHandOver(si_);
   if (!review) return;
 
   const std::string maskPath = reviewMaskPath(si_.sBatchReviewFileSavePath);

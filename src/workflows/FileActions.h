@@ -55,8 +55,6 @@ class FileActions {
   std::optional<std::string> chooseFile(const std::string& title, const std::string& startLocation);
   std::string panelStart(const std::string& remembered) const;
   bool savePanel(const std::string& proposedName);
-  // Opening any foreground or project ends a hand-over, so the next save cannot overwrite that file.
-  void endHandOver();
   void saveSettings();
   // The reset options' default project, when one is set.
   void loadDefaultProject(int mode);

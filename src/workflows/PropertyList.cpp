@@ -5,35 +5,9 @@
 #include <QtGlobal>
 #include <pugixml.hpp>
 
+#include "workflows/MarkupEscape.h"
+
 namespace plovik {
-
-namespace {
-
-void appendEscaped(std::string& out, const std::string& text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-}  // namespace
 
 std::string stringArrayPropertyList(const std::vector<std::string>& entries) {
   std::string out =
@@ -47,7 +21,7 @@ std::string stringArrayPropertyList(const std::vector<std::string>& entries) {
     out += "<array>\n";
     for (const std::string& entry : entries) {
       out += "\t<string>";
-      appendEscaped(out, entry);
+      out += escapeMarkup(entry);
       out += "</string>\n";
     }
     out += "</array>\n";

@@ -1,0 +1,40 @@
+#include "workflows/ForegroundOpening.h"
+
+namespace plovik {
+
+namespace {
+// A new foreground needs a new backdrop estimate, and its settings may have switched the green guard.
+void foregroundChanged(SystemInfo& si, FileActionPanels& panels) {
+  si.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  panels.setGreenGuardStatusVisible(si.iGreenProtectMode != 0);
+}
+}  // namespace
+
+void endHandOver(SystemInfo& si) {
+  if (si.bLightroomActive.exchange(false) && si.pSaveButton != nullptr) si.pSaveButton->setSaveTitle("Save");
+}
+
+void endForegroundWork(SystemInfo& si) {
+  if (si.bBatchReviewActive) si.setBatchReviewNotActive();
+  endHandOver(si);
+  si.bHaveGallery = false;
+  si.bHaveAdjGallery = false;
+  si.bShowOrgImage = false;
+}
+
+void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPanels& panels) {
+  si.pForegroundBitmapInfo->setSourceImageFullPath(path);
+  si.pForegroundBitmapInfo->bOrgFileChange = true;
+  foregroundChanged(si, panels);
+}
+
+bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels) {
+  if (!si.LoadImageStateFromXML(path, kLoadEverything)) return false;
+  si.pForegroundBitmapInfo->bOrgFileChange = true;
+  si.pBackgroundBitmapInfo->bOrgFileChange = true;
+  panels.updateAllUI();
+  foregroundChanged(si, panels);
+  return true;
+}
+
+}  // namespace plovik
