@@ -3,6 +3,7 @@
 #include "engine/TextHandOff.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
+#include "ui/ProFeaturesController.h"
 
 namespace plovik {
 
@@ -44,6 +45,11 @@ void MainWindowHost::alert(const std::string& title, const std::string& message)
 }
 
 void MainWindowHost::layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) {
+  if (labels_) {
+    labels_->updateAttributsForSelectedFontObject(std::move(label), composition,
+                                                  ProFeaturesController::LabelRequest::Rendering);
+    return;
+  }
   postTextLayout(composition, std::move(label), clock_);
 }
 

@@ -53,6 +53,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   passHooks_ = std::make_unique<ControlWindowPassHooks>(*controlWindow_, si);
   scalePanel_.controller = controlWindow_.get();
   scalePanel_.peers = &peers_;
+  scalePanel_.labels = proFeatures_.get();
   // The placement miniatures; the label page's gets its composition here until its panel's controller
   // exists.
   peers_.scaleView = &controlWindow_->scaleView();
@@ -166,8 +167,11 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
                                 std::pair{controls.buttonLoadBackgroundOverlay, "loadBackgroundOverlay"}}) {
     QObject::connect(button, &QPushButton::clicked, menus.findChild<QAction*>(action), &QAction::trigger);
   }
+  QObject::connect(proFeatures_->labelImageButton(), &QAbstractButton::clicked,
+                   menus.findChild<QAction*>("loadImage"), &QAction::trigger);
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
+  host_->setLabelPanels(proFeatures_.get());
   worker_->attachHost(host_.get());
   mainWindow_->show();
 

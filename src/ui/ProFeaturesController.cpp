@@ -7,6 +7,7 @@
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
+#include "ui_LabelTab.h"
 #include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
 #include "ui_MyEffectsFrame1Panel.h"
@@ -19,6 +20,8 @@
 #include "ui_MyEffectsTextureFramePanel.h"
 #include "ui_MyEffectsTexturePanel.h"
 #include "ui_MyEffectsTextureReflectionPanel.h"
+#include "ui_MyImagePanel.h"
+#include "ui_MyTextPanel.h"
 #include "ui_StarFilterPanel.h"
 
 namespace plovik {
@@ -79,6 +82,7 @@ ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
   myGreenGuardPanel = makePanel(*greenGuard_);
   myGlobalSmoothingPanel = makePanel(*globalSmoothing_);
   myStarFilterPanel = makePanel(*star_);
+  buildLabelPanels();
   using S = SystemInfo;
   shadowSliders_ = {{{ui.sliderShadowRightLeft, &S::iSliderShadowRightLeft},
                      {ui.sliderShadowUpDown, &S::iSliderShadowUpDown},
@@ -143,11 +147,14 @@ void ProFeaturesController::connectActions() {
   click(ui.mainButtonFreeze, &ProFeaturesController::clickedButtonfreezebackground);
   click(ui.mainButtonFreezeClear, &ProFeaturesController::clickedButtonfreezebackgroundclear);
   connectSmoothingActions();
+  connectLabelActions();
 }
 
 void ProFeaturesController::UpdateAllUI() {
-  // The label panels join before these, the texture, frame, silhouette, reflection and lighting
-  // panels after them, in that order, as they are built.
+  // The texture, frame, silhouette, reflection and lighting panels join after these, in that order, as
+  // they are built.
+  updateLabelUI();
+  updateTextUI();
   updateOverlayUI();
   updateEffectsUI();
   updateShadowEffectsUI();

@@ -1,7 +1,7 @@
 #pragma once
 // The windows' side of the file actions: what a load or save asks of the control window, its
-// production panels and the main window. Panels that do not exist yet (labels, review pages) have
-// nothing to refresh.
+// production panels and the main window. Panels that do not exist yet (review pages) have nothing to
+// refresh.
 #include <QPointer>
 
 #include "ui/AdjustmentControler.h"
@@ -31,7 +31,9 @@ class WindowFileActionPanels final : public FileActionPanels {
     if (proFeatures_) proFeatures_->updateOverlayUI();
   }
   void effectImageChosen(EffectImage) override {}
-  void labelImageChosen(FontObject&) override {}
+  void labelImageChosen(FontObject& label) override {
+    if (proFeatures_) proFeatures_->labelImageChosen(label);
+  }
   void refreshLayerPanels(int activeBitmap) override {
     if (!controls_) return;
     if (activeBitmap == 0)
