@@ -7,25 +7,12 @@
 #include <QTextEdit>
 
 #include "ProFeaturesRenderFixture.h"
-#include "engine/WorkerHarness.h"
+#include "LabelHost.h"
 #include "model/FontObjectList.h"
 #include "support/PumpEvents.h"
 
 namespace plovik::test {
 namespace {
-
-// Logs like the recording host and lays text labels out through the label panels.
-class LabelHost final : public RecordingHost {
- public:
-  LabelHost(EventLog& log, ProFeaturesController& labels) : RecordingHost(log), labels_(labels) {}
-  void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override {
-    labels_.updateAttributsForSelectedFontObject(std::move(label), composition,
-                                                 ProFeaturesController::LabelRequest::Rendering);
-  }
-
- private:
-  ProFeaturesController& labels_;
-};
 
 class LabelRenderTest : public ProFeaturesRenderTest {
  protected:
@@ -39,19 +26,11 @@ class LabelRenderTest : public ProFeaturesRenderTest {
   // Runs a worker over the composition until its pass ends, serving its text hand-offs meanwhile, and
   // returns the full-resolution composite.
   QImage render() {
-    EventLog log;
-    LabelHost host(log, *pro);
-    RecordingIdleSteps idle(log);
-    EngineOperations operations;
-    RenderPasses passes(operations);
-    ViewInput view;
     si->StartUpdate();
-    Worker worker(*si, view, passes, std::chrono::milliseconds(1));
-    worker.attachHost(&host);
-    worker.attachIdleSteps(&idle);
-    worker.StartMainThread();
-    EXPECT_TRUE(pumpUntil([&] { return count(workStretch(log.snapshot()), "end:Save") == 1; }));
-    worker.stop();
+    {
+      LabelWorker engine(*si, *pro);
+      EXPECT_TRUE(pumpUntil([&] { return count(workStretch(engine.log.snapshot()), "end:Save") == 1; }));
+    }
     const PixelBuffer& buffer = *si->pCombinedBitmapInfo->pBitmapData;
     QImage image(kWidth, kHeight, QImage::Format_RGBA8888);
     for (int y = 0; y < kHeight; ++y) std::copy_n(buffer.row(y), kWidth * 4, image.scanLine(y));
