@@ -273,6 +273,8 @@ class ProFeaturesController : public QObject {
   // The text dialog's handlers: the typed text into the bound label, edit, then show the label again.
   void editTextAndShow(const std::function<void(FontObject&)>& edit);
   void showLabelInTextView(const FontObject& label);
+  // The colour panel brought forward for the bound text label's colour of these three channels.
+  void showTextColorPanel(const char* title, const std::array<double FontObject::*, 3>& rgb);
   void loadImageOf(std::shared_ptr<FontObject> label);
   void showLabelScales(const FontObject& label);
   void selectRow(int row);

@@ -589,44 +589,32 @@ void ProFeaturesController::fontChanged(const QFont& font) {
   });
 }
 
-void ProFeaturesController::showColorPanelFontFill() {
+void ProFeaturesController::showTextColorPanel(const char* title, const std::array<double FontObject::*, 3>& rgb) {
   if (!textDialogLabel_) return;
   const FontObject& l = *textDialogLabel_;
-  showColorPanel("Select Font Fill Color", colorOf(l.dFontFillRed, l.dFontFillGreen, l.dFontFillBlue), this,
-                 [this](const QColor& c) {
-                   editTextAndShow([&](FontObject& label) {
-                     label.dFontFillRed = c.redF();
-                     label.dFontFillGreen = c.greenF();
-                     label.dFontFillBlue = c.blueF();
-                   });
-                 });
+  showColorPanel(title, colorOf(l.*rgb[0], l.*rgb[1], l.*rgb[2]), this, [this, rgb](const QColor& c) {
+    editTextAndShow([&](FontObject& label) {
+      label.*rgb[0] = c.redF();
+      label.*rgb[1] = c.greenF();
+      label.*rgb[2] = c.blueF();
+    });
+  });
+}
+
+void ProFeaturesController::showColorPanelFontFill() {
+  showTextColorPanel("Select Font Fill Color",
+                     {&FontObject::dFontFillRed, &FontObject::dFontFillGreen, &FontObject::dFontFillBlue});
 }
 
 void ProFeaturesController::showColorPanelFontOutline() {
-  if (!textDialogLabel_) return;
-  const FontObject& l = *textDialogLabel_;
-  showColorPanel("Select Font Outline Color", colorOf(l.dFontOutlineRed, l.dFontOutlineGreen, l.dFontOutlineBlue),
-                 this, [this](const QColor& c) {
-                   editTextAndShow([&](FontObject& label) {
-                     label.dFontOutlineRed = c.redF();
-                     label.dFontOutlineGreen = c.greenF();
-                     label.dFontOutlineBlue = c.blueF();
-                   });
-                 });
+  showTextColorPanel("Select Font Outline Color",
+                     {&FontObject::dFontOutlineRed, &FontObject::dFontOutlineGreen, &FontObject::dFontOutlineBlue});
 }
 
 void ProFeaturesController::showColorPanelShadow() {
-  if (!textDialogLabel_) return;
-  const FontObject& l = *textDialogLabel_;
-  showColorPanel("Select Font Shadow Color",
-                 colorOf(l.dFontDropshadowGlowRed, l.dFontDropshadowGlowGreen, l.dFontDropshadowGlowBlue), this,
-                 [this](const QColor& c) {
-                   editTextAndShow([&](FontObject& label) {
-                     label.dFontDropshadowGlowRed = c.redF();
-                     label.dFontDropshadowGlowGreen = c.greenF();
-                     label.dFontDropshadowGlowBlue = c.blueF();
-                   });
-                 });
+  showTextColorPanel("Select Font Shadow Color", {&FontObject::dFontDropshadowGlowRed,
+                                                  &FontObject::dFontDropshadowGlowGreen,
+                                                  &FontObject::dFontDropshadowGlowBlue});
 }
 
 void ProFeaturesController::shadowSliders() {

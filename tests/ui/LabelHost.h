@@ -1,5 +1,5 @@
 #pragma once
-// A worker host that logs like the recording host and has text labels laid out by the label panels.
+// A worker whose text labels the label panels lay out.
 #include <memory>
 
 #include "engine/WorkerHarness.h"
@@ -7,36 +7,14 @@
 
 namespace plovik::test {
 
-class LabelHost final : public RecordingHost {
- public:
-  LabelHost(EventLog& log, ProFeaturesController& labels) : RecordingHost(log), labels_(labels) {}
-  void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override {
-    labels_.updateAttributsForSelectedFontObject(std::move(label), composition,
-                                                 ProFeaturesController::LabelRequest::Rendering);
-  }
-
- private:
-  ProFeaturesController& labels_;
-};
-
-// A worker with the engine's own stages over the composition whose text labels the label panels lay
-// out; the main thread must serve its posts while it waits for it. Stopped when this goes.
-struct LabelWorker {
+// A worker with the engine's own stages over the composition (EngineWorker) that hands its text labels
+// to labels as a rendering thread does; the main thread must serve its posts while it waits for it.
+struct LabelWorker : EngineWorker {
   LabelWorker(SystemInfo& composition, ProFeaturesController& labels)
-      : host(log, labels), idle(log), passes(operations), worker(composition, view, passes, std::chrono::milliseconds(1)) {
-    worker.attachHost(&host);
-    worker.attachIdleSteps(&idle);
-    worker.StartMainThread();
-  }
-  ~LabelWorker() { worker.stop(); }
-
-  EventLog log;
-  LabelHost host;
-  RecordingIdleSteps idle;
-  EngineOperations operations;
-  RenderPasses passes;
-  ViewInput view;
-  Worker worker;
+      : EngineWorker(composition, [&labels](SystemInfo& asking, std::shared_ptr<FontObject> label) {
+          labels.updateAttributsForSelectedFontObject(std::move(label), asking,
+                                                      ProFeaturesController::LabelRequest::Rendering);
+        }) {}
 };
 
 }  // namespace plovik::test

@@ -443,7 +443,8 @@ TEST_F(LabelPanelsTest, ARenderingHandOffMidDialogLeavesTheDialogAlone) {
   SystemInfo event;
   event.pForegroundBitmapInfo->sSourceImageFullPath = "/shots/IMG_0042.jpg";
   auto other = std::make_shared<FontObject>();
-  other->sText = "<<filenumber>>";
+  other->sText = "<<filenumber>> <<date>>";
+  pro->setLabelClock([] { return QDateTime(QDate(2026, 3, 4), QTime(15, 5)); });
   other->iJustify = 2;
   event.bWaitForTextupdate = true;
   std::thread renderer([&] {
@@ -451,7 +452,7 @@ TEST_F(LabelPanelsTest, ARenderingHandOffMidDialogLeavesTheDialogAlone) {
   });
   renderer.join();
   EXPECT_TRUE(pumpUntil([&] { return !event.bWaitForTextupdate.load(); }));
-  EXPECT_EQ(event.myTextStorage.load().text, "0042");
+  EXPECT_EQ(event.myTextStorage.load().text, "0042 04/03/2026");
   EXPECT_EQ(textView()->toPlainText(), "<<filename>> typed");
   EXPECT_TRUE(button("buttonCenter")->isChecked());
   EXPECT_FALSE(button("buttonRight")->isChecked());
