@@ -30,6 +30,7 @@
 #include "model/PendingProject.h"
 #include "model/PixelBuffer.h"
 #include "model/ReplayItem.h"
+#include "model/ProFeaturesLink.h"
 #include "model/SaveButton.h"
 #include "model/SettingsLock.h"
 #include "platform/WakeSignal.h"
@@ -129,6 +130,8 @@ class SystemInfo {
   std::unique_ptr<PLVInfo> oPLVInfo;
   // The control window's Save button; nullptr until the window exists.
   SaveButton* pSaveButton = nullptr;
+  // The production controller; nullptr until it has the main composition.
+  std::atomic<ProFeaturesLink*> idProFeaturesController{nullptr};
 
   // --- Output size (saved) ---
   double dOutputImageWidthInInches = 0, dOutputImageHeightInInches = 0;

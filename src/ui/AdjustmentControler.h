@@ -61,9 +61,11 @@ class AdjustmentControler : public QObject, public SaveButton {
   // places the window at the top right of the main screen and shows every page's values. The window
   // becomes the composition's Save button.
   void setSystemInfo(SystemInfo& composition);
+  SystemInfo* systemInfo() const { return pMySystemInfo; }
   // Once, at launch: the editor, production controller and miniatures (not owned; they outlive the
   // window). A second call is refused.
   void setPeers(ControlWindowPeers* peers);
+  ControlWindowPeers* peers() const { return peers_; }
 
   // Refreshers.
   void UpdateAllUI();

@@ -3,7 +3,6 @@
 #include "engine/TextHandOff.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
-#include "ui/ProFeaturesController.h"
 
 namespace plovik {
 
@@ -45,9 +44,9 @@ void MainWindowHost::alert(const std::string& title, const std::string& message)
 }
 
 void MainWindowHost::layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) {
-  if (labels_) {
-    labels_->updateAttributsForSelectedFontObject(std::move(label), composition,
-                                                  ProFeaturesController::LabelRequest::Rendering);
+  // The production controller lays labels out once it is linked to the composition.
+  if (ProFeaturesLink* labels = composition.idProFeaturesController.load()) {
+    labels->updateAttributsForSelectedFontObject(std::move(label), composition);
     return;
   }
   postTextLayout(composition, std::move(label), clock_);

@@ -12,8 +12,6 @@
 
 namespace plovik {
 
-class ProFeaturesController;
-
 class MainWindowHost final : public RenderHost {
  public:
   MainWindowHost(SystemInfo& composition, MainViewController& window);
@@ -33,15 +31,11 @@ class MainWindowHost final : public RenderHost {
   void setControlWindow(ControlWindowPassHooks* hooks) { controlWindow_ = hooks; }
   // The clock the label placeholders read; the system clock when none is set. Set before attaching.
   void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
-  // The label panels, which lay text labels out from then on (not owned; they outlive the worker's
-  // use of this host). Set before attaching.
-  void setLabelPanels(ProFeaturesController* labels) { labels_ = labels; }
 
  private:
   SystemInfo& composition_;
   QPointer<MainViewController> window_;
   ControlWindowPassHooks* controlWindow_ = nullptr;
-  ProFeaturesController* labels_ = nullptr;
   std::function<QDateTime()> clock_;
 };
 

@@ -19,13 +19,7 @@
 #include "ui/ProFeaturesController.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowFileActionPanels.h"
-#include "ui/print/PrintDialogs.h"
-#include "workflows/BatchController.h"
 #include "workflows/FileActions.h"
-#include "workflows/TapeDeckFileSelector.h"
-#include "workflows/event/EventMode.h"
-#include "workflows/print/BatchPrint.h"
-#include "workflows/mail/SendSomeMail.h"
 
 namespace plovik {
 
@@ -33,7 +27,8 @@ class PlovikAppDelegate {
  public:
   // Builds the main composition and starts its worker. workerIdle is the worker's sleep when idle.
   explicit PlovikAppDelegate(std::chrono::milliseconds workerIdle = std::chrono::milliseconds(100));
-  // Stops and joins the worker while the windows it posts to still exist.
+  // Quits the event thread, then stops and joins the worker while the windows it posts to and the
+  // production controller's idle steps still exist.
   ~PlovikAppDelegate();
   PlovikAppDelegate(const PlovikAppDelegate&) = delete;
   PlovikAppDelegate& operator=(const PlovikAppDelegate&) = delete;
@@ -88,28 +83,11 @@ class PlovikAppDelegate {
   // The worker's one idle-steps object; each workflow registers its step with it.
   IdleSteps idleSteps_;
   std::unique_ptr<Worker> worker_;
-  // These outlive the control window, whose batch and delivery pages refer to them.
-  std::unique_ptr<BatchController> batch_;
-  std::unique_ptr<PrinterSink> printSink_;
-  std::unique_ptr<PrintDialogPanel> printPanel_;
-  std::unique_ptr<SendSomeMail> mail_;
-  // Batch printing; its thread is stopped and joined before the page goes.
-  std::unique_ptr<BatchPrinter> batchPrinter_;
-  // The event shot browsers: the folder of new shots (rescanned by the worker while the batch and
-  // event tab shows; the worker is stopped before they go) and the portrait backgrounds.
-  TapeDeckFileSelector foregroundSelector_;
-  TapeDeckFileSelector backgroundSelector_;
-  // Event mode: its own composition (made after the control window, a second full construction),
-  // rendered by the event thread alone with operations of its own; the thread is quit and joined
-  // before the mail sender, the print sink and the pages it reports to go.
-  std::unique_ptr<SystemInfo> eventComposition_;
-  EngineOperations eventOperations_;
-  std::unique_ptr<EventSendAndPrint> eventDelivery_;
-  std::unique_ptr<EventMode> eventMode_;
   // What the control window reaches around it; handed to it once, at launch.
   ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;
-  // Works on the control window's form, so it goes before the window does.
+  // Works on the control window's form, so it goes before the window does. It owns the production
+  // tabs, their threads and the event composition.
   std::unique_ptr<ProFeaturesController> proFeatures_;
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;

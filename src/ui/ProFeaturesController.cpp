@@ -2,8 +2,23 @@
 
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 
+#include "engine/TextHandOff.h"
 #include "ui/AdjustmentControler.h"
+#include "ui/BatchPage.h"
+#include "ui/ControlWindowPeers.h"
+#include "ui/EventPage.h"
+#include "ui/editor/BrushPanel.h"
+#include "ui/mail/DeliveryPage.h"
+#include "ui/print/BatchPrintPage.h"
+#include "ui/print/PrintDialogs.h"
+#include "ui/print/PrintTemplatePanels.h"
+#include "workflows/BatchController.h"
+#include "workflows/CatalogueEdits.h"
+#include "workflows/event/EventMode.h"
+#include "workflows/mail/SendSomeMail.h"
+#include "workflows/print/BatchPrint.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
@@ -48,7 +63,7 @@ std::unique_ptr<QWidget> makePanel(Form& form) {
 
 }  // namespace
 
-ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
+ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow, IdleSteps& idleSteps)
     : controlWindow_(controlWindow),
       ui(controlWindow.ui()),
       bw_(std::make_unique<Ui::MyEffectsBWPanel>()),
@@ -56,7 +71,8 @@ ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
       smooth_(std::make_unique<Ui::MyEffectsSmoothPanel>()),
       greenGuard_(std::make_unique<Ui::myGreenGuardPanel>()),
       globalSmoothing_(std::make_unique<Ui::myGlobalSmoothingPanel>()),
-      star_(std::make_unique<Ui::myStarFilterPanel>()) {
+      star_(std::make_unique<Ui::myStarFilterPanel>()),
+      idleSteps_(idleSteps) {
   const auto at = [this](EffectPanel panel) -> std::unique_ptr<QWidget>& {
     return effectPanels_[static_cast<std::size_t>(panel)];
   };
@@ -96,15 +112,142 @@ ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow)
                      {ui.sliderVRoomRight, &S::iSliderVRoomRight},
                      {ui.sliderVRoomLeft, &S::iSliderVRoomLeft},
                      {ui.sliderVRoomTransparency, &S::iSliderVRoomTransparency}}};
+  awakeFromNib();
 }
 
-ProFeaturesController::~ProFeaturesController() = default;
+ProFeaturesController::~ProFeaturesController() {
+  quitEventMode();
+  // The tabs belong to the control window, which outlives this controller, but they refer to the
+  // batch, the printers, the event mode and the selectors below.
+  delete eventPage_;
+  delete batchPrintPage_;
+  delete deliveryPage_;
+  delete batchPage_;
+}
+
+void ProFeaturesController::awakeFromNib() {
+  // The batch's flags, job table and scanners belong to the batch, made with the composition; the
+  // event scanners to event mode, set when it starts.
+  printSink_ = std::make_unique<PrinterSink>();
+  printPanel_ = std::make_unique<PrintDialogPanel>(controlWindow_.window());
+  // The two shot browsers are members; the event tab gives them their strips. The mail fields start
+  // empty with the delivery tab.
+}
 
 void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
-  const bool first = pMySystemInfo == nullptr;
+  if (pMySystemInfo != nullptr) {
+    qWarning("The production controller has its composition already; it is not replaced");
+    return;
+  }
+  // The launch order: the adjustment panel has the composition before the production panels.
+  if (controlWindow_.systemInfo() != &composition) {
+    qWarning("The production controller takes the composition after the adjustment panel; refused");
+    return;
+  }
+  // A second full construction: the settings are read and the temporary folder emptied again.
+  pEventSystemInfo = std::make_unique<SystemInfo>();
   pMySystemInfo = &composition;
-  if (first) connectActions();
+  composition.idProFeaturesController = this;
+  pEventSystemInfo->idProFeaturesController = this;
+
+  ui.myTextScaleView->setSystemInfo(composition);
+  const PLVInfo& settings = *composition.oPLVInfo;
+  mail_ = std::make_unique<SendSomeMail>(composition, loadDeliveryConfiguration());
+  batchPrinter_ = std::make_unique<BatchPrinter>(composition, *printSink_);
+  batch_ = std::make_unique<BatchController>(composition);
+  batch_->registerIdleStep(idleSteps_);
+
+  foregroundSelector_.updateFolder(settings.sEventModeForegroundFolder);
+  foregroundSelector_.setOutputFolder(settings.sEventModeOutputFolder);
+  foregroundSelector_.updateUI();
+  foregroundSelector_.registerIdleStep(idleSteps_);
+  backgroundSelector_.updateFolder(settings.sEventModeBackgroundVertFolder);
+
+  eventDelivery_ = std::make_unique<EventSendAndPrint>(*mail_, *printSink_);
+  eventMode_ = std::make_unique<EventMode>(composition, *pEventSystemInfo, eventOperations_, *eventDelivery_,
+                                           nullptr);
+  buildProductionTabs();
+  if (ControlWindowPeers* peers = controlWindow_.peers()) peers->proFeatures = this;
+  connectActions();
   UpdateAllUI();
+}
+
+void ProFeaturesController::buildProductionTabs() {
+  SystemInfo& si = *pMySystemInfo;
+  QWidget* tab = ui.pageBatchEvent;
+  // Each tab shows its values as it is made, in this order: the template lists (with their views),
+  // the batch print, the batch, the event tab.
+  deliveryPage_ = new DeliveryPage(si, *mail_, *printSink_, printPanel_.get(), tab);
+  batchPrintPage_ = new BatchPrintPage(*batchPrinter_, tab);
+  batchPage_ = new BatchPage(*batch_, tab);
+  // A settings file of the batch with another output size refits both miniatures.
+  connect(batchPage_, &BatchPage::imageSizeChange, this, [this] {
+    if (ControlWindowPeers* peers = controlWindow_.peers()) peers->imageSizeChange();
+  });
+
+  EventPage::Hooks hooks;
+  hooks.updateAllUI = [this] {
+    controlWindow_.UpdateAllUI();
+    UpdateAllUI();
+  };
+  hooks.applyOutputSize = [this](int index) {
+    ui.comboBoxImageSizes->setCurrentIndex(index);
+    controlWindow_.comboBoxImageSizeChange();
+  };
+  hooks.enterEventMode = [this](bool event) {
+    ControlWindowPeers* peers = controlWindow_.peers();
+    if (peers == nullptr || !peers->mainView) return;
+    if (event) {
+      peers->mainView->EnterEventMode();
+    } else {
+      peers->mainView->ExitEditorMode();
+    }
+  };
+  hooks.mailSetup = [this] { return mail_->currentSetup(); };
+  hooks.showEventPrinterTemplate = [this] {
+    if (deliveryPage_) deliveryPage_->templatePanels().showEventPrinterTemplate();
+  };
+  eventPage_ = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_, mail_->configuration(),
+                             std::move(hooks), tab);
+  eventMode_->setStatus(eventPage_);
+
+  auto* layout = new QVBoxLayout(tab);
+  for (QWidget* page : std::initializer_list<QWidget*>{batchPage_, deliveryPage_, batchPrintPage_, eventPage_})
+    layout->addWidget(page);
+}
+
+void ProFeaturesController::setBrushPanel(BrushPanel* panel) { brushPanel_ = panel; }
+
+void ProFeaturesController::updateEditorUI() {
+  if (brushPanel_) brushPanel_->UpdateEditorUI();
+}
+
+void ProFeaturesController::batchButtonClicked() {
+  if (batchPage_) batchPage_->updateBatchUI();
+  if (batchPrintPage_) batchPrintPage_->ShowBatchPrintStatus();
+  if (eventPage_) eventPage_->batchButtonClicked();
+}
+
+void ProFeaturesController::refillTemplateLists() {
+  if (!deliveryPage_) return;
+  PrintTemplatePanels& lists = deliveryPage_->templatePanels();
+  lists.updatePrinterTemplateCombobox();
+  lists.updateBatchPrinterTemplateCombobox();
+  lists.updateEventPrinterTemplateCombobox();
+}
+
+void ProFeaturesController::cataloguesChanged() {
+  if (pMySystemInfo && pEventSystemInfo) copyCatalogues(*pMySystemInfo, *pEventSystemInfo);
+}
+
+void ProFeaturesController::quitEventMode() {
+  if (eventMode_) eventMode_->quit();
+  foregroundSelector_.closeIdleStep();
+}
+
+void ProFeaturesController::updateAttributsForSelectedFontObject(std::shared_ptr<FontObject> label,
+                                                                 SystemInfo& composition) {
+  updateAttributsForSelectedFontObject(std::move(label), composition, LabelRequest::Rendering);
 }
 
 void ProFeaturesController::connectActions() {
@@ -151,19 +294,41 @@ void ProFeaturesController::connectActions() {
 }
 
 void ProFeaturesController::UpdateAllUI() {
-  // The texture, frame, silhouette, reflection and lighting panels join after these, in that order, as
-  // they are built.
+  // The green-guard, global-smoothing and star panels are filled when they open; selective colour and
+  // colour overlay when they open and when the active layer changes.
   updateLabelUI();
   updateTextUI();
   updateOverlayUI();
   updateEffectsUI();
   updateShadowEffectsUI();
   updateSmoothEffectsUI();
+  updateTextureEffectsUI();
+  updateTextureEffectsFrameUI();
+  updateTextureEffectsFrameUIOverlay();
+  updateFrameEffectsUIOverlay();
+  updateFrameEffectsUI();
+  updateSilhouetteEffectsUI();
+  updateReflectionEffectsUI();
+  updateTextureEffectsReflectionUI();
+  updateLightingEffectsUI();
 }
 
 void ProFeaturesController::redrawBackground() {
   pMySystemInfo->pBackgroundBitmapInfo->bScaleChange = true;
   pMySystemInfo->StartUpdate();
 }
+
+// Refreshers of panels built elsewhere.
+void ProFeaturesController::updateTextureEffectsUI() {}
+void ProFeaturesController::updateTextureEffectsFrameUI() {}
+void ProFeaturesController::updateTextureEffectsFrameUIOverlay() {}
+void ProFeaturesController::updateFrameEffectsUIOverlay() {}
+void ProFeaturesController::updateFrameEffectsUI() {}
+void ProFeaturesController::updateSilhouetteEffectsUI() {}
+void ProFeaturesController::updateReflectionEffectsUI() {}
+void ProFeaturesController::updateTextureEffectsReflectionUI() {}
+void ProFeaturesController::updateLightingEffectsUI() {}
+void ProFeaturesController::setAllSelectiveColorText() {}
+void ProFeaturesController::updateUIForColorOverlayPanel() {}
 
 }  // namespace plovik

@@ -1,21 +1,26 @@
 #pragma once
 // The production and effect panels of the control window: overlays, output looks, blurs, cartoon and
-// sketch looks and the cast shadow, with the floating effect panels they open. One for the run, built
-// on the control window's form. Handlers write the main composition, raise the background's redraw
-// where the background must be drawn again, and request a pass; refreshers show the stored values with
-// the controls' signals blocked.
+// sketch looks and the cast shadow, with the floating effect panels they open, the brush panel, and the
+// batch, batch-print, delivery and event tabs with the event composition. One for the run, built on the
+// control window's form. Handlers write the main composition, raise the background's redraw where the
+// background must be drawn again, and request a pass; refreshers show the stored values with the
+// controls' signals blocked.
 //
-// Everything here runs on the main thread.
+// Everything here runs on the main thread, except updateAttributsForSelectedFontObject.
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/EngineOperations.h"
+#include "model/ProFeaturesLink.h"
 #include "model/SystemInfo.h"
 #include "ui/PanelControls.h"
+#include "workflows/TapeDeckFileSelector.h"
 
 class QAbstractButton;
 class QFont;
@@ -38,6 +43,19 @@ class myStarFilterPanel;
 namespace plovik {
 
 class AdjustmentControler;
+class BatchController;
+class BatchPage;
+class BatchPrinter;
+class BatchPrintPage;
+class BrushPanel;
+class DeliveryPage;
+class EventMode;
+class EventPage;
+class EventSendAndPrint;
+class IdleSteps;
+class PrintDialogPanel;
+class PrinterSink;
+class SendSomeMail;
 
 // Opens a floating panel (made key and brought to the front) or orders it out. Neither refreshes it.
 void setEffectPanelOpen(QWidget& panel, bool open);
@@ -59,15 +77,19 @@ enum class EffectPanel {
 };
 inline constexpr std::size_t kEffectPanelCount = 12;
 
-class ProFeaturesController : public QObject {
+class ProFeaturesController : public QObject, public ProFeaturesLink {
   Q_OBJECT
  public:
   // Works on controlWindow's form, which outlives this controller; the floating panels are its own.
-  explicit ProFeaturesController(AdjustmentControler& controlWindow);
+  // The batch step and the shot browser's rescan join idleSteps (not owned), the worker's, which is
+  // stopped before this controller goes.
+  ProFeaturesController(AdjustmentControler& controlWindow, IdleSteps& idleSteps);
+  // Quits the event thread, then takes down the production tabs before what they refer to.
   ~ProFeaturesController() override;
 
-  // Once, at launch: takes the main composition (not owned), connects the controls and shows every
-  // panel's values.
+  // Once, at launch, after the control window got the composition (not owned): creates the event
+  // composition, links both compositions here, builds the production tabs, points the control window's
+  // peers here and shows every panel's values.
   void setSystemInfo(SystemInfo& composition);
 
   QWidget* effectPanel(EffectPanel panel) const { return effectPanels_[static_cast<std::size_t>(panel)].get(); }
@@ -77,7 +99,7 @@ class ProFeaturesController : public QObject {
   QWidget* globalSmoothingPanel() const { return myGlobalSmoothingPanel.get(); }
   QWidget* starFilterPanel() const { return myStarFilterPanel.get(); }
 
-  // Refreshers.
+  // Refreshers. UpdateAllUI runs every panel's and requests one pass.
   void UpdateAllUI();
   void updateOverlayUI();
   // The looks, blurs and cartoon panels.
@@ -174,7 +196,46 @@ class ProFeaturesController : public QObject {
   void openEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, true); }
   void closeEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, false); }
 
+ // Production.
+  // The event composition; nullptr before setSystemInfo.
+  SystemInfo* eventSystemInfo() const { return pEventSystemInfo.get(); }
+  BatchController* batchController() const { return batch_.get(); }
+  EventMode* eventMode() const { return eventMode_.get(); }
+  TapeDeckFileSelector& foregroundSelector() { return foregroundSelector_; }
+  TapeDeckFileSelector& backgroundSelector() { return backgroundSelector_; }
+  PrinterSink& printSink() const { return *printSink_; }
+  PrintDialogPanel* printPanel() const { return printPanel_.get(); }
+  // The brush panel of the editor, made with the main image view; not owned.
+  void setBrushPanel(BrushPanel* panel);
+  void updateEditorUI();
+  // The batch and event tab opens: its counts are taken afresh, files may have arrived since.
+  void batchButtonClicked();
+  void refillTemplateLists();
+  // The main composition's size or template table changed: the event composition takes a copy.
+  void cataloguesChanged();
+  // Main thread, before the worker stops: the event thread is quit and joined and the shot browser
+  // leaves the worker's idle cycle.
+  void quitEventMode();
+  // ProFeaturesLink.
+  void updateAttributsForSelectedFontObject(std::shared_ptr<FontObject> label,
+                                            SystemInfo& composition) override;
+
+  // Refreshers of panels built elsewhere.
+  void updateTextureEffectsUI();
+  void updateTextureEffectsFrameUI();
+  void updateTextureEffectsFrameUIOverlay();
+  void updateFrameEffectsUIOverlay();
+  void updateFrameEffectsUI();
+  void updateSilhouetteEffectsUI();
+  void updateReflectionEffectsUI();
+  void updateTextureEffectsReflectionUI();
+  void updateLightingEffectsUI();
+  void setAllSelectiveColorText();
+  void updateUIForColorOverlayPanel();
+
  private:
+  void awakeFromNib();
+  void buildProductionTabs();
   void connectActions();
   void connectSmoothingActions();
   void openEffectPanel(EffectPanel panel, bool open) {
@@ -201,15 +262,36 @@ class ProFeaturesController : public QObject {
   std::array<SliderField<SystemInfo>, 12> shadowSliders_;
   SystemInfo* pMySystemInfo = nullptr;
 
+  // Production. Declared in the order they are made; the tabs (children of the control window's batch
+  // tab) are deleted first, by the destructor.
+  IdleSteps& idleSteps_;
+  std::unique_ptr<PrinterSink> printSink_;
+  std::unique_ptr<PrintDialogPanel> printPanel_;
+  TapeDeckFileSelector foregroundSelector_;
+  TapeDeckFileSelector backgroundSelector_;
+  // The event composition lives until the event thread is joined (eventMode_ goes first).
+  std::unique_ptr<SystemInfo> pEventSystemInfo;
+  EngineOperations eventOperations_;
+  std::unique_ptr<SendSomeMail> mail_;
+  std::unique_ptr<BatchController> batch_;
+  std::unique_ptr<BatchPrinter> batchPrinter_;
+  std::unique_ptr<EventSendAndPrint> eventDelivery_;
+  std::unique_ptr<EventMode> eventMode_;
+  QPointer<BatchPage> batchPage_;
+  QPointer<DeliveryPage> deliveryPage_;
+  QPointer<BatchPrintPage> batchPrintPage_;
+  QPointer<EventPage> eventPage_;
+  QPointer<BrushPanel> brushPanel_;
+
   // Labels.
  public:
   // Who asks for a label's layout: a panel handler (the dialog shows the label) or a rendering thread
   // (the text is laid out for its composition, and the dialog is left alone).
   enum class LabelRequest { Panel, Rendering };
-  // Lays label out for composition. A rendering request may come from any thread; it posts the layout
-  // and always clears composition's bWaitForTextupdate.
+  // Lays label out for composition. A rendering request (also the link's, which is one) may come from
+  // any thread; it posts the layout and always clears composition's bWaitForTextupdate.
   void updateAttributsForSelectedFontObject(std::shared_ptr<FontObject> label, SystemInfo& composition,
-                                            LabelRequest request = LabelRequest::Panel);
+                                            LabelRequest request);
   // The clock the placeholders of rendered labels read; the system clock when none is set.
   void setLabelClock(std::function<QDateTime()> clock) { labelClock_ = std::move(clock); }
   QWidget* textPanel() const { return MyTextPanel.get(); }

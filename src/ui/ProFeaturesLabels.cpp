@@ -159,8 +159,8 @@ void ProFeaturesController::connectLabelActions() {
 
   connect(tab.myTableView, &QTableWidget::itemSelectionChanged, this, &ProFeaturesController::changedSelection);
   connect(tab.myTableView, &QTableWidget::cellDoubleClicked, this, &ProFeaturesController::EditTextImage);
-  connect(tab.buttonAddText, &QAbstractButton::clicked, this, &ProFeaturesController::addText);
-  connect(tab.buttonAddImage, &QAbstractButton::clicked, this, &ProFeaturesController::addImage);
+  connect(tab.buttonAddTextLabel, &QAbstractButton::clicked, this, &ProFeaturesController::addText);
+  connect(tab.buttonAddImageLabel, &QAbstractButton::clicked, this, &ProFeaturesController::addImage);
   connect(tab.buttonEditLabel, &QAbstractButton::clicked, this, &ProFeaturesController::EditTextImage);
   connect(tab.buttonRemoveLabel, &QAbstractButton::clicked, this, &ProFeaturesController::remove);
   for (QSlider* slider : {tab.sliderTextScaleX, tab.sliderTextScaleY})
@@ -302,8 +302,8 @@ void ProFeaturesController::selectRow(int row) {
 
 void ProFeaturesController::refreshAddButtons() {
   const bool room = pMySystemInfo->iFontObjectCount < kMaxFontObjects;
-  labelTab_->buttonAddText->setEnabled(room);
-  labelTab_->buttonAddImage->setEnabled(room);
+  labelTab_->buttonAddTextLabel->setEnabled(room);
+  labelTab_->buttonAddImageLabel->setEnabled(room);
 }
 
 void ProFeaturesController::redrawTextScaleView() { ui.myTextScaleView->update(); }
@@ -332,7 +332,7 @@ void ProFeaturesController::addText() {
   reloadTable();
   textDialogLabel_ = label;
   savedAttributes_ = *label;
-  updateAttributsForSelectedFontObject(label, si);
+  updateAttributsForSelectedFontObject(label, si, LabelRequest::Panel);
   setEffectPanelOpen(*MyTextPanel, true);
 }
 
@@ -379,7 +379,7 @@ void ProFeaturesController::EditTextImage() {
   si.bTextPanelOpen = true;
   textDialogLabel_ = label;
   savedAttributes_ = *label;
-  updateAttributsForSelectedFontObject(label, si);
+  updateAttributsForSelectedFontObject(label, si, LabelRequest::Panel);
   setEffectPanelOpen(*MyTextPanel, true);
 }
 
@@ -571,7 +571,7 @@ void ProFeaturesController::editTextAndShow(const std::function<void(FontObject&
         edit(l);
       }))
     return;
-  updateAttributsForSelectedFontObject(textDialogLabel_, *pMySystemInfo);
+  updateAttributsForSelectedFontObject(textDialogLabel_, *pMySystemInfo, LabelRequest::Panel);
 }
 
 void ProFeaturesController::showFontPanel() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlWindowFixture.h"
+#include "engine/IdleSteps.h"
 #include "ui/ProFeaturesController.h"
 
 namespace plovik::test {
@@ -18,7 +19,7 @@ class ProFeaturesFixture : public ControlWindowTest {
  protected:
   void SetUp() override {
     ControlWindowTest::SetUp();
-    pro = std::make_unique<ProFeaturesController>(*controller);
+    pro = std::make_unique<ProFeaturesController>(*controller, idleSteps);
     pro->setSystemInfo(*composition);
   }
   void TearDown() override { pro.reset(); }
@@ -36,6 +37,7 @@ class ProFeaturesFixture : public ControlWindowTest {
   QSlider* slider(const char* name) const { return find<QSlider>(name); }
   QLabel* label(const char* name) const { return find<QLabel>(name); }
 
+  IdleSteps idleSteps;
   std::unique_ptr<ProFeaturesController> pro;
 };
 

@@ -11,6 +11,7 @@
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "ui/AdjustmentControler.h"
+#include "engine/IdleSteps.h"
 #include "ui/ProFeaturesController.h"
 
 namespace plovik::test {
@@ -32,7 +33,7 @@ class ProFeaturesRenderTest : public TempHomeTest {
     si->pBackgroundBitmapInfo->bOrgFileChange = true;
     controls = std::make_unique<AdjustmentControler>();
     controls->setSystemInfo(*si);
-    pro = std::make_unique<ProFeaturesController>(*controls);
+    pro = std::make_unique<ProFeaturesController>(*controls, idleSteps);
     pro->setSystemInfo(*si);
   }
   void TearDown() override {
@@ -42,6 +43,7 @@ class ProFeaturesRenderTest : public TempHomeTest {
 
   std::unique_ptr<SystemInfo> si;
   std::unique_ptr<AdjustmentControler> controls;
+  IdleSteps idleSteps;
   std::unique_ptr<ProFeaturesController> pro;
 };
 

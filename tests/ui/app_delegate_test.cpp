@@ -11,7 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "support/Files.h"
@@ -61,6 +63,64 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
+}
+
+// What a composition holds of its own: settings, layers and their buffers.
+struct OwnParts {
+  const PLVInfo* settings;
+  std::vector<const BitmapInfo*> layers;
+  std::vector<const void*> buffers;
+
+  explicit OwnParts(const SystemInfo& si) : settings(si.oPLVInfo.get()) {
+    for (const BitmapInfo* layer : {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get(),
+                                    si.pCombinedBitmapInfo.get()}) {
+      layers.push_back(layer);
+      buffers.push_back(layer->pBitmapData.get());
+      buffers.push_back(layer->pBitmapDataLowRes.get());
+    }
+  }
+};
+
+TEST_F(AppDelegateTest, TheProductionPanelsTakeTheCompositionAfterTheAdjustmentPanelAndMakeTheEventOne) {
+  PlovikAppDelegate delegate(std::chrono::milliseconds(2));
+  SystemInfo& si = *delegate.pMySystemInfo;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
+  const OwnParts mainBefore(si);
+  EXPECT_EQ(si.idProFeaturesController.load(), nullptr);
+
+  delegate.applicationDidFinishLaunching();
+
+  ProFeaturesController* pro = delegate.proFeaturesController;
+  ASSERT_NE(pro, nullptr);
+  // The production controller refuses a composition the adjustment panel does not have yet.
+  EXPECT_EQ(delegate.pMyAdjustmetnControler->systemInfo(), &si);
+  const ProFeaturesLink* link = pro;
+  EXPECT_EQ(si.idProFeaturesController.load(), link);
+  SystemInfo* event = pro->eventSystemInfo();
+  ASSERT_NE(event, nullptr);
+  ASSERT_NE(event, &si);
+  EXPECT_EQ(event->idProFeaturesController.load(), link);
+
+  const OwnParts mainAfter(si);
+  EXPECT_EQ(mainAfter.settings, mainBefore.settings);
+  EXPECT_EQ(mainAfter.layers, mainBefore.layers);
+  EXPECT_EQ(mainAfter.buffers, mainBefore.buffers);
+  const OwnParts eventParts(*event);
+  EXPECT_NE(eventParts.settings, mainAfter.settings);
+  const auto shared = [](const auto& mine, const auto& theirs) {
+    return std::find_first_of(mine.begin(), mine.end(), theirs.begin(), theirs.end()) != mine.end();
+  };
+  EXPECT_FALSE(shared(eventParts.layers, mainAfter.layers));
+  EXPECT_FALSE(shared(eventParts.buffers, mainAfter.buffers));
+  for (const BitmapInfo* layer : {event->pForegroundBitmapInfo.get(), event->pBackgroundBitmapInfo.get(),
+                                  event->pCombinedBitmapInfo.get()}) {
+    ASSERT_NE(layer->pBitmapData, nullptr);
+    EXPECT_EQ(layer->pBitmapData->width(), event->iOutputPixelWidth);
+    EXPECT_EQ(layer->pBitmapData->height(), event->iOutputPixelHeight);
+    EXPECT_EQ(layer->pBitmapDataLowRes->width(), event->iOutputPixelLowResWidth);
+    EXPECT_EQ(layer->pBitmapDataLowRes->height(), event->iOutputPixelLowResHeight);
+  }
+  EXPECT_GT(event->iOutputPixelWidth, 0);
 }
 
 struct LaunchedTest : AppDelegateTest {

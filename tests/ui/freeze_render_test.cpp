@@ -95,7 +95,8 @@ TEST(GlobalSmoothingWorkerTest, TheForegroundIsSmoothedBeforeTheNextComposite) {
   giveBuffers(si);
   AdjustmentControler controls;
   controls.setSystemInfo(si);
-  ProFeaturesController pro(controls);
+  IdleSteps idleSteps;
+  ProFeaturesController pro(controls, idleSteps);
   pro.setSystemInfo(si);
   ASSERT_TRUE(harness.startAndSettle());
   QWidget* panel = pro.globalSmoothingPanel();

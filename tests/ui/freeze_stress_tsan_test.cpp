@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/IdleSteps.h"
 #include "engine/WorkerHarness.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
@@ -31,7 +32,8 @@ TEST_F(TempHomeTest, FreezingDuringPassesRacesOnNothing) {
   AdjustmentControler controls;
   controls.setSystemInfo(*si);
   controls.setFeatureAvailable(Feature::Freeze, true);
-  ProFeaturesController pro(controls);
+  IdleSteps idleSteps;
+  ProFeaturesController pro(controls, idleSteps);
   pro.setSystemInfo(*si);
   auto* freeze = controls.window()->findChild<QAbstractButton*>("mainButtonFreeze");
   auto* clear = controls.window()->findChild<QAbstractButton*>("mainButtonFreezeClear");

@@ -50,10 +50,10 @@ class LabelPanelsStress : public ProFeaturesRenderTest {
 };
 
 TEST_F(LabelPanelsStress, EditingLabelsDuringRealPassesRacesOnNothing) {
-  click("buttonAddText");
+  click("buttonAddTextLabel");
   find<QTextEdit>("myTextView")->setPlainText("Ag <<filenumber>>");
   click("buttonTextOK");
-  click("buttonAddImage");
+  click("buttonAddImageLabel");
   const auto added = fontObjectAt(*si, 1);
   auto chosen = std::make_shared<FontObject>(*added);
   chosen->sText = logo_;
@@ -82,7 +82,7 @@ TEST_F(LabelPanelsStress, EditingLabelsDuringRealPassesRacesOnNothing) {
       click("buttonImageOK");
     }
     if (i % 13 == 6) {
-      click("buttonAddText");
+      click("buttonAddTextLabel");
       find<QTextEdit>("myTextView")->setPlainText("x");
       click("buttonTextOK");
       pro->deleteTextItemRow(si->iFontObjectCount - 1);

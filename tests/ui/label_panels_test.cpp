@@ -73,7 +73,7 @@ TEST_F(LabelPanelsTest, EveryOutletIsFoundByName) {
   const char* const kOutlets[] = {
       "titleText", "titleFont", "titleSize", "titleLocation", "titleDropShadow", "titleColorBlack",
       "titleColorWhite", "noteText", "noteFont", "noteSize", "noteLocation", "noteDropShadow", "noteColorBlack",
-      "noteColorWhite", "myTableView", "buttonAddText", "buttonAddImage", "buttonEditLabel",
+      "noteColorWhite", "myTableView", "buttonAddTextLabel", "buttonAddImageLabel", "buttonEditLabel",
       "buttonRemoveLabel", "sliderTextScaleX", "sliderTextScaleY", "myTextScaleView", "MyTextPanel",
       "myTextView", "buttonTextFont", "buttonTextFillColor", "buttonTextOutlineColor", "buttonTextShadowColor",
       "buttonFill", "buttonOutline", "buttonFillandOutline", "buttonLeft", "buttonCenter", "buttonRight",
@@ -162,11 +162,11 @@ TEST_F(LabelPanelsTest, TypingInTitleOrNoteSetsItsTextAndNothingElseDoes) {
 TEST_F(LabelPanelsTest, AddingAndCancellingLeavesTheListAsItWas) {
   addLabel("first");
   const std::vector<std::string> before = rows();
-  for (const char* add : {"buttonAddText", "buttonAddImage"}) {
+  for (const char* add : {"buttonAddTextLabel", "buttonAddImageLabel"}) {
     button(add)->click();
     EXPECT_EQ(count(), 2) << add;
     EXPECT_EQ(rows().size(), 2u) << add;
-    button(std::string(add) == "buttonAddText" ? "buttonTextCancel" : "buttonImageCancel")->click();
+    button(std::string(add) == "buttonAddTextLabel" ? "buttonTextCancel" : "buttonImageCancel")->click();
     EXPECT_EQ(count(), 1) << add;
     EXPECT_EQ(rows(), before) << add;
     EXPECT_FALSE(composition->bTextPanelOpen) << add;
@@ -176,7 +176,7 @@ TEST_F(LabelPanelsTest, AddingAndCancellingLeavesTheListAsItWas) {
 }
 
 TEST_F(LabelPanelsTest, AddingTextAndOkStoresTheTypedTextAndItsBox) {
-  button("buttonAddText")->click();
+  button("buttonAddTextLabel")->click();
   EXPECT_TRUE(composition->bTextPanelOpen);
   EXPECT_TRUE(pro->textPanel()->isVisible());
   EXPECT_EQ(rows(), (std::vector<std::string>{"|TEXT"}));
@@ -207,7 +207,7 @@ TEST_F(LabelPanelsTest, AddingTextAndOkStoresTheTypedTextAndItsBox) {
 }
 
 TEST_F(LabelPanelsTest, EmptyTextOkStoresTheUntouchedCorners) {
-  button("buttonAddText")->click();
+  button("buttonAddTextLabel")->click();
   button("buttonTextOK")->click();
   const auto label = labelAt(0);
   ASSERT_TRUE(label);
@@ -391,7 +391,7 @@ TEST_F(LabelPanelsTest, TheImageIsLoadedWithItsSizeOrZeroWhenUnreadable) {
   };
   const Case kCases[] = {{path, 30, 20, true}, {path + ".missing", 0, 0, false}};
   for (const Case& c : kCases) {
-    button("buttonAddImage")->click();
+    button("buttonAddImageLabel")->click();
     // What the file action does once a file is chosen.
     const auto label = labelAt(count() - 1);
     auto chosen = std::make_shared<FontObject>(*label);
@@ -426,7 +426,7 @@ TEST_F(LabelPanelsTest, ARowClickedWhileTheDialogIsOpenLeavesItsEditsOnItsLabel)
   EXPECT_EQ(count(), 2);
 
   // A new label's cancel removes that label, not the last one.
-  button("buttonAddText")->click();
+  button("buttonAddTextLabel")->click();
   const auto added = labelAt(2);
   clickRow(0);
   button("buttonTextCancel")->click();
@@ -481,19 +481,19 @@ TEST_F(LabelPanelsTest, TheOutlineColourStaysTheTargetUntilAnotherButton) {
 TEST_F(LabelPanelsTest, TheAddButtonsRefuseAt200Labels) {
   for (int i = 0; i < kMaxFontObjects - 1; ++i) ASSERT_GE(addFontObject(*composition, std::make_shared<FontObject>()), 0);
   pro->updateTextUI();
-  EXPECT_TRUE(button("buttonAddText")->isEnabled());
-  button("buttonAddText")->click();
+  EXPECT_TRUE(button("buttonAddTextLabel")->isEnabled());
+  button("buttonAddTextLabel")->click();
   button("buttonTextOK")->click();
   EXPECT_EQ(count(), kMaxFontObjects);
-  EXPECT_FALSE(button("buttonAddText")->isEnabled());
-  EXPECT_FALSE(button("buttonAddImage")->isEnabled());
+  EXPECT_FALSE(button("buttonAddTextLabel")->isEnabled());
+  EXPECT_FALSE(button("buttonAddImageLabel")->isEnabled());
   pro->addText();
   pro->addImage();
   EXPECT_EQ(count(), kMaxFontObjects);
   EXPECT_EQ(table()->rowCount(), kMaxFontObjects);
   EXPECT_FALSE(pro->textPanel()->isVisible());
   pro->deleteTextItemRow(0);
-  EXPECT_TRUE(button("buttonAddText")->isEnabled());
+  EXPECT_TRUE(button("buttonAddTextLabel")->isEnabled());
 }
 
 }  // namespace

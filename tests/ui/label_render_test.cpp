@@ -42,7 +42,7 @@ class LabelRenderTest : public ProFeaturesRenderTest {
 TEST_F(LabelRenderTest, ALabelMadeInTheDialogIsInkedInsideItsBox) {
   const QImage before = render();
 
-  button(controls->window(), "buttonAddText")->click();
+  button(controls->window(), "buttonAddTextLabel")->click();
   pro->fontChanged(QFont("Liberation Sans", 40));
   QTest::keyClicks(pro->textPanel()->findChild<QTextEdit*>("myTextView"), "Ag");
   button(pro->textPanel(), "buttonTextOK")->click();

@@ -45,7 +45,6 @@ class EditorModeTest : public ::testing::Test {
     panel = new BrushPanel(*mainWindow.mainView(), editTab);
     (new QVBoxLayout(editTab))->addWidget(panel);
     peers.mainView = mainWindow.mainView();
-    peers.brushPanel = panel;
     controller->setPeers(&peers);
     controller->setFeatureAvailable(Feature::Editor, true);
     // The windows' first refreshes may have asked for passes; the worker has rendered them.

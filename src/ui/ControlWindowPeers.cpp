@@ -1,0 +1,31 @@
+#include "ui/ControlWindowPeers.h"
+
+#include "ui/ProFeaturesController.h"
+
+namespace plovik {
+
+void ControlWindowPeers::updateEditorUI() {
+  if (proFeatures) proFeatures->updateEditorUI();
+}
+
+void ControlWindowPeers::batchButtonClicked() {
+  if (proFeatures) proFeatures->batchButtonClicked();
+}
+
+void ControlWindowPeers::refillTemplateLists() {
+  if (proFeatures) proFeatures->refillTemplateLists();
+}
+
+void ControlWindowPeers::cataloguesChanged() {
+  if (proFeatures) proFeatures->cataloguesChanged();
+}
+
+void ControlWindowPeers::setAllSelectiveColorText() {
+  if (proFeatures) proFeatures->setAllSelectiveColorText();
+}
+
+void ControlWindowPeers::updateUIForColorOverlayPanel() {
+  if (proFeatures) proFeatures->updateUIForColorOverlayPanel();
+}
+
+}  // namespace plovik
