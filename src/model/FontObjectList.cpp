@@ -46,6 +46,29 @@ bool deleteFontObject(SystemInfo& composition, int index) {
   return true;
 }
 
+namespace {
+int placeOf(const SystemInfo& composition, const std::shared_ptr<FontObject>& label) {
+  if (!label) return -1;
+  const auto& labels = composition.oFontObject;
+  const auto end = labels.begin() + labelCount(composition);
+  const auto found = std::find(labels.begin(), end, label);
+  return found == end ? -1 : static_cast<int>(found - labels.begin());
+}
+}  // namespace
+
+int replaceFontObject(SystemInfo& composition, const std::shared_ptr<FontObject>& label,
+                      std::shared_ptr<FontObject> edited) {
+  std::lock_guard lock(settingsMutex());
+  const int index = edited ? placeOf(composition, label) : -1;
+  if (index >= 0) composition.oFontObject[static_cast<std::size_t>(index)] = std::move(edited);
+  return index;
+}
+
+int indexOfFontObject(const SystemInfo& composition, const std::shared_ptr<FontObject>& label) {
+  std::lock_guard lock(settingsMutex());
+  return placeOf(composition, label);
+}
+
 std::vector<std::shared_ptr<FontObject>> fontObjectsSnapshot(const SystemInfo& composition) {
   std::lock_guard lock(settingsMutex());
   const auto& labels = composition.oFontObject;

@@ -22,6 +22,15 @@ int addFontObject(SystemInfo& composition, std::shared_ptr<FontObject> label);
 // label of the list.
 bool deleteFontObject(SystemInfo& composition, int index);
 
+// Puts edited, a changed copy of label, in label's place: a rendering thread that took label keeps
+// drawing an unchanged one. Answers the place, or -1, with nothing changed, when label is no longer in
+// the list.
+int replaceFontObject(SystemInfo& composition, const std::shared_ptr<FontObject>& label,
+                      std::shared_ptr<FontObject> edited);
+
+// The place of label in the list, or -1.
+int indexOfFontObject(const SystemInfo& composition, const std::shared_ptr<FontObject>& label);
+
 // The labels of the list, in order.
 std::vector<std::shared_ptr<FontObject>> fontObjectsSnapshot(const SystemInfo& composition);
 

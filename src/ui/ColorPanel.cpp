@@ -1,55 +1,33 @@
 #include "ui/ColorPanel.h"
 
 #include <QColorDialog>
-#include <QCoreApplication>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/SharedPanel.h"
+
 namespace plovik {
 
-namespace {
-
-QPointer<QColorDialog>& panelPointer() {
-  static QPointer<QColorDialog> panel;
-  return panel;
-}
-
-QMetaObject::Connection& currentAction() {
-  static QMetaObject::Connection connection;
-  return connection;
-}
-
-// A window must not outlive the application object.
-void deletePanel() { delete panelPointer().data(); }
-
-}  // namespace
-
 QColorDialog& colorPanel() {
-  QPointer<QColorDialog>& panel = panelPointer();
-  if (!panel) {
-    panel = new QColorDialog();
+  return sharedPanel<QColorDialog>([] {
+    auto* panel = new QColorDialog();
     panel->setObjectName("sharedColorPanel");
     panel->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-    panel->setModal(false);
-    qAddPostRoutine(deletePanel);
-  }
-  return *panel;
+    return panel;
+  });
 }
 
 void showColorPanel(const QString& title, const QColor& current, QObject* context,
                     std::function<void(const QColor&)> action) {
   QColorDialog& panel = colorPanel();
-  QObject::disconnect(currentAction());
-  // Setting the colour first must not run the new action (nor the old one).
-  panel.setCurrentColor(current);
-  panel.setWindowTitle(title);
-  currentAction() = QObject::connect(&panel, &QColorDialog::currentColorChanged, context,
-                                     [action = std::move(action)](const QColor& colour) { action(colour); });
-  panel.show();
-  panel.raise();
-  panel.activateWindow();
+  bringPanelForward<QColorDialog, QColor>(
+      panel, &QColorDialog::currentColorChanged, context,
+      [&] {
+        panel.setCurrentColor(current);
+        panel.setWindowTitle(title);
+      },
+      std::move(action));
 }
 
 void showWellColor(QWidget* well, const QColor& colour) {

@@ -48,6 +48,11 @@ void MainWindowHost::alert(const std::string& title, const std::string& message)
 }
 
 void MainWindowHost::layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) {
+  // The production controller lays labels out once it is linked to the composition.
+  if (ProFeaturesLink* labels = composition.idProFeaturesController.load()) {
+    labels->updateAttributsForSelectedFontObject(std::move(label), composition);
+    return;
+  }
   postTextLayout(composition, std::move(label), clock_);
 }
 

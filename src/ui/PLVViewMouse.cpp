@@ -120,12 +120,8 @@ void PLVView::askToDeleteLabel() {
     const std::shared_ptr<FontObject> label = asked.lock();
     if (answer != 0 || !view || !label) return;
     SystemInfo& si = *view->pMySystemInfo;
-    const auto labels = fontObjectsSnapshot(si);
-    const auto found = std::find(labels.begin(), labels.end(), label);
-    if (found == labels.end() || !deleteFontObject(si, static_cast<int>(found - labels.begin()))) return;
-    view->panels_->labelListChanged();
-    si.pBackgroundBitmapInfo->bScaleChange = true;
-    si.StartUpdate();
+    const int index = indexOfFontObject(si, label);
+    if (index >= 0) view->panels_->deleteLabel(si, index);
   });
 }
 
@@ -229,8 +225,11 @@ void PLVView::moveLabel(double dx, double dy) {
   const std::shared_ptr<FontObject> label = selectedLabel();
   const double p = pixelsPerInch();
   if (label == nullptr || !(p > 0)) return;
-  label->xPos = iX1Text / p;
-  label->yPos = iY1Text / p;
+  // A rendering thread may be drawing the label: a moved copy takes its place.
+  auto moved = std::make_shared<FontObject>(*label);
+  moved->xPos = iX1Text / p;
+  moved->yPos = iY1Text / p;
+  replaceFontObject(*pMySystemInfo, label, std::move(moved));
   panels_->redrawTextScaleView();
 }
 
@@ -239,14 +238,15 @@ void PLVView::scaleLabel(double dy) {
   const OutputGeometry& output = frame_.output;
   const double extent = output.widthInches > output.heightInches ? width() : height();
   if (label == nullptr || !(extent > 0)) return;
-  const double scale = std::max(kMinimumScale, label->dGlobalScaleY + 4 * dy / extent);
-  label->dGlobalScaleX = label->dGlobalScaleY = scale;
-  const LabelFrame frame = labelFrame(*label, pixelsPerInch(), output.dpi);
+  auto scaled = std::make_shared<FontObject>(*label);
+  scaled->dGlobalScaleX = scaled->dGlobalScaleY = std::max(kMinimumScale, label->dGlobalScaleY + 4 * dy / extent);
+  if (replaceFontObject(*pMySystemInfo, label, scaled) < 0) return;
+  const LabelFrame frame = labelFrame(*scaled, pixelsPerInch(), output.dpi);
   iX1Text = frame.x1;
   iY1Text = frame.y1;
   iX2Text = frame.x2;
   iY2Text = frame.y2;
-  panels_->labelScaleChanged(label->dGlobalScaleX, label->dGlobalScaleY);
+  panels_->labelScaleChanged(scaled->dGlobalScaleX, scaled->dGlobalScaleY);
   panels_->redrawTextScaleView();
 }
 

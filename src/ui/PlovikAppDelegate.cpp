@@ -57,6 +57,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   passHooks_->setProFeatures(proFeatures_.get());
   scalePanel_.controller = controlWindow_.get();
   scalePanel_.peers = &peers_;
+  scalePanel_.labels = proFeatures_.get();
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
@@ -114,6 +115,8 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   }
   for (Feature feature : {Feature::Gallery, Feature::Share, Feature::Help})
     controlWindow_->setFeatureAvailable(feature, true);
+  QObject::connect(proFeatures_->labelImageButton(), &QAbstractButton::clicked,
+                   menus.findChild<QAction*>("loadImage"), &QAction::trigger);
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
   worker_->attachHost(host_.get());

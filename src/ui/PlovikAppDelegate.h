@@ -65,6 +65,20 @@ class PlovikAppDelegate {
     void redrawTextScaleView() override {
       if (peers && peers->textScaleView) peers->textScaleView->update();
     }
+    // The label panels.
+    ProFeaturesController* labels = nullptr;
+    void editLabel(int index) override {
+      if (labels) labels->editLabel(index);
+    }
+    void deleteLabel(SystemInfo& composition, int index) override {
+      if (labels) labels->deleteTextItemRow(index);
+    }
+    void labelListChanged() override {
+      if (labels) labels->labelListChanged();
+    }
+    void labelScaleChanged(double scaleX, double scaleY) override {
+      if (labels) labels->labelScaleChanged(scaleX, scaleY);
+    }
   };
 
   std::unique_ptr<SystemInfo> composition_;

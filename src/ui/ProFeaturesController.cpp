@@ -23,6 +23,7 @@
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
+#include "ui_LabelTab.h"
 #include "ui_MyAboutPanel.h"
 #include "ui_MyEffectsBWPanel.h"
 #include "ui_MyEffectsCartoonPanel.h"
@@ -30,6 +31,8 @@
 #include "ui_MyFacebookPanel.h"
 #include "ui_MyGalleryPanel.h"
 #include "ui_MyHelpPanel.h"
+#include "ui_MyImagePanel.h"
+#include "ui_MyTextPanel.h"
 #include "ui_StarFilterPanel.h"
 #include "workflows/GalleryRun.h"
 #include "workflows/NextFileInFolder.h"
@@ -66,6 +69,7 @@ ProFeaturesController::ProFeaturesController(AdjustmentControler& controlWindow,
   myGreenGuardPanel = makePanel(*greenGuard_);
   myGlobalSmoothingPanel = makePanel(*globalSmoothing_);
   myStarFilterPanel = makePanel(*star_);
+  buildLabelPanels();
   using S = SystemInfo;
   shadowSliders_ = {{{ui.sliderShadowRightLeft, &S::iSliderShadowRightLeft},
                      {ui.sliderShadowUpDown, &S::iSliderShadowUpDown},
@@ -218,7 +222,7 @@ void ProFeaturesController::quitEventMode() {
 
 void ProFeaturesController::updateAttributsForSelectedFontObject(std::shared_ptr<FontObject> label,
                                                                  SystemInfo& composition) {
-  postTextLayout(composition, std::move(label));
+  updateAttributsForSelectedFontObject(std::move(label), composition, LabelRequest::Rendering);
 }
 
 void ProFeaturesController::connectActions() {
@@ -263,6 +267,7 @@ void ProFeaturesController::connectActions() {
   connectSmoothingActions();
   connectEffectSettingActions();
   connectColorAdjustmentActions();
+  connectLabelActions();
 }
 
 void ProFeaturesController::UpdateAllUI() {
@@ -299,10 +304,5 @@ void ProFeaturesController::redrawBackground() {
   pMySystemInfo->pBackgroundBitmapInfo->bScaleChange = true;
   pMySystemInfo->StartUpdate();
 }
-
-// Refreshers of panels built elsewhere.
-// The label panels' refresher ends with the one request of UpdateAllUI.
-void ProFeaturesController::updateLabelUI() { pMySystemInfo->StartUpdate(); }
-void ProFeaturesController::updateTextUI() {}
 
 }  // namespace plovik

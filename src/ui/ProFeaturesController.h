@@ -7,9 +7,11 @@
 // controls' signals blocked.
 //
 // Everything here runs on the main thread, except updateAttributsForSelectedFontObject.
+#include <QDateTime>
 #include <QObject>
 #include <QUrl>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -24,13 +26,17 @@
 
 class QAbstractButton;
 class QColor;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 namespace Ui {
 class ControlPickerWindow;
+class LabelTab;
 class MyEffectsBWPanel;
+class MyImagePanel;
+class MyTextPanel;
 class MyEffectsCartoonPanel;
 class MyEffectsSmoothPanel;
 class myGreenGuardPanel;
@@ -335,10 +341,6 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void updateAttributsForSelectedFontObject(std::shared_ptr<FontObject> label,
                                             SystemInfo& composition) override;
 
-  // Refreshers of panels built elsewhere.
-  void updateLabelUI();
-  void updateTextUI();
-
   // Galleries, photo sorting, help, social network and About.
   // The runs of both galleries, made with the composition; their steps run in the worker's idle cycle.
   GalleryRun& galleryRun() const { return *galleryRun_; }
@@ -443,6 +445,101 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   QPointer<BatchPrintPage> batchPrintPage_;
   QPointer<EventPage> eventPage_;
   QPointer<BrushPanel> brushPanel_;
+
+  // Labels.
+ public:
+  // Who asks for a label's layout: a panel handler (the dialog shows the label) or a rendering thread
+  // (the text is laid out for its composition, and the dialog is left alone).
+  enum class LabelRequest { Panel, Rendering };
+  // Lays label out for composition. A rendering request (also the link's, which is one) may come from
+  // any thread; it posts the layout and always clears composition's bWaitForTextupdate.
+  void updateAttributsForSelectedFontObject(std::shared_ptr<FontObject> label, SystemInfo& composition,
+                                            LabelRequest request);
+  // The clock the placeholders of rendered labels read; the system clock when none is set.
+  void setLabelClock(std::function<QDateTime()> clock) { labelClock_ = std::move(clock); }
+  QWidget* textPanel() const { return MyTextPanel.get(); }
+  QWidget* imagePanel() const { return MyImagePanel.get(); }
+  // The image dialog's button that runs the file action choosing the label's image.
+  QAbstractButton* labelImageButton() const;
+  // The title (label 0) and the note (label 1).
+  void updateLabelUI();
+  void updateLabelSettings();
+  void controlTextDidChange(const QObject* field);
+  void changedTitle();
+  void changedNote();
+  void blackTitle();
+  void whiteTitle();
+  void blackNote();
+  void whiteNote();
+  // The free labels.
+  void updateTextUI();
+  void addText();
+  void addImage();
+  void EditTextImage();
+  void remove();
+  void deleteTextItemRow(int row);
+  void changedSelection();
+  void textViewScaleSlider();
+  // The image label's file was chosen (the file action stored it): show it and record its size.
+  void labelImageChosen(FontObject& label);
+  void loadImage();
+  // The text dialog; sender is the radio cell clicked.
+  void showFontPanel();
+  void fontChanged(const QFont& font);
+  void showColorPanelFontFill();
+  void showColorPanelFontOutline();
+  void showColorPanelShadow();
+  void shadowSliders();
+  void clickedFillRadiobutton(const QObject* sender);
+  void clickedJustifyRadiobutton(const QObject* sender);
+  void changedLevel();
+  void closeAddTextDialog();
+  void cancelTextDialog();
+  // The image dialog.
+  void imageTrasparencySlider();
+  void changedImageLevel();
+  void closeImageTextDialog();
+  void cancelImageTextDialog();
+  // The main image view's label icons and mouse.
+  void editLabel(int index);
+  void labelListChanged();
+  void labelScaleChanged(double scaleX, double scaleY);
+
+ private:
+  void buildLabelPanels();
+  void connectLabelActions();
+  void changedQuickLabel(int index);
+  void setQuickLabelColor(int index, const char* color);
+  bool labelDialogOpen() const;
+  // Puts a copy of bound, changed by edit, in its place in the list and points bound (and a dialog
+  // bound to the same label) at it; false when the label is no longer in the list.
+  bool editLabelCopy(std::shared_ptr<FontObject>& bound, const std::function<void(FontObject&)>& edit);
+  void rebindDialogs(const std::shared_ptr<FontObject>& was, const std::shared_ptr<FontObject>& now);
+  // The text dialog's handlers: the typed text into the bound label, edit, then show the label again.
+  void editTextAndShow(const std::function<void(FontObject&)>& edit);
+  void showLabelInTextView(const FontObject& label);
+  // The colour panel brought forward for the bound text label's colour of these three channels.
+  void showTextColorPanel(const char* title, const std::array<double FontObject::*, 3>& rgb);
+  void loadImageOf(std::shared_ptr<FontObject> label);
+  void showLabelScales(const FontObject& label);
+  void selectRow(int row);
+  void reloadTable();
+  void redrawTextScaleView();
+  void refreshAddButtons();
+  void raiseBackgroundFor(const FontObject& label);
+
+  std::unique_ptr<Ui::LabelTab> labelTab_;
+  std::unique_ptr<QWidget> MyTextPanel;
+  std::unique_ptr<Ui::MyTextPanel> textPanel_;
+  std::unique_ptr<QWidget> MyImagePanel;
+  std::unique_ptr<Ui::MyImagePanel> imagePanel_;
+  QStringList myTextArray, myTypeArray;
+  bool bAddItem = false;
+  std::string oldImageName;
+  // The labels the two dialogs opened on, and the text label's attributes as they were then.
+  std::shared_ptr<FontObject> textDialogLabel_, imageDialogLabel_;
+  FontObject savedAttributes_;
+  std::function<QDateTime()> labelClock_;
 };
 
 }  // namespace plovik

@@ -73,8 +73,12 @@ void TextScaleView::mouseMoveEvent(QMouseEvent* event) {
   if (si.iFontObjectCount <= 0 || (si.iSelectedFontObject < 0 && si.iSelectedImageObject < 0)) return;
   if (!fitPage()) return;
   const QPointF point = upPoint(event->position());
-  pressed_->xPos = (point.x() - iXMouseDown) / dViewPixelPerInch + dXMouseStart;
-  pressed_->yPos = (point.y() - iYMouseDown) / dViewPixelPerInch + dYMouseStart;
+  // A rendering thread may be drawing the label: a moved copy takes its place.
+  auto moved = std::make_shared<FontObject>(*pressed_);
+  moved->xPos = (point.x() - iXMouseDown) / dViewPixelPerInch + dXMouseStart;
+  moved->yPos = (point.y() - iYMouseDown) / dViewPixelPerInch + dYMouseStart;
+  if (replaceFontObject(si, pressed_, moved) < 0) return;
+  pressed_ = std::move(moved);
   if (drawnIntoBackground(*pressed_)) si.pBackgroundBitmapInfo->bScaleChange = true;
   si.StartUpdate();
   update();

@@ -1,7 +1,6 @@
 #pragma once
 // The windows' side of the file actions: what a load or save asks of the control window, its
-// production panels, the review panel and the main window. Panels that do not exist yet (labels) have
-// nothing to refresh.
+// production panels, the review panel and the main window.
 #include <QPointer>
 
 #include "ui/AdjustmentControler.h"
@@ -34,7 +33,9 @@ class WindowFileActionPanels final : public FileActionPanels {
   void effectImageChosen(EffectImage image) override {
     if (proFeatures_) proFeatures_->effectImageChosen(image);
   }
-  void labelImageChosen(FontObject&) override {}
+  void labelImageChosen(FontObject& label) override {
+    if (proFeatures_) proFeatures_->labelImageChosen(label);
+  }
   void refreshLayerPanels(int activeBitmap) override {
     if (!controls_) return;
     if (activeBitmap == 0)

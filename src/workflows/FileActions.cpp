@@ -231,8 +231,11 @@ void FileActions::loadImage() {
   saveSettings();
   const std::shared_ptr<FontObject> label = fontObjectAt(si_, si_.iSelectedImageObject);
   if (!label || !label->isImage) return;
-  setShared(label->sText, *chosen);
-  panels_.labelImageChosen(*label);
+  // A rendering thread may be drawing the label: a changed copy takes its place.
+  auto chosenLabel = std::make_shared<FontObject>(*label);
+  chosenLabel->sText = *chosen;
+  if (replaceFontObject(si_, label, chosenLabel) < 0) return;
+  panels_.labelImageChosen(*chosenLabel);
   si_.StartUpdate();
 }
 

@@ -52,7 +52,10 @@ class EventLog {
 
 class RecordingHost : public RenderHost {
  public:
-  explicit RecordingHost(EventLog& log) : log_(log) {}
+  // What else a text label's layout request does, once logged: without it the request is left
+  // unanswered.
+  using TextLayout = std::function<void(SystemInfo&, std::shared_ptr<FontObject>)>;
+  explicit RecordingHost(EventLog& log, TextLayout text = {}) : log_(log), text_(std::move(text)) {}
   void redraw() override { log_.add("redraw"); }
   void passStarted(const std::string& saveTitle) override { log_.add("start:" + saveTitle); }
   void passEnded(const std::string& saveTitle) override { log_.add("end:" + saveTitle); }
@@ -61,6 +64,7 @@ class RecordingHost : public RenderHost {
   void exitEditorMode() override { log_.add("exitEditor"); }
   void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override {
     log_.add("text");
+    if (text_) text_(composition, std::move(label));
   }
   void alert(const std::string& title, const std::string& message) override { log_.add("alert"); }
   // Counted, not logged: an adoption may fall in a cycle of its own, between two idle steps.
@@ -70,6 +74,7 @@ class RecordingHost : public RenderHost {
 
  private:
   EventLog& log_;
+  TextLayout text_;
 };
 
 // Each stage logs its name, then runs its hook (if any) so a test can act in the middle of a pass.
@@ -195,10 +200,10 @@ class ManualClock final : public WaitClock {
 };
 
 // A worker with the engine's own stages over the composition, started at once and stopped when this
-// goes; its host and idle steps write to the log.
+// goes; its host (with what text layout it is given) and idle steps write to the log.
 struct EngineWorker {
-  explicit EngineWorker(SystemInfo& composition)
-      : host(log), idle(log), passes(operations), worker(composition, view, passes, std::chrono::milliseconds(1)) {
+  explicit EngineWorker(SystemInfo& composition, RecordingHost::TextLayout text = {})
+      : host(log, std::move(text)), idle(log), passes(operations), worker(composition, view, passes, std::chrono::milliseconds(1)) {
     worker.attachHost(&host);
     worker.attachIdleSteps(&idle);
     worker.StartMainThread();

@@ -66,6 +66,24 @@ TEST_F(FontObjectList, AnIndexOutsideTheListChangesNothing) {
   EXPECT_EQ(fontObjectsSnapshot(*si), labels);
 }
 
+TEST_F(FontObjectList, AnEditedCopyTakesItsLabelsPlaceWhileItIsInTheList) {
+  const auto taken = fontObjectsSnapshot(*si);
+  auto edited = std::make_shared<FontObject>(*labels[2]);
+  edited->sText = "edited";
+  EXPECT_EQ(replaceFontObject(*si, labels[2], edited), 2);
+  EXPECT_EQ(fontObjectAt(*si, 2), edited);
+  EXPECT_EQ(indexOfFontObject(*si, edited), 2);
+  EXPECT_EQ(indexOfFontObject(*si, labels[2]), -1);
+  // Whoever took the list before keeps drawing the label unchanged.
+  EXPECT_EQ(taken[2]->sText, "label 2");
+  // The replaced label, a removed one, or no copy: nothing changes.
+  ASSERT_TRUE(deleteFontObject(*si, 3));
+  for (const auto& gone : {labels[2], labels[3]})
+    EXPECT_EQ(replaceFontObject(*si, gone, std::make_shared<FontObject>()), -1);
+  EXPECT_EQ(replaceFontObject(*si, labels[0], nullptr), -1);
+  EXPECT_EQ(fontObjectsSnapshot(*si), (std::vector{labels[0], labels[1], edited}));
+}
+
 TEST_F(FontObjectList, ATakenLabelOutlivesItsDeletion) {
   const auto taken = fontObjectsSnapshot(*si);
   std::weak_ptr<FontObject> watched = labels[0];

@@ -147,8 +147,12 @@ TEST_F(PlacementViewsTest, ALabelDragMovesTheSelectedLabelInInches) {
   const int before = requests();
   press(*text, 50, 40);
   dragTo(*text, 68, 31);
-  EXPECT_DOUBLE_EQ(label->xPos, 3.0);
-  EXPECT_DOUBLE_EQ(label->yPos, 0.5);
+  // The moved label is a copy in the list's place of the one pressed.
+  const auto moved = fontObjectAt(*composition, composition->iSelectedFontObject);
+  EXPECT_NE(moved, label);
+  EXPECT_DOUBLE_EQ(moved->xPos, 3.0);
+  EXPECT_DOUBLE_EQ(moved->yPos, 0.5);
+  EXPECT_DOUBLE_EQ(label->xPos, 2.0);
   EXPECT_EQ(requests(), before + 1);
   // Drawn with the composite, not into the background.
   EXPECT_FALSE(composition->pBackgroundBitmapInfo->bScaleChange.load());
@@ -280,7 +284,7 @@ TEST_F(PlacementViewsTest, ALandscapeSizeChosenFromTheSizeListRefitsBothViews) {
   drawn(*text);
   press(*text, 50, 40);
   dragTo(*text, 65, 40);
-  EXPECT_DOUBLE_EQ(label->xPos, 3.0);
+  EXPECT_DOUBLE_EQ(fontObjectAt(*composition, composition->iSelectedFontObject)->xPos, 3.0);
 }
 
 // The launched application: the batch's size announcement reaches both miniatures.

@@ -70,6 +70,9 @@ TEST_P(UnusualProjectTest, RefreshingEveryPanelAfterALoadChangesNoValueAndThePro
   test::writeFileBytes(project, unusualProject(defaults, GetParam()));
   ASSERT_TRUE(composition->LoadImageStateFromXML(project.string(), kLoadEverything));
   composition->adoptPendingObjects();
+  // The title's and the note's point size and fill follow their size and colour names: the label
+  // refresher derives them first.
+  pro->updateLabelSettings();
   const std::string before = saved("before.plv");
   ASSERT_NE(before, defaults);
 

@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QLocale>
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextLayout>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>
@@ -105,6 +107,28 @@ std::unique_ptr<QTextDocument> labelDocument(const LabelText& text, bool shadowG
   cursor.insertText(QString::fromStdString(text.text), format);
   document->adjustSize();
   return document;
+}
+
+QRectF labelLineBox(const LabelText& text) {
+  double minX = 1'000'000, minY = 100'000, maxX = 0, maxY = 0;
+  if (!text.text.empty()) {
+    const auto document = labelDocument(text);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      const QTextLayout* layout = block.layout();
+      const bool lastBlock = !block.next().isValid();
+      for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        // The empty line after a final line break holds no character.
+        if (lastBlock && line.textLength() == 0) continue;
+        const QRectF used = line.naturalTextRect().translated(layout->position());
+        minX = std::min(minX, used.left());
+        minY = std::min(minY, used.top());
+        maxX = std::max(maxX, used.right());
+        maxY = std::max(maxY, used.bottom());
+      }
+    }
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
 }
 
 QPointF fixedLabelPlace(const FontObject& label, double width, double height, double dpi, double textWidth,

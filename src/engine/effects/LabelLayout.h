@@ -3,6 +3,7 @@
 // the formats it is drawn with, its text document, and the page place of a fixed label.
 #include <QDateTime>
 #include <QPointF>
+#include <QRectF>
 #include <QTextDocument>
 #include <memory>
 #include <string>
@@ -23,6 +24,11 @@ LabelText layOutLabel(const FontObject& label, const std::string& foregroundPath
 // The label's text laid out in points: unwrapped, margin 0, plain text, design metrics. The text
 // holds the fill and outline; the shadow is drawn by the caller.
 std::unique_ptr<QTextDocument> labelDocument(const LabelText& text, bool shadowGlyphs = false);
+
+// The box of a label's laid-out text (labelDocument) in points: the union of the used rectangles of its
+// lines, grown from the corners (1,000,000; 100,000) and (0; 0). A text without characters keeps those
+// corners: origin (1,000,000; 100,000), width -1,000,000 and height -100,000.
+QRectF labelLineBox(const LabelText& text);
 
 // Where a fixed label's baseline starts, measured from the page's bottom-left corner (y up), for a
 // page of width x height pixels at dpi, text width textWidth and cap height capHeight in pixels.

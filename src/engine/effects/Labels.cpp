@@ -17,6 +17,7 @@
 #include "engine/effects/LabelLayout.h"
 #include "model/FontObjectList.h"
 #include "model/ImageDecode.h"
+#include "model/SettingsLock.h"
 #include "platform/Alerts.h"
 
 namespace plovik {
@@ -213,7 +214,8 @@ void DrawTextAtLevel(PassContext& context, const LayerBuffer& layer, std::string
   if (layer.pixels == nullptr) return;
   SystemInfo& si = context.composition;
   if (level == "Frame Layer") {
-    for (const FontObject& label : si.oFontLabelObject)
+    // The label tab writes these under the settings lock.
+    for (const FontObject& label : sharedCopy(si.oFontLabelObject))
       if (!label.sText.empty()) DrawText(si, layer, label);
   }
   if (si.bTextPanelOpen.load()) return;
