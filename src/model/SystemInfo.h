@@ -210,6 +210,8 @@ class SystemInfo {
   int iSelectedAdjustment = 0, iSelectedEffect = 0;
 
   // --- Replay buffers ---
+  // Appends one item to the recording; past kReplayBufferItems items it is dropped (false).
+  bool AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3, std::int64_t v4);
   std::vector<ReplayItem> pReplayBuffer;
   int iReplayBufferCount = 0;
   std::vector<ReplayItem> pReplaySavedBuffer;

@@ -83,7 +83,8 @@ void BrushEditor::InitEditor(SystemInfo& composition, ViewInput& input) {
   iRadius = 20;
   fillBrushTable(oBrushInfo);
   fillBrushTable(oBrushInfoReplaySaveSettings);
-  iActiveButton = iReplayiActiveButton = kStartBrushSlot;
+  fillBrushTable(oBrushInfoReplayCopySettings);
+  iActiveButton = iReplayiActiveButton = iReplayCopyActiveButton = kStartBrushSlot;
 }
 
 bool BrushEditor::open() {
@@ -153,15 +154,6 @@ void BrushEditor::close() {
   pC.reset();
   pS.reset();
   keyer.reset();
-}
-
-void BrushEditor::handOverRecording() {
-  if (pMySystemInfo == nullptr) return;
-  SystemInfo& si = *pMySystemInfo;
-  const int count = std::clamp(si.iReplayBufferCount, 0, static_cast<int>(si.pReplayBuffer.size()));
-  std::copy_n(si.pReplayBuffer.begin(), count, si.pReplaySavedBuffer.begin());
-  si.iReplayBufferSavedCount = count;
-  si.iReplayBufferCount = 0;
 }
 
 std::optional<QPoint> BrushEditor::outputPixel(int x, int y) const {
@@ -348,13 +340,11 @@ void BrushEditor::setBrushSliders(std::int64_t general, std::int64_t radius, std
   iRadius = static_cast<int>(brush.dRadius * 200);
 }
 
-// Empty until the dab, the undo steps, the selection and the recording are built.
+// Empty until the dab and the undo steps are built.
 void BrushEditor::ProcessBrushMove(std::int64_t, int, double, double) {}
 void BrushEditor::TakeSnapShot() {}
 void BrushEditor::SaveSnapShot() {}
 void BrushEditor::undo() {}
 void BrushEditor::redo() {}
-void BrushEditor::updateSelectColor() {}
-void BrushEditor::AddReplayItem(std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {}
 
 }  // namespace plovik
