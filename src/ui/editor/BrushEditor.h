@@ -13,14 +13,16 @@
 #include <QPointF>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/PixelKeyer.h"
 #include "engine/ViewInput.h"
+#include "engine/brushes/BrushDab.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
-#include "ui/editor/PLVPixel.h"
+#include "engine/brushes/PLVPixel.h"
 
 namespace plovik {
 
@@ -108,6 +110,11 @@ class BrushEditor {
   virtual void SaveSnapShot();
   virtual void undo();
   virtual void redo();
+  // The file work of undoing and redoing step n; each ends by rebuilding the composite.
+  void UndoSnapshot(int step);
+  void RestoreSnapshot(int step);
+  // The folder of this opening's undo files; "" when it could not be made.
+  const std::string& undoFolder() const { return undoFolder_; }
   // The selection brush's colour changed: the selection is judged again.
   virtual void updateSelectColor();
   // Records one editor action for replay into the composition; the recording's first item also takes
@@ -196,12 +203,19 @@ class BrushEditor {
   void redrawSquare(double centreX, double centreY, double side);
   // The editor is open over the buffers, mask and snapshot that the selection works on.
   bool selectionBound() const;
+  BrushCanvas canvas();
+  // The composite from the snapshot, after an undo or redo.
+  void rebuild();
+  void updateUndoButtons();
+  // A colour-range selection is judged and marked again over changed colours.
+  void reselect();
 
   BrushEditorHost& host_;
   BrushPanelLink* panel_ = nullptr;
   SystemInfo* pMySystemInfo = nullptr;
   ViewInput* input_ = nullptr;
   bool open_ = false;
+  std::string undoFolder_;
 };
 
 // The step between the dabs of a drag, in view points: a tenth of the brush's diameter, at least 1.
