@@ -26,6 +26,11 @@ class EditorWindowTest : public ::testing::Test {
   void SetUp() override {
     si = compositionWithBuffers(kWidth, kHeight, 4, 3);
     mainWindow.setSystemInfo(*si, input);
+    // Shown, so that the view is fitted into the window at zoom home.
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    view().setZoomHome();
+    ASSERT_GT(view().height(), kHeight);
     panel = std::make_unique<BrushPanel>(view());
     idle();
   }

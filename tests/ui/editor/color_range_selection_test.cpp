@@ -131,10 +131,11 @@ TEST_F(SelectionTest, MarksProtectedPixelsWithATenPixelCheckerClamped) {
   EXPECT_EQ(colourAt(10, 0), lighter);
   EXPECT_EQ(colourAt(0, 10), lighter);
   EXPECT_EQ(colourAt(10, 10), darker);
-  EXPECT_EQ(colourAt(39, 29), darker);
+  EXPECT_EQ(colourAt(39, 29), lighter);
   // The snapshot holds the true colour of each protected pixel.
   const PLVPixel saved = editor.oSnapShot[10];
-  EXPECT_EQ(std::array<int, 3>({saved.red, saved.green, saved.blue}), (std::array<int, 3>{230, 40, 40}));
+  const std::array<int, 3> savedColour{saved.red, saved.green, saved.blue}, trueColour{230, 40, 40};
+  EXPECT_EQ(savedColour, trueColour);
   EXPECT_EQ(host.redraws, 1);
 }
 

@@ -42,8 +42,8 @@ class EditReplayTest : public EditorWindowTest {
 };
 
 TEST_F(EditReplayTest, EachActionRecordsItsItemsWithTheirValues) {
-  enter();
   fillPixels(*si->pCombinedBitmapInfo->pBitmapData, {200, 100, 50, 255});
+  enter();
   const QPoint at(6, 7), to(12, 9);
   const QPoint down = recordedPoint(at), dragged = recordedPoint(to);
   struct Case {
