@@ -269,6 +269,47 @@ TEST_F(SelectionPanelTest, LeavingLiftsTheCheckerAndEnteringSelectsAgain) {
   EXPECT_NE(bytesOf(combined()), original);
 }
 
+TEST_F(SelectionPanelTest, StrokesAndTheirUndoLeaveProtectedPixelsMarked) {
+  enter();
+  click("bSELECT_BUTTON");
+  click("radioCombineSelect");
+  outlet<QSlider>("editSliderGen")->setValue(10);
+  pickShirt();
+  ASSERT_TRUE(shirtProtected());
+  const std::vector<std::uint8_t> marked = bytesOf(combined());
+
+  // A full-strength paint stroke over the whole output.
+  click("bPAINT_BUTTON");
+  outlet<QSlider>("editSliderRadius")->setValue(100);
+  outlet<QSlider>("editSliderHard")->setValue(100);
+  QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(view().width() / 4, view().height() / 2));
+  QTest::mouseMove(&view(), QPoint(view().width() * 3 / 4, view().height() / 2));
+  QTest::mouseRelease(&view(), Qt::LeftButton, {}, QPoint(view().width() * 3 / 4, view().height() / 2));
+  const auto leftHalf = [](const std::vector<std::uint8_t>& bytes, int y) {
+    const auto row = bytes.begin() + 4 * kWidth * y;
+    return std::vector<std::uint8_t>(row, row + 4 * kWidth / 2);
+  };
+  const auto rightHalf = [](const std::vector<std::uint8_t>& bytes, int y) {
+    const auto row = bytes.begin() + 4 * kWidth * y + 4 * kWidth / 2;
+    return std::vector<std::uint8_t>(row, row + 4 * kWidth / 2);
+  };
+  const std::vector<std::uint8_t> painted = bytesOf(combined());
+  for (const int y : {0, 15, 29}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(leftHalf(painted, y), leftHalf(marked, y));
+    EXPECT_NE(rightHalf(painted, y), rightHalf(marked, y));
+  }
+  EXPECT_TRUE(shirtProtected());
+  EXPECT_FALSE(backdropProtected());
+
+  mainWindow.undo();
+  EXPECT_TRUE(editor().bSelected);
+  EXPECT_TRUE(shirtProtected());
+  EXPECT_EQ(bytesOf(combined()), marked);
+  mainWindow.redo();
+  EXPECT_EQ(bytesOf(combined()), painted);
+}
+
 TEST_F(SelectionPanelTest, ReplayingThePickSelectsTheShirtAgain) {
   enter();
   click("bSELECT_BUTTON");

@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QImage>
 #include <QSlider>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -35,6 +37,9 @@ class EditReplayTest : public EditorWindowTest {
     return {si->pReplayBuffer.begin() + before, si->pReplayBuffer.begin() + si->iReplayBufferCount};
   }
   QSlider* slider(const char* name) { return outlet<QSlider>(name); }
+  static std::vector<std::uint8_t> bytesOf(const PixelBuffer& buffer) {
+    return {buffer.data(), buffer.data() + buffer.stride() * static_cast<std::size_t>(buffer.height())};
+  }
   void replayToTheEnd() {
     view().startReplayTimer();
     ASSERT_TRUE(pumpUntil([&] { return !view().isReplaying(); }));
@@ -197,6 +202,41 @@ TEST_F(EditReplayTest, ReplayRestoresTheStartStateAndRunsEveryItemOnceMore) {
   EXPECT_TRUE(outlet<QCheckBox>("genEditCheckbox")->isChecked());
   EXPECT_EQ(editor().activeBrush().red, 9);
   EXPECT_EQ(panel->wellColor(), QColor(9, 8, 7));
+}
+
+TEST_F(EditReplayTest, AReplayedStrokePaintsTheLiveStrokesBytesWithItsOwnSettings) {
+  PixelBuffer& combined = *si->pCombinedBitmapInfo->pBitmapData;
+  PixelBuffer& background = *si->pBackgroundBitmapInfo->pBitmapData;
+  fillPixels(combined, {120, 160, 90, 255});
+  fillPixels(*si->pForegroundBitmapInfo->pBitmapData, {120, 160, 90, 255});
+  const std::vector<std::uint8_t> rendered = bytesOf(combined), renderedMatte = bytesOf(background);
+  click("bPAINT_BUTTON");
+  slider("editSliderHard")->setValue(80);
+  enter();
+  const Items stroke = itemsOf([&] {
+    QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(200, 250));
+    for (const QPoint to : {QPoint(260, 270), QPoint(330, 300), QPoint(400, 320)}) QTest::mouseMove(&view(), to);
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, QPoint(400, 320));
+  });
+  ASSERT_EQ(stroke.size(), 5u);
+  const std::vector<std::uint8_t> painted = bytesOf(combined), paintedMatte = bytesOf(background);
+  ASSERT_NE(painted, rendered);
+  leave();
+
+  // The pass after leaving replaces the composite; the brush is changed before entering again.
+  std::copy(rendered.begin(), rendered.end(), combined.data());
+  std::copy(renderedMatte.begin(), renderedMatte.end(), background.data());
+  slider("editSliderRadius")->setValue(5);
+  slider("editSliderHard")->setValue(10);
+  enter();
+  const int before = si->iReplayBufferCount;
+  replayToTheEnd();
+  EXPECT_EQ(si->iReplayBufferCount - before, 7);
+  EXPECT_EQ(bytesOf(combined), painted);
+  EXPECT_EQ(bytesOf(background), paintedMatte);
+  // The items after the stroke act too.
+  EXPECT_EQ(editor().activeBrush().dRadius, 0.05);
+  EXPECT_EQ(editor().activeBrush().dHardness, 0.1);
 }
 
 TEST_F(EditReplayTest, AHundredItemsEndOnTheThirdTick) {
