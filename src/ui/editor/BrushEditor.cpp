@@ -66,6 +66,7 @@ std::vector<QPoint> dabPositions(int px, int py, int nx, int ny, int s) {
 
 void BrushEditor::InitEditor(SystemInfo& composition, ViewInput& input) {
   pMySystemInfo = &composition;
+  composition.pCompositeMarks = this;
   input_ = &input;
   close();
   iSaveSnapShot = iMaxSaveSnapShot = 0;

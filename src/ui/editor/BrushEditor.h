@@ -19,6 +19,7 @@
 #include "engine/PixelKeyer.h"
 #include "engine/ViewInput.h"
 #include "engine/brushes/BrushDab.h"
+#include "model/CompositeMarks.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
@@ -65,10 +66,10 @@ struct CursorPoint {
   bool operator==(const CursorPoint&) const = default;
 };
 
-class BrushEditor {
+class BrushEditor : public CompositeMarks {
  public:
   explicit BrushEditor(BrushEditorHost& host) : host_(host) {}
-  virtual ~BrushEditor() = default;
+  ~BrushEditor() override;
   BrushEditor(const BrushEditor&) = delete;
   BrushEditor& operator=(const BrushEditor&) = delete;
 
@@ -135,6 +136,9 @@ class BrushEditor {
   void DeselectColorRange();
   // Lifts the selection and applies it again.
   void selectionChanged();
+  // CompositeMarks: the selection's checker is lifted while the composite is saved or printed.
+  bool liftMarks() override;
+  void restoreMarks() override;
   // The active brush's slider and the tolerance, in hundredths; the selection is judged again.
   void changeSelectionRedue(std::int64_t slider, std::int64_t tolerance);
 

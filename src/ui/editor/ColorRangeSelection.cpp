@@ -119,6 +119,18 @@ void BrushEditor::selectionChanged() {
   SelectColorRange();
 }
 
+BrushEditor::~BrushEditor() {
+  if (pMySystemInfo != nullptr && pMySystemInfo->pCompositeMarks == this) pMySystemInfo->pCompositeMarks = nullptr;
+}
+
+bool BrushEditor::liftMarks() {
+  if (!bSelected || !open_) return false;
+  DeselectColorRange();
+  return true;
+}
+
+void BrushEditor::restoreMarks() { SelectColorRange(); }
+
 void BrushEditor::updateSelectColor() {
   const GUI_BrushInfo& brush = activeBrush();
   const HsvDelta hsv = rgb_to_hsv(brush.red, brush.green, brush.blue);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QSlider>
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include "ui/editor/EditorFixture.h"
 #include "ui/editor/EditorWindowFixture.h"
 #include "engine/Color.h"
+#include "model/ImageFileType.h"
 #include "model/PixelBuffer.h"
 #include "support/PumpEvents.h"
 #include "ui/editor/ColorRangeSelection.h"
@@ -267,6 +269,26 @@ TEST_F(SelectionPanelTest, LeavingLiftsTheCheckerAndEnteringSelectsAgain) {
   EXPECT_TRUE(editor().bSelected);
   EXPECT_TRUE(shirtProtected());
   EXPECT_NE(bytesOf(combined()), original);
+}
+
+TEST_F(SelectionPanelTest, AFileSavedWhileSelectedHoldsNoChecker) {
+  enter();
+  click("bSELECT_BUTTON");
+  click("radioCombineSelect");
+  pickShirt();
+  ASSERT_TRUE(shirtProtected());
+  const std::vector<std::uint8_t> marked = bytesOf(combined());
+  const std::string path = home.root().string() + "/saved.png";
+  ASSERT_TRUE(si->saveImageToDisk(path, kImageFilePng, kExportFullResolution));
+  const QImage saved = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
+  ASSERT_EQ(saved.size(), QSize(kWidth, kHeight));
+  for (int y = 0; y < kHeight; ++y)
+    EXPECT_TRUE(std::equal(original.begin() + 4 * kWidth * y, original.begin() + 4 * kWidth * (y + 1),
+                           saved.constScanLine(y)))
+        << "row " << y;
+  // The editor shows the selection as before.
+  EXPECT_TRUE(editor().bSelected);
+  EXPECT_EQ(bytesOf(combined()), marked);
 }
 
 TEST_F(SelectionPanelTest, StrokesAndTheirUndoLeaveProtectedPixelsMarked) {
