@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "engine/ParallelRows.h"
@@ -28,7 +27,9 @@ constexpr double kSpillAmount = 0.1;
 // Blocks of columns summed down at a time when the neighbour sums are built.
 constexpr int kColumnBlock = 64;
 
-bool swapsAdjusted(int slot) { return slot == kEraseForeground || slot == kFilterColor || slot == kRestoreHair; }
+bool swapsAdjusted(int slot) {
+  return slot == kEraseForeground || slot == kFilterColor || slot == kRestoreHair;
+}
 
 Rgb rgbOf(const Rgba8& c) { return {double(c.red), double(c.green), double(c.blue)}; }
 
@@ -58,16 +59,21 @@ double hsvFrom(const HsvDelta& k, const HsvDelta& c) {
 // Sums of the usable neighbours over a region of the output, as a summed-area table, so that every
 // box costs four reads whatever its size.
 struct NeighbourSums {
-  std::int64_t count = 0, red = 0, green = 0, blue = 0, largest = 0;
+  // greenish: neighbours whose adjusted foreground is plainly green (edge brush only).
+  std::int64_t count = 0, red = 0, green = 0, blue = 0, largest = 0, greenish = 0;
   NeighbourSums& operator+=(const NeighbourSums& o) {
     count += o.count, red += o.red, green += o.green, blue += o.blue, largest += o.largest;
+    greenish += o.greenish;
     return *this;
   }
   NeighbourSums& operator-=(const NeighbourSums& o) {
     count -= o.count, red -= o.red, green -= o.green, blue -= o.blue, largest -= o.largest;
+    greenish -= o.greenish;
     return *this;
   }
 };
+
+bool plainlyGreen(const Rgba8& c) { return c.green > c.red + 5 && c.green > c.blue + 5; }
 
 // The output region the neighbour brushes read: the disc's bounding box widened by their reach.
 struct Region {
@@ -88,11 +94,19 @@ struct Dab {
   bool swapAdjusted = false;
   int reach = 0;  // neighbourhood of the blur, smooth and edge brushes
   Region region;
-  std::vector<StraightColor> colours;     // per region pixel, straight
-  std::vector<std::uint8_t> usable;       // per region pixel: counts as a neighbour
-  std::vector<AdjustedColors> adjusted;   // per region pixel (edge brush only)
-  std::vector<NeighbourSums> sums;        // (width + 1) x (height + 1) (blur and smooth)
+  std::vector<StraightColor> colours;    // per region pixel, straight
+  std::vector<std::uint8_t> usable;      // per region pixel: counts as a neighbour
+  std::vector<AdjustedColors> adjusted;  // per region pixel (edge brush only)
+  std::vector<NeighbourSums> sums;       // (width + 1) x (height + 1)
+  // What the brush reads besides the snapshot: the local backdrop, the adjusted colours.
+  bool needsBackdrop = false, needsAdjusted = false;
 
+  // What region pixel i adds to its neighbours' sums when it is usable.
+  NeighbourSums own(std::size_t i) const {
+    const StraightColor& s = colours[i];
+    const bool green = !adjusted.empty() && plainlyGreen(adjusted[i].foreground);
+    return {1, s.red, s.green, s.blue, std::max({s.red, s.green, s.blue}), green};
+  }
   bool usableAt(const PLVPixel& p) const { return !canvas.outputTransparency || p.matte > kOpaqueNeighbour; }
   const PLVPixel& snapshotAt(int x, int y) const {
     return canvas.snapshot[std::size_t(y) * std::size_t(canvas.width) + std::size_t(x)];
@@ -101,7 +115,9 @@ struct Dab {
   // The box [xa, xb] x [ya, yb], inside the region.
   NeighbourSums box(int xa, int ya, int xb, int yb) const {
     const int w = region.width + 1;
-    const auto at = [&](int x, int y) { return sums[std::size_t(y - region.y0) * w + std::size_t(x - region.x0)]; };
+    const auto at = [&](int x, int y) {
+      return sums[std::size_t(y - region.y0) * w + std::size_t(x - region.x0)];
+    };
     NeighbourSums s = at(xb + 1, yb + 1);
     s -= at(xa, yb + 1);
     s -= at(xb + 1, ya);
@@ -122,36 +138,24 @@ void prepareNeighbours(Dab& d, int threads) {
   d.usable.resize(cells);
   const bool edge = d.brush.slot == kBlendEdge;
   if (edge) d.adjusted.resize(cells);
+  // Summed-area table: each row's colours and running sums along it, then sums down each block of
+  // columns.
+  const std::size_t w = std::size_t(g.width) + 1;
+  d.sums.assign(w * (std::size_t(g.height) + 1), NeighbourSums{});
   parallel_rows(
       g.height,
       [&](int row) {
         const int y = g.y0 + row;
+        NeighbourSums run;
+        NeighbourSums* out = &d.sums[(std::size_t(row) + 1) * w];
         for (int x = g.x0; x < g.x0 + g.width; ++x) {
           const std::size_t i = std::size_t(g.index(x, y));
           const PLVPixel& p = d.snapshotAt(x, y);
           d.usable[i] = d.usableAt(p);
           d.colours[i] = straight(p, c.outputTransparency);
           if (edge) d.adjusted[i] = d.keyer.colorAdj(x, y);
-        }
-      },
-      {}, threads);
-  if (edge) return;
-
-  // Summed-area table: sums along each row, then down each block of columns.
-  const std::size_t w = std::size_t(g.width) + 1;
-  d.sums.assign(w * (std::size_t(g.height) + 1), NeighbourSums{});
-  parallel_rows(
-      g.height,
-      [&](int row) {
-        NeighbourSums run;
-        NeighbourSums* out = &d.sums[(std::size_t(row) + 1) * w];
-        for (int col = 0; col < g.width; ++col) {
-          const std::size_t i = std::size_t(row) * std::size_t(g.width) + std::size_t(col);
-          if (d.usable[i]) {
-            const StraightColor& s = d.colours[i];
-            run += {1, s.red, s.green, s.blue, std::max({s.red, s.green, s.blue})};
-          }
-          out[col + 1] = run;
+          if (d.usable[i]) run += d.own(i);
+          out[x - g.x0 + 1] = run;
         }
       },
       {}, threads);
@@ -162,7 +166,8 @@ void prepareNeighbours(Dab& d, int threads) {
         const std::size_t first = std::size_t(block) * kColumnBlock;
         const std::size_t end = std::min(w, first + kColumnBlock);
         for (std::size_t row = 2; row <= std::size_t(g.height); ++row)
-          for (std::size_t col = first; col < end; ++col) d.sums[row * w + col] += d.sums[(row - 1) * w + col];
+          for (std::size_t col = first; col < end; ++col)
+            d.sums[row * w + col] += d.sums[(row - 1) * w + col];
       },
       {}, threads);
 }
@@ -209,52 +214,57 @@ double closeness(const Dab& d, const Pixel& px) {
 Rgb scale(const Rgb& c, double k) { return {c.red * k, c.green * k, c.blue * k}; }
 Rgb add(const Rgb& a, const Rgb& b) { return {a.red + b.red, a.green + b.green, a.blue + b.blue}; }
 Rgb mixOf(const Rgb& a, const Rgb& b, double k) { return add(scale(a, k), scale(b, 1 - k)); }
-Rgb capEach(const Rgb& c) { return {std::min(c.red, 255.0), std::min(c.green, 255.0), std::min(c.blue, 255.0)}; }
+Rgb capEach(const Rgb& c) {
+  return {std::min(c.red, 255.0), std::min(c.green, 255.0), std::min(c.blue, 255.0)};
+}
 
 bool neighbourTarget(const Dab& d, const Pixel& px, BrushTarget& t) {
   const int n = d.reach;
   const int xa = std::max(0, px.x - n), xb = std::min(d.canvas.width - 1, px.x + n);
   const int ya = std::max(0, px.y - n), yb = std::min(d.canvas.height - 1, px.y + n);
-  if (d.brush.slot == kBlendEdge) {
-    const Rgba8 a = d.adjusted[std::size_t(d.region.index(px.x, px.y))].foreground;
-    std::int64_t count = 0, r = 0, g = 0, b = 0, spread = 0;
-    bool green = false;
-    for (int y = ya; y <= yb; ++y)
-      for (int x = xa; x <= xb; ++x) {
-        const std::size_t i = std::size_t(d.region.index(x, y));
-        if ((x == px.x && y == px.y) || !d.usable[i]) continue;
-        const StraightColor& s = d.colours[i];
-        const Rgba8 an = d.adjusted[i].foreground;
-        ++count, r += s.red, g += s.green, b += s.blue;
-        spread += std::abs(an.red - a.red) + std::abs(an.green - a.green) + std::abs(an.blue - a.blue);
-        if (an.green > an.red + 5 && an.green > an.blue + 5) green = true;
-      }
-    if (count == 0) return false;
-    const Rgb mean{double(r) / count, double(g) / count, double(b) / count};
-    const double v = green ? std::min(1.0, 4 * (double(spread) / count) / 255) : 0;
-    t.colour = mixOf(mean, px.P, v);
-    return true;
-  }
+  const std::size_t self = std::size_t(d.region.index(px.x, px.y));
   NeighbourSums s = d.box(xa, ya, xb, yb);
-  if (d.usable[std::size_t(d.region.index(px.x, px.y))]) {
-    const StraightColor& own = d.colours[std::size_t(d.region.index(px.x, px.y))];
-    s -= {1, own.red, own.green, own.blue, std::max({own.red, own.green, own.blue})};
-  }
+  if (d.usable[self]) s -= d.own(self);
   if (s.count == 0) return false;
-  const double n1 = double(s.count);
-  if (d.brush.slot == kBlur) {
-    t.colour = {s.red / n1, s.green / n1, s.blue / n1};
-    return true;
+  const double count = double(s.count);
+  const Rgb mean{s.red / count, s.green / count, s.blue / count};
+  switch (d.brush.slot) {
+    case kBlendEdge: {
+      // Without green nearby the edge keeps its colour, whatever the spread.
+      double v = 0;
+      if (s.greenish > 0) {
+        const Rgba8 a = d.adjusted[self].foreground;
+        std::int64_t spread = 0;
+        for (int y = ya; y <= yb; ++y) {
+          const std::size_t first = std::size_t(d.region.index(xa, y)),
+                            end = first + std::size_t(xb - xa) + 1;
+          for (std::size_t i = first; i < end; ++i) {
+            const Rgba8 an = d.adjusted[i].foreground;
+            const int diff =
+                std::abs(an.red - a.red) + std::abs(an.green - a.green) + std::abs(an.blue - a.blue);
+            spread += d.usable[i] ? diff : 0;
+          }
+        }
+        v = std::min(1.0, 4 * (double(spread) / count) / 255);
+      }
+      t.colour = mixOf(mean, px.P, v);
+      return true;
+    }
+    case kBlur:
+      t.colour = mean;
+      return true;
+    default: {
+      const double c = largest(px.P);
+      if (c == 0) return false;
+      const double ratio = s.largest / count / c;
+      if (ratio > 1) {
+        t.colour = scale(px.P, ratio);
+        return largest(t.colour) <= 255;
+      }
+      t.colour = scale(px.P, (ratio + 1) / 2);
+      return true;
+    }
   }
-  const double c = largest(px.P);
-  if (c == 0) return false;
-  const double ratio = s.largest / n1 / c;
-  if (ratio > 1) {
-    t.colour = scale(px.P, ratio);
-    return largest(t.colour) <= 255;
-  }
-  t.colour = scale(px.P, (ratio + 1) / 2);
-  return true;
 }
 
 bool copyTarget(const Dab& d, const Pixel& px, CopyAnchor& anchor, BrushTarget& t) {
@@ -385,36 +395,38 @@ void writePixel(const Dab& d, const Pixel& px, const BrushTarget& t, double w) {
   c.background->row(px.y)[4 * std::size_t(px.x) + 3] = toByte(w * t.matte + p.matte * u);
 }
 
-void dabPixel(const Dab& d, int i, int j, CopyAnchor& anchor) {
+// One pixel of the disc at offset (i, j); returns the row flags it raises.
+std::uint8_t dabPixel(const Dab& d, int i, int j, CopyAnchor& anchor) {
   const BrushCanvas& c = d.canvas;
   Pixel px;
   px.x = d.cx + i;
   px.y = d.cy + j;
   const std::size_t index = std::size_t(px.y) * std::size_t(c.width) + std::size_t(px.x);
-  if (c.mask[index] == 0) return;
+  if (c.mask[index] == 0) return 0;
 
   const double dist = std::trunc(std::sqrt(double(i * i + j * j))) - d.hardRadius;
   const double f = std::trunc(dist) <= 0 || !(d.softSpan > 0) ? 1 : 1 - dist / d.softSpan;
   const double w = f * d.brush.transparency;
-  const int s = int(w * 255);
+  const int s = toByte(w * 255);
   px.p = &c.snapshot[index];
-  if (s < px.p->stroke) return;
+  if (s < px.p->stroke) return 0;
   px.p->stroke = std::uint8_t(s);
-  c.rowFlags[px.y] |= kRowStrength;
 
   px.P = rgbOf(straight(*px.p, c.outputTransparency));
-  px.K = backdropAt(d, px.x, px.y);
-  const AdjustedColors adjusted = d.brush.slot == kBlendEdge
-                                      ? d.adjusted[std::size_t(d.region.index(px.x, px.y))]
-                                      : d.keyer.colorAdj(px.x, px.y);
-  px.A = rgbOf(adjusted.foreground);
-  if (d.swapAdjusted) std::swap(px.A.green, px.A.blue);
-  px.G = rgbOf(adjusted.background);
+  if (d.needsBackdrop) px.K = backdropAt(d, px.x, px.y);
+  if (d.needsAdjusted) {
+    const AdjustedColors adjusted = d.brush.slot == kBlendEdge
+                                        ? d.adjusted[std::size_t(d.region.index(px.x, px.y))]
+                                        : d.keyer.colorAdj(px.x, px.y);
+    px.A = rgbOf(adjusted.foreground);
+    if (d.swapAdjusted) std::swap(px.A.green, px.A.blue);
+    px.G = rgbOf(adjusted.background);
+  }
 
   BrushTarget t;
-  if (!brushTarget(d, px, anchor, t)) return;
+  if (!brushTarget(d, px, anchor, t)) return kRowStrength;
   writePixel(d, px, t, w);
-  c.rowFlags[px.y] |= kRowWritten;
+  return kRowStrength | kRowWritten;
 }
 
 }  // namespace
@@ -429,8 +441,8 @@ DabColor dabColor(const BrushSettings& brush, bool blueLogic) {
   return f;
 }
 
-void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushSettings& brush, int cx, int cy,
-              CopyAnchor& anchor, int threads) {
+void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushSettings& brush, int cx,
+              int cy, CopyAnchor& anchor, int threads) {
   if (brush.slot == kSelectionBrush || cx < 0 || cy < 0 || cx >= canvas.width || cy >= canvas.height) return;
   Dab d(canvas, keyer, brush);
   d.f = dabColor(brush, canvas.blueLogic);
@@ -441,6 +453,29 @@ void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushS
   d.hardRadius = brush.hardness * d.radius;
   d.softSpan = d.radius - d.hardRadius;
   d.swapAdjusted = canvas.blueLogic && swapsAdjusted(brush.slot);
+  // Both have no side effects, so a brush that does not read them skips them.
+  switch (brush.slot) {
+    case kBlendForeground:
+    case kFilterColor:
+    case kRestoreHair:
+      d.needsBackdrop = d.needsAdjusted = true;
+      break;
+    case kEraseForeground:
+      d.needsAdjusted = true;
+      d.needsBackdrop = brush.checkbox;
+      break;
+    case kRestoreForeground:
+      d.needsAdjusted = true;
+      d.needsBackdrop = !brush.checkbox;
+      break;
+    case kRestoreBlack:
+    case kMakeWhiter:
+    case kBlendEdge:
+      d.needsAdjusted = true;
+      break;
+    default:
+      break;
+  }
   if (brush.slot == kBlendEdge || brush.slot == kBlur || brush.slot == kSmooth) {
     d.reach = brush.slot == kBlendEdge ? kEdgeReach : int(brush.slider * 9 + 1);
     prepareNeighbours(d, threads);
@@ -461,7 +496,11 @@ void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushS
       [&](int row) {
         const int j = top + row;
         const int span = reach[std::size_t(std::abs(j))];
-        for (int i = std::max(-span, left); i <= std::min(span, right); ++i) dabPixel(d, i, j, anchor);
+        // Flags of neighbouring rows share a cache line: each row raises its own once.
+        std::uint8_t flags = 0;
+        for (int i = std::max(-span, left); i <= std::min(span, right); ++i)
+          flags |= dabPixel(d, i, j, anchor);
+        canvas.rowFlags[cy + j] |= flags;
       },
       {}, brush.slot == kCopy ? 1 : threads);
 }

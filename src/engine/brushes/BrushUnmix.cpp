@@ -81,7 +81,8 @@ void fineSearch(int slot, const DabColor& f, const UnmixInputs& in, Search& s) {
     const double error = candidateError(hsv, f);
     if (!(error < bestError)) break;
     bestError = error;
-    s.best = f.saturation < kGreyBrush && hsv.saturation < kGreyCandidate ? brushAtBrightness(f, hsv.value) : u;
+    s.best =
+        f.saturation < kGreyBrush && hsv.saturation < kGreyCandidate ? brushAtBrightness(f, hsv.value) : u;
     s.bestAlpha = alpha;
   }
 }

@@ -49,9 +49,12 @@ File openForReading(const std::string& path) {
   return File(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+// Moves count bytes with ::read or ::write, resuming after interruptions and partial moves; false at
+// an error or at the end of the file (for reading: a record cut short).
+template <typename Byte, typename Move>
+bool moveAll(int fd, Byte* bytes, std::size_t count, Move move) {
   while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
+    const ssize_t n = move(fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -60,17 +63,10 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-// A whole record, or false at the end of the file, a short record or an error.
-bool readAll(int fd, std::uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::read(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    count -= std::size_t(n);
-  }
-  return true;
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  return moveAll(fd, bytes, count, ::write);
 }
+bool readAll(int fd, std::uint8_t* bytes, std::size_t count) { return moveAll(fd, bytes, count, ::read); }
 
 void putRecord(std::vector<std::uint8_t>& record, int y, const PLVPixel* row, int width) {
   const auto index = static_cast<std::uint32_t>(y);
@@ -86,7 +82,9 @@ int recordRow(const std::vector<std::uint8_t>& record, int height) {
   return y >= 0 && y < height ? y : -1;
 }
 
-PLVPixel* rowOf(PLVPixel* snapshot, int width, int y) { return snapshot + std::size_t(y) * std::size_t(width); }
+PLVPixel* rowOf(PLVPixel* snapshot, int width, int y) {
+  return snapshot + std::size_t(y) * std::size_t(width);
+}
 
 }  // namespace
 

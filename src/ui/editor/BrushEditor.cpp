@@ -370,9 +370,16 @@ void BrushEditor::ProcessBrushMove(std::int64_t flag, int, double x, double y) {
   iYCursor = static_cast<int>(py);
   if (iActiveButton != kCopyBrushSlot) bShowAnchorCursor = false;
 
-  const BrushSettings settings{iActiveButton,       brush.red,      brush.green,
-                               brush.blue,          brush.dBrushSlider, brush.dHardness,
-                               brush.dTransparency, brush.bCheckBoxValue, iRadius};
+  BrushSettings settings;
+  settings.slot = iActiveButton;
+  settings.red = brush.red;
+  settings.green = brush.green;
+  settings.blue = brush.blue;
+  settings.slider = brush.dBrushSlider;
+  settings.hardness = brush.dHardness;
+  settings.transparency = brush.dTransparency;
+  settings.checkbox = brush.bCheckBoxValue;
+  settings.radius = iRadius;
   const DabColor f = dabColor(settings, bUseBlueLogic);
   fRed = f.red;
   fGreen = f.green;
@@ -380,7 +387,8 @@ void BrushEditor::ProcessBrushMove(std::int64_t flag, int, double x, double y) {
   HIn = f.hue;
   SIn = f.saturation;
   VIn = f.value;
-  CopyAnchor anchor{dAnchorOrgX, dAnchorOrgY, dAnchorOffsetX, dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor};
+  CopyAnchor anchor{dAnchorOrgX,    dAnchorOrgY,      dAnchorOffsetX,
+                    dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor};
   brushDab(canvas(), *keyer, settings, iXCursor, iYCursor, anchor);
   dAnchorOffsetX = anchor.offsetX;
   dAnchorOffsetY = anchor.offsetY;

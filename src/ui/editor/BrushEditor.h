@@ -19,11 +19,11 @@
 #include "engine/PixelKeyer.h"
 #include "engine/ViewInput.h"
 #include "engine/brushes/BrushDab.h"
+#include "engine/brushes/PLVPixel.h"
 #include "model/CompositeMarks.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
-#include "engine/brushes/PLVPixel.h"
 
 namespace plovik {
 
@@ -176,7 +176,8 @@ class BrushEditor : public CompositeMarks {
 
   // 1 where brushes may paint, 0 where the selection protects.
   std::vector<std::uint8_t> pMaskSelection;
-  // The composite before the current stroke, one row after another, and a touched flag per row.
+  // The composite before the current stroke, one row after another, and per row the flags
+  // (SnapshotRowFlag) raised since the last refresh.
   std::vector<PLVPixel> oSnapShot;
   int iSnapShotWidth = 0, iSnapShotHeight = 0;
   std::vector<std::uint8_t> oSnapShotTouch;

@@ -45,8 +45,8 @@ struct BrushCanvasFixture {
   }
 
   BrushCanvas canvas() {
-    return {&combined(),     &background(),   &foreground(), snapshot.data(),          flags.data(), mask.data(),
-            combined().width(), combined().height(), si->bUseBlueLogic, si->bOutputTransparency};
+    return {&combined(), &background(),      &foreground(),       snapshot.data(),   flags.data(),
+            mask.data(), combined().width(), combined().height(), si->bUseBlueLogic, si->bOutputTransparency};
   }
   // The snapshot of the composite as it stands, as on entering the editor.
   void take() {
@@ -54,12 +54,13 @@ struct BrushCanvasFixture {
     refreshSnapshot(canvas());
   }
   void dab(const BrushSettings& brush, int x, int y, int threads = 0) {
-    const KeyerBinding keyer =
-        bindKeyer(*si, si->pForegroundBitmapInfo->pBitmapData, si->pBackgroundBitmapInfo->pBitmapData,
-                  KeyerUser::Editor);
+    const KeyerBinding keyer = bindKeyer(*si, si->pForegroundBitmapInfo->pBitmapData,
+                                         si->pBackgroundBitmapInfo->pBitmapData, KeyerUser::Editor);
     brushDab(canvas(), keyer, brush, x, y, anchor, threads);
   }
-  const PLVPixel& at(int x, int y) const { return snapshot[std::size_t(y) * std::size_t(snapshotWidth()) + x]; }
+  const PLVPixel& at(int x, int y) const {
+    return snapshot[std::size_t(y) * std::size_t(snapshotWidth()) + x];
+  }
   int snapshotWidth() const { return si->pCombinedBitmapInfo->pBitmapData->width(); }
 
   std::unique_ptr<SystemInfo> si;

@@ -26,6 +26,7 @@ struct OnePixelCase {
 // answer.
 TEST(BrushDab, EachBrushOnOnePixel) {
   const Rgba8 green{40, 180, 60, 255}, pureGreen{40, 180, 40, 255};
+  // clang-format off
   const OnePixelCase cases[] = {
       {"paint at half strength", kPaint, {40, 40, 150, 255}, 0.5, 0.5, false, false, {0, 0, 0, 255}, {0, 0, 0, 255},
        {100, 100, 100, 255}, 255, green, {70, 70, 125, 255}, 255},
@@ -68,6 +69,7 @@ TEST(BrushDab, EachBrushOnOnePixel) {
        false, {100, 96, 94, 255}, {10, 20, 30, 255}, {7, 7, 7, 255}, 100, {100, 100, 60, 255}, {7, 7, 7, 255},
        100},
   };
+  // clang-format on
   for (const OnePixelCase& c : cases) {
     SCOPED_TRACE(c.name);
     BrushCanvasFixture f(1, 1, c.outputTransparency);
@@ -121,14 +123,16 @@ struct Written {
     return combined == o.combined && background == o.background &&
            std::equal(snapshot.begin(), snapshot.end(), o.snapshot.begin(), o.snapshot.end(),
                       [](const PLVPixel& a, const PLVPixel& b) {
-                        return a.red == b.red && a.green == b.green && a.blue == b.blue && a.matte == b.matte &&
-                               a.stroke == b.stroke;
+                        return a.red == b.red && a.green == b.green && a.blue == b.blue &&
+                               a.matte == b.matte && a.stroke == b.stroke;
                       });
   }
 };
 
 Written written(BrushCanvasFixture& f) {
-  const auto bytes = [](PixelBuffer& b) { return std::vector<std::uint8_t>(b.data(), b.data() + b.byteCount()); };
+  const auto bytes = [](PixelBuffer& b) {
+    return std::vector<std::uint8_t>(b.data(), b.data() + b.byteCount());
+  };
   return {bytes(f.combined()), bytes(f.background()), f.snapshot};
 }
 
@@ -153,6 +157,7 @@ void randomCanvas(BrushCanvasFixture& f, unsigned seed) {
 }
 
 TEST(BrushDab, OneDabTwiceIsOnceAndAStrongerSecondIsTheStrongerAlone) {
+  BrushCanvasFixture once(32, 24), twice(32, 24), strongAlone(32, 24), both(32, 24);
   for (const int slot : {int(kPaint), int(kBlur), int(kBlendForeground)}) {
     SCOPED_TRACE(slot);
     BrushSettings weak = brushOf(slot), strong = brushOf(slot);
@@ -163,7 +168,6 @@ TEST(BrushDab, OneDabTwiceIsOnceAndAStrongerSecondIsTheStrongerAlone) {
       randomCanvas(f, 7);
       f.take();
     };
-    BrushCanvasFixture once(32, 24), twice(32, 24), strongAlone(32, 24), both(32, 24);
     for (BrushCanvasFixture* f : {&once, &twice, &strongAlone, &both}) fresh(*f);
     once.dab(weak, 15, 12);
     twice.dab(weak, 15, 12);
@@ -272,10 +276,10 @@ TEST(BrushDab, CopyTakesTheAnchoredPixel) {
 }
 
 TEST(BrushDab, EveryBrushWritesTheSameBytesOnOneAndEightThreads) {
-  for (const bool transparency : {false, true})
+  for (const bool transparency : {false, true}) {
+    BrushCanvasFixture one(48, 40, transparency), eight(48, 40, transparency);
     for (const int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16}) {
       SCOPED_TRACE(testing::Message() << "slot " << slot << " transparency " << transparency);
-      BrushCanvasFixture one(48, 40, transparency), eight(48, 40, transparency);
       for (BrushCanvasFixture* f : {&one, &eight}) {
         randomCanvas(*f, 11);
         f->si->bUseBlueLogic = slot % 2 == 0;
@@ -290,6 +294,7 @@ TEST(BrushDab, EveryBrushWritesTheSameBytesOnOneAndEightThreads) {
       eight.dab(brush, 22, 19, 8);
       EXPECT_TRUE(written(one) == written(eight));
     }
+  }
 }
 
 TEST(Snapshot, RebuildWritesTheSameBytesOnOneAndEightThreads) {
@@ -298,8 +303,9 @@ TEST(Snapshot, RebuildWritesTheSameBytesOnOneAndEightThreads) {
     for (BrushCanvasFixture* f : {&one, &eight}) {
       randomCanvas(*f, 5);
       std::mt19937 random(9);
-      for (PLVPixel& p : f->snapshot) p = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
-                                           std::uint8_t(random()), std::uint8_t(random())};
+      for (PLVPixel& p : f->snapshot)
+        p = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
+             std::uint8_t(random())};
     }
     rebuildFromSnapshot(one.canvas(), 1);
     rebuildFromSnapshot(eight.canvas(), 8);

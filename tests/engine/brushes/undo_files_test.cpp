@@ -22,14 +22,16 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 }
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A snapshot whose every byte tells its position: pixel i holds i, i + 1, ... i + 4 (mod 256).
 std::vector<PLVPixel> numbered(std::size_t pixels) {
   std::vector<PLVPixel> s(pixels);
   for (std::size_t i = 0; i < pixels; ++i)
-    s[i] = {std::uint8_t(i), std::uint8_t(i + 1), std::uint8_t(i + 2), std::uint8_t(i + 3), std::uint8_t(i + 4)};
+    s[i] = {std::uint8_t(i), std::uint8_t(i + 1), std::uint8_t(i + 2), std::uint8_t(i + 3),
+            std::uint8_t(i + 4)};
   return s;
 }
 
@@ -66,8 +68,8 @@ TEST_F(UndoFilesTest, RowsFiveAndSixOfAWidthOfTwoMakeTwentyEightBytes) {
   flags[7] = kRowStrength;  // a strength alone is no change
   const std::string path = undoFilePath(folder, 1);
   EXPECT_EQ(writeSnapshotRows(path, snapshot.data(), 2, 8, flags.data(), kRowWritten), 2);
-  const std::vector<std::uint8_t> expected = {5,  0,  0,  0,  10, 11, 12, 13, 14, 11, 12, 13, 14, 15,
-                                              6,  0,  0,  0,  12, 13, 14, 15, 16, 13, 14, 15, 16, 17};
+  const std::vector<std::uint8_t> expected = {5, 0, 0, 0, 10, 11, 12, 13, 14, 11, 12, 13, 14, 15,
+                                              6, 0, 0, 0, 12, 13, 14, 15, 16, 13, 14, 15, 16, 17};
   EXPECT_EQ(fileBytes(path), expected);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);

@@ -143,7 +143,8 @@ TEST_F(EditorTest, OpensOnlyWhileTheWorkerIdlesAndOverBuffersOfTheOutputSize) {
   // Every row was touched and the snapshot taken from the composite.
   EXPECT_EQ(editor.oSnapShotTouch, std::vector<std::uint8_t>(kHeight, 0));
   const PLVPixel& taken = editor.oSnapShot[4 * kWidth + 3];
-  EXPECT_EQ((std::vector<int>{taken.red, taken.green, taken.blue, taken.stroke}), (std::vector<int>{10, 20, 30, 0}));
+  EXPECT_EQ((std::vector<int>{taken.red, taken.green, taken.blue, taken.stroke}),
+            (std::vector<int>{10, 20, 30, 0}));
   ASSERT_TRUE(editor.keyer.has_value());
   EXPECT_EQ(editor.keyer->removeGreenAreas, 40);
   EXPECT_EQ(editor.keyer->transparencyScaling, 70);

@@ -55,6 +55,16 @@ class UndoStepsTest : public ::testing::Test {
     editor->mouseDrageReplay(x, y, x + 6, y);
     editor->mouseUpReplay();
   }
+  // Three strokes, two of them undone; the composite after the first.
+  Composite threeStrokesTwoUndone() {
+    stroke(5, 5);
+    const Composite afterFirst = composite();
+    stroke(5, 15);
+    stroke(5, 25);
+    editor->undo();
+    editor->undo();
+    return afterFirst;
+  }
   void expectButtons(bool undo, bool redo) {
     EXPECT_EQ(host.undoEnabled, undo);
     EXPECT_EQ(host.redoEnabled, redo);
@@ -105,12 +115,7 @@ TEST_F(UndoStepsTest, UndoRedoUndoRestoresTheExactBytes) {
 }
 
 TEST_F(UndoStepsTest, ANewStrokeAfterUndosTakesTheNextNumberAndEndsRedo) {
-  stroke(5, 5);
-  const Composite afterFirst = composite();
-  stroke(5, 15);
-  stroke(5, 25);
-  editor->undo();
-  editor->undo();
+  const Composite afterFirst = threeStrokesTwoUndone();
   EXPECT_EQ(composite(), afterFirst);
   stroke(25, 15);
   EXPECT_EQ(editor->iSaveSnapShot, 2);
@@ -145,11 +150,7 @@ TEST_F(UndoStepsTest, UndoFilesLiveInAPrivateFolderOfTheTemporaryFolder) {
 }
 
 TEST_F(UndoStepsTest, AFolderInPlaceOfAnUndoFileLeavesNoStaleStepToRedo) {
-  stroke(5, 5);
-  stroke(5, 15);
-  stroke(5, 25);
-  editor->undo();
-  editor->undo();
+  threeStrokesTwoUndone();
   const fs::path blocked = fs::path(editor->undoFolder()) / "Snapshot2.bin";
   fs::remove(blocked);
   fs::create_directory(blocked);
