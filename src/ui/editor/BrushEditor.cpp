@@ -66,7 +66,6 @@ std::vector<QPoint> dabPositions(int px, int py, int nx, int ny, int s) {
 
 void BrushEditor::InitEditor(SystemInfo& composition, ViewInput& input) {
   pMySystemInfo = &composition;
-  composition.pCompositeMarks = this;
   input_ = &input;
   close();
   iSaveSnapShot = iMaxSaveSnapShot = 0;
@@ -143,6 +142,7 @@ bool BrushEditor::open() {
   bOutputTransparency = si.bOutputTransparency;
   bAdvancedBlending = si.bAdvancedBlending;
   open_ = true;
+  si.pCompositeMarks = this;
   undoFolder_ = makeUndoFolder(tempFilesDir());
   TakeSnapShot();
   iSaveSnapShot = iMaxSaveSnapShot = 0;
@@ -151,6 +151,7 @@ bool BrushEditor::open() {
 
 void BrushEditor::close() {
   open_ = false;
+  if (pMySystemInfo != nullptr && pMySystemInfo->pCompositeMarks == this) pMySystemInfo->pCompositeMarks = nullptr;
   undoFolder_.clear();
   if (input_ != nullptr) input_->bShowCursor = false;
   // The next pass may reallocate the layers; the editor keeps none of them alive.

@@ -119,9 +119,9 @@ void BrushEditor::selectionChanged() {
   SelectColorRange();
 }
 
-BrushEditor::~BrushEditor() {
-  if (pMySystemInfo != nullptr && pMySystemInfo->pCompositeMarks == this) pMySystemInfo->pCompositeMarks = nullptr;
-}
+// The composition is not touched here: it may be gone already. The marks are registered only while
+// the editor is open (open and close).
+BrushEditor::~BrushEditor() = default;
 
 bool BrushEditor::liftMarks() {
   if (!bSelected || !open_) return false;
