@@ -11,6 +11,7 @@ constexpr int kReplayBufferItems = 5000;
 struct ReplayItem {
   std::int64_t iType = 0;
   std::array<std::int64_t, 4> iValues{};
+  bool operator==(const ReplayItem&) const = default;
 };
 
 }  // namespace plovik

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "model/BitmapInfo.h"
+#include "model/CompositeMarks.h"
 #include "model/FontObject.h"
 #include "model/ImageFileType.h"
 #include "model/ImageFrame.h"
@@ -213,7 +214,13 @@ class SystemInfo {
   std::atomic<bool> bLightroomActive{false};
   int iSelectedAdjustment = 0, iSelectedEffect = 0;
 
+  // The brush editor's marks in the combined layer, lifted while the composite is saved or printed;
+  // set by the editor of the main image view, which the composition outlives.
+  CompositeMarks* pCompositeMarks = nullptr;
+
   // --- Replay buffers ---
+  // Appends one item to the recording; past kReplayBufferItems items it is dropped (false).
+  bool AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3, std::int64_t v4);
   std::vector<ReplayItem> pReplayBuffer;
   int iReplayBufferCount = 0;
   std::vector<ReplayItem> pReplaySavedBuffer;

@@ -78,6 +78,7 @@ bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int file
 bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res) {
   if (!formatOf(fileType)) return cannotSave();
   const bool full = res == kExportFullResolution;
+  const MarksLifted lifted(*this);
   // Held for the whole save, so that a reallocation on the worker cannot free the pixels being read.
   const PixelBufferPtr buffer =
       full ? pCombinedBitmapInfo->pBitmapData : pCombinedBitmapInfo->pBitmapDataLowRes;

@@ -77,6 +77,18 @@ class PLVView : public QWidget, public BrushEditorHost {
   // One tick of the label frame's timer.
   void OnTextSelectTimer();
 
+  // Replay of the recording handed over on entering: a repeating timer plays it, kReplayItemsPerTick
+  // items a tick, each recorded again and then run like the live action after its recording. Only
+  // while the editor is open (the items act on the buffers it binds); a request while a replay runs is
+  // ignored.
+  static constexpr int kReplayTimerMs = 10;
+  static constexpr int kReplayItemsPerTick = 40;
+  void startReplayTimer();
+  void OnReplayTimer();
+  bool isReplaying() const { return replayTimer != nullptr; }
+  // Matte view: the background layer's alpha is drawn in place of the composite.
+  void setShowAlpha(bool on);
+
   bool showsTextCursor() const { return bShowTextCursor; }
   // Hides the selected label's frame (another control places the label now).
   void hideTextFrame();
@@ -121,6 +133,9 @@ class PLVView : public QWidget, public BrushEditorHost {
   void setUndoRedoEnabled(bool undo, bool redo) override;
   void showUndoRedo(bool shown);
 
+  void stopReplay();
+  void runReplayItem(const ReplayItem& item);
+
   SystemInfo* pMySystemInfo = nullptr;
   ViewInput* input_ = nullptr;
   PlacementPanels fallbackPanels_;
@@ -140,6 +155,9 @@ class PLVView : public QWidget, public BrushEditorHost {
   int iSelectedFontIndex = 0;
   int iTextShowCount = 0;
   std::unique_ptr<QTimer> textSelectTimer;
+  // The one replay timer, a child of the view; none while no replay runs.
+  QPointer<QTimer> replayTimer;
+  int iReplayIndex = 0;
   BrushEditor editor_{*this};
 };
 

@@ -35,6 +35,8 @@ void PLVView::InitEditor() {
 void PLVView::EnterEditorMode() {
   if (pMySystemInfo == nullptr || editor_.isOpen()) return;
   if (!editor_.open()) return;
+  // The selection kept from the last opening protects the fresh composite again.
+  editor_.SelectColorRange();
   // The view shows the buffers it paints into.
   frame_.full = editor_.pC;
   frame_.background = editor_.pB;
@@ -52,6 +54,10 @@ void PLVView::ExitEditorMode() {
     });
     return;
   }
+  // Replayed items would paint into a composite the worker is about to replace.
+  stopReplay();
+  // The checker is a mark of the open editor: the composite keeps the true colours.
+  editor_.DeselectColorRange();
   editor_.close();
   showUndoRedo(false);
   if (pMySystemInfo != nullptr) {

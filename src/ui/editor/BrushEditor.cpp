@@ -86,7 +86,8 @@ void BrushEditor::InitEditor(SystemInfo& composition, ViewInput& input) {
   iRadius = 20;
   fillBrushTable(oBrushInfo);
   fillBrushTable(oBrushInfoReplaySaveSettings);
-  iActiveButton = iReplayiActiveButton = kStartBrushSlot;
+  fillBrushTable(oBrushInfoReplayCopySettings);
+  iActiveButton = iReplayiActiveButton = iReplayCopyActiveButton = kStartBrushSlot;
 }
 
 bool BrushEditor::open() {
@@ -141,6 +142,7 @@ bool BrushEditor::open() {
   bOutputTransparency = si.bOutputTransparency;
   bAdvancedBlending = si.bAdvancedBlending;
   open_ = true;
+  si.pCompositeMarks = this;
   undoFolder_ = makeUndoFolder(tempFilesDir());
   TakeSnapShot();
   iSaveSnapShot = iMaxSaveSnapShot = 0;
@@ -149,6 +151,7 @@ bool BrushEditor::open() {
 
 void BrushEditor::close() {
   open_ = false;
+  if (pMySystemInfo != nullptr && pMySystemInfo->pCompositeMarks == this) pMySystemInfo->pCompositeMarks = nullptr;
   undoFolder_.clear();
   if (input_ != nullptr) input_->bShowCursor = false;
   // The next pass may reallocate the layers; the editor keeps none of them alive.
@@ -158,15 +161,6 @@ void BrushEditor::close() {
   pC.reset();
   pS.reset();
   keyer.reset();
-}
-
-void BrushEditor::handOverRecording() {
-  if (pMySystemInfo == nullptr) return;
-  SystemInfo& si = *pMySystemInfo;
-  const int count = std::clamp(si.iReplayBufferCount, 0, static_cast<int>(si.pReplayBuffer.size()));
-  std::copy_n(si.pReplayBuffer.begin(), count, si.pReplaySavedBuffer.begin());
-  si.iReplayBufferSavedCount = count;
-  si.iReplayBufferCount = 0;
 }
 
 std::optional<QPoint> BrushEditor::outputPixel(int x, int y) const {
@@ -467,12 +461,7 @@ void BrushEditor::updateUndoButtons() {
 }
 
 void BrushEditor::reselect() {
-  if (bSelected) SelectColorRange();
+  if (bSelected) selectionChanged();
 }
-
-// Empty until the selection and the recording are built.
-void BrushEditor::updateSelectColor() {}
-void BrushEditor::SelectColorRange() {}
-void BrushEditor::AddReplayItem(std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {}
 
 }  // namespace plovik

@@ -20,6 +20,7 @@
 #include "engine/ViewInput.h"
 #include "engine/brushes/BrushDab.h"
 #include "engine/brushes/PLVPixel.h"
+#include "model/CompositeMarks.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
@@ -51,6 +52,11 @@ class BrushPanelLink {
   // The eye-dropper button's state.
   virtual void setEyeDropperOn(bool on) = 0;
   virtual void UpdateEditorUI() = 0;
+  // What replay runs of the panel's handlers: their acting halves, and the controls they show, set
+  // without running a handler.
+  virtual void selectBrushRedu(char key) = 0;
+  virtual void showCheckboxValue(bool on) = 0;
+  virtual void showSelectionControls(int slider, int mode) = 0;
 };
 
 // One point of the brush cursor, in view points from the bottom-left.
@@ -60,10 +66,10 @@ struct CursorPoint {
   bool operator==(const CursorPoint&) const = default;
 };
 
-class BrushEditor {
+class BrushEditor : public CompositeMarks {
  public:
   explicit BrushEditor(BrushEditorHost& host) : host_(host) {}
-  virtual ~BrushEditor() = default;
+  ~BrushEditor() override;
   BrushEditor(const BrushEditor&) = delete;
   BrushEditor& operator=(const BrushEditor&) = delete;
 
@@ -112,11 +118,29 @@ class BrushEditor {
   const std::string& undoFolder() const { return undoFolder_; }
   // The selection brush's colour changed: the selection is judged again.
   virtual void updateSelectColor();
-  // Judges and marks the colour-range selection again over the current composite.
-  virtual void SelectColorRange();
-  // Records one editor action for replay.
+  // Records one editor action for replay into the composition; the recording's first item also takes
+  // the brush table and the active slot, the state a replay starts from.
   virtual void AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3,
                              std::int64_t v4);
+  // A replay starts: the brush table and active slot as the recording's first item found them.
+  void restoreReplayStartState();
+
+  // The colour-range selection. While the editor is closed both do nothing (there is no mask), so the
+  // controls only store the mode, tolerance, colour and option until the next entering.
+  // Protects every pixel whose colour lies within the tolerance of the picked colour (or outside it,
+  // inverted), keeping its true colour in the snapshot and marking it with a checker.
+  virtual void SelectColorRange();
+  // The same on a given number of threads (0: every core); the benchmark compares them.
+  void selectColorRangeOn(int threads);
+  // Puts the true colours of the protected pixels back and protects none.
+  void DeselectColorRange();
+  // Lifts the selection and applies it again.
+  void selectionChanged();
+  // CompositeMarks: the selection's checker is lifted while the composite is saved or printed.
+  bool liftMarks() override;
+  void restoreMarks() override;
+  // The active brush's slider and the tolerance, in hundredths; the selection is judged again.
+  void changeSelectionRedue(std::int64_t slider, std::int64_t tolerance);
 
   // Panel handlers' acting halves.
   // Makes slot active; false (nothing changed) for a slot without a brush button.
@@ -137,6 +161,10 @@ class BrushEditor {
   int iReplayiActiveButton = kStartBrushSlot;
   int iRadius = 20;                // brush radius in output pixels
   bool bSelectColorMode = false;   // the eye-dropper is armed
+  // The start state of the copy being replayed, handed over with it: the new recording's first item
+  // takes oBrushInfoReplaySaveSettings and iReplayiActiveButton afresh.
+  BrushTable oBrushInfoReplayCopySettings{};
+  int iReplayCopyActiveButton = kStartBrushSlot;
 
   // Bound while open: the foreground, the background (read, and its alpha written as the matte) and
   // the combined layer (read and written) at full resolution.
@@ -178,6 +206,8 @@ class BrushEditor {
   // The anchor cross's centre in view points, seen from the mouse.
   QPointF anchorCentre(int mouseX, int mouseY) const;
   void redrawSquare(double centreX, double centreY, double side);
+  // The editor is open over the buffers, mask and snapshot that the selection works on.
+  bool selectionBound() const;
   BrushCanvas canvas();
   // The composite from the snapshot, after an undo or redo.
   void rebuild();

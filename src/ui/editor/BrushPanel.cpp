@@ -36,6 +36,12 @@ BrushPanel::BrushPanel(PLVView& view, QWidget* parent)
   connect(ui.genEditCheckbox, &QAbstractButton::clicked, this, &BrushPanel::editCheckboxChange);
   connect(ui.genEditEyeDropper, &QAbstractButton::clicked, this, &BrushPanel::getColorFromImage);
   connect(ui.genEditColor, &QAbstractButton::clicked, this, &BrushPanel::openColorWell);
+  connect(ui.genEditColor, &ColorWell::colorChanged, this, &BrushPanel::observeWellColor);
+  connect(ui.radioNoSelect, &QAbstractButton::clicked, this, &BrushPanel::clickedRadioNoSelect);
+  connect(ui.radioFullSelect, &QAbstractButton::clicked, this, &BrushPanel::clickedRadioForegroundSelect);
+  connect(ui.radioCombineSelect, &QAbstractButton::clicked, this, &BrushPanel::clickedRadioCombineSelect);
+  connect(ui.buttonReplay, &QAbstractButton::clicked, this, &BrushPanel::buttonReplayEdits);
+  connect(ui.bShowAlphaImage, &QAbstractButton::clicked, this, &BrushPanel::checkboxShowAlphaClicked);
   view.editor().setPanel(this);
   if (QAbstractButton* active = buttonForKey(brushKeyForSlot(view.editor().iActiveButton)))
     active->setChecked(true);
@@ -54,10 +60,9 @@ QAbstractButton* BrushPanel::buttonForKey(char key) const {
   return nullptr;
 }
 
-void BrushPanel::setWellColor(const QColor& colour) {
-  wellColor_ = QColor(colour.red(), colour.green(), colour.blue());
-  ui_->genEditColor->setStyleSheet(QStringLiteral("background-color: %1;").arg(wellColor_.name()));
-}
+QColor BrushPanel::wellColor() const { return ui_->genEditColor->color(); }
+
+void BrushPanel::setWellColor(const QColor& colour) { ui_->genEditColor->setColor(colour); }
 
 void BrushPanel::setEyeDropperOn(bool on) {
   const QSignalBlocker block(ui_->genEditEyeDropper);
@@ -162,12 +167,58 @@ void BrushPanel::getColorFromImage() {
   if (BrushEditor* e = editor()) e->bSelectColorMode = ui_->genEditEyeDropper->isChecked();
 }
 
-// Empty until the colour-range selection is built.
-void BrushPanel::changeSelection() {}
+void BrushPanel::changeSelection() {
+  BrushEditor* e = editor();
+  if (e == nullptr) return;
+  const int tolerance = ui_->editSliderGen->value();
+  e->AddReplayItem(50, tolerance, tolerance, e->iSelectionMode, e->bSelected);
+  e->changeSelectionRedue(tolerance, tolerance);
+}
+
+void BrushPanel::selectionModeChosen(int mode) {
+  if (BrushEditor* e = editor()) e->iSelectionMode = mode;
+  changeSelection();
+}
+
+void BrushPanel::clickedRadioNoSelect() { selectionModeChosen(4); }
+void BrushPanel::clickedRadioForegroundSelect() { selectionModeChosen(0); }
+void BrushPanel::clickedRadioCombineSelect() { selectionModeChosen(2); }
+
+void BrushPanel::showCheckboxValue(bool on) {
+  const QSignalBlocker block(ui_->genEditCheckbox);
+  ui_->genEditCheckbox->setChecked(on);
+}
+
+void BrushPanel::showSelectionControls(int slider, int mode) {
+  Ui::BrushPanel& ui = *ui_;
+  const QSignalBlocker block(ui.editSliderGen);
+  ui.editSliderGen->setValue(slider);
+  QAbstractButton* cell = mode == 0 ? ui.radioFullSelect : mode == 2 ? ui.radioCombineSelect : ui.radioNoSelect;
+  const QSignalBlocker blockCell(cell);
+  cell->setChecked(true);
+}
 
 void BrushPanel::openColorWell() {
-  showColorPanel(QStringLiteral("Brush Color"), wellColor_, this,
+  showColorPanel(QStringLiteral("Brush Color"), wellColor(), this,
                  [this](const QColor& colour) { setWellColor(colour); });
+}
+
+void BrushPanel::observeWellColor(const QColor& colour) {
+  BrushEditor* e = editor();
+  if (e == nullptr || e->iActiveButton < 0 || e->iActiveButton >= kBrushSlots) return;
+  const auto byte = [](double component) { return static_cast<int>(component * 255) & 0xFF; };
+  const int red = byte(colour.redF()), green = byte(colour.greenF()), blue = byte(colour.blueF());
+  const GUI_BrushInfo& brush = e->activeBrush();
+  if (brush.red == red && brush.green == green && brush.blue == blue) return;
+  e->AddReplayItem(30, red, green, blue, 0);
+}
+
+void BrushPanel::buttonReplayEdits() {
+  if (view_) view_->startReplayTimer();
+}
+
+void BrushPanel::checkboxShowAlphaClicked() {
+  if (view_) view_->setShowAlpha(ui_->bShowAlphaImage->isChecked());
 }
 
 }  // namespace plovik

@@ -88,7 +88,10 @@ PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSin
   composition.ChangeTemplateBitmap(templateIndex);
   // The composition's canvas serves the template panels too; it is used on the main thread only.
   QImage canvas = composition.pBitmapTemplateData ? composition.pBitmapTemplateData->image() : QImage();
-  const PrintOutcome outcome = printOnTemplate(canvas, *page, composite->image(), copies, {}, sink, panel);
+  const PrintOutcome outcome = [&] {
+    const MarksLifted lifted(composition);
+    return printOnTemplate(canvas, *page, composite->image(), copies, {}, sink, panel);
+  }();
   if (outcome == PrintOutcome::Refused) showAlert("Printing failed", "The printer did not take the page.");
   return outcome;
 }

@@ -192,7 +192,10 @@ TEST_F(UndoStepsTest, ARedoFileThatCannotBeWrittenEndsRedo) {
 TEST_F(UndoStepsTest, UndoAndRedoJudgeAnActiveSelectionAgain) {
   struct CountingEditor : BrushEditor {
     using BrushEditor::BrushEditor;
-    void SelectColorRange() override { ++selections; }
+    void SelectColorRange() override {
+      ++selections;
+      bSelected = true;
+    }
     int selections = 0;
   };
   CountingEditor counting(host);
