@@ -55,6 +55,15 @@ bool slopeTest(double key, double low, double high, double greenTint) {
   return key <= low + (high - low) * 50 / room;
 }
 
+// |trunc(d1)| + |trunc(d2)| < 30. The plain sum of the magnitudes settles it without truncating unless
+// it lies in [30, 32), where the whole parts alone may still sum below 30.
+bool wholePartsBelow30(double d1, double d2) {
+  const double sum = std::fabs(d1) + std::fabs(d2);
+  if (sum < 30) return true;
+  if (sum >= 32) return false;
+  return std::fabs(std::trunc(d1)) + std::fabs(std::trunc(d2)) < 30;
+}
+
 class AmountSearch {
  public:
   AmountSearch(const KeyingConstants& c, const WorkingColor& f, const WorkingColor& b, bool redLeaning)
@@ -77,7 +86,7 @@ class AmountSearch {
     const auto [r, k, o] = unmixed(a);
     const double gt = c_.greenTint;
     const bool colourLogic = !c_.blueLogic;
-    if (colourLogic && std::fabs(std::trunc(k - r)) + std::fabs(std::trunc(k - o)) < 30) grey_ = true;
+    if (colourLogic && !grey_ && wholePartsBelow30(k - r, k - o)) grey_ = true;
     if (r > k + 10 && r > o + 10 && grey_) return true;
     if (red_ ? (k < 5 && r < 5) : (k < 5 && o < 5)) return true;
     if (k < (r + o) / 2 + gt - 100) return true;

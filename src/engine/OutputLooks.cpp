@@ -62,13 +62,6 @@ WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingCol
   return {r, k, o};
 }
 
-Rgb outputLook(Rgb color, int mode) {
-  if (mode != 1 && mode != 2) return color;
-  const double luminance = 0.6 * color.red + 0.3 * color.green + 0.1 * color.blue;
-  if (mode == 1) return {luminance, luminance, luminance};
-  return {luminance, 0.82 * luminance, 0.64 * luminance};
-}
-
 Silhouette loadSilhouette(const SystemInfo& composition) {
   Silhouette silhouette;
   // The silhouette cell of the looks panel (mode 3) draws what the silhouette check box draws.
