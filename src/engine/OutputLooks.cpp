@@ -30,8 +30,9 @@ WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingCol
   const bool pullTested = tested.o - 5 < tested.k && tested.r - 5 < tested.k;
   // Without the pull, only c below whiteAdjust changes the colour: c = sqrt(spread) 255 / k, so where
   // spread 255^2 exceeds (whiteAdjust k)^2 by a margin far wider than any rounding, the colour stays as
-  // it is and its square root and division are spared.
-  if (!pullTested && spread * 65025 > whiteAdjust * whiteAdjust * k * k * (1 + 1e-6)) return color;
+  // it is and its square root and division are spared. A key of 1 or more keeps the squares clear of
+  // the tiny numbers whose rounding the margin would not cover.
+  if (!pullTested && k >= 1 && spread * 65025 > whiteAdjust * whiteAdjust * k * k * (1 + 1e-6)) return color;
   const double c = std::sqrt(spread) * 255 / k;
   const double reach = 10 * whiteAdjust;
   if (c < reach && pullTested) {
