@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/brushes/UndoFiles.h"
+#include "platform/Paths.h"
+
 namespace plovik {
 
 namespace {
@@ -138,6 +141,7 @@ bool BrushEditor::open() {
   bOutputTransparency = si.bOutputTransparency;
   bAdvancedBlending = si.bAdvancedBlending;
   open_ = true;
+  undoFolder_ = makeUndoFolder(tempFilesDir());
   TakeSnapShot();
   iSaveSnapShot = iMaxSaveSnapShot = 0;
   return true;
@@ -145,6 +149,7 @@ bool BrushEditor::open() {
 
 void BrushEditor::close() {
   open_ = false;
+  undoFolder_.clear();
   if (input_ != nullptr) input_->bShowCursor = false;
   // The next pass may reallocate the layers; the editor keeps none of them alive.
   pFOrg.reset();
@@ -348,13 +353,126 @@ void BrushEditor::setBrushSliders(std::int64_t general, std::int64_t radius, std
   iRadius = static_cast<int>(brush.dRadius * 200);
 }
 
-// Empty until the dab, the undo steps, the selection and the recording are built.
-void BrushEditor::ProcessBrushMove(std::int64_t, int, double, double) {}
-void BrushEditor::TakeSnapShot() {}
-void BrushEditor::SaveSnapShot() {}
-void BrushEditor::undo() {}
-void BrushEditor::redo() {}
+BrushCanvas BrushEditor::canvas() {
+  return {pS.get(),
+          pB.get(),
+          pFOrg.get(),
+          oSnapShot.data(),
+          oSnapShotTouch.data(),
+          pMaskSelection.data(),
+          iSnapShotWidth,
+          iSnapShotHeight,
+          bUseBlueLogic,
+          bOutputTransparency};
+}
+
+void BrushEditor::ProcessBrushMove(std::int64_t flag, int, double x, double y) {
+  if (flag != 1 || !open_ || !keyer || iActiveButton == kSelectBrushSlot) return;
+  GUI_BrushInfo& brush = activeBrush();
+  if (panel_ != nullptr) setBrushColor(brush, panel_->wellColor());
+  const double zoom = host_.screenZoom();
+  const double px = std::trunc(x * zoom), py = std::trunc(double(iHeight) - y * zoom);
+  if (!(px >= 0 && py >= 0 && px < double(iWidth) && py < double(iHeight))) return;
+  iXCursor = static_cast<int>(px);
+  iYCursor = static_cast<int>(py);
+  if (iActiveButton != kCopyBrushSlot) bShowAnchorCursor = false;
+
+  BrushSettings settings;
+  settings.slot = iActiveButton;
+  settings.red = brush.red;
+  settings.green = brush.green;
+  settings.blue = brush.blue;
+  settings.slider = brush.dBrushSlider;
+  settings.hardness = brush.dHardness;
+  settings.transparency = brush.dTransparency;
+  settings.checkbox = brush.bCheckBoxValue;
+  settings.radius = iRadius;
+  const DabColor f = dabColor(settings, bUseBlueLogic);
+  fRed = f.red;
+  fGreen = f.green;
+  fBlue = f.blue;
+  HIn = f.hue;
+  SIn = f.saturation;
+  VIn = f.value;
+  CopyAnchor anchor{dAnchorOrgX,    dAnchorOrgY,      dAnchorOffsetX,
+                    dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor};
+  brushDab(canvas(), *keyer, settings, iXCursor, iYCursor, anchor);
+  dAnchorOffsetX = anchor.offsetX;
+  dAnchorOffsetY = anchor.offsetY;
+  bAnchorFirstTime = anchor.firstTime;
+  bShowAnchorCursor = anchor.shown;
+}
+
+void BrushEditor::TakeSnapShot() {
+  if (!open_ || oSnapShot.empty()) return;
+  refreshSnapshot(canvas());
+}
+
+void BrushEditor::SaveSnapShot() {
+  if (oSnapShot.empty()) return;
+  const int n = ++iSaveSnapShot;
+  const int rows = writeSnapshotRows(undoFilePath(undoFolder_, n), oSnapShot.data(), iSnapShotWidth,
+                                     iSnapShotHeight, oSnapShotTouch.data(), kRowWritten);
+  if (rows < 0) {
+    if (rows == kUndoFileNotCreated) std::fputs("Open of testout for writing failed\n", stderr);
+    // The step cannot be undone (undoing it shows the current state), and no step above it may be
+    // redone over this stroke.
+    iMaxSaveSnapShot = n;
+    host_.setUndoRedoEnabled(true, false);
+    return;
+  }
+  if (rows == 0) iSaveSnapShot = n - 1;
+  iMaxSaveSnapShot = iSaveSnapShot;
+  host_.setUndoRedoEnabled(iSaveSnapShot != 0, false);
+  reselect();
+}
+
+void BrushEditor::undo() {
+  const int n = iSaveSnapShot;
+  if (n > 0) UndoSnapshot(n);
+  iSaveSnapShot = std::max(0, n - 1);
+  updateUndoButtons();
+}
+
+void BrushEditor::redo() {
+  const int k = iSaveSnapShot;
+  iSaveSnapShot = k + 1;
+  if (k < iMaxSaveSnapShot) RestoreSnapshot(k + 1);
+  iSaveSnapShot = std::min(iSaveSnapShot, iMaxSaveSnapShot);
+  updateUndoButtons();
+}
+
+void BrushEditor::UndoSnapshot(int step) {
+  if (oSnapShot.empty()) return;
+  if (!swapSnapshotRows(undoFilePath(undoFolder_, step), redoFilePath(undoFolder_, step), oSnapShot.data(),
+                        iSnapShotWidth, iSnapShotHeight))
+    iMaxSaveSnapShot = step - 1;  // the step's redo file is gone: it cannot be redone
+  rebuild();
+}
+
+void BrushEditor::RestoreSnapshot(int step) {
+  if (oSnapShot.empty()) return;
+  readSnapshotRows(redoFilePath(undoFolder_, step), oSnapShot.data(), iSnapShotWidth, iSnapShotHeight);
+  rebuild();
+}
+
+void BrushEditor::rebuild() {
+  if (open_) rebuildFromSnapshot(canvas());
+  reselect();
+  host_.redrawView();
+}
+
+void BrushEditor::updateUndoButtons() {
+  host_.setUndoRedoEnabled(iSaveSnapShot != 0, iSaveSnapShot != iMaxSaveSnapShot);
+}
+
+void BrushEditor::reselect() {
+  if (bSelected) SelectColorRange();
+}
+
+// Empty until the selection and the recording are built.
 void BrushEditor::updateSelectColor() {}
+void BrushEditor::SelectColorRange() {}
 void BrushEditor::AddReplayItem(std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {}
 
 }  // namespace plovik

@@ -13,14 +13,16 @@
 #include <QPointF>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/PixelKeyer.h"
 #include "engine/ViewInput.h"
+#include "engine/brushes/BrushDab.h"
+#include "engine/brushes/PLVPixel.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
-#include "ui/editor/PLVPixel.h"
 
 namespace plovik {
 
@@ -103,8 +105,15 @@ class BrushEditor {
   virtual void SaveSnapShot();
   virtual void undo();
   virtual void redo();
+  // The file work of undoing and redoing step n; each ends by rebuilding the composite.
+  void UndoSnapshot(int step);
+  void RestoreSnapshot(int step);
+  // The folder of this opening's undo files; "" when it could not be made.
+  const std::string& undoFolder() const { return undoFolder_; }
   // The selection brush's colour changed: the selection is judged again.
   virtual void updateSelectColor();
+  // Judges and marks the colour-range selection again over the current composite.
+  virtual void SelectColorRange();
   // Records one editor action for replay.
   virtual void AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3,
                              std::int64_t v4);
@@ -139,7 +148,8 @@ class BrushEditor {
 
   // 1 where brushes may paint, 0 where the selection protects.
   std::vector<std::uint8_t> pMaskSelection;
-  // The composite before the current stroke, one row after another, and a touched flag per row.
+  // The composite before the current stroke, one row after another, and per row the flags
+  // (SnapshotRowFlag) raised since the last refresh.
   std::vector<PLVPixel> oSnapShot;
   int iSnapShotWidth = 0, iSnapShotHeight = 0;
   std::vector<std::uint8_t> oSnapShotTouch;
@@ -168,12 +178,19 @@ class BrushEditor {
   // The anchor cross's centre in view points, seen from the mouse.
   QPointF anchorCentre(int mouseX, int mouseY) const;
   void redrawSquare(double centreX, double centreY, double side);
+  BrushCanvas canvas();
+  // The composite from the snapshot, after an undo or redo.
+  void rebuild();
+  void updateUndoButtons();
+  // A colour-range selection is judged and marked again over changed colours.
+  void reselect();
 
   BrushEditorHost& host_;
   BrushPanelLink* panel_ = nullptr;
   SystemInfo* pMySystemInfo = nullptr;
   ViewInput* input_ = nullptr;
   bool open_ = false;
+  std::string undoFolder_;
 };
 
 // The step between the dabs of a drag, in view points: a tenth of the brush's diameter, at least 1.

@@ -21,13 +21,17 @@ struct RecordingEditorHost : BrushEditorHost {
   }
   void setZoomHome() override { ++zoomHomes; }
   void setZoomMagnify() override { ++magnifies; }
-  void setUndoRedoEnabled(bool undo, bool redo) override {}
+  void setUndoRedoEnabled(bool undo, bool redo) override {
+    undoEnabled = undo;
+    redoEnabled = redo;
+  }
 
   struct Rect {
     double x, y, width, height;
   };
   double zoom = 1;
   int redraws = 0, zoomHomes = 0, magnifies = 0;
+  bool undoEnabled = false, redoEnabled = false;
   std::vector<Rect> rects;
 };
 

@@ -133,13 +133,18 @@ TEST_F(EditorTest, OpensOnlyWhileTheWorkerIdlesAndOverBuffersOfTheOutputSize) {
   EXPECT_FALSE(editor.open());
   EXPECT_FALSE(input.bShowCursor.load());
   si->pCombinedBitmapInfo->pBitmapData = PixelBuffer::create(kWidth, kHeight);
+  setCombined(3, 4, 10, 20, 30);
   ASSERT_TRUE(editor.open());
   EXPECT_TRUE(input.bShowCursor.load());
   EXPECT_EQ(editor.pC, si->pCombinedBitmapInfo->pBitmapData);
   EXPECT_EQ(editor.pB, si->pBackgroundBitmapInfo->pBitmapData);
   EXPECT_EQ(editor.pMaskSelection, std::vector<std::uint8_t>(kWidth * kHeight, 1));
   EXPECT_EQ(editor.oSnapShot.size(), std::size_t{kWidth * kHeight});
-  EXPECT_EQ(editor.oSnapShotTouch, std::vector<std::uint8_t>(kHeight, 1));
+  // Every row was touched and the snapshot taken from the composite.
+  EXPECT_EQ(editor.oSnapShotTouch, std::vector<std::uint8_t>(kHeight, 0));
+  const PLVPixel& taken = editor.oSnapShot[4 * kWidth + 3];
+  EXPECT_EQ((std::vector<int>{taken.red, taken.green, taken.blue, taken.stroke}),
+            (std::vector<int>{10, 20, 30, 0}));
   ASSERT_TRUE(editor.keyer.has_value());
   EXPECT_EQ(editor.keyer->removeGreenAreas, 40);
   EXPECT_EQ(editor.keyer->transparencyScaling, 70);

@@ -208,6 +208,32 @@ TEST_F(EditorModeTest, TheOpenEditorTakesTheKeysWhenTheMouseEntersAndDrawsItsCur
   EXPECT_EQ(shown.pixelColor(centre.x() + 2 * radius, centre.y() - 1), QColor(200, 100, 50));
 }
 
+TEST_F(EditorModeTest, TheUndoAndRedoButtonsStepThroughAStroke) {
+  fillPixels(*si->pCombinedBitmapInfo->pBitmapData, {200, 100, 50, 255});
+  const auto composite = [&] {
+    const PixelBuffer& b = *si->pCombinedBitmapInfo->pBitmapData;
+    return std::vector<std::uint8_t>(b.data(), b.data() + b.byteCount());
+  };
+  const std::vector<std::uint8_t> before = composite();
+  clickTab("mainSelectorButtonEdit");
+  control<QAbstractButton>("bPAINT_BUTTON")->click();
+  click(QPoint(view().width() / 2, view().height() / 2));
+  const std::vector<std::uint8_t> painted = composite();
+  ASSERT_NE(painted, before);
+  auto* undo = control<QAbstractButton>("UndoButton");
+  auto* redo = control<QAbstractButton>("RedoButton");
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  undo->click();
+  EXPECT_EQ(composite(), before);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+  redo->click();
+  EXPECT_EQ(composite(), painted);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+}
+
 TEST_F(EditorModeTest, EventModeRetitlesTheWindowAndLeavingTheEditorRetitlesItBack) {
   view().EnterEventMode();
   EXPECT_EQ(mainWindow.windowTitle(), "Main Window - Event Mode");

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Paths.h"
+#include "support/TempHome.h"
+#include "ui/editor/EditorFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik::test {
+namespace {
+
+// Everything undo and redo restore: the composite's colours and the matte.
+struct Composite {
+  std::vector<std::uint8_t> combined, background;
+  bool operator==(const Composite&) const = default;
+};
+
+// The real editor, open over a 40 x 30 composite of two halves, with the paint brush of radius 4.
+class UndoStepsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start(false); }
+
+  void start(bool transparency) {
+    si = compositionWithBuffers(kWidth, kHeight, 4, 3);
+    si->bOutputTransparency = transparency;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int a = x < kWidth / 2 ? 255 : 120;
+        const std::uint8_t c = std::uint8_t((x * 7 + y * 3) % 100 * a / 255);
+        std::uint8_t* p = si->pCombinedBitmapInfo->pBitmapData->row(y) + 4 * x;
+        p[0] = c, p[1] = std::uint8_t(c / 2), p[2] = std::uint8_t(c / 3), p[3] = transparency ? a : 255;
+        si->pBackgroundBitmapInfo->pBitmapData->row(y)[4 * x + 3] = std::uint8_t(a);
+      }
+    si->iCurrentThreadCount = si->iNewThreadCount.load() + 1;
+    editor = std::make_unique<BrushEditor>(host);
+    editor->InitEditor(*si, input);
+    ASSERT_TRUE(editor->open());
+    editor->selectSlot(2);
+    editor->iRadius = 4;
+  }
+
+  Composite composite() const {
+    const auto bytes = [](const PixelBuffer& b) {
+      return std::vector<std::uint8_t>(b.data(), b.data() + b.byteCount());
+    };
+    return {bytes(*si->pCombinedBitmapInfo->pBitmapData), bytes(*si->pBackgroundBitmapInfo->pBitmapData)};
+  }
+  // A stroke from (x, y) to (x + 6, y), in view points.
+  void stroke(int x, int y) {
+    editor->mouseDownReplay(x, y);
+    editor->mouseDrageReplay(x, y, x + 6, y);
+    editor->mouseUpReplay();
+  }
+  // Three strokes, two of them undone; the composite after the first.
+  Composite threeStrokesTwoUndone() {
+    stroke(5, 5);
+    const Composite afterFirst = composite();
+    stroke(5, 15);
+    stroke(5, 25);
+    editor->undo();
+    editor->undo();
+    return afterFirst;
+  }
+  void expectButtons(bool undo, bool redo) {
+    EXPECT_EQ(host.undoEnabled, undo);
+    EXPECT_EQ(host.redoEnabled, redo);
+  }
+
+  static constexpr int kWidth = 40, kHeight = 30;
+  TempHome home;
+  std::unique_ptr<SystemInfo> si;
+  ViewInput input;
+  RecordingEditorHost host;
+  std::unique_ptr<BrushEditor> editor;
+};
+
+TEST_F(UndoStepsTest, PaintUndoUndo) {
+  const Composite before = composite();
+  stroke(10, 10);
+  EXPECT_NE(composite(), before);
+  EXPECT_EQ(editor->iSaveSnapShot, 1);
+  expectButtons(true, false);
+  editor->undo();
+  EXPECT_EQ(composite(), before);
+  expectButtons(false, true);
+  editor->undo();
+  EXPECT_EQ(composite(), before);
+  EXPECT_EQ(editor->iSaveSnapShot, 0);
+  expectButtons(false, true);
+}
+
+TEST_F(UndoStepsTest, UndoRedoUndoRestoresTheExactBytes) {
+  for (const bool transparency : {false, true}) {
+    SCOPED_TRACE(transparency);
+    start(transparency);
+    const Composite before = composite();
+    // Across both halves, so semi-transparent pixels are painted too.
+    stroke(16, 14);
+    const Composite after = composite();
+    ASSERT_NE(after, before);
+    editor->undo();
+    EXPECT_EQ(composite(), before);
+    editor->redo();
+    EXPECT_EQ(composite(), after);
+    expectButtons(true, false);
+    editor->undo();
+    EXPECT_EQ(composite(), before);
+    // The snapshot keeps no strength between steps.
+    for (const PLVPixel& p : editor->oSnapShot) ASSERT_EQ(p.stroke, 0);
+  }
+}
+
+TEST_F(UndoStepsTest, ANewStrokeAfterUndosTakesTheNextNumberAndEndsRedo) {
+  const Composite afterFirst = threeStrokesTwoUndone();
+  EXPECT_EQ(composite(), afterFirst);
+  stroke(25, 15);
+  EXPECT_EQ(editor->iSaveSnapShot, 2);
+  EXPECT_EQ(editor->iMaxSaveSnapShot, 2);
+  expectButtons(true, false);
+  const Composite now = composite();
+  editor->redo();
+  EXPECT_EQ(composite(), now);
+  editor->undo();
+  EXPECT_EQ(composite(), afterFirst);
+}
+
+TEST_F(UndoStepsTest, AStrokeOnProtectedPixelsOnlyAddsNoStep) {
+  std::fill(editor->pMaskSelection.begin(), editor->pMaskSelection.end(), 0);
+  const Composite before = composite();
+  stroke(10, 10);
+  EXPECT_EQ(composite(), before);
+  EXPECT_EQ(editor->iSaveSnapShot, 0);
+  expectButtons(false, false);
+}
+
+TEST_F(UndoStepsTest, UndoFilesLiveInAPrivateFolderOfTheTemporaryFolder) {
+  const fs::path folder = editor->undoFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(fs::canonical(folder.parent_path()), fs::canonical(tempFilesDir()));
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  stroke(10, 10);
+  EXPECT_TRUE(fs::is_regular_file(folder / "Snapshot1.bin"));
+  EXPECT_EQ(fs::file_size(folder / "Snapshot1.bin") % (4 + 5 * kWidth), 0u);
+  editor->undo();
+  EXPECT_TRUE(fs::is_regular_file(folder / "RestoreSnapshot1.bin"));
+}
+
+TEST_F(UndoStepsTest, AFolderInPlaceOfAnUndoFileLeavesNoStaleStepToRedo) {
+  threeStrokesTwoUndone();
+  const fs::path blocked = fs::path(editor->undoFolder()) / "Snapshot2.bin";
+  fs::remove(blocked);
+  fs::create_directory(blocked);
+  ::testing::internal::CaptureStderr();
+  stroke(25, 15);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Open of testout for writing failed\n");
+  expectButtons(true, false);
+  const Composite now = composite();
+  editor->redo();
+  EXPECT_EQ(composite(), now);
+  expectButtons(true, false);
+  editor->undo();
+  EXPECT_EQ(composite(), now);
+  EXPECT_EQ(editor->iSaveSnapShot, 1);
+}
+
+TEST_F(UndoStepsTest, AnUnwritableFolderIsLoggedAtEveryStroke) {
+  fs::remove_all(editor->undoFolder());
+  ::testing::internal::CaptureStderr();
+  stroke(10, 10);
+  stroke(20, 10);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Open of testout for writing failed\nOpen of testout for writing failed\n");
+  EXPECT_EQ(editor->iSaveSnapShot, 2);
+  expectButtons(true, false);
+}
+
+TEST_F(UndoStepsTest, ARedoFileThatCannotBeWrittenEndsRedo) {
+  const Composite before = composite();
+  stroke(10, 10);
+  fs::create_directory(fs::path(editor->undoFolder()) / "RestoreSnapshot1.bin");
+  editor->undo();
+  EXPECT_EQ(composite(), before);
+  expectButtons(false, false);
+  editor->redo();
+  EXPECT_EQ(composite(), before);
+}
+
+TEST_F(UndoStepsTest, UndoAndRedoJudgeAnActiveSelectionAgain) {
+  struct CountingEditor : BrushEditor {
+    using BrushEditor::BrushEditor;
+    void SelectColorRange() override { ++selections; }
+    int selections = 0;
+  };
+  CountingEditor counting(host);
+  counting.InitEditor(*si, input);
+  ASSERT_TRUE(counting.open());
+  counting.selectSlot(2);
+  counting.mouseDownReplay(10, 10);
+  counting.mouseUpReplay();
+  EXPECT_EQ(counting.selections, 0);
+  counting.bSelected = true;
+  counting.mouseDownReplay(20, 10);
+  counting.mouseUpReplay();
+  counting.undo();
+  counting.redo();
+  EXPECT_EQ(counting.selections, 3);
+}
+
+}  // namespace
+}  // namespace plovik::test
