@@ -34,6 +34,7 @@ struct PassConstants {
   double backdropScale = 1;  // sliderAdjustBaseGreen / 100
   bool adaptive = false;     // key against the local grid
   WorkingColor globalBackdrop;
+  WorkingColor balancedGlobalBackdrop;  // white-balanced: every pixel's backdrop when not adaptive
   const std::array<double, kBackdropGridCells>* grid[3] = {};
   std::vector<int> gridColumn, gridNextColumn;  // per output column
   std::vector<double> gridColumnWeight;
@@ -207,7 +208,8 @@ void combineRow(const PassConstants& pc, const Buffers& buffers, int y) {
     const WorkingColor raw = readWorking(fp, pc.blueLogic);
     const KeyInput in{.raw = raw,
                       .foreground = whiteBalanceForeground(raw, pc.whiteBalance),
-                      .backdrop = whiteBalanceBackdrop(localBackdrop(pc, grid, x), pc.whiteBalance),
+                      .backdrop = pc.adaptive ? whiteBalanceBackdrop(localBackdrop(pc, grid, x), pc.whiteBalance)
+                                              : pc.balancedGlobalBackdrop,
                       .insideClip = inside,
                       // read only with showOriginal: spare the division otherwise
                       .foregroundAlpha = pc.showOriginal ? fp[3] / 255.0 : 0};
@@ -286,6 +288,7 @@ PassConstants passConstants(SystemInfo& si, int w, int h) {
   pc.adaptive = si.bUseAdaptiveBackgroundGreen;
   pc.globalBackdrop = {si.baseRed, si.baseGreen, si.baseBlue};
   prepareGrid(pc, si);
+  if (!pc.adaptive) pc.balancedGlobalBackdrop = whiteBalanceBackdrop(localBackdrop(pc, {}, 0), pc.whiteBalance);
   pc.blueLogic = si.bUseBlueLogic;
   pc.showOriginal = si.bShowOrgImage;
   pc.transparent = si.bOutputTransparency || si.iForegroundOutputMode == 4;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/AmountSearch.h"
+#include "engine/PackedMath.h"
 #include "model/SystemInfo.h"
 
 namespace plovik {
@@ -54,6 +55,15 @@ bool slopeTest(double key, double low, double high, double greenTint) {
   return key <= low + (high - low) * 50 / room;
 }
 
+// |trunc(d1)| + |trunc(d2)| < 30. The plain sum of the magnitudes settles it without truncating unless
+// it lies in [30, 32), where the whole parts alone may still sum below 30.
+bool wholePartsBelow30(double d1, double d2) {
+  const double sum = std::fabs(d1) + std::fabs(d2);
+  if (sum < 30) return true;
+  if (sum >= 32) return false;
+  return std::fabs(std::trunc(d1)) + std::fabs(std::trunc(d2)) < 30;
+}
+
 class AmountSearch {
  public:
   AmountSearch(const KeyingConstants& c, const WorkingColor& f, const WorkingColor& b, bool redLeaning)
@@ -64,15 +74,19 @@ class AmountSearch {
   }
 
  private:
-  double unmix(double level, double backdropLevel, double a) const {
-    return std::clamp((level - (1 - a) * backdropLevel) / a, 0.0, 255.0);
+  // The foreground with (1 - a) of the backdrop taken out, scaled up to amount 1, each channel in
+  // [0, 255]; red and key divide in one instruction.
+  WorkingColor unmixed(double a) const {
+    const Pair rk = divide2(f_.r - (1 - a) * b_.r, a, f_.k - (1 - a) * b_.k, a);
+    return {std::clamp(rk.first, 0.0, 255.0), std::clamp(rk.second, 0.0, 255.0),
+            std::clamp((f_.o - (1 - a) * b_.o) / a, 0.0, 255.0)};
   }
 
   bool holds(double a) {
-    const double r = unmix(f_.r, b_.r, a), k = unmix(f_.k, b_.k, a), o = unmix(f_.o, b_.o, a);
+    const auto [r, k, o] = unmixed(a);
     const double gt = c_.greenTint;
     const bool colourLogic = !c_.blueLogic;
-    if (colourLogic && std::fabs(std::trunc(k - r)) + std::fabs(std::trunc(k - o)) < 30) grey_ = true;
+    if (colourLogic && !grey_ && wholePartsBelow30(k - r, k - o)) grey_ = true;
     if (r > k + 10 && r > o + 10 && grey_) return true;
     if (red_ ? (k < 5 && r < 5) : (k < 5 && o < 5)) return true;
     if (k < (r + o) / 2 + gt - 100) return true;
@@ -144,6 +158,15 @@ bool backdropByProjection(const WorkingColor& f, const WorkingColor& b) {
     const double bar = 64e6 * b.k * b.k, weight = lead * lead;
     if (9 * (x * x + y * y + z * z) * weight < bar * (1 - 1e-6)) return true;
     if ((x * x + y * y) * weight > bar * (1 + 1e-6)) return false;
+    // Exactly, b.k d1 = |(x, y)|, b.k d2 = |(x, z)| and b.k d3 = |(y, z)| (|(x, y)| where d1 stands in),
+    // so their sum is b.k D to within rounding, and only a sum within a hair of the threshold needs the
+    // test as written: D (1 - S / 100) < 80, times 100 b.k.
+    const double xy = std::sqrt(x * x + y * y);
+    const double scaledD =
+        xy + (b.r < 20 ? xy : std::sqrt(x * x + z * z)) + (b.o < 20 ? xy : std::sqrt(y * y + z * z));
+    const double limit = 8000 * b.k;
+    if (scaledD * lead < limit * (1 - 1e-6)) return true;
+    if (scaledD * lead > limit * (1 + 1e-6)) return false;
   }
   const double d1 = distance(f, scaled(b, f.k / b.k));
   const double d2 = b.r < 20 ? d1 : distance(f, scaled(b, f.r / b.r)) * b.r / b.k;
@@ -213,14 +236,18 @@ KeyedPixel keyPixel(const KeyingConstants& c, const KeyInput& in) {
 
   if (u > 0.005 && u < 0.98) {
     const WorkingColor& s = d.unmixFrom;
-    col = {std::max(0.0, (s.r - (1 - u) * b.r) / u), std::max(0.0, (s.k - (1 - u) * b.k) / u),
-           std::max(0.0, (s.o - (1 - u) * b.o) / u)};
+    const Pair rk = divide2(s.r - (1 - u) * b.r, u, s.k - (1 - u) * b.k, u);
+    col = {std::max(0.0, rk.first), std::max(0.0, rk.second), std::max(0.0, (s.o - (1 - u) * b.o) / u)};
     if (c.showBright) {
       capColor(col.r, col.k, col.o);
-    } else if (col.k + col.r > 0) {
-      // The unmixed colour may not be brighter in key and red than the photo's own pixel.
-      const double factor = (in.raw.k + in.raw.r) / (col.k + col.r);
-      if (factor < 1) col = scaled(col, factor);
+    } else {
+      // The unmixed colour may not be brighter in key and red than the photo's own pixel. The photo's
+      // sum is never negative, so a factor below 1 needs the unmixed sum above it (and so above 0).
+      const double own = in.raw.k + in.raw.r, unmixedSum = col.k + col.r;
+      if (own < unmixedSum) {
+        const double factor = own / unmixedSum;
+        if (factor < 1) col = scaled(col, factor);
+      }
     }
   }
   if (u == 0) col = {0, 0, 0};

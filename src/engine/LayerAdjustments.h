@@ -140,7 +140,12 @@ inline WorkingColor whiteAreas(WorkingColor color, double whiteAdjust) {
 }
 
 // iForegroundOutputMode or iBackgroundOutputMode: 1 grey, 2 sepia, anything else unchanged.
-Rgb outputLook(Rgb color, int mode);
+inline Rgb outputLook(Rgb color, int mode) {
+  if (mode != 1 && mode != 2) return color;
+  const double luminance = 0.6 * color.red + 0.3 * color.green + 0.1 * color.blue;
+  if (mode == 1) return {luminance, luminance, luminance};
+  return {luminance, 0.82 * luminance, 0.64 * luminance};
+}
 
 // The silhouette look for one pass.
 struct Silhouette {

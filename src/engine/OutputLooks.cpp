@@ -26,9 +26,16 @@ double silhouetteScale(int imageWidth, int imageHeight, int width, int height) {
 WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingColor& tested) {
   double r = color.r, k = color.k, o = color.o;
   if (!(k > 0)) return color;
-  const double c = std::sqrt((k - r) * (k - r) + (r - o) * (r - o) + (k - o) * (k - o)) * 255 / k;
+  const double spread = (k - r) * (k - r) + (r - o) * (r - o) + (k - o) * (k - o);
+  const bool pullTested = tested.o - 5 < tested.k && tested.r - 5 < tested.k;
+  // Without the pull, only c below whiteAdjust changes the colour: c = sqrt(spread) 255 / k, so where
+  // spread 255^2 exceeds (whiteAdjust k)^2 by a margin far wider than any rounding, the colour stays as
+  // it is and its square root and division are spared. A key of 1 or more keeps the squares clear of
+  // the tiny numbers whose rounding the margin would not cover.
+  if (!pullTested && k >= 1 && spread * 65025 > whiteAdjust * whiteAdjust * k * k * (1 + 1e-6)) return color;
+  const double c = std::sqrt(spread) * 255 / k;
   const double reach = 10 * whiteAdjust;
-  if (c < reach && tested.o - 5 < tested.k && tested.r - 5 < tested.k) {
+  if (c < reach && pullTested) {
     const double m = std::max(o, k);
     const double d = reach - c;
     // X1 = X (2000 - d) / 2000 + (d / 2000) m, then X1 (2000 - reach) / 2000 + m reach / 2000; red
@@ -54,13 +61,6 @@ WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingCol
     o = om.first + om.second;
   }
   return {r, k, o};
-}
-
-Rgb outputLook(Rgb color, int mode) {
-  if (mode != 1 && mode != 2) return color;
-  const double luminance = 0.6 * color.red + 0.3 * color.green + 0.1 * color.blue;
-  if (mode == 1) return {luminance, luminance, luminance};
-  return {luminance, 0.82 * luminance, 0.64 * luminance};
 }
 
 Silhouette loadSilhouette(const SystemInfo& composition) {
