@@ -1,5 +1,8 @@
 // Freezing the composite into the background, and releasing it.
 #include <QLabel>
+#include <mutex>
+
+#include "model/SettingsLock.h"
 
 #include "ui/AdjustmentControler.h"
 #include "ui/ProFeaturesController.h"
@@ -13,9 +16,13 @@ namespace {
 // apply it a second time to a picture that already holds it. Labels and overlays keep theirs.
 void switchOffCompositeEffects(SystemInfo& si) {
   si.iSmoothMode = 0;
-  if (si.oImageTexture) si.oImageTexture->bHaveTexture = false;
-  if (si.oFrame) si.oFrame->iFrameType = 0;
-  if (si.oFrameOverlay) si.oFrameOverlay->iFrameType = 0;
+  {
+    // The rendering thread swaps these objects in when it adopts a loaded project's, under this lock.
+    std::lock_guard lock(settingsMutex());
+    if (si.oImageTexture) si.oImageTexture->bHaveTexture = false;
+    if (si.oFrame) si.oFrame->iFrameType = 0;
+    if (si.oFrameOverlay) si.oFrameOverlay->iFrameType = 0;
+  }
   si.iLightingMode = 0;
   si.bOutputSilhouette = false;
   si.iHaveShadow = 1;

@@ -21,6 +21,7 @@
 #include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"
+#include "ui/editor/ColorWell.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +191,19 @@ TEST_F(LaunchedTest, TheEditButtonOpensTheBrushEditorUntilTheNextPass) {
   si.StartUpdate();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isEditorOpen() && idle(si); }, 10000));
   EXPECT_EQ(mainWindow->windowTitle(), "Main Window - Adjust/Load Mode");
+}
+
+TEST_F(LaunchedTest, TheEditorWellRecordsOneItemPerColourChange) {
+  controls->findChild<QAbstractButton*>("mainSelectorButtonEdit")->click();
+  ASSERT_TRUE(delegate->mainViewController->mainView()->isEditorOpen());
+  auto* well = controls->findChild<ColorWell*>("genEditColor");
+  ASSERT_NE(well, nullptr);
+  const SystemInfo& si = *delegate->pMySystemInfo;
+  const int before = si.iReplayBufferCount;
+  // A colour no brush starts with; a second connection of the observer would record it twice.
+  well->setColor(QColor(3, 141, 59));
+  ASSERT_EQ(si.iReplayBufferCount, before + 1);
+  EXPECT_EQ(si.pReplayBuffer[before], (ReplayItem{30, {3, 141, 59, 0}}));
 }
 
 TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {
