@@ -11,14 +11,6 @@
 namespace plovik::test {
 namespace {
 
-class LayingOutHost final : public RecordingHost {
- public:
-  using RecordingHost::RecordingHost;
-  void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override {
-    postTextLayout(composition, std::move(label));
-  }
-};
-
 class EventRace : public EventFixture {};
 
 TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
@@ -31,9 +23,10 @@ TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
   for (int i = 0; i < 6; ++i)
     names.push_back(job(shot("guest" + std::to_string(i), QColor(40 * i, 0, 200)), 1, "", i + 1));
 
-  EngineWorker engine(*main_);
-  LayingOutHost host(engine.log);
-  engine.worker.attachHost(&host);
+  // The worker's own host lays the labels out, so it lives as long as the worker.
+  EngineWorker engine(*main_, [](SystemInfo& composition, std::shared_ptr<FontObject> label) {
+    postTextLayout(composition, std::move(label));
+  });
   struct NoDelivery final : EventDelivery {
     bool mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
       return true;
