@@ -285,9 +285,11 @@ void GalleryRun::finish(SystemInfo& si, GalleryKind kind, unsigned generation) {
   }
   const bool written = writePage(page, html);
   if (!written) qWarning("Open of testout for writing failed\n");
-  // Restored while the run still counts as in progress: a start that finds none takes the composition
-  // and previews-only as they are, to restore them after its own run.
+  // Restored, and its pass requested, while the run still counts as in progress: a start that finds
+  // none takes the composition and previews-only as they are, to restore them after its own run, and
+  // whoever sees the run over sees the restoring pass pending.
   restoreComposition(si, kind);
+  si.StartUpdate();
   {
     std::lock_guard lock(settingsMutex());
     // A start meanwhile began the run again: it is not over.
@@ -299,7 +301,6 @@ void GalleryRun::finish(SystemInfo& si, GalleryKind kind, unsigned generation) {
       (kind == GalleryKind::Background ? si.bHaveGallery : si.bHaveAdjGallery) = true;
     }
   }
-  si.StartUpdate();
   if (written) {
     mainThread_.post([this] {
       if (showViewer_) showViewer_();
