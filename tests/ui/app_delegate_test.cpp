@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/TempHome.h"
 #include "ui/BatchPage.h"
@@ -30,9 +29,7 @@ namespace {
 
 struct AppDelegateTest : test::TempHomeTest {
   void SetUp() override {
-    fs::create_directories(supportXmlDir());
-    for (const char* name : {"ImageSize.xml", "Printer.xml"})
-      fs::copy_file(test::sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
+    test::installStandardLists();
   }
 
   static bool idle(const SystemInfo& si) { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }

@@ -13,8 +13,6 @@
 
 #include "ProFeaturesRenderFixture.h"
 #include "engine/WorkerHarness.h"
-#include "platform/Paths.h"
-#include "support/Files.h"
 #include "ui/PlovikAppDelegate.h"
 
 namespace plovik::test {
@@ -97,9 +95,7 @@ TEST_F(FreezeRenderTest, TheCompositeBecomesTheBackgroundAndNothingIsAppliedTwic
 class LiveFreezeTest : public TempHomeTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(supportXmlDir());
-    for (const char* name : {"ImageSize.xml", "Printer.xml"})
-      std::filesystem::copy_file(sourceResourcesDir() / name, std::filesystem::path(supportXmlDir()) / name);
+    installStandardLists();
     const std::string subject = (temp_.root() / "subject.png").string();
     const std::string scene = (temp_.root() / "scene.png").string();
     ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(600, 840, 11).image,
