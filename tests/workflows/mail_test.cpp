@@ -76,13 +76,13 @@ TEST_P(MailOverTls, LogsInAndDeliversTheAttachmentByteForByte) {
   // From a thread of its own, as the panel and event mode send.
   bool sent = false;
   std::thread sending(
-      [&] { sent = mail_->send(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
+      [&] { sent = mail_->SendMailNow(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
   sending.join();
   // The transport's own certificate file is the test authority only through the sender object.
   ASSERT_FALSE(sent) << "a certificate nobody trusts must not be accepted";
   EXPECT_TRUE(server.messages().empty());
 
-  EXPECT_TRUE(mail_->send(request(), [&] {
+  EXPECT_TRUE(mail_->SendMailNow(request(), [&] {
     MailSetup setup = mailSetupFrom(*composition_->oPLVInfo, configuration_);
     setup.account.caFile = Server::certificateFile();
     return setup;

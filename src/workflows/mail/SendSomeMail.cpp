@@ -68,7 +68,7 @@ MailSetup SendSomeMail::currentSetup() const {
   return setup;
 }
 
-bool SendSomeMail::send(const MailRequest& request, const MailSetup& setup) {
+bool SendSomeMail::SendMailNow(const MailRequest& request, const MailSetup& setup) {
   QFile file(QString::fromStdString(request.attachmentPath));
   if (!file.open(QIODevice::ReadOnly)) {
     qWarning("The mail's attachment cannot be read: %s", qPrintable(file.errorString()));
@@ -103,7 +103,7 @@ void SendSomeMail::sendInBackground(const MailRequest& request, std::function<vo
   });
   auto finished = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([this, request, setup = std::move(setup), done = std::move(done), finished] {
-    const bool sent = send(request, setup);
+    const bool sent = SendMailNow(request, setup);
     if (done) postToMain([done, sent] { done(sent); });
     finished->store(true);
   });
@@ -122,7 +122,7 @@ bool SendSomeMail::sendEventMail(const std::string& attachmentPath, const std::s
         setup = currentSetup();
       }))
     return false;
-  const bool sent = send(request, setup);
+  const bool sent = SendMailNow(request, setup);
   if (!sent) showMessageFailedToSend();
   return sent;
 }

@@ -49,7 +49,7 @@ class SendSomeMail {
   // Sends request through setup and blocks; any thread. Reading the attachment failing logs and answers
   // false; a failed send also logs the client's error and raises "Mail Failed to send"; a sent message
   // logs "Mail with attachments sent!" and raises "Mail Sent".
-  bool send(const MailRequest& request, const MailSetup& setup);
+  bool SendMailNow(const MailRequest& request, const MailSetup& setup);
 
   // Main thread: takes the account from the composition's settings now and sends on a thread of its
   // own; done(sent) then runs on the main thread.
