@@ -318,6 +318,11 @@ void EventPage::HideEventSetup() {
   setupPanel_->close();
 }
 
+void EventPage::eventTemplateChosen() {
+  setupUi_->textFieledEventSelectedTemplate->setText(text(composition_.oPLVInfo->sEventModeSelectedTemplate));
+  if (!mode_.ended()) mode_.updateSettings(currentSettings());
+}
+
 void EventPage::chooseFolder(const QString& title, std::string& setting, QWidget* field) {
   const std::optional<std::string> folder = chooseFolder_(title, setting);
   if (!folder) return;

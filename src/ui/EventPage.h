@@ -85,6 +85,9 @@ class EventPage : public QWidget, public EventStatusSink {
   void eventBackgroundSelected();
   void ShowEventSetup();
   void HideEventSetup();
+  // The event template list stored a choice: the setup panel shows it (so closing the panel keeps it)
+  // and a running event thread prints with it from its next job.
+  void eventTemplateChosen();
   void chooseEventForegroundFolder();
   void chooseEventBackgroundFolder();
   void chooseEventHorzBackgroundFolder();
