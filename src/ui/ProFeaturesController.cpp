@@ -179,6 +179,7 @@ void ProFeaturesController::buildProductionTabs() {
     }
   };
   hooks.mailSetup = [this] { return mail_->currentSetup(); };
+  hooks.labelAdded = [this] { labelListChanged(); };
   hooks.showEventPrinterTemplate = [this] {
     if (deliveryPage_) deliveryPage_->templatePanels().showEventPrinterTemplate();
   };
