@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -88,20 +89,36 @@ int stopWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
 
 bool isPlainMailAddress(const std::string& address) {
   if (address.empty() || address.find('@') == std::string::npos) return false;
-  for (const char c : address)
-    if (c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == ',' || c == '<' || c == '>' || c == '\0')
-      return false;
+  for (const char c : address) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == ' ' || c == ',' || c == '<' || c == '>') return false;
+  }
   return true;
 }
 
-std::string encodeSubjectHeader(const std::string& subject) {
-  std::string oneLine = subject;
-  bool plain = true;
-  for (char& c : oneLine) {
-    if (c == '\r' || c == '\n') c = ' ';
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7e) plain = false;
+std::string headerValue(const std::string& value) {
+  std::string clean;
+  clean.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte == '\r' || byte == '\n' || byte == '\t') {
+      clean += ' ';
+    } else if (byte < 0x20 || byte == 0x7f) {
+      continue;
+    } else if (byte == 0xc2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(value[i + 1]) <= 0x9f) {
+      ++i;  // U+0080 to U+009F, NEL among them
+    } else {
+      clean += value[i];
+    }
   }
+  return clean;
+}
+
+std::string encodeSubjectHeader(const std::string& subject) {
+  const std::string oneLine = headerValue(subject);
+  const bool plain = std::all_of(oneLine.begin(), oneLine.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) <= 0x7e; });
   if (plain) return oneLine;
   // Encoded words of at most 45 bytes (75 characters encoded), never cut inside a UTF-8 character.
   std::string header;
@@ -149,7 +166,8 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
   curl_mime_encoder(text, "quoted-printable");
   curl_mimepart* attachment = curl_mime_addpart(mime.get());
   curl_mime_data(attachment, message.attachmentBytes.data(), message.attachmentBytes.size());
-  curl_mime_filename(attachment, message.attachmentName.c_str());
+  const std::string attachmentName = headerValue(message.attachmentName);
+  curl_mime_filename(attachment, attachmentName.c_str());
   curl_mime_type(attachment, message.attachmentType.c_str());
   curl_mime_encoder(attachment, "base64");
 

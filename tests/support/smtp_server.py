@@ -48,6 +48,8 @@ class Handler:
             "body": body.get_content() if body is not None else None,
             "attachment_name": attachments[0].get_filename() if attachments else None,
             "attachment_type": attachments[0].get_content_type() if attachments else None,
+            "header_names": list(parsed.keys()),
+            "part_header_names": [list(part.keys()) for part in parsed.iter_parts()],
         }
         if attachments:
             with open(base + ".attachment", "wb") as out:

@@ -149,7 +149,7 @@ TEST_F(Mail, RecipientsThatWouldAddCommandsOrAddressesAreRefused) {
   test::RecordingAlerts alerts;
   for (const char* to : {"guest@example.test\r\nRCPT TO:<other@example.test>", "guest@example.test\nX",
                          "guest@example.test, other@example.test", "guest @example.test",
-                         "<guest@example.test>", "", "no-at-sign"})
+                         "<guest@example.test>", "", "no-at-sign", "guest@example.test\x0b", "gu\x7f" "est@example.test"})
     EXPECT_FALSE(mail_->sendEventMail(attachment_, to)) << to;
   EXPECT_TRUE(server.messages().empty());
 }
@@ -197,9 +197,43 @@ TEST(MailSetup, ThePortIsTheWholeNumberOfItsLeadingDigits) {
   EXPECT_EQ(portFromText(""), 0);
 }
 
+// Values from outside (a shot's file name, a typed subject) cannot end their header line: the message
+// arrives with exactly the headers we build, each value on its own line.
+TEST_F(Mail, HeaderValuesCannotAddHeaders) {
+  Server server(Server::Mode::Plain, "", "");
+  ASSERT_TRUE(server.started()) << server.error();
+  test::RecordingAlerts alerts;
+  MailRequest evil = request();
+  evil.subject = "Party\r\nX-Injected: subject\x01\x7f\xc2\x85 end";
+  evil.attachmentName = "evil\r\nX-Injected: yes\n\tContent-Type: text/html_1003.jpg";
+  MailSetup setup;
+  setup.account.host = "127.0.0.1";
+  setup.account.port = server.port();
+  setup.from = "photos@example.test";
+  ASSERT_TRUE(mail_->SendMailNow(evil, setup));
+  const std::vector<QJsonObject> messages = server.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const QJsonObject& message = messages[0];
+  const auto names = [](const QJsonValue& list) {
+    QStringList all;
+    for (const QJsonValue& name : list.toArray()) all << name.toString();
+    return all.join(',').toStdString();
+  };
+  EXPECT_EQ(names(message["header_names"]), "Content-Type,Mime-Version,Date,Message-ID,From,To,Subject");
+  const QJsonArray parts = message["part_header_names"].toArray();
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(names(parts[0]), "Content-Type,Content-Transfer-Encoding");
+  EXPECT_EQ(names(parts[1]), "Content-Disposition,Content-Type,Content-Transfer-Encoding");
+  EXPECT_EQ(message["subject"].toString(), "Party  X-Injected: subject end");
+  EXPECT_EQ(message["attachment_name"].toString(), "evil  X-Injected: yes  Content-Type: text/html_1003.jpg");
+  EXPECT_EQ(server.attachment(0), photo_);
+}
+
 TEST(MailHeaders, TheSubjectStaysOnOneLine) {
   EXPECT_EQ(encodeSubjectHeader("Your photo\r\nBcc: x@example.test"), "Your photo  Bcc: x@example.test");
   EXPECT_EQ(encodeSubjectHeader("Grüße"), "=?UTF-8?B?R3LDvMOfZQ==?=");
+  // Control characters are dropped before encoding: they never reach a reader's screen either.
+  EXPECT_EQ(encodeSubjectHeader("Gr\x1büße\x7f"), "=?UTF-8?B?R3LDvMOfZQ==?=");
 }
 
 }  // namespace
