@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "platform/MainThread.h"
 
@@ -78,6 +79,25 @@ curl_slist* append(curl_slist* list, const std::string& line) {
   curl_slist* grown = curl_slist_append(list, line.c_str());
   if (grown == nullptr) throw std::bad_alloc();
   return grown;
+}
+
+// The server's replies as libcurl passes them on: each reply's lines, the last complete reply kept.
+// Nothing we send passes through here, so no password is ever kept.
+struct ServerReplies {
+  std::string pending, last;
+};
+
+int keepServerReply(CURL*, curl_infotype type, char* data, std::size_t size, void* replies) {
+  if (type != CURLINFO_HEADER_IN) return 0;
+  auto& kept = *static_cast<ServerReplies*>(replies);
+  std::string line(data, size);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // A reply's lines read "250-..." until the last, "250 ...": kept as one line, the code once.
+  const bool more = line.size() > 3 && line[3] == '-';
+  if (kept.pending.empty()) kept.pending = line.substr(0, 3);
+  if (line.size() > 4) kept.pending.append(1, ' ').append(line, 4);
+  if (!more) kept.last = headerValue(std::exchange(kept.pending, {}));
+  return 0;
 }
 
 int stopWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -192,9 +212,23 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+  ServerReplies replies;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, keepServerReply);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
   const CURLcode code = curl_easy_perform(c);
-  if (code != CURLE_OK) return {false, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
+  if (code != CURLE_OK) {
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    if (reply < 400 || reply > 599) return {false, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
+    MailResult refused{false, {}, static_cast<int>(reply)};
+    const std::string said = replies.last.empty() ? std::to_string(reply) : replies.last;
+    refused.error = refused.temporary()
+                        ? "The mail server refused it for now, a temporary failure (it is not sent again): " + said
+                        : "The mail server refused it: " + said;
+    return refused;
+  }
   // The server took the message after DATA; whatever the closing QUIT brings, it is on its way.
   return {true, {}};
 }

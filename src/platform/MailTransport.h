@@ -31,7 +31,12 @@ struct MailMessage {
 
 struct MailResult {
   bool sent = false;  // the server accepted the message after DATA
-  std::string error;  // why not, for the log
+  // Why not, in words for the user and the log: our own check, the client's error, or the server's
+  // refusal with its reply code and text.
+  std::string error;
+  int replyCode = 0;  // the refusing reply's code (400 to 599), else 0
+  // A 4xx refusal: the server may take the message later (it is not sent again by itself).
+  bool temporary() const { return replyCode >= 400 && replyCode < 500; }
 };
 
 // Sends message through account. Blocks until the server answered, the timeout passed, the

@@ -5,10 +5,12 @@
 #include <QJsonObject>
 #include <thread>
 
+#include "model/SupportXml.h"
 #include "model/SystemInfo.h"
 #include "platform/MailTransport.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/RecordingAlerts.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempHome.h"
@@ -48,7 +50,7 @@ class Mail : public test::TempHomeTest {
   }
 
   MailRequest request(const std::string& to = "guest@example.test") const {
-    return {to, "Grüße vom Fest\nzweite Zeile", "Hallo — your photo.\n", attachment_};
+    return {to, "Grüße vom Fest\nzweite Zeile", "Hallo — your photo.\n", attachment_, ""};
   }
 
   test::FakeCredentialStore credentials_;
@@ -162,6 +164,55 @@ TEST_F(Mail, TheAttachmentMustBeReadable) {
   EXPECT_FALSE(mail_->sendEventMail((temp_.root() / "missing.jpg").string(), "guest@example.test"));
   EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Error"}));
   EXPECT_TRUE(server.messages().empty());
+}
+
+// A refusal's code and text reach the alert and the log (never the guest's address), and a 4xx says
+// it was temporary.
+TEST_F(Mail, ARefusalSaysWhatTheServerAnswered) {
+  const struct {
+    const char* reply;
+    bool temporary;
+  } cases[] = {{"451 4.3.0 Mailbox busy, try later", true},
+               {"550 5.7.1 Not taken for the test", false},
+               {"550 5.1.1 <guest@example.test>: Recipient address rejected", false}};
+  for (const auto& c : cases) {
+    Server server(Server::Mode::Plain, "", "", 1, c.reply);
+    ASSERT_TRUE(server.started()) << server.error();
+    test::RecordingAlerts alerts;
+    MailSetup setup;
+    setup.account.host = "127.0.0.1";
+    setup.account.port = server.port();
+    setup.from = "photos@example.test";
+    std::vector<std::string> logged;
+    {
+      test::LogCapture capture;
+      EXPECT_FALSE(mail_->SendMailNow(request(), setup)) << c.reply;
+      logged = capture.lines();
+    }
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find(std::string(c.reply).substr(0, 10)), std::string::npos) << logged.back();
+    for (const std::string& line : logged) EXPECT_EQ(line.find("guest@example.test"), std::string::npos) << line;
+    const std::vector<AlertRequest> shown = alerts.shown();
+    ASSERT_EQ(shown.size(), 1u) << c.reply;
+    EXPECT_EQ(shown[0].title, "Mail Failed to send");
+    EXPECT_NE(shown[0].message.find(c.reply), std::string::npos) << shown[0].message;
+    EXPECT_EQ(shown[0].message.find("temporary") != std::string::npos, c.temporary) << shown[0].message;
+    EXPECT_TRUE(server.messages().empty());
+  }
+}
+
+TEST_F(Mail, WithoutASenderTheAlertSaysWhereToSetIt) {
+  Server server(Server::Mode::Plain, "", "");
+  ASSERT_TRUE(server.started()) << server.error();
+  test::RecordingAlerts alerts;
+  MailSetup setup;
+  setup.account.host = "127.0.0.1";
+  setup.account.port = server.port();
+  EXPECT_FALSE(mail_->SendMailNow(request(), setup));
+  ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Mail Failed to send"});
+  const std::string& message = alerts.shown()[0].message;
+  EXPECT_NE(message.find("sSenderAddress"), std::string::npos) << message;
+  EXPECT_NE(message.find(supportXmlPath("Delivery.xml")), std::string::npos) << message;
 }
 
 TEST(MailSetup, TheDefaultAccountUsesPort25WithStartTlsAndTheStoredPassword) {
