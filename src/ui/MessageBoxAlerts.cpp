@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace plovik {
 
