@@ -70,22 +70,28 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   for (const auto& label : freeLabels)
     writeElement(xml, "FontObject", [&] { saveFontObjectToXML(xml, label ? *label : FontObject{}); });
   const auto texture = newest(pending.imageTexture, oImageTexture);
-  writeElement(xml, "ImageTexture", [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
+  writeElement(xml, "ImageTexture",
+               [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
   const auto frame = newest(pending.frame, oFrame), overlay = newest(pending.frameOverlay, oFrameOverlay);
   saveFrameObjectToXML(xml, frame ? *frame : ImageFrame{}, "Frame");
   saveFrameObjectToXML(xml, overlay ? *overlay : ImageFrame{}, "FrameOverlay");
   const auto reflection = newest(pending.reflectionTexture, oReflectionTexture);
-  writeElement(xml, "ReflectionTexture", [&] {
-    saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{});
-  });
+  writeElement(xml, "ReflectionTexture",
+               [&] { saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{}); });
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
 }
 
-bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode) {
+bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot) {
   ProcessXML xml;
-  if (!xml.OpenXMLFile(path) || xml.FindNodesForPath(std::string(".//") + kRoot).empty()) {
-    qWarning("Project %s cannot be read; nothing was changed.", path.c_str());
+  std::string failure;
+  if (!xml.OpenXMLFile(path))
+    failure = xml.openFailure();
+  else if (xml.FindNodesForPath(std::string(".//") + kRoot).empty())
+    failure = "It holds no Plovik project.";
+  if (!failure.empty()) {
+    qWarning("Project %s cannot be read (%s); nothing was changed.", path.c_str(), failure.c_str());
+    if (whyNot != nullptr) *whyNot = std::move(failure);
     return false;
   }
   const int mode =

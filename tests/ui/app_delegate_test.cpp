@@ -17,7 +17,10 @@
 
 #include "platform/Paths.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
+#include "support/TestImages.h"
 #include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"
@@ -66,6 +69,27 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
 }
 
+// The default project is read before any window exists; a failure is told once the windows are up.
+TEST_F(AppDelegateTest, AnUnreadableDefaultProjectIsNamedOnceAtLaunch) {
+  const fs::path project = temp_.root() / "Default.plv";
+  test::writeFileBytes(project, "<ImageState");
+  PLVInfo settings;
+  settings.ResetPLVInfo();
+  settings.sDefaultPLVFilePath = project.string();
+  ASSERT_TRUE(settings.SavePLVFile());
+  test::RecordingAlerts alerts;
+
+  PlovikAppDelegate delegate(std::chrono::milliseconds(2));
+  EXPECT_TRUE(alerts.shown().empty());
+  delegate.applicationDidFinishLaunching();
+
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Could not open the project Default.plv");
+  EXPECT_EQ(shown[0].message,
+            "It is not a readable XML file (Start-end tags mismatch at byte 11). Nothing was changed.");
+}
+
 // What a composition holds of its own: settings, layers and their buffers.
 struct OwnParts {
   const PLVInfo* settings;
@@ -73,8 +97,8 @@ struct OwnParts {
   std::vector<const void*> buffers;
 
   explicit OwnParts(const SystemInfo& si) : settings(si.oPLVInfo.get()) {
-    for (const BitmapInfo* layer : {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get(),
-                                    si.pCombinedBitmapInfo.get()}) {
+    for (const BitmapInfo* layer :
+         {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get(), si.pCombinedBitmapInfo.get()}) {
       layers.push_back(layer);
       buffers.push_back(layer->pBitmapData.get());
       buffers.push_back(layer->pBitmapDataLowRes.get());
@@ -231,6 +255,43 @@ TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
   controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(count->text(), "1");
+}
+
+// A file that cannot be decoded is told once: the layer keeps its picture and that picture's path, so
+// neither a project saved and opened afterwards nor a new output size tells it again.
+TEST_F(LaunchedTest, AnUndecodablePhotoIsToldOnceAndLeavesThePictureAndItsPath) {
+  test::RecordingAlerts alerts;
+  SystemInfo& si = *delegate->pMySystemInfo;
+  const fs::path good = temp_.root() / "good.jpg", notes = temp_.root() / "notes.jpg";
+  ASSERT_TRUE(
+      testimages::writeImageFile(testimages::scene(60, 40, 3), QString::fromStdString(good.string())));
+  test::writeFileBytes(notes, "a shopping list, not a photo");
+  const auto openAndWait = [&](const fs::path& path) {
+    delegate->openHandedOverFiles({{path.string()}, false});
+    return QTest::qWaitFor([&] { return idle(si); }, 10000);
+  };
+  ASSERT_TRUE(openAndWait(good));
+  const PixelBufferPtr picture = si.pForegroundBitmapInfo->orgBitmapData;
+  ASSERT_NE(picture, nullptr);
+
+  ASSERT_TRUE(openAndWait(notes));
+  EXPECT_EQ(si.pForegroundBitmapInfo->orgBitmapData, picture);
+  EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
+
+  const fs::path project = temp_.root() / "party.plv";
+  ASSERT_TRUE(si.saveImageStateToXML(project.string()));
+  ASSERT_TRUE(openAndWait(project));
+  auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
+  ASSERT_GT(sizes->count(), 1);
+  const int other = sizes->currentIndex() == 0 ? 1 : 0;
+  sizes->setCurrentIndex(other);
+  emit sizes->activated(other);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
+
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, "Cound not load file: notes.jpg, check your file permissions");
+  EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
 }
 
 TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {
