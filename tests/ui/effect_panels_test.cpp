@@ -20,10 +20,10 @@ namespace plovik::test {
 namespace {
 
 constexpr EffectPanel kAllPanels[] = {
-    EffectPanel::BW,           EffectPanel::Silhouette,          EffectPanel::Frame1,
-    EffectPanel::Frame2,       EffectPanel::Reflections,         EffectPanel::Smooth,
-    EffectPanel::Texture,      EffectPanel::TextureFrame,        EffectPanel::TextureFrameOverlay,
-    EffectPanel::Lighting,     EffectPanel::Cartoon,             EffectPanel::TextureReflection};
+    EffectPanel::BW,       EffectPanel::Silhouette,   EffectPanel::Frame1,
+    EffectPanel::Frame2,   EffectPanel::Reflections,  EffectPanel::Smooth,
+    EffectPanel::Texture,  EffectPanel::TextureFrame, EffectPanel::TextureFrameOverlay,
+    EffectPanel::Lighting, EffectPanel::Cartoon,      EffectPanel::TextureReflection};
 
 class EffectPanelsTest : public ProFeaturesFixture {
  protected:
@@ -42,21 +42,56 @@ class EffectPanelsTest : public ProFeaturesFixture {
 };
 
 TEST_F(EffectPanelsTest, EveryOutletIsFoundByName) {
-  const char* const kOutlets[] = {
-      "MyEffectsSmoothPanel", "effectControlRadioButtonMatrix", "buttonSmoothingNone", "buttonSmoothingSkin",
-      "sliderSmoothColorDelta", "sliderSmoothNumberOfSamples", "sliderSmoothRedRequired", "sliderSmoothMakeup",
-      "checkButtonSmoothingAddNoise", "checkButtonSmoothingBlendImage", "checkboxShowSkin", "checkboxComputeColor",
-      "myGreenGuardPanel", "checkboxShowProtectedArea", "sliderBackgroundGreen", "sliderGreenShirtProtection",
-      "sliderGreenProtectionRadius", "checkBoxRemoveInsideGreen", "radioNoGreenProtection",
-      "radioProtectInsideGreen", "radioProtectShirt", "textGreenGuardStatus", "myGlobalSmoothingPanel",
-      "sliderGlobalSmoothing", "radioNoGlobalSmoothing", "radioForegroundGlobalSmoothing", "radioOutputSmoothing",
-      "myStarFilterPanel", "checkboxTurnOnStarFilter", "checkboxShowSelectedLightSource",
-      "sliderSelectBrightLightSource", "sliderMaximumLightArea", "sliderSizeOfStar", "sliderWidthOfStar",
-      "editboxNumberOfPoints", "editboxStartingAngle", "mainButtonFreeze", "mainButtonFreezeClear", "textFreeze",
-      "MyEffectsBWPanel", "MyEffectsSilhouettePanel", "MyEffectsFrame1Panel", "MyEffectsFrame2Panel",
-      "MyEffectsReflectionsPanel", "MyEffectsTexturePanel", "MyEffectsTextureFramePanel",
-      "MyEffectsTextureFrameOverlayPanel", "MyEffectsLightingPanel", "MyEffectsCartoonPanel",
-      "MyEffectsTextureReflectionPanel"};
+  const char* const kOutlets[] = {"MyEffectsSmoothPanel",
+                                  "effectControlRadioButtonMatrix",
+                                  "buttonSmoothingNone",
+                                  "buttonSmoothingSkin",
+                                  "sliderSmoothColorDelta",
+                                  "sliderSmoothNumberOfSamples",
+                                  "sliderSmoothRedRequired",
+                                  "sliderSmoothMakeup",
+                                  "checkButtonSmoothingAddNoise",
+                                  "checkButtonSmoothingBlendImage",
+                                  "checkboxShowSkin",
+                                  "checkboxComputeColor",
+                                  "myGreenGuardPanel",
+                                  "checkboxShowProtectedArea",
+                                  "sliderBackgroundGreen",
+                                  "sliderGreenShirtProtection",
+                                  "sliderGreenProtectionRadius",
+                                  "checkBoxRemoveInsideGreen",
+                                  "radioNoGreenProtection",
+                                  "radioProtectInsideGreen",
+                                  "radioProtectShirt",
+                                  "textGreenGuardStatus",
+                                  "myGlobalSmoothingPanel",
+                                  "sliderGlobalSmoothing",
+                                  "radioNoGlobalSmoothing",
+                                  "radioForegroundGlobalSmoothing",
+                                  "radioOutputSmoothing",
+                                  "myStarFilterPanel",
+                                  "checkboxTurnOnStarFilter",
+                                  "checkboxShowSelectedLightSource",
+                                  "sliderSelectBrightLightSource",
+                                  "sliderMaximumLightArea",
+                                  "sliderSizeOfStar",
+                                  "sliderWidthOfStar",
+                                  "editboxNumberOfPoints",
+                                  "editboxStartingAngle",
+                                  "mainButtonFreeze",
+                                  "mainButtonFreezeClear",
+                                  "textFreeze",
+                                  "MyEffectsBWPanel",
+                                  "MyEffectsSilhouettePanel",
+                                  "MyEffectsFrame1Panel",
+                                  "MyEffectsFrame2Panel",
+                                  "MyEffectsReflectionsPanel",
+                                  "MyEffectsTexturePanel",
+                                  "MyEffectsTextureFramePanel",
+                                  "MyEffectsTextureFrameOverlayPanel",
+                                  "MyEffectsLightingPanel",
+                                  "MyEffectsCartoonPanel",
+                                  "MyEffectsTextureReflectionPanel"};
   for (const char* name : kOutlets) {
     bool found = false;
     for (QWidget* root : roots())
@@ -236,7 +271,8 @@ TEST_F(EffectPanelsTest, GreenGuardOpensWithTheDisplayBoxOffAndItsDoneTurnsTheDi
   EXPECT_EQ(slider("sliderGreenShirtProtection")->value(), 22);
   EXPECT_EQ(slider("sliderGreenProtectionRadius")->value(), 23);
   EXPECT_TRUE(button("radioProtectShirt")->isChecked());
-  EXPECT_FALSE(button("radioNoGreenProtection")->isChecked() || button("radioProtectInsideGreen")->isChecked());
+  EXPECT_FALSE(button("radioNoGreenProtection")->isChecked() ||
+               button("radioProtectInsideGreen")->isChecked());
   EXPECT_TRUE(button("checkBoxRemoveInsideGreen")->isChecked());
   EXPECT_EQ(requests(), before);
 
@@ -312,7 +348,8 @@ TEST_F(EffectPanelsTest, GlobalSmoothingOpensWithItsModeAndStrength) {
   EXPECT_EQ(requests(), before + 1);
 }
 
-TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndPointCountsReadTheLeadingNumber) {
+TEST_F(EffectPanelsTest,
+       StarFilterOpensWithItsValuesAndTypedNumbersReadTheLeadingNumberHeldToTheSliderRange) {
   composition->bStarFilerTurnOn = true;
   composition->iStarFilterBrightLightThreshold = 200, composition->iStarFilterWidth = 4,
   composition->iStarFilterSize = 90, composition->iStarFilterMaxArea = 300;
@@ -328,18 +365,24 @@ TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndPointCountsReadTheLeadin
   EXPECT_EQ(edit("editboxNumberOfPoints")->text(), "6");
   EXPECT_EQ(edit("editboxStartingAngle")->text(), "-15");
 
+  // Numbers beyond what a project may hold are held at its bound, and the box shows the number kept.
   struct Case {
     const char* text;
     int expected;
+    const char* shown;
   };
-  for (const Case& c : {Case{"abc", 0}, Case{"12", 12}, Case{" 8 points", 8}, Case{"-3", -3},
-                        Case{"99999999999", INT_MAX}, Case{"", 0}}) {
+  for (const Case& c : {Case{"abc", 0, "abc"}, Case{"12", 12, "12"}, Case{" 8 points", 8, " 8 points"},
+                        Case{"-3", -3, "-3"}, Case{"9999", 9999, "9999"}, Case{"10001", 10000, "10000"},
+                        Case{"2000000000", 10000, "10000"}, Case{"99999999999999999999", 10000, "10000"},
+                        Case{"-2000000000 degrees", -10000, "-10000"}, Case{"", 0, ""}}) {
     SCOPED_TRACE(c.text);
     const int before = requests();
     type("editboxNumberOfPoints", c.text);
     EXPECT_EQ(composition->iStarFilterNumberOfPoints, c.expected);
+    EXPECT_EQ(edit("editboxNumberOfPoints")->text(), c.shown);
     type("editboxStartingAngle", c.text);
     EXPECT_EQ(composition->iStarFilterStartingAngle, c.expected);
+    EXPECT_EQ(edit("editboxStartingAngle")->text(), c.shown);
     EXPECT_EQ(requests(), before + 2);
   }
   button("buttonStarFilterDone")->click();
@@ -360,8 +403,8 @@ TEST_F(EffectPanelsTest, FreezeSwitchesTheCompositeEffectsOffAndAsksTheWorker) {
   // Labels, overlays and the background blur stay.
   si.bHaveBackgroundOverlay = true, si.dSliderBlur = 0.25;
   BitmapInfo& bg = *si.pBackgroundBitmapInfo;
-  bg.iContrast = 70, bg.iBrightness = 5, bg.iBrightnessSat = 6, bg.iEnhanseShadows = 7, bg.iReduceHighlights = 8,
-  bg.iBrightnessSharpen = 9;
+  bg.iContrast = 70, bg.iBrightness = 5, bg.iBrightnessSat = 6, bg.iEnhanseShadows = 7,
+  bg.iReduceHighlights = 8, bg.iBrightnessSharpen = 9;
   bg.bHaveColorChange = true, bg.iRedDelta = 10, bg.iHueSlider = 11, bg.iVibrance = 12;
   bg.iSelectiveHSI[5] = 80, bg.iOverlayColorPercent = 40;
   pro->UpdateAllUI();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QSlider>
 
 #include "ProFeaturesRenderFixture.h"
@@ -49,7 +50,8 @@ class EffectSettingsRenderTest : public ProFeaturesRenderTest {
 TEST_F(EffectSettingsRenderTest, ATextureChosenThroughTheFileActionsChangesTheComposite) {
   QImage texture(32, 32, QImage::Format_RGB32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) texture.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 230, 230) : qRgb(20, 20, 20));
+    for (int x = 0; x < 32; ++x)
+      texture.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 230, 230) : qRgb(20, 20, 20));
   const std::string path = (temp_.root() / "canvas.png").string();
   ASSERT_TRUE(texture.save(QString::fromStdString(path)));
   MainViewController mainWindow;
@@ -63,13 +65,24 @@ TEST_F(EffectSettingsRenderTest, ATextureChosenThroughTheFileActionsChangesTheCo
 
   const std::vector<Pixel> textured = render();
   std::size_t changed = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i)
-    changed += std::abs(textured[i].g - plain[i].g) > 8;
+  for (std::size_t i = 0; i < plain.size(); ++i) changed += std::abs(textured[i].g - plain[i].g) > 8;
   EXPECT_GT(changed, plain.size() / 4);
 
   click("buttonClearTexture");
   const std::vector<Pixel> cleared = render();
   for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(cleared[i].near(plain[i])) << i;
+}
+
+// A star point count typed far beyond any star is held to what a project may hold, so the worker's
+// pass builds its rays and ends instead of asking for gigabytes.
+TEST_F(EffectSettingsRenderTest, AHugeTypedStarPointCountIsHeldAndThePassEnds) {
+  si->bStarFilerTurnOn = true;
+  auto* points = pro->starFilterPanel()->findChild<QLineEdit*>("editboxNumberOfPoints");
+  ASSERT_NE(points, nullptr);
+  points->setText("2000000000");
+  emit points->editingFinished();
+  EXPECT_EQ(si->iStarFilterNumberOfPoints, 10000);
+  render();
 }
 
 TEST_F(EffectSettingsRenderTest, TheSilhouettePaintsTheSubjectInItsColour) {
