@@ -8,7 +8,13 @@
 
 namespace plovik {
 
-LocalPage::LocalPage(QObject* parent) : QWebEnginePage(parent) {
+LocalPage::LocalPage(QObject* parent) : QWebEnginePage(parent) { reportLoads(); }
+
+LocalPage::LocalPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  reportLoads();
+}
+
+void LocalPage::reportLoads() {
   connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     if (ok) emit loadedOk();
   });

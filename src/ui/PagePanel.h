@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ui/LocalPage.h"
+#include "ui/PagePhotos.h"
 #include "workflows/pages/PageText.h"
 
 namespace plovik {
@@ -24,7 +25,8 @@ class PagePanel {
   PagePanel(QWidget& panel, QWebEngineView& view, QLabel& message, std::function<void(const QUrl&)> onLink);
 
   // Shows the written page (loaded afresh, even when it is the page shown) with its folder as the page's
-  // root, or the message in place of any page; then places the panel and brings it to the front.
+  // root and its photos listed, or the message in place of any page; then places the panel and brings
+  // it to the front.
   void show(const PageToShow& what);
   // The page shown, loaded again with its images from disk.
   void reload();
@@ -37,6 +39,10 @@ class PagePanel {
   QWidget& panel_;
   QWebEngineView& view_;
   QLabel& message_;
+  // The panel's own profile, so that its photos are served to its page alone; owned by the panel,
+  // which deletes it after the view and its page. The photos are the profile's.
+  QWebEngineProfile* profile_;
+  PagePhotos* photos_;
   LocalPage* page_;
 };
 
