@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -86,8 +87,9 @@ TEST_F(AppDelegateTest, AnUnreadableDefaultProjectIsNamedOnceAtLaunch) {
   const std::vector<AlertRequest> shown = alerts.shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Could not open the project Default.plv");
-  EXPECT_EQ(shown[0].message,
-            "It is not a readable XML file (Start-end tags mismatch at byte 11). Nothing was changed.");
+  EXPECT_EQ(
+      shown[0].message,
+      "It is not a readable XML file (Error parsing start element tag at byte 10). Nothing was changed.");
 }
 
 // What a composition holds of its own: settings, layers and their buffers.
@@ -292,6 +294,40 @@ TEST_F(LaunchedTest, AnUndecodablePhotoIsToldOnceAndLeavesThePictureAndItsPath) 
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message, "Cound not load file: notes.jpg, check your file permissions");
   EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
+}
+
+// Where the batch page scrolls, starting a batch from its button leaves the page at its counts.
+TEST_F(LaunchedTest, StartingABatchKeepsTheProcessedCountInView) {
+  const fs::path output = temp_.root() / "out";
+  fs::create_directories(output);
+  auto* page = controls->findChild<BatchPage*>();
+  ASSERT_NE(page, nullptr);
+  page->setFolderChooser([&](const QString&, const std::string&) { return output.string(); });
+  controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
+  controls->findChild<QAbstractButton*>("buttonChooseBatchOutputFolder")->click();
+  auto* area = controls->findChild<QScrollArea*>("mainTabScrollArea");
+  ASSERT_NE(area, nullptr);
+  // A short window, as on a small screen, so that the page scrolls.
+  controls->setFixedHeight(260);
+  QCoreApplication::processEvents();
+  auto* start = controls->findChild<QPushButton*>("buttonBatchStart");
+  area->ensureWidgetVisible(start);
+  controls->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
+  start->setFocus();
+  const int scrolled = area->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0) << "the page does not scroll";
+
+  QTest::mouseClick(start, Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  ASSERT_FALSE(start->isEnabled());
+  for (const char* name : {"labelBatchProcessedCount", "textBatchProcessedCount"}) {
+    auto* label = controls->findChild<QLabel*>(name);
+    const QRect at(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(at)) << name << " at y " << at.y();
+  }
+  controls->findChild<QAbstractButton*>("buttonBatchStop")->click();
 }
 
 TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {

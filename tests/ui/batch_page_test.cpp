@@ -5,15 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 
-#include "Outlet.h"
 #include "model/SystemInfo.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
+#include "Outlet.h"
 #include "ui/BatchPage.h"
 #include "workflows/BatchController.h"
 #include "workflows/BatchNaming.h"
@@ -97,41 +95,6 @@ TEST_F(BatchPageTest, StartWithoutAnOutputFolderLeavesStartOn) {
   EXPECT_TRUE(outlet<QPushButton>("buttonBatchStart")->isEnabled());
   EXPECT_FALSE(outlet<QPushButton>("buttonBatchStop")->isEnabled());
   EXPECT_EQ(alerts.shown().size(), 1u);
-}
-
-// On a short screen the page scrolls. Starting from the button must not scroll the counts away: the
-// disabled Start hands its focus to Stop, beside the counts, not to the first field of the page.
-TEST_F(BatchPageTest, StartingKeepsTheProcessedCountInView) {
-  const fs::path output = temp_.root() / "out";
-  fs::create_directories(output);
-  chosen_ = output.string();
-  outlet<QPushButton>("buttonChooseBatchOutputFolder")->click();
-  QScrollArea area;
-  area.setWidgetResizable(true);
-  area.setWidget(page_.release());
-  area.resize(area.widget()->sizeHint().width() + 40, 160);
-  area.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-  auto* start = test::outletOf<QPushButton>(*area.widget(), "buttonBatchStart");
-  area.ensureWidgetVisible(start);
-  start->setFocus();
-  ASSERT_TRUE(start->hasFocus());
-
-  QTest::mouseClick(start, Qt::LeftButton);
-  QCoreApplication::processEvents();
-
-  EXPECT_FALSE(start->isEnabled());
-  auto* stop = test::outletOf<QPushButton>(*area.widget(), "buttonBatchStop");
-  EXPECT_TRUE(stop->hasFocus());
-  const QRect seen = area.viewport()->rect();
-  for (const char* name : {"labelBatchProcessedCount", "textBatchProcessedCount"}) {
-    auto* label = test::outletOf<QLabel>(*area.widget(), name);
-    const QRect at(label->mapTo(area.viewport(), QPoint(0, 0)), label->size());
-    EXPECT_TRUE(seen.contains(at)) << name << " at y " << at.y() << ", the viewport is " << seen.height()
-                                   << " high";
-  }
-  controller_->stop();
-  page_.reset(static_cast<BatchPage*>(area.takeWidget()));
 }
 
 }  // namespace

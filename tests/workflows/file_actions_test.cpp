@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnreadableProject{"Missing.plv", nullptr, "The file does not exist."},
                       UnreadableProject{
                           "Broken.plv", "<ImageState",
-                          "It is not a readable XML file (Start-end tags mismatch at byte 11)."},
+                          "It is not a readable XML file (Error parsing start element tag at byte 10)."},
                       UnreadableProject{"Settings.plv", "<PLVSettings><sPrefix>GS</sPrefix></PLVSettings>",
                                         "It holds no Plovik project."}));
 

@@ -135,14 +135,15 @@ PageToShow ComparePage::setupCompareFiles(const std::string& folder) {
   folder_ = folder;
   myFileNames_ = listImageFilesInFolder(folder);
   if (myFileNames_.empty())
-    return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos."};
+    return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos.", {}};
   if (!writePageFile(comparePagePath(),
                      comparePageText(myFileNames_, stripWidth_, iLastScrollHtmlFileChooser))) {
     qWarning("Open of testout for writing failed\n");
     myFileNames_.clear();
     return {{},
             "The compare page could not be written: check that the temporary folder " + tempFilesDir() +
-                " can be written to."};
+                " can be written to.",
+            {}};
   }
   PageToShow shown{comparePagePath(), {}, {}};
   for (std::size_t i = 0; i < myFileNames_.size(); ++i)

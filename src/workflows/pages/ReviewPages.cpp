@@ -88,7 +88,7 @@ std::vector<std::string> reviewPageTexts(const std::vector<std::string>& results
 PageToShow ReviewPages::setupReviewBatchOutput(const std::string& folder) {
   myFileNames_ = listImageFilesInFolder(withoutTrailingSlash(folder));
   if (myFileNames_.empty())
-    return {{}, "No results to review: the batch output folder " + folder + " holds no images."};
+    return {{}, "No results to review: the batch output folder " + folder + " holds no images.", {}};
   const std::vector<std::string> texts = reviewPageTexts(myFileNames_, folder, imageWidth_);
   for (std::size_t k = 0; k < texts.size(); ++k) {
     if (!writePageFile(reviewPagePath(folder, static_cast<int>(k) + 1), texts[k])) {
@@ -97,7 +97,8 @@ PageToShow ReviewPages::setupReviewBatchOutput(const std::string& folder) {
       myFileNames_.clear();
       return {{},
               "The review pages could not be written: check that the batch output folder " + folder +
-                  " can be written to."};
+                  " can be written to.",
+              {}};
     }
   }
   PageToShow shown{reviewPagePath(folder, 1), {}, myFileNames_};
