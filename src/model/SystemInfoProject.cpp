@@ -70,14 +70,14 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   for (const auto& label : freeLabels)
     writeElement(xml, "FontObject", [&] { saveFontObjectToXML(xml, label ? *label : FontObject{}); });
   const auto texture = newest(pending.imageTexture, oImageTexture);
-  writeElement(xml, "ImageTexture",
-               [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
+  writeElement(xml, "ImageTexture", [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
   const auto frame = newest(pending.frame, oFrame), overlay = newest(pending.frameOverlay, oFrameOverlay);
   saveFrameObjectToXML(xml, frame ? *frame : ImageFrame{}, "Frame");
   saveFrameObjectToXML(xml, overlay ? *overlay : ImageFrame{}, "FrameOverlay");
   const auto reflection = newest(pending.reflectionTexture, oReflectionTexture);
-  writeElement(xml, "ReflectionTexture",
-               [&] { saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{}); });
+  writeElement(xml, "ReflectionTexture", [&] {
+    saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{});
+  });
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
 }

@@ -65,13 +65,11 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
   setupUi_->setupUi(setupPanel_.get());
   foregroundStrip_ = placeStrip(foreground_, ui_->eventForegroundStrip);
   backgroundStrip_ = placeStrip(background_, ui_->eventBackgroundStrip);
-  carrier_ = new CarrierPanel(
-      composition_, delivery, [this] { eventModeSaveNow(); }, this);
+  carrier_ = new CarrierPanel(composition_, delivery, [this] { eventModeSaveNow(); }, this);
   connect(foregroundStrip_, &TapeDeckStrip::selectionChanged, this, &EventPage::eventImageSelected);
   connect(backgroundStrip_, &TapeDeckStrip::selectionChanged, this, &EventPage::eventBackgroundSelected);
   connect(ui_->buttonEventSearch, &QPushButton::clicked, this, [this] {
-    ui_->textFieledSearch->setText(
-        text(foreground_.tapeDeckSearch(ui_->textFieledSearch->text().toStdString())));
+    ui_->textFieledSearch->setText(text(foreground_.tapeDeckSearch(ui_->textFieledSearch->text().toStdString())));
   });
   const std::pair<QPushButton*, void (EventPage::*)()> actions[] = {
       {ui_->buttonEventLayout, &EventPage::ChangeEventLayout},
@@ -188,8 +186,7 @@ void EventPage::ChangeEventLayout() {
   if (!twin) return;
   const int index = firstImageSizeNamed(composition_, *twin);
   if (index < 0) {
-    showAlert("Cound not find  image size",
-              "Make sure the  image size selected has an identical Horz and Vert size");
+    showAlert("Cound not find  image size", "Make sure the  image size selected has an identical Horz and Vert size");
     return;
   }
   if (hooks_.applyOutputSize) hooks_.applyOutputSize(index);
@@ -215,8 +212,7 @@ void EventPage::request(int mode) {
   const EventJobResult result =
       requestEventJob(composition_, mode, ui_->textFieledEventEmail->text().toStdString(),
                       composition_.oPLVInfo->sEventModeOutputFolder, stamp_);
-  if (mode == kSaveAndPrint)
-    ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
+  if (mode == kSaveAndPrint) ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
   if (result.outcome != EventJobOutcome::Written) return;
   ui_->textPLVCount->setText("add");
   foreground_.updateUI();
@@ -273,8 +269,8 @@ void EventPage::buttonAddTextClicked() {
   label->sFontColor = settings.sEventFontColor;
   label->dFontFillRed = label->dFontFillGreen = label->dFontFillBlue = fill;
   label->dFontDropshadowGlowRed = label->dFontDropshadowGlowGreen = label->dFontDropshadowGlowBlue = 1 - fill;
-  const auto document = labelDocument(layOutLabel(
-      *label, composition_.pForegroundBitmapInfo->sourceImageFullPath(), QDateTime::currentDateTime()));
+  const auto document = labelDocument(layOutLabel(*label, composition_.pForegroundBitmapInfo->sourceImageFullPath(),
+                                                  QDateTime::currentDateTime()));
   label->rectSizeWidth = document->size().width();
   label->rectSizeHeight = document->size().height();
   const bool onBackground = label->sLevel == "Background" || label->sLevel == "Background Layer";
@@ -297,8 +293,7 @@ void EventPage::eventImageSelected() {
 void EventPage::eventBackgroundSelected() {
   const std::string path = background_.getSelectedImageName();
   if (path.empty()) return;
-  if (chooseEventBackground(composition_, path, sEventLastPLVFile) && hooks_.updateAllUI)
-    hooks_.updateAllUI();
+  if (chooseEventBackground(composition_, path, sEventLastPLVFile) && hooks_.updateAllUI) hooks_.updateAllUI();
   const bool vertical = composition_.newestImageSizeName().find("Vert") != std::string::npos;
   if (portraitLayout() != vertical) {
     ui_->buttonEventLayout->setText(portraitLayout() ? kGoToPortrait : kGoToLandscape);
@@ -316,12 +311,9 @@ void EventPage::ShowEventSetup() {
 void EventPage::HideEventSetup() {
   PLVInfo& settings = *composition_.oPLVInfo;
   settings.sEventModeForegroundFolder = setupUi_->textFieledEventForegroundFolder->text().toStdString();
-  settings.sEventModeBackgroundVertFolder =
-      setupUi_->textFieledEventBackgroundVertFolder->text().toStdString();
-  settings.sEventModeBackgroundHorzFolder =
-      setupUi_->textFieledEventBackgroundHorzFolder->text().toStdString();
-  if (mode_.ended())
-    settings.sEventModeOutputFolder = setupUi_->textFieledEventOutputFolder->text().toStdString();
+  settings.sEventModeBackgroundVertFolder = setupUi_->textFieledEventBackgroundVertFolder->text().toStdString();
+  settings.sEventModeBackgroundHorzFolder = setupUi_->textFieledEventBackgroundHorzFolder->text().toStdString();
+  if (mode_.ended()) settings.sEventModeOutputFolder = setupUi_->textFieledEventOutputFolder->text().toStdString();
   settings.sEventModeEmailTitle = setupUi_->textEventEmailTitle->text().toStdString();
   settings.sEventModeEmailBody = setupUi_->myEventEmailTextView->toPlainText().toStdString();
   settings.sEventModeSelectedTemplate = setupUi_->textFieledEventSelectedTemplate->text().toStdString();
@@ -365,8 +357,7 @@ void EventPage::chooseEventHorzBackgroundFolder() {
 void EventPage::chooseEventOutputFolder() {
   if (!mode_.ended()) return;
   PLVInfo& settings = *composition_.oPLVInfo;
-  chooseFolder(tr("Event Output Folder"), settings.sEventModeOutputFolder,
-               setupUi_->textFieledEventOutputFolder);
+  chooseFolder(tr("Event Output Folder"), settings.sEventModeOutputFolder, setupUi_->textFieledEventOutputFolder);
   foreground_.setOutputFolder(settings.sEventModeOutputFolder);
 }
 

@@ -54,8 +54,7 @@ void ProFeaturesController::connectSmoothingActions() {
   Ui::MyEffectsSmoothPanel& sm = *smooth_;
   click(ui.buttonOpenEffectsSmoothPanel, &ProFeaturesController::openEffectsSmoothPanel);
   click(sm.buttonCloseEffectsSmoothPanel, &ProFeaturesController::closeEffectsSmoothPanel);
-  cells({sm.buttonSmoothingNone, sm.buttonSmoothingSkin},
-        &ProFeaturesController::clickedEffectsSmoothingRadiobutton);
+  cells({sm.buttonSmoothingNone, sm.buttonSmoothingSkin}, &ProFeaturesController::clickedEffectsSmoothingRadiobutton);
   for (QSlider* s : {sm.sliderSmoothColorDelta, sm.sliderSmoothNumberOfSamples, sm.sliderSmoothRedRequired,
                      sm.sliderSmoothMakeup})
     slide(s, &ProFeaturesController::effectsSmoothingSlider);
@@ -93,8 +92,7 @@ void ProFeaturesController::connectSmoothingActions() {
   slide(st.sliderWidthOfStar, &ProFeaturesController::sliderWidthOfStarChanged);
   connect(st.editboxNumberOfPoints, &QLineEdit::editingFinished, this,
           &ProFeaturesController::editNumberOfPointsChanged);
-  connect(st.editboxStartingAngle, &QLineEdit::editingFinished, this,
-          &ProFeaturesController::editStartingAngle);
+  connect(st.editboxStartingAngle, &QLineEdit::editingFinished, this, &ProFeaturesController::editStartingAngle);
 }
 
 // ---- Skin smoothing ----
@@ -208,9 +206,7 @@ void ProFeaturesController::radioGreenGuardChanged(const QObject* sender) {
   si.StartUpdate();
 }
 
-void ProFeaturesController::setGreenGuardStatusVisible(bool visible) {
-  ui.textGreenGuardStatus->setVisible(visible);
-}
+void ProFeaturesController::setGreenGuardStatusVisible(bool visible) { ui.textGreenGuardStatus->setVisible(visible); }
 
 // ---- Global smoothing ----
 
@@ -224,9 +220,7 @@ void ProFeaturesController::clickedGlobalSmoothing() {
   setEffectPanelOpen(*myGlobalSmoothingPanel, true);
 }
 
-void ProFeaturesController::clickedGlobalSmoothingDone() {
-  setEffectPanelOpen(*myGlobalSmoothingPanel, false);
-}
+void ProFeaturesController::clickedGlobalSmoothingDone() { setEffectPanelOpen(*myGlobalSmoothingPanel, false); }
 
 void ProFeaturesController::sliderGlobalSmoothing() {
   SystemInfo& si = *pMySystemInfo;

@@ -99,8 +99,8 @@ struct OwnParts {
   std::vector<const void*> buffers;
 
   explicit OwnParts(const SystemInfo& si) : settings(si.oPLVInfo.get()) {
-    for (const BitmapInfo* layer :
-         {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get(), si.pCombinedBitmapInfo.get()}) {
+    for (const BitmapInfo* layer : {si.pForegroundBitmapInfo.get(), si.pBackgroundBitmapInfo.get(),
+                                    si.pCombinedBitmapInfo.get()}) {
       layers.push_back(layer);
       buffers.push_back(layer->pBitmapData.get());
       buffers.push_back(layer->pBitmapDataLowRes.get());

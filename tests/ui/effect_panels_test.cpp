@@ -20,10 +20,10 @@ namespace plovik::test {
 namespace {
 
 constexpr EffectPanel kAllPanels[] = {
-    EffectPanel::BW,       EffectPanel::Silhouette,   EffectPanel::Frame1,
-    EffectPanel::Frame2,   EffectPanel::Reflections,  EffectPanel::Smooth,
-    EffectPanel::Texture,  EffectPanel::TextureFrame, EffectPanel::TextureFrameOverlay,
-    EffectPanel::Lighting, EffectPanel::Cartoon,      EffectPanel::TextureReflection};
+    EffectPanel::BW,           EffectPanel::Silhouette,          EffectPanel::Frame1,
+    EffectPanel::Frame2,       EffectPanel::Reflections,         EffectPanel::Smooth,
+    EffectPanel::Texture,      EffectPanel::TextureFrame,        EffectPanel::TextureFrameOverlay,
+    EffectPanel::Lighting,     EffectPanel::Cartoon,             EffectPanel::TextureReflection};
 
 class EffectPanelsTest : public ProFeaturesFixture {
  protected:
@@ -42,56 +42,21 @@ class EffectPanelsTest : public ProFeaturesFixture {
 };
 
 TEST_F(EffectPanelsTest, EveryOutletIsFoundByName) {
-  const char* const kOutlets[] = {"MyEffectsSmoothPanel",
-                                  "effectControlRadioButtonMatrix",
-                                  "buttonSmoothingNone",
-                                  "buttonSmoothingSkin",
-                                  "sliderSmoothColorDelta",
-                                  "sliderSmoothNumberOfSamples",
-                                  "sliderSmoothRedRequired",
-                                  "sliderSmoothMakeup",
-                                  "checkButtonSmoothingAddNoise",
-                                  "checkButtonSmoothingBlendImage",
-                                  "checkboxShowSkin",
-                                  "checkboxComputeColor",
-                                  "myGreenGuardPanel",
-                                  "checkboxShowProtectedArea",
-                                  "sliderBackgroundGreen",
-                                  "sliderGreenShirtProtection",
-                                  "sliderGreenProtectionRadius",
-                                  "checkBoxRemoveInsideGreen",
-                                  "radioNoGreenProtection",
-                                  "radioProtectInsideGreen",
-                                  "radioProtectShirt",
-                                  "textGreenGuardStatus",
-                                  "myGlobalSmoothingPanel",
-                                  "sliderGlobalSmoothing",
-                                  "radioNoGlobalSmoothing",
-                                  "radioForegroundGlobalSmoothing",
-                                  "radioOutputSmoothing",
-                                  "myStarFilterPanel",
-                                  "checkboxTurnOnStarFilter",
-                                  "checkboxShowSelectedLightSource",
-                                  "sliderSelectBrightLightSource",
-                                  "sliderMaximumLightArea",
-                                  "sliderSizeOfStar",
-                                  "sliderWidthOfStar",
-                                  "editboxNumberOfPoints",
-                                  "editboxStartingAngle",
-                                  "mainButtonFreeze",
-                                  "mainButtonFreezeClear",
-                                  "textFreeze",
-                                  "MyEffectsBWPanel",
-                                  "MyEffectsSilhouettePanel",
-                                  "MyEffectsFrame1Panel",
-                                  "MyEffectsFrame2Panel",
-                                  "MyEffectsReflectionsPanel",
-                                  "MyEffectsTexturePanel",
-                                  "MyEffectsTextureFramePanel",
-                                  "MyEffectsTextureFrameOverlayPanel",
-                                  "MyEffectsLightingPanel",
-                                  "MyEffectsCartoonPanel",
-                                  "MyEffectsTextureReflectionPanel"};
+  const char* const kOutlets[] = {
+      "MyEffectsSmoothPanel", "effectControlRadioButtonMatrix", "buttonSmoothingNone", "buttonSmoothingSkin",
+      "sliderSmoothColorDelta", "sliderSmoothNumberOfSamples", "sliderSmoothRedRequired", "sliderSmoothMakeup",
+      "checkButtonSmoothingAddNoise", "checkButtonSmoothingBlendImage", "checkboxShowSkin", "checkboxComputeColor",
+      "myGreenGuardPanel", "checkboxShowProtectedArea", "sliderBackgroundGreen", "sliderGreenShirtProtection",
+      "sliderGreenProtectionRadius", "checkBoxRemoveInsideGreen", "radioNoGreenProtection",
+      "radioProtectInsideGreen", "radioProtectShirt", "textGreenGuardStatus", "myGlobalSmoothingPanel",
+      "sliderGlobalSmoothing", "radioNoGlobalSmoothing", "radioForegroundGlobalSmoothing", "radioOutputSmoothing",
+      "myStarFilterPanel", "checkboxTurnOnStarFilter", "checkboxShowSelectedLightSource",
+      "sliderSelectBrightLightSource", "sliderMaximumLightArea", "sliderSizeOfStar", "sliderWidthOfStar",
+      "editboxNumberOfPoints", "editboxStartingAngle", "mainButtonFreeze", "mainButtonFreezeClear", "textFreeze",
+      "MyEffectsBWPanel", "MyEffectsSilhouettePanel", "MyEffectsFrame1Panel", "MyEffectsFrame2Panel",
+      "MyEffectsReflectionsPanel", "MyEffectsTexturePanel", "MyEffectsTextureFramePanel",
+      "MyEffectsTextureFrameOverlayPanel", "MyEffectsLightingPanel", "MyEffectsCartoonPanel",
+      "MyEffectsTextureReflectionPanel"};
   for (const char* name : kOutlets) {
     bool found = false;
     for (QWidget* root : roots())
@@ -271,8 +236,7 @@ TEST_F(EffectPanelsTest, GreenGuardOpensWithTheDisplayBoxOffAndItsDoneTurnsTheDi
   EXPECT_EQ(slider("sliderGreenShirtProtection")->value(), 22);
   EXPECT_EQ(slider("sliderGreenProtectionRadius")->value(), 23);
   EXPECT_TRUE(button("radioProtectShirt")->isChecked());
-  EXPECT_FALSE(button("radioNoGreenProtection")->isChecked() ||
-               button("radioProtectInsideGreen")->isChecked());
+  EXPECT_FALSE(button("radioNoGreenProtection")->isChecked() || button("radioProtectInsideGreen")->isChecked());
   EXPECT_TRUE(button("checkBoxRemoveInsideGreen")->isChecked());
   EXPECT_EQ(requests(), before);
 
@@ -348,8 +312,7 @@ TEST_F(EffectPanelsTest, GlobalSmoothingOpensWithItsModeAndStrength) {
   EXPECT_EQ(requests(), before + 1);
 }
 
-TEST_F(EffectPanelsTest,
-       StarFilterOpensWithItsValuesAndTypedNumbersReadTheLeadingNumberHeldToTheSliderRange) {
+TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndTypedNumbersAreHeldToTheSliderRange) {
   composition->bStarFilerTurnOn = true;
   composition->iStarFilterBrightLightThreshold = 200, composition->iStarFilterWidth = 4,
   composition->iStarFilterSize = 90, composition->iStarFilterMaxArea = 300;
@@ -403,8 +366,8 @@ TEST_F(EffectPanelsTest, FreezeSwitchesTheCompositeEffectsOffAndAsksTheWorker) {
   // Labels, overlays and the background blur stay.
   si.bHaveBackgroundOverlay = true, si.dSliderBlur = 0.25;
   BitmapInfo& bg = *si.pBackgroundBitmapInfo;
-  bg.iContrast = 70, bg.iBrightness = 5, bg.iBrightnessSat = 6, bg.iEnhanseShadows = 7,
-  bg.iReduceHighlights = 8, bg.iBrightnessSharpen = 9;
+  bg.iContrast = 70, bg.iBrightness = 5, bg.iBrightnessSat = 6, bg.iEnhanseShadows = 7, bg.iReduceHighlights = 8,
+  bg.iBrightnessSharpen = 9;
   bg.bHaveColorChange = true, bg.iRedDelta = 10, bg.iHueSlider = 11, bg.iVibrance = 12;
   bg.iSelectiveHSI[5] = 80, bg.iOverlayColorPercent = 40;
   pro->UpdateAllUI();

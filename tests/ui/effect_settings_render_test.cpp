@@ -50,8 +50,7 @@ class EffectSettingsRenderTest : public ProFeaturesRenderTest {
 TEST_F(EffectSettingsRenderTest, ATextureChosenThroughTheFileActionsChangesTheComposite) {
   QImage texture(32, 32, QImage::Format_RGB32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      texture.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 230, 230) : qRgb(20, 20, 20));
+    for (int x = 0; x < 32; ++x) texture.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 230, 230) : qRgb(20, 20, 20));
   const std::string path = (temp_.root() / "canvas.png").string();
   ASSERT_TRUE(texture.save(QString::fromStdString(path)));
   MainViewController mainWindow;
@@ -65,7 +64,8 @@ TEST_F(EffectSettingsRenderTest, ATextureChosenThroughTheFileActionsChangesTheCo
 
   const std::vector<Pixel> textured = render();
   std::size_t changed = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i) changed += std::abs(textured[i].g - plain[i].g) > 8;
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    changed += std::abs(textured[i].g - plain[i].g) > 8;
   EXPECT_GT(changed, plain.size() / 4);
 
   click("buttonClearTexture");
