@@ -8,13 +8,7 @@
 
 namespace plovik {
 
-LocalPage::LocalPage(QObject* parent) : QWebEnginePage(parent) { reportLoads(); }
-
-LocalPage::LocalPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-  reportLoads();
-}
-
-void LocalPage::reportLoads() {
+LocalPage::LocalPage(QObject* parent) : QWebEnginePage(parent) {
   connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     if (ok) emit loadedOk();
   });

@@ -13,8 +13,6 @@ class LocalPage : public QWebEnginePage {
 
  public:
   explicit LocalPage(QObject* parent = nullptr);
-  // A page of the given profile, which must outlive it.
-  LocalPage(QWebEngineProfile* profile, QObject* parent);
 
   // Only addresses under root are loaded: a "file:" folder (a file path is taken as its folder) or an
   // "https:" site prefix. Any other scheme confines the page to nothing.
@@ -39,8 +37,6 @@ class LocalPage : public QWebEnginePage {
   void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
 
  private:
-  void reportLoads();
-
   QUrl root_;
   std::function<void(const QUrl&)> linkHandler_;
   int refused_ = 0;

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWebEngineProfile>
 
 #include "ui/WindowPlacement.h"
 
@@ -23,9 +22,8 @@ PagePanel::PagePanel(QWidget& panel, QWebEngineView& view, QLabel& message,
     : panel_(panel),
       view_(view),
       message_(message),
-      profile_(new QWebEngineProfile(&panel)),
-      photos_(new PagePhotos(*profile_)),
-      page_(new LocalPage(profile_, &view)) {
+      page_(new LocalPage(&view)),
+      photos_(new PagePhotos(*page_)) {
   view.setPage(page_);
   page_->setLinkHandler(std::move(onLink));
 }

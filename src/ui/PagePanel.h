@@ -39,11 +39,9 @@ class PagePanel {
   QWidget& panel_;
   QWebEngineView& view_;
   QLabel& message_;
-  // The panel's own profile, so that its photos are served to its page alone; owned by the panel,
-  // which deletes it after the view and its page. The photos are the profile's.
-  QWebEngineProfile* profile_;
-  PagePhotos* photos_;
   LocalPage* page_;
+  // The page's.
+  PagePhotos* photos_;
 };
 
 }  // namespace plovik

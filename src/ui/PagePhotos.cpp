@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QThreadPool>
 #include <QTransform>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -75,9 +76,22 @@ class Redirect final : public QWebEngineUrlRequestInterceptor {
   const PagePhotos& photos_;
 };
 
+// The pages' photos lists that exist now. Main thread.
+QSet<const PagePhotos*>& livePhotos() {
+  static QSet<const PagePhotos*> photos;
+  return photos;
+}
+
+bool listedByAnyPage(const QString& path) {
+  for (const PagePhotos* photos : livePhotos())
+    if (photos->isListed(path)) return true;
+  return false;
+}
+
+// One for the profile the pages share; it serves what some page lists.
 class Server final : public QWebEngineUrlSchemeHandler {
  public:
-  Server(const PagePhotos& photos, QObject* parent) : QWebEngineUrlSchemeHandler(parent), photos_(photos) {
+  explicit Server(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {
     // A few decodes at a time: a page of large TIFF files must not take every core and its memory.
     decoders_.setMaxThreadCount(2);
   }
@@ -86,7 +100,7 @@ class Server final : public QWebEngineUrlSchemeHandler {
   // drops meanwhile takes its watcher with it, and the picture is thrown away.
   void requestStarted(QWebEngineUrlRequestJob* job) override {
     const QString path = listedKey(job->requestUrl().path());
-    if (!photos_.isListed(path)) {
+    if (!listedByAnyPage(path)) {
       job->fail(QWebEngineUrlRequestJob::RequestDenied);
       return;
     }
@@ -106,17 +120,21 @@ class Server final : public QWebEngineUrlSchemeHandler {
   }
 
  private:
-  const PagePhotos& photos_;
   QThreadPool decoders_;
 };
 
 }  // namespace
 
-PagePhotos::PagePhotos(QWebEngineProfile& profile) : QObject(&profile) {
+PagePhotos::PagePhotos(QWebEnginePage& page) : QObject(&page) {
   Q_UNUSED(kSchemeRegistered);
-  profile.installUrlSchemeHandler(kScheme, new Server(*this, this));
-  profile.setUrlRequestInterceptor(new Redirect(*this, this));
+  QWebEngineProfile& profile = *page.profile();
+  if (profile.urlSchemeHandler(kScheme) == nullptr)
+    profile.installUrlSchemeHandler(kScheme, new Server(&profile));
+  page.setUrlRequestInterceptor(new Redirect(*this, this));
+  livePhotos().insert(this);
 }
+
+PagePhotos::~PagePhotos() { livePhotos().remove(this); }
 
 void PagePhotos::setListed(const std::vector<std::string>& paths) {
   listed_.clear();
