@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/effects/LabelLayout.h"
+#include "model/FieldRanges.h"
 #include "model/FontObjectList.h"
 #include "model/SettingsLock.h"
 #include "model/SystemInfo.h"
@@ -233,13 +234,17 @@ void EventPage::eventModeSaveNow() {
   foreground_.updateUI();
 }
 
+int EventPage::typedPrintCount() const {
+  return typedInteger(ui_->textEventPrintCount->text(), ranges::kPrintCount);
+}
+
 void EventPage::eventModePrintCountUp() {
-  composition_.iEventPrintCount = printCountUp(ui_->textEventPrintCount->text().toInt());
+  composition_.iEventPrintCount = printCountUp(typedPrintCount());
   ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
 }
 
 void EventPage::eventModePrintCountDown() {
-  composition_.iEventPrintCount = printCountDown(ui_->textEventPrintCount->text().toInt());
+  composition_.iEventPrintCount = printCountDown(typedPrintCount());
   ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
 }
 

@@ -105,6 +105,8 @@ class EventPage : public QWidget, public EventStatusSink {
   EventSettings currentSettings() const;
   void chooseFolder(const QString& title, std::string& setting, QWidget* field);
   bool portraitLayout() const;
+  // The print count as typed, held to what a project may hold.
+  int typedPrintCount() const;
 
   SystemInfo& composition_;
   EventMode& mode_;

@@ -93,6 +93,16 @@ TEST_F(EventTab, ThePrintCountStaysBetweenOneAndTen) {
   field("textEventPrintCount")->setText("1");
   button("eventModePrintCountDown")->click();
   EXPECT_EQ(field("textEventPrintCount")->text(), "1");
+  // A typed count of any size steps from within the range, never past the largest int.
+  for (const char* typed : {"2147483647", "99999999999999999999"}) {
+    SCOPED_TRACE(typed);
+    field("textEventPrintCount")->setText(typed);
+    button("eventModePrintCountUp")->click();
+    EXPECT_EQ(si_->iEventPrintCount, 10);
+    field("textEventPrintCount")->setText(typed);
+    button("eventModePrintCountDown")->click();
+    EXPECT_EQ(si_->iEventPrintCount, 10);
+  }
 }
 
 TEST_F(EventTab, EnteringWithALandscapeSizeShowsTheLandscapeBackgroundsAndKeepsTheSize) {
