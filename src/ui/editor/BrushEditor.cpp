@@ -88,6 +88,7 @@ void BrushEditor::InitEditor(SystemInfo& composition, ViewInput& input) {
   fillBrushTable(oBrushInfoReplaySaveSettings);
   fillBrushTable(oBrushInfoReplayCopySettings);
   iActiveButton = iReplayiActiveButton = iReplayCopyActiveButton = kStartBrushSlot;
+  replaySaveContext = replayCopyContext = strokeContext();
 }
 
 bool BrushEditor::open() {
@@ -131,6 +132,11 @@ bool BrushEditor::open() {
     return stayClosed();
   }
   std::fill(oSnapShotTouch.begin(), oSnapShotTouch.end(), 1);
+  // A selection carried over from the last opening would protect pixels of the new composite that no
+  // recorded stroke saw protected, and a replay would then skip them.
+  bSelected = false;
+  iSelectionMode = 4;
+  if (panel_ != nullptr) panel_->showSelectionMode(iSelectionMode);
 
   pFOrg = foreground;
   pBOrg = pB = background;
