@@ -6,6 +6,7 @@
 // Coordinates in this class are view points measured from the bottom-left, y up, like the placements;
 // Qt positions are converted on entry and drawing positions on exit (ViewGeometry.h).
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -64,6 +65,9 @@ class PLVView : public QWidget, public BrushEditorHost {
   // it), the gallery pages forgotten. On the main thread at once; from another thread it is posted.
   void ExitEditorMode();
   bool isEditorOpen() const { return editor_.isOpen(); }
+  // The editor's own keys (A C F S V Z, either case) go to the view while it has the focus, before any
+  // shortcut of the window on the same key.
+  static bool isEditorKey(const QKeyEvent& event);
   BrushEditor& editor() { return editor_; }
   const BrushEditor& editor() const { return editor_; }
 
@@ -97,7 +101,12 @@ class PLVView : public QWidget, public BrushEditorHost {
   int textShowCount() const { return iTextShowCount; }
   bool textTimerRunning() const { return textSelectTimer != nullptr; }
 
+ signals:
+  // The editor opened or closed.
+  void editorModeChanged(bool open);
+
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

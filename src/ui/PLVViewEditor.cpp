@@ -43,6 +43,7 @@ void PLVView::EnterEditorMode() {
   window()->setWindowTitle(kEditorTitle);
   editor_.handOverRecording();
   update();
+  emit editorModeChanged(true);
 }
 
 void PLVView::ExitEditorMode() {
@@ -65,6 +66,7 @@ void PLVView::ExitEditorMode() {
   }
   window()->setWindowTitle(kAdjustTitle);
   update();
+  emit editorModeChanged(false);
 }
 
 void PLVView::mouseDownReplay() { editor_.mouseDownReplay(iMousePosX, iMousePosY); }

@@ -87,6 +87,21 @@ void PLVView::enterEvent(QEnterEvent* event) {
   setFocus(Qt::MouseFocusReason);
 }
 
+bool PLVView::isEditorKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const QString text = event.text();
+  return (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && text.size() == 1 &&
+         BrushEditor::isEditorKey(text.front().toLatin1());
+}
+
+bool PLVView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && isEditorKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void PLVView::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   if (text.isEmpty()) {

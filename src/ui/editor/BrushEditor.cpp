@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/brushes/UndoFiles.h"
@@ -249,6 +250,10 @@ void BrushEditor::mouseMoved(int oldX, int oldY, int newX, int newY) {
     for (const QPointF& anchor : {anchorCentre(oldX, oldY), anchorCentre(newX, newY)})
       redrawSquare(anchor.x(), anchor.y(), kAnchorSquare / zoom);
   }
+}
+
+bool BrushEditor::isEditorKey(char key) {
+  return key != 0 && std::strchr("ACFSVZ", std::toupper(static_cast<unsigned char>(key))) != nullptr;
 }
 
 void BrushEditor::keyDownReplay(char key, int mouseX, int mouseY) {

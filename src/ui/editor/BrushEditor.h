@@ -113,6 +113,7 @@ class BrushEditor : public CompositeMarks {
   void mouseMoved(int oldX, int oldY, int newX, int newY);
   // The editor's keys (A C F S V Z, either case); any other does nothing.
   void keyDownReplay(char key, int mouseX, int mouseY);
+  static bool isEditorKey(char key);
   // The brush cursor around the mouse; none while the mouse x is negative, or, with the eye-dropper
   // armed, while the mouse is outside the output.
   std::vector<CursorPoint> cursorPoints(int mouseX, int mouseY) const;
