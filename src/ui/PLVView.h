@@ -6,7 +6,6 @@
 // Coordinates in this class are view points measured from the bottom-left, y up, like the placements;
 // Qt positions are converted on entry and drawing positions on exit (ViewGeometry.h).
 #include <QAbstractButton>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -65,9 +64,6 @@ class PLVView : public QWidget, public BrushEditorHost {
   // it), the gallery pages forgotten. On the main thread at once; from another thread it is posted.
   void ExitEditorMode();
   bool isEditorOpen() const { return editor_.isOpen(); }
-  // The editor's own keys (A C F S V Z, either case) go to the view while it has the focus, before any
-  // shortcut of the window on the same key.
-  static bool isEditorKey(const QKeyEvent& event);
   BrushEditor& editor() { return editor_; }
   const BrushEditor& editor() const { return editor_; }
 
@@ -106,6 +102,8 @@ class PLVView : public QWidget, public BrushEditorHost {
   void editorModeChanged(bool open);
 
  protected:
+  // The editor's own keys (A C F S V Z, either case) go to the view while it has the focus, before any
+  // shortcut of its window on the same key.
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
