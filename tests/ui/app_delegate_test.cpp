@@ -183,8 +183,12 @@ TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
   QTimer::singleShot(0, mainWindow, [this] { mainWindow->close(); });
-  // Only a guard against a hang: the close above ends the loop at once when it quits.
-  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+  // Only a guard against a hang: the close above ends the loop at once when it quits. The guard goes
+  // with the test: fired later, it would end every event loop of the tests after it.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+  guard.start(60000);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_EQ(lastClosed.count(), 1);
 }
