@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <utility>
@@ -102,6 +103,30 @@ TEST_F(KeyEquivalentKeysTest, MouseModeKeysActInTheMainWindowWhileTheEditorIsClo
   QTest::keyClick(focus, '2');
   EXPECT_EQ(editor().iActiveButton, 10);
   EXPECT_EQ(main().mouseMode(), 1);
+}
+
+TEST_F(KeyEquivalentKeysTest, EventKeysActOnTheEventTabAndADigitTypedIntoItsFieldsStaysText) {
+  control("mainSelectorButtonBatch")->click();
+  ASSERT_FALSE(view().isEditorOpen());
+  QAbstractButton* black = control("evenColorBlack");
+  QAbstractButton* white = control("evenColorWhite");
+  auto* email = control<QLineEdit>("textFieledEventEmail");
+  front(controls, black);
+  QTest::keyClick(black, '2');
+  EXPECT_TRUE(white->isChecked());
+  EXPECT_EQ(delegate->pMySystemInfo->oFontLabelObject[2].sFontColor, "White");
+  QTest::keyClick(black, '1');
+  EXPECT_TRUE(black->isChecked());
+  EXPECT_EQ(delegate->pMySystemInfo->oFontLabelObject[2].sFontColor, "Black");
+  // Brush keys are not live here.
+  QTest::keyClick(black, '4');
+  EXPECT_EQ(editor().iActiveButton, kStartBrushSlot);
+
+  front(controls, email);
+  QTest::keyClicks(email, "2014");
+  EXPECT_EQ(email->text(), "2014");
+  EXPECT_TRUE(black->isChecked());
+  EXPECT_EQ(editor().iActiveButton, kStartBrushSlot);
 }
 
 }  // namespace
