@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +44,26 @@ struct KeyEquivalentKeysTest : LaunchedTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     focus->setFocus();
     ASSERT_TRUE(focus->hasFocus());
+  }
+  // Every key of window that acts now, and how many things it would fire: shortcuts whose widget
+  // shows, buttons' own shortcuts and enabled actions.
+  static std::map<QString, int> liveKeys(QWidget* window) {
+    std::map<QString, int> keys;
+    const auto count = [&](const QKeySequence& key) {
+      if (!key.isEmpty()) ++keys[key.toString()];
+    };
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+      if (shortcut->isEnabled() && qobject_cast<QWidget*>(shortcut->parent())->isVisible()) count(shortcut->key());
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+      if (button->isVisible()) count(button->shortcut());
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action->isEnabled())
+        for (const QKeySequence& key : action->shortcuts()) count(key);
+    return keys;
+  }
+  static void expectNoSharedKey(QWidget* window) {
+    for (const auto& [key, users] : liveKeys(window))
+      EXPECT_EQ(users, 1) << window->objectName().toStdString() << " key " << key.toStdString();
   }
   void openEditor() {
     control("mainSelectorButtonEdit")->click();
@@ -127,6 +150,24 @@ TEST_F(KeyEquivalentKeysTest, EventKeysActOnTheEventTabAndADigitTypedIntoItsFiel
   EXPECT_EQ(email->text(), "2014");
   EXPECT_TRUE(black->isChecked());
   EXPECT_EQ(editor().iActiveButton, kStartBrushSlot);
+}
+
+TEST_F(KeyEquivalentKeysTest, NoTwoLiveKeysShareAKeyInAnyWindowOrMode) {
+  mainWindow->show();
+  const auto check = [&](const char* mode, std::size_t atLeast) {
+    SCOPED_TRACE(mode);
+    expectNoSharedKey(controls);
+    expectNoSharedKey(mainWindow);
+    EXPECT_GE(liveKeys(controls).size() + liveKeys(mainWindow).size(), atLeast);
+  };
+  check("editor closed", 5);
+  openEditor();
+  // The brush keys in both windows, the menus' own keys besides.
+  check("editor open", 2 * kBrushKeys.size());
+  view().ExitEditorMode();
+  ASSERT_FALSE(view().isEditorOpen());
+  control("mainSelectorButtonBatch")->click();
+  check("event tab", 5 + 2);
 }
 
 }  // namespace
