@@ -1,13 +1,14 @@
 // Image export: layer buffers and the combined layer to JPEG, PNG or TIFF files.
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
 #include "model/ImageExport.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
+#include "platform/WholeFile.h"
 
 namespace plovik {
 
@@ -52,14 +53,13 @@ QImage exportImage(const PixelBuffer& buffer, int fileType, int dpi) {
 bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi) {
   const char* format = formatOf(fileType);
   if (!format) return cannotSave();
-  // Written under a temporary name in the same folder and renamed at the end, so a failed save never
-  // replaces a good file with part of one.
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    qWarning("Cannot create %s: %s", path.c_str(), qPrintable(file.errorString()));
+  WholeFileWriter file;
+  QFile device;
+  if (!file.open(path) || !device.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    qWarning("Cannot create %s: %s", path.c_str(), file.error().c_str());
     return cannotSave();
   }
-  QImageWriter writer(&file, format);
+  QImageWriter writer(&device, format);
   // Full quality is a JPEG matter; PNG keeps its encoder's default compression (a quality of 100
   // would turn compression off) and TIFF is written with lossless LZW.
   if (fileType == kImageFileJpeg) writer.setQuality(100);
@@ -68,8 +68,10 @@ bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int file
     qWarning("Cannot write %s: %s", path.c_str(), qPrintable(writer.errorString()));
     return cannotSave();
   }
-  if (!file.commit()) {
-    qWarning("Cannot save %s: %s", path.c_str(), qPrintable(file.errorString()));
+  device.close();
+  if (device.error() != QFileDevice::NoError || !file.commit()) {
+    qWarning("Cannot save %s: %s", path.c_str(),
+             file.error().empty() ? qPrintable(device.errorString()) : file.error().c_str());
     return cannotSave();
   }
   return true;
