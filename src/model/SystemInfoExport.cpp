@@ -1,7 +1,7 @@
 // Image export: layer buffers and the combined layer to JPEG, PNG or TIFF files.
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QFile>
 #include <QString>
 #include <QtGlobal>
 

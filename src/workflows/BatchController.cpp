@@ -9,6 +9,7 @@
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
+#include "platform/OwnFolder.h"
 #include "workflows/BatchNaming.h"
 
 namespace fs = std::filesystem;
@@ -17,11 +18,17 @@ namespace plovik {
 
 namespace {
 
-void createFolders(const fs::path& folder) {
-  if (folder.empty()) return;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) qWarning("Could not create the folder %s: %s", folder.c_str(), error.message().c_str());
+// The output folder is the user's and used as it is; the folders the naming style puts below it are the
+// batch's own.
+void makeStyleFolders(const fs::path& result, const fs::path& outputFolder) {
+  const fs::path below =
+      result.parent_path().lexically_normal().lexically_relative(outputFolder.lexically_normal());
+  fs::path folder = outputFolder;
+  for (const fs::path& part : below) {
+    if (part.empty() || part == ".") continue;
+    folder /= part;
+    makeOwnFolder(folder.string());
+  }
 }
 
 BatchHistory historySet(const NextFileInFolder& scanner) {
@@ -358,7 +365,7 @@ std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const 
                                              settings.outputFolder + "; the batch stopped.");
     return std::nullopt;
   }
-  if (settings.outputStyle == kBatchStyleFolders) createFolders(fs::path(path).parent_path());
+  if (settings.outputStyle == kBatchStyleFolders) makeStyleFolders(path, settings.outputFolder);
   return path;
 }
 
@@ -367,7 +374,7 @@ bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
   if (si.oPLVInfo->bAutoPLVSave) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
   const fs::path thumbs = path.parent_path() / "Thumbs";
-  createFolders(thumbs);
+  makeOwnFolder(thumbs.string());
   const std::string maskPath = (thumbs / ("TQTQ" + path.filename().string())).string();
   saved = saveSubjectMaskPreview(si, maskPath, pendingOutputType_) && saved;
   saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;

@@ -239,6 +239,21 @@ TEST_F(BatchRunTest, RendersEveryCombinationInOrderWithItsMaskAndHistory) {
   EXPECT_EQ(stages_.passes().size(), 4u);
 }
 
+TEST_F(BatchRunTest, AThumbsLinkIsReplacedByAFolderOfTheBatchsOwn) {
+  const fs::path elsewhere = temp_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, out_ / "Thumbs");
+  fs::remove(plv_ / "s2.plv");
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_FALSE(fs::is_symlink(out_ / "Thumbs"));
+  for (size_t i = 0; i < passes.size(); ++i) expectMask(kAllOutputs[i], passes[i]);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {
   stages_.onPass = [&](size_t count) {
     if (count == 2) controller_->stop();
