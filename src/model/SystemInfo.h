@@ -100,7 +100,8 @@ class SystemInfo {
   // kLoadAllButBackground. Settings and layers change at once; labels, textures, frames, the output
   // size, the free-label count and the selections wait for adoptPendingObjects, so a running pass never
   // sees them change. Returns false (logged) and changes nothing when the file cannot be read as a
-  // project. The caller raises bOrgFileChange on the layers to decode and requests a pass.
+  // project (no ImageState with a SystemInfo element). The caller raises bOrgFileChange on the layers
+  // to decode and requests a pass.
   bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
   // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
   // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and

@@ -70,14 +70,14 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   for (const auto& label : freeLabels)
     writeElement(xml, "FontObject", [&] { saveFontObjectToXML(xml, label ? *label : FontObject{}); });
   const auto texture = newest(pending.imageTexture, oImageTexture);
-  writeElement(xml, "ImageTexture", [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
+  writeElement(xml, "ImageTexture",
+               [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
   const auto frame = newest(pending.frame, oFrame), overlay = newest(pending.frameOverlay, oFrameOverlay);
   saveFrameObjectToXML(xml, frame ? *frame : ImageFrame{}, "Frame");
   saveFrameObjectToXML(xml, overlay ? *overlay : ImageFrame{}, "FrameOverlay");
   const auto reflection = newest(pending.reflectionTexture, oReflectionTexture);
-  writeElement(xml, "ReflectionTexture", [&] {
-    saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{});
-  });
+  writeElement(xml, "ReflectionTexture",
+               [&] { saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{}); });
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
 }
@@ -86,6 +86,12 @@ bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode) {
   ProcessXML xml;
   if (!xml.OpenXMLFile(path) || xml.FindNodesForPath(std::string(".//") + kRoot).empty()) {
     qWarning("Project %s cannot be read; nothing was changed.", path.c_str());
+    return false;
+  }
+  // Colour presets share the root; without the composition's own element the file is no project, and
+  // loading it would empty the free labels.
+  if (xml.FindNodesForPath(std::string(".//") + kRoot + "/SystemInfo").empty()) {
+    qWarning("%s is no project (it holds no SystemInfo element); nothing was changed.", path.c_str());
     return false;
   }
   const int mode =
