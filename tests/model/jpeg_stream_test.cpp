@@ -50,6 +50,16 @@ std::string encodedJpeg(bool progressive) {
   return bytes.toStdString();
 }
 
+TEST(JpegStream, EveryShorterPrefixOfARealFileIsIncomplete) {
+  for (const bool progressive : {false, true}) {
+    const std::string jpeg = encodedJpeg(progressive);
+    int wrong = 0;
+    for (std::size_t length = 2; length < jpeg.size(); ++length) wrong += complete(jpeg.substr(0, length));
+    EXPECT_EQ(wrong, 0) << (progressive ? "progressive" : "baseline");
+    EXPECT_TRUE(complete(jpeg));
+  }
+}
+
 // An APP1 segment carrying a small picture of its own, as cameras embed thumbnails.
 std::string withThumbnail(const std::string& jpeg) {
   const std::string thumbnail = std::string("\xFF\xD8\xFF\xDA\x00\x02\x11\x22\xFF\xD9", 10);
