@@ -186,16 +186,7 @@ bool SystemInfo::adoptPendingObjects() {
     const LoadedOutputSize& size = *adopted.outputSize;
     const bool otherSize =
         size.sImageSizeName != sImageSizeName || size.iSelecteImageSize != iSelecteImageSize;
-    dOutputImageWidthInInches = size.dOutputImageWidthInInches;
-    dOutputImageHeightInInches = size.dOutputImageHeightInInches;
-    sImageSizeName = size.sImageSizeName;
-    iSelecteImageSize = size.iSelecteImageSize;
-    iOutputImageDPI = size.iOutputImageDPI;
-    iOutputPixelWidth = size.iOutputPixelWidth;
-    iOutputPixelHeight = size.iOutputPixelHeight;
-    iOutputImageLowResDPI = size.iOutputImageLowResDPI;
-    iOutputPixelLowResWidth = size.iOutputPixelLowResWidth;
-    iOutputPixelLowResHeight = size.iOutputPixelLowResHeight;
+    setOutputSizeFields(size);
     if (otherSize || !buffersMatchOutputSize()) {
       bChangeImageSize = true;
       bNewOutputSize = true;
