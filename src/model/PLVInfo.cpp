@@ -164,11 +164,9 @@ std::optional<std::string> fileBytes(const std::string& path) {
 void keepUnreadableFileAside(const std::string& path) {
   if (const std::optional<std::string> bytes = fileBytes(path)) {
     const std::string kept = withoutPasswordElements(*bytes);
-    if (kept != *bytes && !writeWholeFile(path, kept, 0600)) {
-      qWarning("The settings file %s holds a password and could not be cleaned; it is removed", path.c_str());
-      ::unlink(path.c_str());
-      return;
-    }
+    // A full disk may refuse the cleaned copy: the file is then kept aside as it is, never lost.
+    if (kept != *bytes && !writeWholeFile(path, kept, 0600))
+      qWarning("The settings file %s holds a password that could not be removed from it", path.c_str());
   }
   std::string aside;
   for (int number = 1; number < 1000; ++number) {
