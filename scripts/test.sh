@@ -13,6 +13,17 @@ run_tests() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@")
 }
 
+# ctest gives every test a process of its own; the application lives in one. So each test program
+# also runs once whole, every test in one process, where what one test leaves behind (a thread, a
+# posted block, a global) meets the next.
+run_whole_programs() {
+  local dir="$1" program
+  for program in "$dir"/tests/plovik_*_tests; do
+    echo "Whole run: $(basename "$program")"
+    "$program" --gtest_brief=1
+  done
+}
+
 # The credential-store test talks to a real Secret Service: a private D-Bus session with a throw-away,
 # unlocked keyring, so that the user's own keyring is never touched. Elsewhere that test skips itself.
 run_secret_service_test() {
@@ -127,12 +138,14 @@ if [ "${1:-}" = "--asan" ]; then
   # new_delete_type_mismatch: reported inside the web engine's own library when a page is destroyed.
   export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:new_delete_type_mismatch=0
   run_tests "$root/build-asan"
+  run_whole_programs "$root/build-asan"
   run_secret_service_test "$root/build-asan"
   exit 0
 fi
 
 configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DPLOVIK_BENCH=ON
 run_tests "$root/build"
+run_whole_programs "$root/build"
 run_secret_service_test "$root/build"
 configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVIK_TSAN=ON
 if [ -n "$(cd "$root/build-tsan" && ctest -N -L tsan | grep 'Test *#' || true)" ]; then

@@ -3,7 +3,10 @@
 // application delegate, holds every step; each workflow registers its own. Steps run in the order of
 // their kind, whatever the order they were registered in (steps of one kind in registration order),
 // and the event browser's only while the batch/event tab shows. A step that finds work loads its next
-// item and calls StartUpdate, which also ends the worker's wait.
+// item and calls StartUpdate, which also ends the worker's wait. A step runs for as long as the worker
+// does, whatever the main thread did meanwhile: it does nothing when its workflow has nothing valid to
+// do (no run, an empty or changed list, an index outside it), and it reads what the main thread writes
+// under the settings lock that the writes take.
 #include <functional>
 #include <mutex>
 #include <utility>

@@ -1,10 +1,14 @@
 // Freezing the composite into the background, and releasing it.
+//
+// Freezing switches off every effect that the frozen picture already holds: besides the skin
+// smoothing, texture, frames, lighting, silhouette and cast shadow, also the reflection, the
+// foreground blur, the star filter, the cartoon looks, smoothing of the output, the background's
+// colour page, selective colour and colour overlay. Left on, the next pass would apply each of them a
+// second time to a background that already shows it.
 #include <QLabel>
 #include <mutex>
 
 #include "model/SettingsLock.h"
-
-#include "ui/AdjustmentControler.h"
 #include "ui/ProFeaturesController.h"
 #include "ui_ControlPickerWindow.h"
 
@@ -59,11 +63,15 @@ void neutralBackgroundLook(BitmapInfo& background) {
 
 void ProFeaturesController::clickedButtonfreezebackground() {
   SystemInfo& si = *pMySystemInfo;
+  // Raised before any setting changes, so that whatever pass starts next freezes the composite on
+  // screen first, never one it rendered with the effects already off.
+  si.bFreezeRequested = true;
   switchOffCompositeEffects(si);
   neutralBackgroundLook(*si.pBackgroundBitmapInfo);
-  UpdateAllUI();
-  controlWindow_.pages().UpdateAllUI();
-  si.bFreezeRequested = true;
+  // Only the two frame panels: a wider refresh requests passes of its own. The other panels show what
+  // freezing switched off when they are next refreshed.
+  updateFrameEffectsUIOverlay();
+  updateFrameEffectsUI();
   si.StartUpdate();
   ui.textFreeze->show();
 }

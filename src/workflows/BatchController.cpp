@@ -9,6 +9,7 @@
 
 #include "engine/MaskPreview.h"
 #include "model/ImageFileType.h"
+#include "model/SettingsLock.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
@@ -104,7 +105,7 @@ void BatchController::tellSink(const std::function<void(BatchStatusSink&)>& tell
 }
 
 BatchSettings BatchController::settings() const {
-  std::lock_guard lock(settingsMutex_);
+  std::lock_guard lock(settingsMutex());
   return settings_;
 }
 
@@ -112,7 +113,7 @@ void BatchController::changeSettings(const std::function<void(PLVInfo&)>& change
   PLVInfo& info = *composition_.oPLVInfo;
   change(info);
   info.SavePLVFile();
-  std::lock_guard lock(settingsMutex_);
+  std::lock_guard lock(settingsMutex());
   settings_ = batchSettingsFrom(info);
 }
 
@@ -341,7 +342,7 @@ std::optional<BatchController::Choice> BatchController::choose(SystemInfo& si, c
   std::optional<BatchElement> job = jobList_.takeNextJob();
   if (!job) return std::nullopt;
   {
-    std::lock_guard lock(settingsMutex_);
+    std::lock_guard lock(settingsMutex());
     settings_.outputType = job->iOutputFileType;
   }
   const int32_t type = job->iOutputFileType;

@@ -131,7 +131,7 @@ class BatchController {
   std::mutex sinkMutex_;
   BatchStatusSink* sink_ = nullptr;
 
-  mutable std::mutex settingsMutex_;
+  // Under the settings lock: the tab writes it, the batch step reads it.
   BatchSettings settings_;
   // Serializes recounts, which the main thread and the worker both run over the same scanners.
   std::mutex recountMutex_;

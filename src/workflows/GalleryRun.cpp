@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "model/ImageFileType.h"
 #include "model/SettingsLock.h"
@@ -217,32 +218,46 @@ void GalleryRun::NextGalleryImageToProcess(SystemInfo& si) { step(si, GalleryKin
 
 void GalleryRun::NextAdjustmentToProcess(SystemInfo& si) { step(si, GalleryKind::Adjustment); }
 
+std::optional<GalleryRun::StepState> GalleryRun::stepState(const SystemInfo& si, GalleryKind kind) const {
+  const bool background = kind == GalleryKind::Background;
+  StepState state;
+  state.generation = generation_;
+  state.next = background ? si.iNextGalleryItem : si.iNextAdjGalleryItem;
+  state.count = background ? si.iGalleryCount : si.iAdjGalleryCount;
+  // The step runs for as long as the worker does: whatever left the run's fields inconsistent (a
+  // list emptied or replaced, an index past it), it must not read past the list or step on.
+  const int items = background ? int(si.myGalleryNames.size()) : kAdjustmentPresetCount;
+  const bool valid = background ? state.count == items : state.count >= 0 && state.count <= items;
+  if (!valid || state.next < -1 || state.next >= state.count) return std::nullopt;
+  return state;
+}
+
 void GalleryRun::step(SystemInfo& si, GalleryKind kind) {
   if (!processing(si, kind).load()) return;
   const bool background = kind == GalleryKind::Background;
-  StepState state;
+  std::optional<StepState> state;
   {
     std::lock_guard lock(settingsMutex());
-    state.generation = generation_;
-    state.next = background ? si.iNextGalleryItem : si.iNextAdjGalleryItem;
-    state.count = background ? si.iGalleryCount : si.iAdjGalleryCount;
+    state = stepState(si, kind);
   }
+  if (!state) return;
   std::string cell;
-  if (state.next != -1) {
-    const std::string picture = tempFolder_ + "/" + galleryPictureName(kind, state.next);
+  if (state->next != -1) {
+    const std::string picture = tempFolder_ + "/" + galleryPictureName(kind, state->next);
     si.saveImageToDisk(picture, kImageFileJpeg, 0);
-    cell = galleryCell(kind, state.next, si.iOutputPixelWidth < si.iOutputPixelHeight);
+    cell = galleryCell(kind, state->next, si.iOutputPixelWidth < si.iOutputPixelHeight);
   }
-  const int next = state.next + 1;
+  const int next = state->next + 1;
   std::string path;
   {
     std::lock_guard lock(settingsMutex());
-    if (generation_ != state.generation) return;
+    // A run started again, or its list changed, while the picture was saved: keep nothing of it.
+    if (stepState(si, kind) != state) return;
     si.sHtml += cell;
     (background ? si.iNextGalleryItem : si.iNextAdjGalleryItem) = next;
-    if (background && next != state.count) path = si.myGalleryNames[size_t(next)];
+    if (background && next != state->count) path = si.myGalleryNames[size_t(next)];
   }
-  if (next == state.count) return finish(si, kind, state.generation);
+  if (next == state->count) return finish(si, kind, state->generation);
   if (background) {
     qInfo("Using Name %s.", path.c_str());
     setBackgroundSource(si, path);
@@ -263,21 +278,22 @@ void GalleryRun::finish(SystemInfo& si, GalleryKind kind, unsigned generation) {
   }
   const bool written = writeWholeFile(page, html);
   if (!written) qWarning("Open of testout for writing failed\n");
-  bool skipHiRes = false;
+  // Restored, and its pass requested, while the run still counts as in progress: a start that finds
+  // none takes the composition and previews-only as they are, to restore them after its own run, and
+  // whoever sees the run over sees the restoring pass pending.
+  restoreComposition(si, kind);
+  si.StartUpdate();
   {
-    // A start meanwhile began the run again: it is not over.
     std::lock_guard lock(settingsMutex());
+    // A start meanwhile began the run again: it is not over.
     if (generation_ != generation) return;
+    si.bSkipHiRes = skipHiResFound_;
     processing(si, kind) = false;
-    skipHiRes = skipHiResFound_;
     if (written) {
       si.sGalleryToViewPath = page;
       (kind == GalleryKind::Background ? si.bHaveGallery : si.bHaveAdjGallery) = true;
     }
   }
-  si.bSkipHiRes = skipHiRes;
-  restoreComposition(si, kind);
-  si.StartUpdate();
   if (written) {
     mainThread_.post([this] {
       if (showViewer_) showViewer_();

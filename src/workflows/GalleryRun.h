@@ -4,11 +4,14 @@
 // the temporary folder, where a "Select" button under each picture applies that background or preset.
 //
 // Threads: the starters, the picks and the page queries run on the main thread; the steps on the
-// worker between passes. The run's list, page text and page path are read and written under the
-// settings lock, held only while they are copied; the flags are atomic. A start while a run is in
-// progress begins the run again from its first picture (each start counts one generation, and a step
-// that finds the generation changed under it keeps nothing of its work).
+// worker between passes. The run's list, its counters, page text and page path are read and written
+// under the settings lock, held only while they are copied; the flags are atomic. A start while a run
+// is in progress begins the run again from its first picture (each start counts one generation, and a
+// step that finds the generation or the run's position changed under it keeps nothing of its work). A
+// step whose run has no valid next item (its index outside its list, a count that is not the list's)
+// does nothing at all.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,10 @@ class GalleryRun {
     unsigned generation = 0;
     int next = -1;
     int count = 0;
+    bool operator==(const StepState&) const = default;
   };
+  // The run's position, read under the settings lock; none when the fields allow no step.
+  std::optional<StepState> stepState(const SystemInfo& si, GalleryKind kind) const;
   void step(SystemInfo& si, GalleryKind kind);
   // Page written or not, the run ends: previews-only and the composition restored.
   void finish(SystemInfo& si, GalleryKind kind, unsigned generation);

@@ -1,5 +1,6 @@
 #include "workflows/PropertyList.h"
 
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include "platform/WholeFile.h"
@@ -29,6 +30,10 @@ std::string stringArrayPropertyList(const std::vector<std::string>& entries) {
 }
 
 std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::string& path) {
+  // pugixml takes any path for a file whose size it can ask: a folder answers with a size that asks
+  // for an allocation of 2^63 bytes, and a pipe would block the reading thread.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   pugi::xml_document document;
   // Whitespace inside a string is part of the entry; the DOCTYPE is skipped, never fetched.
   if (!document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) return std::nullopt;

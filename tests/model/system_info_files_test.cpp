@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "model/SystemInfo.h"
-#include "platform/Paths.h"
-#include "support/Files.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -14,16 +12,10 @@ namespace fs = std::filesystem;
 namespace plovik {
 namespace {
 
-struct SystemInfoFilesTest : test::TempHomeTest {
-  void installStandardLists() {
-    fs::create_directories(supportXmlDir());
-    for (const char* name : {"ImageSize.xml", "Printer.xml"})
-      fs::copy_file(test::sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
-  }
-};
+struct SystemInfoFilesTest : test::TempHomeTest {};
 
 TEST_F(SystemInfoFilesTest, SelectsTheDefaultSizeFromTheShippedListAndSizesTheBuffers) {
-  installStandardLists();
+  test::installStandardLists();
   auto si = std::make_unique<SystemInfo>();
   ASSERT_GT(si->iImageSizeCount, 0);
   ASSERT_GE(si->iSelecteImageSize, 0);

@@ -5,12 +5,13 @@
 
 namespace plovik::test {
 
-// Processes events until done() holds or five seconds pass; returns done().
+// Processes events until done() holds or thirty seconds pass; returns done(). Only a guard against a
+// hang: a web engine starting on a machine busy with other builds and tests can take longer than five.
 template <typename Pred>
 bool pumpUntil(Pred done) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return done();
 }
 

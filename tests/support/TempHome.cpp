@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/Paths.h"
+#include "support/Files.h"
+
 namespace plovik::test {
 
 namespace {
@@ -39,6 +42,13 @@ TempHome::~TempHome() {
   restore("PLOVIK_SUPPORT_DIR", hadSupport_, savedSupport_);
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
+}
+
+void installStandardLists() {
+  const std::filesystem::path folder = supportXmlDir();
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"ImageSize.xml", "Printer.xml"})
+    std::filesystem::copy_file(sourceResourcesDir() / name, folder / name);
 }
 
 }  // namespace plovik::test

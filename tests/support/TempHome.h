@@ -31,4 +31,8 @@ class TempHomeTest : public ::testing::Test {
   TempHome temp_;
 };
 
+// Copies the source tree's standard output-size and print-template lists into the support folder of
+// the current temporary home, where a new composition reads them.
+void installStandardLists();
+
 }  // namespace plovik::test

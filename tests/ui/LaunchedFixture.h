@@ -20,12 +20,7 @@
 namespace plovik::test {
 
 struct AppDelegateTest : TempHomeTest {
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    fs::create_directories(supportXmlDir());
-    for (const char* name : {"ImageSize.xml", "Printer.xml"})
-      fs::copy_file(sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
-  }
+  void SetUp() override { installStandardLists(); }
 
   static bool idle(const SystemInfo& si) { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }
 };

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"

@@ -400,10 +400,17 @@ TEST_F(EffectPanelsTest, FreezeSwitchesTheCompositeEffectsOffAndAsksTheWorker) {
   // The copy itself waits for the worker's next cycle.
   EXPECT_TRUE(si.bFreezeRequested);
   EXPECT_FALSE(si.bBackgroundFrozen);
-  // The layer pages' refreshers request passes of their own; the worker serves them as one.
-  EXPECT_GT(requests(), before);
+  // One request: a refresher requesting a pass of its own first would let the worker render the
+  // composite with the effects off before the freeze is asked for.
+  EXPECT_EQ(requests(), before + 1);
   EXPECT_FALSE(label("textFreeze")->isHidden());
-  // The panels show the effects off.
+  // The frame panels show their frames off at once, the other panels at their next refresh.
+  const auto cell = [&](EffectPanel panel, const char* name) {
+    return pro->effectPanel(panel)->findChild<QAbstractButton*>(name)->isChecked();
+  };
+  EXPECT_TRUE(cell(EffectPanel::Frame1, "radioButtonFrameNone"));
+  EXPECT_TRUE(cell(EffectPanel::Frame2, "radioButtonFrameNoneOverlay"));
+  pro->UpdateAllUI();
   EXPECT_EQ(label("textShadowType")->text(), "No Shadow Active");
   EXPECT_TRUE(button("buttonBGColor")->isChecked());
   EXPECT_TRUE(button("radioCartoonNone")->isChecked());

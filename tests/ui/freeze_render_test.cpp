@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
-#include "engine/WorkerHarness.h"
 #include "ProFeaturesRenderFixture.h"
+#include "engine/WorkerHarness.h"
+#include "ui/PlovikAppDelegate.h"
 
 namespace plovik::test {
 namespace {
@@ -64,9 +67,10 @@ TEST_F(FreezeRenderTest, TheCompositeBecomesTheBackgroundAndNothingIsAppliedTwic
   const auto lastPreview = colours(*combined.pBitmapDataLowRes);
 
   button("mainButtonFreeze")->click();
-  EXPECT_EQ(controls->window()->findChild<QLabel*>("textShadowType")->text(), "No Shadow Active");
   renderToTheEnd();
   ASSERT_TRUE(si->bBackgroundFrozen);
+  pro->updateShadowEffectsUI();
+  EXPECT_EQ(controls->window()->findChild<QLabel*>("textShadowType")->text(), "No Shadow Active");
   EXPECT_EQ(colours(*bg.pBitmapData), lastFull);
   EXPECT_EQ(colours(*bg.pBitmapDataLowRes), lastPreview);
   for (const PixelBufferPtr& buffer : {fg.pBitmapData, fg.pBitmapDataLowRes}) {
@@ -84,6 +88,86 @@ TEST_F(FreezeRenderTest, TheCompositeBecomesTheBackgroundAndNothingIsAppliedTwic
   renderToTheEnd();
   EXPECT_EQ(colours(*combined.pBitmapDataLowRes), lastPreview) << "clearing redraws no layer";
   EXPECT_EQ(si->iHaveShadow, 1) << "no cast shadow comes back";
+}
+
+// The launched application with its own worker, showing a subject over a scene at the default output
+// size: the freeze button is clicked as a user clicks it, once the pass on screen has ended.
+class LiveFreezeTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    installStandardLists();
+    const std::string subject = (temp_.root() / "subject.png").string();
+    const std::string scene = (temp_.root() / "scene.png").string();
+    ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(600, 840, 11).image,
+                                           QString::fromStdString(subject)));
+    QImage picture(600, 840, QImage::Format_RGBX8888);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixelColor(x, y, QColor(x % 256, y % 256, 120));
+    ASSERT_TRUE(testimages::writeImageFile(picture, QString::fromStdString(scene)));
+
+    delegate = std::make_unique<PlovikAppDelegate>(std::chrono::milliseconds(2));
+    delegate->applicationDidFinishLaunching();
+    si = delegate->pMySystemInfo;
+    pro = delegate->proFeaturesController;
+    si->pForegroundBitmapInfo->setSourceImageFullPath(subject);
+    si->pBackgroundBitmapInfo->setSourceImageFullPath(scene);
+    si->pForegroundBitmapInfo->bOrgFileChange = true;
+    si->pBackgroundBitmapInfo->bOrgFileChange = true;
+    ASSERT_NO_FATAL_FAILURE(frameOn("radioButtonFrameSquare", Qt::red));
+  }
+  void TearDown() override { delegate.reset(); }
+
+  // A frame of that shape filled with colour, through the frame panel, and the result shown.
+  void frameOn(const char* shape, QColor colour) {
+    QWidget* frame = pro->effectPanel(EffectPanel::Frame1);
+    for (const char* cell : {shape, "radioButtonColorFrame"})
+      frame->findChild<QAbstractButton*>(cell)->click();
+    pro->colorChangedFrameColor(colour);
+    settle();
+  }
+  // Waits until the worker idles and the end of its last pass has reached the controls.
+  void settle() {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return si->iCurrentThreadCount.load() > si->iNewThreadCount.load() &&
+                 button("mainButtonFreeze")->isEnabled();
+        },
+        20000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(si->iCurrentThreadCount.load(), si->iNewThreadCount.load());
+  }
+  QAbstractButton* button(const char* name) const {
+    return delegate->pMyAdjustmetnControler->window()->findChild<QAbstractButton*>(name);
+  }
+
+  std::unique_ptr<PlovikAppDelegate> delegate;
+  SystemInfo* si = nullptr;
+  ProFeaturesController* pro = nullptr;
+};
+
+TEST_F(LiveFreezeTest, TheFrozenBackgroundIsTheCompositeLastShownAtBothResolutions) {
+  const BitmapInfo& background = *si->pBackgroundBitmapInfo;
+  // Each freeze takes the picture before it, frame and all, and switches the frame off; another frame
+  // is put on for the next.
+  const std::pair<const char*, QColor> frames[] = {{"radioButtonFrameOval", Qt::blue},
+                                                   {"radioButtonFrameHeart", Qt::yellow},
+                                                   {"radioButtonFrameJagged", Qt::white}};
+  for (const auto& [shape, colour] : frames) {
+    SCOPED_TRACE(shape);
+    const ViewFrame shown = delegate->mainViewController->mainView()->frame();
+    ASSERT_TRUE(shown.preview && shown.full);
+    ASSERT_FALSE(shown.lowRes) << "the full-resolution composite is on screen";
+    const auto preview = colours(*shown.preview);
+    const auto full = colours(*shown.full);
+
+    button("mainButtonFreeze")->click();
+    settle();
+    ASSERT_TRUE(si->bBackgroundFrozen);
+    EXPECT_TRUE(colours(*background.pBitmapDataLowRes) == preview) << "the frozen preview is another picture";
+    EXPECT_TRUE(colours(*background.pBitmapData) == full) << "the frozen full resolution is another picture";
+
+    frameOn(shape, colour);
+  }
 }
 
 // The global-smoothing controls redraw the foreground, which the worker smooths in mode 1 before the

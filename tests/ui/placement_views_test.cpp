@@ -9,8 +9,6 @@
 #include <cmath>
 
 #include "model/FontObjectList.h"
-#include "platform/Paths.h"
-#include "support/Files.h"
 #include "ui/BatchPage.h"
 #include "ui/ControlWindowFixture.h"
 #include "ui/PLVView.h"
@@ -290,9 +288,7 @@ TEST_F(PlacementViewsTest, ALandscapeSizeChosenFromTheSizeListRefitsBothViews) {
 // The launched application: the batch's size announcement reaches both miniatures.
 TEST(LaunchedPlacementViews, ABatchSettingsFileWithAnotherSizeRefitsBothViews) {
   TempHome home;
-  std::filesystem::create_directories(supportXmlDir());
-  for (const char* name : {"ImageSize.xml", "Printer.xml"})
-    std::filesystem::copy_file(sourceResourcesDir() / name, std::filesystem::path(supportXmlDir()) / name);
+  installStandardLists();
   PlovikAppDelegate delegate(std::chrono::milliseconds(2));
   delegate.applicationDidFinishLaunching();
   const SystemInfo& si = *delegate.pMySystemInfo;

@@ -18,7 +18,6 @@
 #include <QWebEngineView>
 #include <filesystem>
 
-#include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"
@@ -365,9 +364,7 @@ TEST_F(PanelsTest, WithoutPagesThePanelSaysSoAndShowsNoOldPage) {
 // their masks, and a project of another output size beside one of them.
 struct LaunchedReviewTest : test::TempHomeTest {
   void SetUp() override {
-    fs::create_directories(supportXmlDir());
-    for (const char* name : {"ImageSize.xml", "Printer.xml"})
-      fs::copy_file(test::sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
+    test::installStandardLists();
     out = temp_.root() / "out";
     for (int i = 0; i < 3; ++i) {
       const std::string name = "r" + std::to_string(i) + ".jpg";

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "engine/Worker.h"
 #include "support/Files.h"
@@ -300,6 +301,104 @@ TEST_F(GalleryRunTest, GalleriesAndTheBatchExcludeEachOther) {
   EXPECT_FALSE(batch.start());
   EXPECT_TRUE(batch.isStopped());
   composition_->bProcessingGallery = false;
+}
+
+// A step whose run's fields do not fit together does nothing: it saves no picture, reads no name,
+// moves no counter and requests no pass.
+TEST(GalleryStepTest, AStepWithNoValidNextItemDoesNothing) {
+  test::TempHome home;
+  const fs::path tempFolder = home.root() / "temp";
+  fs::create_directories(tempFolder);
+  const std::vector<std::string> three = {"/pick/a.jpg", "/pick/b.jpg", "/pick/c.jpg"};
+  struct Case {
+    const char* what;
+    GalleryKind kind;
+    int next, count;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"processing set on a composition with no run", GalleryKind::Background, 0, 0, {}},
+      {"the list emptied under its counters", GalleryKind::Background, 0, 3, {}},
+      {"an index past the list", GalleryKind::Background, 5, 3, three},
+      {"an index before the first", GalleryKind::Background, -2, 3, three},
+      {"a count that is not the list's", GalleryKind::Background, 0, 2, three},
+      {"an adjustment index past the presets", GalleryKind::Adjustment, 12, 12, {}},
+      {"more adjustments than presets", GalleryKind::Adjustment, -1, 13, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto composition = test::sizedComposition(1.0, 1.5, 40);
+    SystemInfo& si = *composition;
+    si.pBackgroundBitmapInfo->setSourceImageFullPath("/original.jpg");
+    const bool background = c.kind == GalleryKind::Background;
+    (background ? si.iNextGalleryItem : si.iNextAdjGalleryItem) = c.next;
+    (background ? si.iGalleryCount : si.iAdjGalleryCount) = c.count;
+    si.myGalleryNames = c.names;
+    si.sHtml = "page";
+    (background ? si.bProcessingGallery : si.bProcessingAdjGallery) = true;
+    const int requests = si.iNewThreadCount.load();
+    const int darkAreas = si.pCombinedBitmapInfo->sliderRestoredDarkAreas;
+    GalleryRun run(si, tempFolder.string());
+    int viewers = 0;
+    run.setViewer([&] { ++viewers; });
+
+    background ? run.NextGalleryImageToProcess(si) : run.NextAdjustmentToProcess(si);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(fs::is_empty(tempFolder));
+    EXPECT_EQ(si.iNewThreadCount.load(), requests);
+    EXPECT_EQ(background ? si.iNextGalleryItem : si.iNextAdjGalleryItem, c.next);
+    EXPECT_EQ(si.sHtml, "page");
+    EXPECT_EQ(si.myGalleryNames, c.names);
+    EXPECT_EQ(si.pBackgroundBitmapInfo->sourceImageFullPath(), "/original.jpg");
+    EXPECT_EQ(si.pCombinedBitmapInfo->sliderRestoredDarkAreas, darkAreas);
+    EXPECT_TRUE((background ? si.bProcessingGallery : si.bProcessingAdjGallery).load());
+    EXPECT_EQ(viewers, 0);
+  }
+}
+
+// The worker keeps stepping while another thread empties and replaces the run's list under the
+// settings lock, as a restart does: no step reads past the list, and a start afterwards still makes
+// the whole page and restores the background.
+TEST_F(GalleryRunTest, StepsSurviveTheListChangingUnderThem) {
+  SystemInfo& si = *composition_;
+  ASSERT_TRUE(run_->LoadGalleryNamesToProcess());
+  const std::vector<std::string> listed = names({"a.jpg", "b.tif", "c.png"});
+  const int passesBefore = int(stages_.passes().size());
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (unsigned i = 0; !done.load(); ++i) {
+      {
+        std::lock_guard lock(settingsMutex());
+        switch (i % 3) {
+          case 0:  // emptied, its counters left as they were
+            si.myGalleryNames = std::vector<std::string>();
+            break;
+          case 1:  // shortened to one picture
+            si.myGalleryNames = {listed[2]};
+            break;
+          default:  // replaced whole, the run at its start again
+            si.myGalleryNames = listed;
+            si.iGalleryCount = int(listed.size());
+            si.iNextGalleryItem = -1;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  // Enough steps for every state of the list to meet one.
+  const bool stepped = test::pumpUntil([&] { return int(stages_.passes().size()) >= passesBefore + 30; });
+  done = true;
+  changer.join();
+  ASSERT_TRUE(stepped);
+
+  ASSERT_TRUE(run_->LoadGalleryNamesToProcess());
+  ASSERT_TRUE(idleAgain());
+  EXPECT_EQ(si.myGalleryNames, listed);
+  std::string page = galleryPageHeader();
+  for (int i = 0; i < 3; ++i) page += galleryCell(GalleryKind::Background, i, true);
+  EXPECT_EQ(test::readFileBytes(tempFolder_ / "Gallery.htm"), page + galleryPageEnd());
+  EXPECT_TRUE(si.bHaveGallery.load());
+  EXPECT_EQ(si.pBackgroundBitmapInfo->sourceImageFullPath(), original_);
 }
 
 }  // namespace

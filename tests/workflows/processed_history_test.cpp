@@ -57,6 +57,18 @@ TEST_F(ProcessedHistoryTest, AnythingButAnArrayOfStringsReadsAsEmpty) {
   }
 }
 
+TEST_F(ProcessedHistoryTest, OnlyARegularFileIsReadAsAHistory) {
+  scanner_.ReadHistoryFile();
+  ASSERT_TRUE(scanner_.AddProcessedFiles("a.jpg"));
+  fs::create_directory(folder_ / "Folder.dat");
+  fs::create_symlink(folder_ / "History.dat", folder_ / "Link.dat");
+  const struct {
+    const char* name;
+    std::optional<std::vector<std::string>> entries;
+  } cases[] = {{"Folder.dat", std::nullopt}, {"Link.dat", std::vector<std::string>{"a.jpg"}}};
+  for (const auto& c : cases) EXPECT_EQ(readStringArrayPropertyList((folder_ / c.name).string()), c.entries) << c.name;
+}
+
 TEST_F(ProcessedHistoryTest, NextPhotoComparesNamesExactly) {
   touch("img_1.jpg");
   touch("IMG_2.JPG");
