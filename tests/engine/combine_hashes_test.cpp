@@ -3,7 +3,7 @@
 // full resolution and at its preview, recorded from the compositor as it stands. Every change that is
 // not meant to change a rule must keep every hash; a row may change only with a deliberate change of
 // the rule it exercises. The inputs are hashed too, so that a change of the image generator is told
-// apart from a change of the compositor.
+// apart from a change of the compositor. The cast shadow has a table of its own on the same inputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
+#include "engine/effects/Shadow.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -355,6 +357,77 @@ TEST_P(CombineHashes, OneAndEightThreadsGiveTheRecordedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CombineHashes, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cast shadow baked into the background of the same portrait over the same scene, under the
+// floor-and-wall geometry and without it, at a small and a large blur. The preview carries the room's
+// tint and the base line too. Each row: hashes of the background buffer at full resolution and at its
+// preview.
+struct ShadowRow {
+  const char* name;
+  testimages::Screen screen;
+  bool floorLine;
+  int blur;
+  std::function<void(SystemInfo&)> setUp;
+  std::uint64_t full, preview;
+};
+
+void PrintTo(const ShadowRow& row, std::ostream* os) { *os << row.name; }
+
+constexpr auto kGreen = testimages::Screen::Green;
+
+// clang-format off
+const ShadowRow kShadowRows[] = {
+    {"NoFloorBlur50", kGreen, false, 50, [](SystemInfo&) {}, 0xe7f712a6ded53a10, 0x50ce67e95510bae9},
+    {"NoFloorBlur600", kGreen, false, 600, [](SystemInfo&) {}, 0x15af127ad9d73f3f, 0x50ce67e95510bae9},
+    {"FloorBlur50", kGreen, true, 50, [](SystemInfo&) {}, 0x2da0def8d91fb6cf, 0xcb6b0ad84a2ef834},
+    {"FloorBlur600", kGreen, true, 600, [](SystemInfo&) {}, 0xd772e128b8377f93, 0xcb6b0ad84a2ef834},
+    {"FloorInFrontBlueLogic", testimages::Screen::Blue, true, 600,
+     [](SystemInfo& si) {
+       si.iCheckShadowBehind = 0;
+       si.iSliderShadowUpDown = 380;
+       si.bUseBlueLogic = true;
+     },
+     0x4d0dad385e7538e5, 0x49605a9a3cf8d257},
+};
+// clang-format on
+
+Hashes shadowAt(const ShadowRow& row, int threads) {
+  auto si = portraitOverScene(row.screen);
+  si->iHaveShadow = 2;
+  si->iSliderShadowRightLeft = 550, si->iSliderShadowUpDown = 500, si->iSliderShadowBase = 520;
+  si->iSliderShadowScale = 540, si->iSliderFloorSkew = 550, si->iSliderFloorBaseAngle = 480;
+  si->iSliderShadowBlack = 10, si->iSliderShadowTransparency = 600;
+  si->iSliderVRoomLeft = row.floorLine ? 300 : 0;
+  si->iSliderVRoomRight = row.floorLine ? 360 : 0;
+  si->iSliderVRoomTransparency = 300;
+  si->iCheckShadowBehind = 1;
+  si->iSliderShadowBlur = row.blur;
+  si->pCombinedBitmapInfo->sliderRemoveGreenAreas = 40;
+  row.setUp(*si);
+  baseRed = si->baseRed, baseGreen = si->baseGreen, baseBlue = si->baseBlue;
+  PassContext context{*si};
+  AddShadow(context, Resolution::Preview, threads);
+  AddShadow(context, Resolution::Full, threads);
+  Hashes h;
+  h.full = hashOf(*si->pBackgroundBitmapInfo->pBitmapData);
+  h.preview = hashOf(*si->pBackgroundBitmapInfo->pBitmapDataLowRes);
+  return h;
+}
+
+class ShadowHashes : public ::testing::TestWithParam<ShadowRow> {};
+
+TEST_P(ShadowHashes, OneAndEightThreadsGiveTheRecordedBytes) {
+  const ShadowRow& row = GetParam();
+  const Hashes one = shadowAt(row, 1);
+  EXPECT_EQ(asRow(one), asRow(shadowAt(row, 8)));
+  Hashes recorded;
+  recorded.full = row.full;
+  recorded.preview = row.preview;
+  EXPECT_EQ(asRow(one), asRow(recorded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ShadowHashes, ::testing::ValuesIn(kShadowRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The generated inputs themselves: when these change, the table above must be recorded anew from a
