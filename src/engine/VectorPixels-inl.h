@@ -1,0 +1,121 @@
+// The vector forms of the engine's per-pixel rules share these helpers. Each rule is written once, as a
+// template over a Highway descriptor: the compositor runs it on as many pixels as the processor's
+// vectors hold, and the scalar entry points of the engine run the very same template on one lane.
+//
+// Rules for every rule template:
+// - The same IEEE operations in the same order as the rule states them, so that any width gives the
+//   bytes of any other: products and sums are written as the rule groups them, never fused (no MulAdd;
+//   the build has -ffp-contract=off), division and square root are the exactly rounded vector ones.
+// - Every branch is computed where any lane needs it and chosen per lane by a mask. Work that only a
+//   rare branch needs is skipped when no lane takes that branch.
+// - std::min, std::max and std::clamp pick by comparison (minOf, maxOf, clampTo below), not by the
+//   processor's min and max, which answer differently for NaN and for zeros of either sign.
+// - The C library's exp and fmod run lane by lane (eachLane): vector approximations would not give
+//   their bits.
+//
+// Included once per target by the files that dispatch at run time, and once in the static target by
+// the files that call a rule on one pixel.
+#if defined(PLOVIK_ENGINE_VECTOR_PIXELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef PLOVIK_ENGINE_VECTOR_PIXELS_INL_H_
+#undef PLOVIK_ENGINE_VECTOR_PIXELS_INL_H_
+#else
+#define PLOVIK_ENGINE_VECTOR_PIXELS_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace plovik::HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// std::max(a, b): b only when a < b.
+template <class V>
+HWY_INLINE V maxOf(V a, V b) {
+  return hn::IfThenElse(hn::Lt(a, b), b, a);
+}
+
+// std::min(a, b): b only when b < a.
+template <class V>
+HWY_INLINE V minOf(V a, V b) {
+  return hn::IfThenElse(hn::Lt(b, a), b, a);
+}
+
+// std::clamp(v, low, high).
+template <class V>
+HWY_INLINE V clampTo(V v, V low, V high) {
+  return hn::IfThenElse(hn::Lt(v, low), low, hn::IfThenElse(hn::Lt(high, v), high, v));
+}
+
+// The largest of three as std::max({a, b, c}) finds it (the first of equals).
+template <class V>
+HWY_INLINE V largestOf(V a, V b, V c) {
+  return maxOf(maxOf(a, b), c);
+}
+
+template <class V>
+HWY_INLINE V smallestOf(V a, V b, V c) {
+  return minOf(minOf(a, b), c);
+}
+
+// A colour in the keyer's working order (red, key, other).
+template <class D>
+struct WorkingVec {
+  hn::Vec<D> r, k, o;
+};
+
+// A colour in true order.
+template <class D>
+struct RgbVec {
+  hn::Vec<D> red, green, blue;
+};
+
+template <class D>
+HWY_INLINE WorkingVec<D> select(hn::Mask<D> m, const WorkingVec<D>& yes, const WorkingVec<D>& no) {
+  return {hn::IfThenElse(m, yes.r, no.r), hn::IfThenElse(m, yes.k, no.k), hn::IfThenElse(m, yes.o, no.o)};
+}
+
+template <class D>
+HWY_INLINE RgbVec<D> select(hn::Mask<D> m, const RgbVec<D>& yes, const RgbVec<D>& no) {
+  return {hn::IfThenElse(m, yes.red, no.red), hn::IfThenElse(m, yes.green, no.green),
+          hn::IfThenElse(m, yes.blue, no.blue)};
+}
+
+template <class D>
+HWY_INLINE WorkingVec<D> toWorking(const RgbVec<D>& c, bool blueLogic) {
+  return blueLogic ? WorkingVec<D>{c.red, c.blue, c.green} : WorkingVec<D>{c.red, c.green, c.blue};
+}
+
+template <class D>
+HWY_INLINE RgbVec<D> toTrue(const WorkingVec<D>& c, bool blueLogic) {
+  return blueLogic ? RgbVec<D>{c.r, c.o, c.k} : RgbVec<D>{c.r, c.k, c.o};
+}
+
+// f applied to the lanes of v that m selects, one lane at a time; the other lanes keep v.
+template <class D, class F>
+HWY_INLINE hn::Vec<D> eachLane(D d, hn::Mask<D> m, hn::Vec<D> v, F f) {
+  if (hn::AllFalse(d, m)) return v;
+  HWY_ALIGN double lanes[hn::MaxLanes(d)];
+  HWY_ALIGN double chosen[hn::MaxLanes(d)];
+  hn::Store(v, d, lanes);
+  hn::Store(hn::IfThenElseZero(m, hn::Set(d, 1.0)), d, chosen);
+  for (std::size_t i = 0; i < hn::Lanes(d); ++i)
+    if (chosen[i] != 0) lanes[i] = f(lanes[i]);
+  return hn::Load(d, lanes);
+}
+
+// The byte of a level as toByte gives it: truncated, clamped to 0-255, NaN as 0. As a double.
+template <class D>
+HWY_INLINE hn::Vec<D> byteLevel(D d, hn::Vec<D> level) {
+  const auto high = hn::Set(d, 255.0);
+  const auto capped = hn::IfThenElse(hn::Ge(level, high), high, hn::Trunc(level));
+  return hn::IfThenElseZero(hn::Gt(level, hn::Zero(d)), capped);
+}
+
+}  // namespace plovik::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif  // PLOVIK_ENGINE_VECTOR_PIXELS_INL_H_
