@@ -18,7 +18,9 @@
 
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
+#include "engine/CombinePass.h"
 #include "engine/effects/Shadow.h"
+#include "hwy/targets.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -346,14 +348,29 @@ std::string asRow(const Hashes& h) {
   return text;
 }
 
+// Calls body(name) once for each vector target the engine was built for and this processor runs, with
+// the run-time dispatch held to that target.
+template <class Body>
+void onEveryTarget(Body body) {
+  struct Release {
+    ~Release() { hwy::SetSupportedTargetsForTest(0); }
+  } release;
+  for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    hwy::SetSupportedTargetsForTest(target);
+    body(hwy::TargetName(target));
+  }
+}
+
 class CombineHashes : public ::testing::TestWithParam<HashRow> {};
 
-TEST_P(CombineHashes, OneAndEightThreadsGiveTheRecordedBytes) {
+TEST_P(CombineHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   const HashRow& row = GetParam();
-  const Hashes one = combineAt(row, 1);
-  const Hashes eight = combineAt(row, 8);
-  EXPECT_EQ(asRow(one), asRow(eight));
-  EXPECT_EQ(asRow(one), asRow({row.full, row.fullMatte, row.preview, row.previewMatte}));
+  const std::string recorded = asRow({row.full, row.fullMatte, row.preview, row.previewMatte});
+  onEveryTarget([&](const char* target) {
+    EXPECT_EQ(asRow(combineAt(row, 1)), recorded) << target;
+    EXPECT_STREQ(combineTarget(), target);
+  });
+  EXPECT_EQ(asRow(combineAt(row, 8)), recorded) << "eight threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CombineHashes, ::testing::ValuesIn(kRows),
