@@ -20,78 +20,117 @@ HWY_BEFORE_NAMESPACE();
 namespace plovik::HWY_NAMESPACE {
 namespace {
 
-// The inputs of one vector of pixels, lane by lane.
-template <class D>
-struct PixelLanes {
-  static constexpr std::size_t kMax = hn::MaxLanes(D());
-  HWY_ALIGN double red[kMax], key[kMax], other[kMax], alpha[kMax];  // foreground, working order
-  HWY_ALIGN double bgRed[kMax], bgGreen[kMax], bgBlue[kMax];        // background, true order
-  // The two grid colours of the row between which the local backdrop lies, and the weight of the right.
-  HWY_ALIGN double leftR[kMax], leftK[kMax], leftO[kMax], rightR[kMax], rightK[kMax], rightO[kMax];
-  HWY_ALIGN double gridWeight[kMax];
-  HWY_ALIGN double light[kMax], code[kMax], texture[kMax], foregroundReference[kMax], backgroundReference[kMax];
+// Where the inputs of one vector of pixels start: in the row itself, or for the row's last pixels in
+// Padded copies.
+struct Sources {
+  const std::uint8_t* foreground;  // 4 bytes a pixel
+  const std::uint8_t* background;
+  const std::int64_t* gridColumn;
+  const double* gridWeight;
+  const int* light;
+  const std::uint8_t* code;
 };
 
-// The bytes a vector of pixels writes, lane by lane.
+// Copies of the last pixels of a row, padded to a whole vector with copies of the row's last pixel.
 template <class D>
-struct OutputLanes {
+struct Padded {
   static constexpr std::size_t kMax = hn::MaxLanes(D());
-  HWY_ALIGN double red[kMax], key[kMax], other[kMax], alpha[kMax], matte[kMax];
+  std::uint8_t foreground[4 * kMax], background[4 * kMax], code[kMax];
+  std::int64_t gridColumn[kMax];
+  double gridWeight[kMax];
+  int light[kMax];
+
+  Sources fill(const CombinePass& pc, int y, int x0, int count) {
+    const std::size_t rowStart = std::size_t(y) * std::size_t(pc.w);
+    for (std::size_t i = 0; i < kMax; ++i) {
+      const std::size_t x = std::size_t(x0 + std::min(int(i), count - 1));
+      std::copy_n(pc.foreground->row(y) + 4 * x, 4, foreground + 4 * i);
+      std::copy_n(pc.background->row(y) + 4 * x, 4, background + 4 * i);
+      gridColumn[i] = pc.gridColumn[x];
+      gridWeight[i] = pc.gridColumnWeight[x];
+      if (pc.light != nullptr) light[i] = (*pc.light)[rowStart + x];
+      if (pc.protection != nullptr) code[i] = pc.protection->codes[rowStart + x];
+    }
+    return {foreground, background, gridColumn, gridWeight, light, code};
+  }
 };
 
-// Reads the lanes of the count pixels from x0 on, the lanes past them copies of the last.
 template <class D>
-void gather(const CombinePass& pc, const std::array<WorkingColor, kBackdropGrid>& grid, int y, int x0, int count,
-            PixelLanes<D>& in) {
-  const std::uint8_t* fgRow = pc.foreground->row(y);
-  const std::uint8_t* bgRow = pc.background->row(y);
-  const int keyByte = pc.blueLogic ? 2 : 1, otherByte = pc.blueLogic ? 1 : 2;
-  const std::size_t rowStart = std::size_t(y) * std::size_t(pc.w);
+Sources inRow(const CombinePass& pc, int y, int x0) {
+  const std::size_t rowStart = std::size_t(y) * std::size_t(pc.w), x = std::size_t(x0);
+  return {pc.foreground->row(y) + 4 * x,
+          pc.background->row(y) + 4 * x,
+          pc.gridColumn.data() + x,
+          pc.gridColumnWeight.data() + x,
+          pc.light != nullptr ? pc.light->data() + rowStart + x : nullptr,
+          pc.protection != nullptr ? pc.protection->codes.data() + rowStart + x : nullptr};
+}
+
+// The four bytes of each pixel as numbers.
+template <class D>
+HWY_INLINE void loadPixels(D d, const std::uint8_t* bytes, hn::Vec<D>& c0, hn::Vec<D>& c1, hn::Vec<D>& c2,
+                           hn::Vec<D>& c3) {
+  const hn::Rebind<std::uint32_t, D> du;
+  const hn::Rebind<std::int32_t, D> di;
+  const auto pixels = hn::LoadU(du, reinterpret_cast<const std::uint32_t*>(bytes));
+  const auto low = hn::Set(du, 0xFF);
+  c0 = hn::PromoteTo(d, hn::BitCast(di, hn::And(pixels, low)));
+  c1 = hn::PromoteTo(d, hn::BitCast(di, hn::And(hn::ShiftRight<8>(pixels), low)));
+  c2 = hn::PromoteTo(d, hn::BitCast(di, hn::And(hn::ShiftRight<16>(pixels), low)));
+  c3 = hn::PromoteTo(d, hn::BitCast(di, hn::ShiftRight<24>(pixels)));
+}
+
+// Writes whole bytes (0 to 255, as numbers) as pixels.
+template <class D>
+HWY_INLINE void storePixels(D d, hn::Vec<D> c0, hn::Vec<D> c1, hn::Vec<D> c2, hn::Vec<D> c3, std::uint8_t* bytes) {
+  const hn::Rebind<std::uint32_t, D> du;
+  const hn::Rebind<std::int32_t, D> di;
+  const auto byte = [&](hn::Vec<D> c) { return hn::BitCast(du, hn::DemoteTo(di, c)); };
+  const auto pixels = hn::Or(hn::Or(byte(c0), hn::ShiftLeft<8>(byte(c1))),
+                             hn::Or(hn::ShiftLeft<16>(byte(c2)), hn::ShiftLeft<24>(byte(c3))));
+  hn::StoreU(pixels, du, reinterpret_cast<std::uint32_t*>(bytes));
+}
+
+// The inputs that come from a lookup per pixel, lane by lane.
+template <class D>
+struct LookedUp {
+  static constexpr std::size_t kMax = hn::MaxLanes(D());
+  HWY_ALIGN double texture[kMax], foregroundReference[kMax], backgroundReference[kMax];
+};
+
+template <class D>
+void lookUp(const CombinePass& pc, int y, int x0, int count, LookedUp<D>& in) {
   const bool fgReference = pc.foregroundAdjustment.needsSharpenReference();
   const bool bgReference = !pc.backgroundUnchanged && pc.backgroundAdjustment.needsSharpenReference();
-  for (std::size_t i = 0; i < PixelLanes<D>::kMax; ++i) {
+  if (!pc.hair.on && !fgReference && !bgReference) return;
+  for (std::size_t i = 0; i < LookedUp<D>::kMax; ++i) {
     const int x = x0 + std::min(int(i), count - 1);
-    const std::size_t column = std::size_t(x);
-    const std::uint8_t* fp = fgRow + 4 * column;
-    const std::uint8_t* bp = bgRow + 4 * column;
-    in.red[i] = fp[0];
-    in.key[i] = fp[keyByte];
-    in.other[i] = fp[otherByte];
-    in.alpha[i] = fp[3];
-    in.bgRed[i] = bp[0];
-    in.bgGreen[i] = bp[1];
-    in.bgBlue[i] = bp[2];
-    if (pc.adaptive) {
-      const WorkingColor& left = grid[std::size_t(pc.gridColumn[column])];
-      const WorkingColor& right = grid[std::size_t(pc.gridNextColumn[column])];
-      in.leftR[i] = left.r, in.leftK[i] = left.k, in.leftO[i] = left.o;
-      in.rightR[i] = right.r, in.rightK[i] = right.k, in.rightO[i] = right.o;
-      in.gridWeight[i] = pc.gridColumnWeight[column];
-    }
-    in.light[i] = pc.light != nullptr ? double((*pc.light)[rowStart + column]) : 0;
-    in.code[i] = pc.protection != nullptr ? pc.protection->codes[rowStart + column] : 0;
     in.texture[i] = pc.hair.on ? hairTexture(pc.hair, x, y, pc.w, pc.h) : 0;
     in.foregroundReference[i] = fgReference ? sharpenReference(*pc.foreground, x, y) : 0;
     in.backgroundReference[i] = bgReference ? sharpenReference(*pc.background, x, y) : 0;
   }
 }
 
-template <class D>
-HWY_INLINE WorkingVec<D> load(D d, const double* r, const double* k, const double* o) {
-  return {hn::Load(d, r), hn::Load(d, k), hn::Load(d, o)};
-}
+// The backdrop grid of one output row, a plane per channel for the lanes to gather from.
+struct GridRow {
+  double red[kBackdropGrid], key[kBackdropGrid], other[kBackdropGrid];
+};
 
 // The white-balanced local backdrop: the row's grid colours interpolated at each column (or the global
 // colour without the grid), times the backdrop scale, each channel capped at 255.
 template <class D>
-HWY_INLINE WorkingVec<D> localBackdrop(D d, const CombinePass& pc, const PixelLanes<D>* in) {
+HWY_INLINE WorkingVec<D> localBackdrop(D d, const CombinePass& pc, const GridRow* grid, const Sources* at) {
   using V = hn::Vec<D>;
   WorkingVec<D> b{hn::Set(d, pc.globalBackdrop.r), hn::Set(d, pc.globalBackdrop.k), hn::Set(d, pc.globalBackdrop.o)};
-  if (in != nullptr) {
-    const V wx = hn::Load(d, in->gridWeight), rest = hn::Set(d, 1.0) - wx;
-    const WorkingVec<D> left = load(d, in->leftR, in->leftK, in->leftO);
-    const WorkingVec<D> right = load(d, in->rightR, in->rightK, in->rightO);
-    b = {left.r * rest + right.r * wx, left.k * rest + right.k * wx, left.o * rest + right.o * wx};
+  if (grid != nullptr) {
+    const hn::RebindToSigned<D> di;
+    const auto left = hn::LoadU(di, at->gridColumn);
+    const auto right = hn::Min(hn::Add(left, hn::Set(di, 1)), hn::Set(di, kBackdropGrid - 1));
+    const V wx = hn::LoadU(d, at->gridWeight), rest = hn::Set(d, 1.0) - wx;
+    const auto mix = [&](const double* plane) {
+      return hn::GatherIndex(d, plane, left) * rest + hn::GatherIndex(d, plane, right) * wx;
+    };
+    b = {mix(grid->red), mix(grid->key), mix(grid->other)};
   }
   const V s = hn::Set(d, pc.backdropScale), top = hn::Set(d, 255.0);
   return whiteBalanceBackdrop(d, WorkingVec<D>{minOf(b.r * s, top), minOf(b.k * s, top), minOf(b.o * s, top)},
@@ -172,37 +211,48 @@ HWY_INLINE hn::Mask<D> protectedByMap(D d, const CombinePass& pc, hn::Vec<D> cod
 }
 
 template <class D>
-void compositeLanes(D d, const CombinePass& pc, int y, hn::Vec<D> x, const PixelLanes<D>& in,
-                    const WorkingVec<D>& globalBackdrop, OutputLanes<D>& out) {
+void compositeLanes(D d, const CombinePass& pc, int y, int x0, const Sources& at, const GridRow* grid,
+                    const LookedUp<D>& lookedUp, const WorkingVec<D>& globalBackdrop, std::uint8_t* written,
+                    double* matte) {
   using V = hn::Vec<D>;
   const auto k = [&](double value) { return hn::Set(d, value); };
   const V zero = hn::Zero(d), one = k(1), top = k(255);
+  const V x = hn::Iota(d, double(x0));
   const bool rowInsideClip = y >= pc.clipTop && y <= pc.clipBottom;
   const auto inside = rowInsideClip ? hn::And(hn::Ge(x, k(pc.clipLeft)), hn::Le(x, k(pc.clipRight)))
                                     : hn::Lt(zero, zero);
-  const V lightValue = hn::Load(d, in.light);
+  const hn::Rebind<std::int32_t, D> di;
+  const V lightValue = pc.light != nullptr ? hn::PromoteTo(d, hn::LoadU(di, at.light)) : zero;
 
   KeyInputVec<D> keyIn;
-  keyIn.raw = load(d, in.red, in.key, in.other);
+  V green, blue, alphaByte;
+  loadPixels(d, at.foreground, keyIn.raw.r, green, blue, alphaByte);
+  keyIn.raw.k = pc.blueLogic ? blue : green;
+  keyIn.raw.o = pc.blueLogic ? green : blue;
   keyIn.foreground = whiteBalanceForeground(d, keyIn.raw, pc.whiteBalance);
-  keyIn.backdrop = pc.adaptive ? localBackdrop(d, pc, &in) : globalBackdrop;
+  keyIn.backdrop = grid != nullptr ? localBackdrop(d, pc, grid, &at) : globalBackdrop;
   keyIn.insideClip = inside;
   // Read only with showOriginal: spare the division otherwise.
-  keyIn.foregroundAlpha = pc.showOriginal ? hn::Load(d, in.alpha) / top : zero;
+  keyIn.foregroundAlpha = pc.showOriginal ? alphaByte / top : zero;
 
-  const RgbVec<D> backgroundBytes{hn::Load(d, in.bgRed), hn::Load(d, in.bgGreen), hn::Load(d, in.bgBlue)};
-  const RgbVec<D> background =
-      pc.backgroundUnchanged ? backgroundBytes
-                             : adjustBackground(d, backgroundBytes, pc.backgroundAdjustment, lightValue,
-                                                hn::Load(d, in.backgroundReference));
+  RgbVec<D> background;
+  V backgroundAlpha;
+  loadPixels(d, at.background, background.red, background.green, background.blue, backgroundAlpha);
+  if (!pc.backgroundUnchanged)
+    background = adjustBackground(d, background, pc.backgroundAdjustment, lightValue,
+                                  hn::Load(d, lookedUp.backgroundReference));
 
   const KeyedVec<D> keyed = keyPixel(d, pc.keying, keyIn);
   V a = keyed.amount;
   WorkingVec<D> colour = keyed.colour;
   if (pc.hair.on && !pc.showOriginal)
-    applyHair(d, hn::Not(keyed.nearBackdrop), pc.hair, pc.keying, keyIn.raw, keyed, hn::Load(d, in.texture), a,
-              colour);
-  const V code = hn::Load(d, in.code);
+    applyHair(d, hn::Not(keyed.nearBackdrop), pc.hair, pc.keying, keyIn.raw, keyed, hn::Load(d, lookedUp.texture),
+              a, colour);
+  V code = zero;
+  if (pc.protection != nullptr) {
+    const hn::Rebind<std::uint8_t, D> d8;
+    code = hn::PromoteTo(d, hn::PromoteTo(di, hn::LoadU(d8, at.code)));
+  }
   const auto overridden = protectedByMap(d, pc, code);
   colour = select(overridden, keyIn.raw, colour);
   a = hn::IfThenElse(overridden, one, a);
@@ -216,7 +266,7 @@ void compositeLanes(D d, const CombinePass& pc, int y, hn::Vec<D> x, const Pixel
     colour = {zero, zero, zero};
   } else {
     const RgbVec<D> adjusted = adjustForeground(d, toTrue(colour, pc.blueLogic), pc.foregroundAdjustment, lightValue,
-                                                a, hn::Load(d, in.foregroundReference));
+                                                a, hn::Load(d, lookedUp.foregroundReference));
     colour = applyForegroundLooks(d, toWorking(adjusted, pc.blueLogic), pc.looks, x, k(y));
     colour = select(coloured, colour, WorkingVec<D>{zero, zero, zero});
   }
@@ -228,50 +278,54 @@ void compositeLanes(D d, const CombinePass& pc, int y, hn::Vec<D> x, const Pixel
     colour = y < 100 ? WorkingVec<D>{k(banner.r), k(banner.k), k(banner.o)} : protectionColour(d, code, colour);
   }
 
-  WorkingVec<D> written;
+  WorkingVec<D> out;
   V alpha;
   if (pc.transparent) {
-    const V low = one;
-    WorkingVec<D> t{clampTo(colour.r, low, top), clampTo(colour.k, low, top), clampTo(colour.o, low, top)};
+    WorkingVec<D> t{clampTo(colour.r, one, top), clampTo(colour.k, one, top), clampTo(colour.o, one, top)};
     // Nearly transparent pixels get a neutral colour, so that no backdrop tint shows at their edges.
     t = select(hn::Lt(a * top, k(15)), WorkingVec<D>{k(155), k(155), k(155)}, t);
-    written = scaled(t, a);
+    out = scaled(t, a);
     alpha = pc.showOriginal ? top : byteLevel(d, a * top);
   } else {
-    written = blend(d, pc, colour, looked, a, lightValue);
+    out = blend(d, pc, colour, looked, a, lightValue);
     alpha = top;
   }
-  hn::Store(byteLevel(d, written.r), d, out.red);
-  hn::Store(byteLevel(d, written.k), d, out.key);
-  hn::Store(byteLevel(d, written.o), d, out.other);
-  hn::Store(alpha, d, out.alpha);
-  hn::Store(byteLevel(d, a * top), d, out.matte);
+  const V r = byteLevel(d, out.r), kk = byteLevel(d, out.k), o = byteLevel(d, out.o);
+  storePixels(d, r, pc.blueLogic ? o : kk, pc.blueLogic ? kk : o, alpha, written);
+  hn::Store(byteLevel(d, a * top), d, matte);
 }
 
 void CombineRowVectors(const CombinePass& pc, int y) {
   using D = hn::ScalableTag<double>;
   const D d;
+  constexpr std::size_t kMax = hn::MaxLanes(D());
   const int lanes = int(hn::Lanes(d));
-  const std::array<WorkingColor, kBackdropGrid> grid =
-      pc.adaptive ? backdropGridRow(pc, y) : std::array<WorkingColor, kBackdropGrid>{};
+  GridRow grid;
+  if (pc.adaptive) {
+    const std::array<WorkingColor, kBackdropGrid> row = backdropGridRow(pc, y);
+    for (int c = 0; c < kBackdropGrid; ++c) {
+      grid.red[c] = row[std::size_t(c)].r;
+      grid.key[c] = row[std::size_t(c)].k;
+      grid.other[c] = row[std::size_t(c)].o;
+    }
+  }
+  const WorkingVec<D> globalBackdrop = localBackdrop(d, pc, nullptr, nullptr);
   std::uint8_t* outRow = pc.combined->row(y);
   std::uint8_t* bgRow = pc.background->row(y);
-  const int keyByte = pc.blueLogic ? 2 : 1, otherByte = pc.blueLogic ? 1 : 2;
-  const WorkingVec<D> globalBackdrop = localBackdrop<D>(d, pc, nullptr);
-  PixelLanes<D> in;
-  OutputLanes<D> out;
+  Padded<D> padded;
+  LookedUp<D> lookedUp;
+  HWY_ALIGN std::uint8_t tail[4 * kMax];
+  HWY_ALIGN double matte[kMax];
   for (int x0 = 0; x0 < pc.w; x0 += lanes) {
     const int count = std::min(lanes, pc.w - x0);
-    gather(pc, grid, y, x0, count, in);
-    compositeLanes(d, pc, y, hn::Iota(d, double(x0)), in, globalBackdrop, out);
-    for (int i = 0; i < count; ++i) {
-      std::uint8_t* op = outRow + 4 * std::size_t(x0 + i);
-      op[0] = std::uint8_t(out.red[i]);
-      op[keyByte] = std::uint8_t(out.key[i]);
-      op[otherByte] = std::uint8_t(out.other[i]);
-      op[3] = std::uint8_t(out.alpha[i]);
-      bgRow[4 * std::size_t(x0 + i) + 3] = std::uint8_t(out.matte[i]);
-    }
+    const bool whole = count == lanes;
+    const Sources at = whole ? inRow<D>(pc, y, x0) : padded.fill(pc, y, x0, count);
+    lookUp(pc, y, x0, count, lookedUp);
+    std::uint8_t* written = whole ? outRow + 4 * std::size_t(x0) : tail;
+    compositeLanes(d, pc, y, x0, at, pc.adaptive ? &grid : nullptr, lookedUp, globalBackdrop, written, matte);
+    if (!whole) std::copy_n(tail, 4 * std::size_t(count), outRow + 4 * std::size_t(x0));
+    // Only the alpha bytes of the background change: its colours may be read by the rows around.
+    for (int i = 0; i < count; ++i) bgRow[4 * std::size_t(x0 + i) + 3] = std::uint8_t(matte[i]);
   }
 }
 
