@@ -123,14 +123,24 @@ HWY_INLINE WorkingVec<D> localBackdrop(D d, const CombinePass& pc, const GridRow
   using V = hn::Vec<D>;
   WorkingVec<D> b{hn::Set(d, pc.globalBackdrop.r), hn::Set(d, pc.globalBackdrop.k), hn::Set(d, pc.globalBackdrop.o)};
   if (grid != nullptr) {
-    const hn::RebindToSigned<D> di;
-    const auto left = hn::LoadU(di, at->gridColumn);
-    const auto right = hn::Min(hn::Add(left, hn::Set(di, 1)), hn::Set(di, kBackdropGrid - 1));
     const V wx = hn::LoadU(d, at->gridWeight), rest = hn::Set(d, 1.0) - wx;
-    const auto mix = [&](const double* plane) {
-      return hn::GatherIndex(d, plane, left) * rest + hn::GatherIndex(d, plane, right) * wx;
-    };
-    b = {mix(grid->red), mix(grid->key), mix(grid->other)};
+    // The grid's cells span many columns, so the lanes mostly share their two cells.
+    const std::int64_t first = at->gridColumn[0], last = at->gridColumn[hn::Lanes(d) - 1];
+    if (first == last) {
+      const std::size_t next = std::size_t(std::min<std::int64_t>(first + 1, kBackdropGrid - 1));
+      const auto mix = [&](const double* plane) {
+        return hn::Set(d, plane[first]) * rest + hn::Set(d, plane[next]) * wx;
+      };
+      b = {mix(grid->red), mix(grid->key), mix(grid->other)};
+    } else {
+      const hn::RebindToSigned<D> di;
+      const auto left = hn::LoadU(di, at->gridColumn);
+      const auto right = hn::Min(hn::Add(left, hn::Set(di, 1)), hn::Set(di, kBackdropGrid - 1));
+      const auto mix = [&](const double* plane) {
+        return hn::GatherIndex(d, plane, left) * rest + hn::GatherIndex(d, plane, right) * wx;
+      };
+      b = {mix(grid->red), mix(grid->key), mix(grid->other)};
+    }
   }
   const V s = hn::Set(d, pc.backdropScale), top = hn::Set(d, 255.0);
   return whiteBalanceBackdrop(d, WorkingVec<D>{minOf(b.r * s, top), minOf(b.k * s, top), minOf(b.o * s, top)},

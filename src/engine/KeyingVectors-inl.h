@@ -271,6 +271,13 @@ HWY_INLINE DecidedVec<D> decide(D d, const KeyingConstants& c, const KeyInputVec
   const auto projected = hn::AllFalse(d, projectionCandidates) ? projectionCandidates
                                                                : backdropByProjection(d, projectionCandidates, f, b);
   auto open = hn::Not(hn::Or(dark, projected));
+  out.amount = hn::IfThenElseZero(dark, one);
+  out.colour = select(dark, WorkingVec<D>{f.r, minOf(f.k, maxOf(f.r, f.o)), f.o}, f);
+  out.colour = select(projected, WorkingVec<D>{k(255), k(255), k(255)}, out.colour);
+  out.decision = hn::IfThenElse(dark, decisionCode(d, Decision::DarkNeutral),
+                                hn::IfThenElse(projected, decisionCode(d, Decision::BackdropByProjection), out.decision));
+  if (hn::AllFalse(d, open)) return out;
+
   const auto near = hn::And(open, hn::Lt(distance(f, b), k(8)));
   open = hn::AndNot(near, open);
   const auto outside = hn::AndNot(in.insideClip, open);
@@ -280,17 +287,12 @@ HWY_INLINE DecidedVec<D> decide(D d, const KeyingConstants& c, const KeyInputVec
   const auto subject = c.blueLogic ? hn::Lt(zero, zero) : hn::And(open, hn::Gt(leading, f.k + k(40)));
   const auto searching = hn::AndNot(subject, open);
 
-  out.amount = hn::IfThenElseZero(hn::Or(dark, subject), one);
-  out.colour = select(dark, WorkingVec<D>{f.r, minOf(f.k, maxOf(f.r, f.o)), f.o}, f);
-  out.colour = select(projected, WorkingVec<D>{k(255), k(255), k(255)}, out.colour);
+  out.amount = hn::IfThenElse(subject, one, out.amount);
   out.nearBackdrop = hn::Or(near, outside);
   out.decision = hn::IfThenElse(
-      dark, decisionCode(d, Decision::DarkNeutral),
-      hn::IfThenElse(
-          projected, decisionCode(d, Decision::BackdropByProjection),
-          hn::IfThenElse(near, decisionCode(d, Decision::NearBackdrop),
-                         hn::IfThenElse(outside, decisionCode(d, Decision::OutsideClip),
-                                        hn::IfThenElse(subject, decisionCode(d, Decision::Subject), out.decision)))));
+      near, decisionCode(d, Decision::NearBackdrop),
+      hn::IfThenElse(outside, decisionCode(d, Decision::OutsideClip),
+                     hn::IfThenElse(subject, decisionCode(d, Decision::Subject), out.decision)));
   if (!hn::AllFalse(d, searching)) searched(d, searching, c, f, b, redLeaning, out);
   return out;
 }

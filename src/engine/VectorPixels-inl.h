@@ -32,22 +32,32 @@ namespace plovik::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// std::max(a, b): b only when a < b.
+// std::max(a, b): b only when a < b. The x86 max instruction answers (first > second) ? first : second,
+// the same comparison and pick with the operands swapped; other targets compare and select.
 template <class V>
 HWY_INLINE V maxOf(V a, V b) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+  return hn::Max(b, a);
+#else
   return hn::IfThenElse(hn::Lt(a, b), b, a);
+#endif
 }
 
-// std::min(a, b): b only when b < a.
+// std::min(a, b): b only when b < a; the x86 min instruction is (first < second) ? first : second.
 template <class V>
 HWY_INLINE V minOf(V a, V b) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+  return hn::Min(b, a);
+#else
   return hn::IfThenElse(hn::Lt(b, a), b, a);
+#endif
 }
 
-// std::clamp(v, low, high).
+// std::clamp(v, low, high) for low <= high: v < low ? low : (high < v ? high : v). Below low, v is also
+// at most high; otherwise (NaN included) the first pick stands, so the two picks give the same.
 template <class V>
 HWY_INLINE V clampTo(V v, V low, V high) {
-  return hn::IfThenElse(hn::Lt(v, low), low, hn::IfThenElse(hn::Lt(high, v), high, v));
+  return maxOf(minOf(v, high), low);
 }
 
 // The largest of three as std::max({a, b, c}) finds it (the first of equals).
