@@ -223,7 +223,7 @@ HWY_INLINE hn::Mask<D> protectedByMap(D d, const CombinePass& pc, hn::Vec<D> cod
 template <class D>
 void compositeLanes(D d, const CombinePass& pc, int y, int x0, const Sources& at, const GridRow* grid,
                     const LookedUp<D>& lookedUp, const WorkingVec<D>& globalBackdrop, std::uint8_t* written,
-                    double* matte) {
+                    std::int32_t* matte) {
   using V = hn::Vec<D>;
   const auto k = [&](double value) { return hn::Set(d, value); };
   const V zero = hn::Zero(d), one = k(1), top = k(255);
@@ -302,7 +302,7 @@ void compositeLanes(D d, const CombinePass& pc, int y, int x0, const Sources& at
   }
   const V r = byteLevel(d, out.r), kk = byteLevel(d, out.k), o = byteLevel(d, out.o);
   storePixels(d, r, pc.blueLogic ? o : kk, pc.blueLogic ? kk : o, alpha, written);
-  hn::Store(byteLevel(d, a * top), d, matte);
+  hn::Store(hn::DemoteTo(di, byteLevel(d, a * top)), di, matte);
 }
 
 void CombineRowVectors(const CombinePass& pc, int y) {
@@ -325,7 +325,7 @@ void CombineRowVectors(const CombinePass& pc, int y) {
   Padded<D> padded;
   LookedUp<D> lookedUp;
   HWY_ALIGN std::uint8_t tail[4 * kMax];
-  HWY_ALIGN double matte[kMax];
+  HWY_ALIGN std::int32_t matte[kMax];
   for (int x0 = 0; x0 < pc.w; x0 += lanes) {
     const int count = std::min(lanes, pc.w - x0);
     const bool whole = count == lanes;

@@ -278,7 +278,13 @@ HWY_INLINE DecidedVec<D> decide(D d, const KeyingConstants& c, const KeyInputVec
                                 hn::IfThenElse(projected, decisionCode(d, Decision::BackdropByProjection), out.decision));
   if (hn::AllFalse(d, open)) return out;
 
-  const auto near = hn::And(open, hn::Lt(distance(f, b), k(8)));
+  // The distance below 8, decided on its square where that lies clear of 64 by far more than any
+  // rounding, so that most vectors spare the square root.
+  const WorkingVec<D> apart{f.r - b.r, f.k - b.k, f.o - b.o};
+  const V square = apart.r * apart.r + apart.k * apart.k + apart.o * apart.o;
+  auto near = hn::And(open, hn::Lt(square, k(64 * (1 - 1e-9))));
+  const auto unsure = hn::AndNot(hn::Gt(square, k(64 * (1 + 1e-9))), hn::AndNot(near, open));
+  if (!hn::AllFalse(d, unsure)) near = hn::Or(near, hn::And(unsure, hn::Lt(hn::Sqrt(square), k(8))));
   open = hn::AndNot(near, open);
   const auto outside = hn::AndNot(in.insideClip, open);
   open = hn::And(open, in.insideClip);

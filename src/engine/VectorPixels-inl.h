@@ -117,12 +117,11 @@ HWY_INLINE hn::Vec<D> eachLane(D d, hn::Mask<D> m, hn::Vec<D> v, F f) {
   return hn::Load(d, lanes);
 }
 
-// The byte of a level as toByte gives it: truncated, clamped to 0-255, NaN as 0. As a double.
+// The level toByte writes, clamped to 0-255 with NaN as 0 but not yet truncated: converting it to an
+// integer truncates.
 template <class D>
 HWY_INLINE hn::Vec<D> byteLevel(D d, hn::Vec<D> level) {
-  const auto high = hn::Set(d, 255.0);
-  const auto capped = hn::IfThenElse(hn::Ge(level, high), high, hn::Trunc(level));
-  return hn::IfThenElseZero(hn::Gt(level, hn::Zero(d)), capped);
+  return minOf(hn::Set(d, 255.0), maxOf(hn::Zero(d), level));
 }
 
 }  // namespace plovik::HWY_NAMESPACE
