@@ -4,6 +4,7 @@
 // not meant to change a rule must keep every hash; a row may change only with a deliberate change of
 // the rule it exercises. The inputs are hashed too, so that a change of the image generator is told
 // apart from a change of the compositor. The cast shadow has a table of its own on the same inputs.
+// Every row holds on each vector target the processor has, and at eight threads as at one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -434,14 +435,17 @@ Hashes shadowAt(const ShadowRow& row, int threads) {
 
 class ShadowHashes : public ::testing::TestWithParam<ShadowRow> {};
 
-TEST_P(ShadowHashes, OneAndEightThreadsGiveTheRecordedBytes) {
+TEST_P(ShadowHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   const ShadowRow& row = GetParam();
-  const Hashes one = shadowAt(row, 1);
-  EXPECT_EQ(asRow(one), asRow(shadowAt(row, 8)));
-  Hashes recorded;
-  recorded.full = row.full;
-  recorded.preview = row.preview;
-  EXPECT_EQ(asRow(one), asRow(recorded));
+  Hashes expected;
+  expected.full = row.full;
+  expected.preview = row.preview;
+  const std::string recorded = asRow(expected);
+  onEveryTarget([&](const char* target) {
+    EXPECT_EQ(asRow(shadowAt(row, 1)), recorded) << target;
+    EXPECT_STREQ(combineTarget(), target);
+  });
+  EXPECT_EQ(asRow(shadowAt(row, 8)), recorded) << "eight threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ShadowHashes, ::testing::ValuesIn(kShadowRows),
