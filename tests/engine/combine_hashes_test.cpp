@@ -349,29 +349,28 @@ std::string asRow(const Hashes& h) {
   return text;
 }
 
-// Calls body(name) once for each vector target the engine was built for and this processor runs, with
-// the run-time dispatch held to that target.
-template <class Body>
-void onEveryTarget(Body body) {
+// Expects compute(threads) to give the recorded hashes at one thread on each vector target the engine
+// was built for and this processor runs (the run-time dispatch held to that target), and at eight.
+template <class Compute>
+void expectEverywhere(const std::string& recorded, Compute compute) {
   struct Release {
     ~Release() { hwy::SetSupportedTargetsForTest(0); }
   } release;
   for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
     hwy::SetSupportedTargetsForTest(target);
-    body(hwy::TargetName(target));
+    EXPECT_EQ(asRow(compute(1)), recorded) << hwy::TargetName(target);
+    EXPECT_STREQ(combineTarget(), hwy::TargetName(target));
   }
+  hwy::SetSupportedTargetsForTest(0);
+  EXPECT_EQ(asRow(compute(8)), recorded) << "eight threads";
 }
 
 class CombineHashes : public ::testing::TestWithParam<HashRow> {};
 
 TEST_P(CombineHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   const HashRow& row = GetParam();
-  const std::string recorded = asRow({row.full, row.fullMatte, row.preview, row.previewMatte});
-  onEveryTarget([&](const char* target) {
-    EXPECT_EQ(asRow(combineAt(row, 1)), recorded) << target;
-    EXPECT_STREQ(combineTarget(), target);
-  });
-  EXPECT_EQ(asRow(combineAt(row, 8)), recorded) << "eight threads";
+  expectEverywhere(asRow({row.full, row.fullMatte, row.preview, row.previewMatte}),
+                   [&](int threads) { return combineAt(row, threads); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CombineHashes, ::testing::ValuesIn(kRows),
@@ -440,12 +439,7 @@ TEST_P(ShadowHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   Hashes expected;
   expected.full = row.full;
   expected.preview = row.preview;
-  const std::string recorded = asRow(expected);
-  onEveryTarget([&](const char* target) {
-    EXPECT_EQ(asRow(shadowAt(row, 1)), recorded) << target;
-    EXPECT_STREQ(combineTarget(), target);
-  });
-  EXPECT_EQ(asRow(shadowAt(row, 8)), recorded) << "eight threads";
+  expectEverywhere(asRow(expected), [&](int threads) { return shadowAt(row, threads); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ShadowHashes, ::testing::ValuesIn(kShadowRows),
