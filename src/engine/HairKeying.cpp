@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Color.h"
 #include "model/SystemInfo.h"
 
 namespace plovik {

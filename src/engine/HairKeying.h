@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Color.h"
+#include "engine/ColorTypes.h"
 #include "engine/Keying.h"
 
 namespace plovik {

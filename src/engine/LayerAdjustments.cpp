@@ -114,11 +114,4 @@ Rgb adjustForeground(Rgb color, const LayerAdjustment& adjustment, double lightV
                                                     one::lane(amount), one::lane(sharpenRef)));
 }
 
-void capColor(double& a, double& b, double& c) {
-  one::Working lanes = one::lanes(WorkingColor{a, b, c});
-  HWY_NAMESPACE::capColor(one::D(), lanes);
-  const WorkingColor capped = one::color(lanes);
-  a = capped.r, b = capped.k, c = capped.o;
-}
-
 }  // namespace plovik

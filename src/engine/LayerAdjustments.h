@@ -18,7 +18,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/Color.h"
+#include "engine/ColorTypes.h"
 #include "model/BitmapInfo.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
@@ -39,15 +39,6 @@ inline WorkingColor toWorkingOrder(const Rgb& c, bool blueLogic) {
 }
 
 inline double clampByte(double value) { return std::clamp(value, 0.0, 255.0); }
-
-// The colour cap: when the largest channel exceeds 255 all three are scaled by 255 / largest, so the
-// hue is kept; then negative channels become 0. Works in either channel order.
-void capColor(double& a, double& b, double& c);
-
-inline Rgb capColor(Rgb c) {
-  capColor(c.red, c.green, c.blue);
-  return c;
-}
 
 // True when the layer's selective colour table differs from the neutral one (sector i: hue 30 i,
 // saturation 50, intensity 100, contrast 50). The pass stores it in the layer's bApplySelectiveColor

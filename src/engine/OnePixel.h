@@ -2,6 +2,7 @@
 // One pixel through a rule template: the scalar entry points of the engine's rules run the vector form
 // on a single lane of the build's own target, so each rule has one implementation. Only for files
 // compiled once; a file that dispatches at run time (foreach_target) must not include this header.
+#include "engine/ColorTypes.h"
 #include "engine/LayerAdjustments.h"
 #include "engine/VectorPixels-inl.h"
 #include "hwy/highway.h"

@@ -12,7 +12,7 @@
 //
 // Working colour order of the keyer: (red, key, other), WorkingColor of LayerAdjustments.h. The key
 // is green and other blue, or the other way round under blue logic; colours are read from the buffers
-// in that order and written back in it. The colour cap is capColor there.
+// in that order and written back in it. The colour cap is capColor of Color.h.
 //
 // Threads: a pass computes its pass-wide constants once, before its pixel loop, into a plain struct
 // that the loop only reads. Pixel functions are free functions of their inputs and those constants;
