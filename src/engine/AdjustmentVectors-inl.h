@@ -23,7 +23,7 @@ HWY_INLINE hn::Vec<D> wrapHue(D d, hn::Vec<D> hue) {
   const auto zero = hn::Zero(d), turn = hn::Set(d, 360.0);
   const auto inTurn = hn::And(hn::Ge(hue, zero), hn::Lt(hue, turn));
   hue = eachLane(d, hn::Not(inTurn), hue, [](double h) { return std::fmod(h, 360.0); });
-  hue = hn::IfThenElse(hn::Lt(hue, zero), hue + turn, hue);
+  hue = pick(hn::Lt(hue, zero), hue + turn, hue);
   return hn::IfThenZeroElse(hn::Ge(hue, turn), hue);
 }
 
@@ -62,15 +62,15 @@ HWY_INLINE RgbVec<D> hsvSteps(D d, const RgbVec<D>& color, const LayerAdjustment
   const V noteSaturation = saturation, noteValue = value;
 
   const V hl = k(adj.highlightScale);
-  value = hn::IfThenElse(hn::Gt(value, k(160)), (value - k(160)) * hl + k(160), value);
-  value = hn::IfThenElse(hn::Gt(value, k(192)), (value - k(192)) * hl + k(192), value);
+  value = pick(hn::Gt(value, k(160)), (value - k(160)) * hl + k(160), value);
+  value = pick(hn::Gt(value, k(192)), (value - k(192)) * hl + k(192), value);
   if (adj.lightApplies) value = value * lightFactor;
   value = value + k(adj.brightness);
   // At rate 0 the curve's limit is the identity; the formula itself would give 0 / 0.
   if (adj.shadowRate != 0) {
     const auto shadowed = hn::Lt(value, k(128));
     const V e = eachLane(d, shadowed, k(adj.shadowRate) * value, [](double x) { return std::exp(x); });
-    value = hn::IfThenElse(shadowed, (one - e) * k(128) / k(adj.shadowDenominator), value);
+    value = pick(shadowed, (one - e) * k(128) / k(adj.shadowDenominator), value);
   }
   value = (value - k(128)) * k(adj.contrast) / k(50) + k(128);
   if (adj.sharpen > 0) value = value + (value - sharpenRef) * k(adj.sharpen) / k(50);
@@ -78,10 +78,10 @@ HWY_INLINE RgbVec<D> hsvSteps(D d, const RgbVec<D>& color, const LayerAdjustment
   if (adj.vibranceOn) {
     const V s = saturation / k(100);
     const V f2 = k(adj.vibranceF) * (s + one - s * s);
-    const V hd = hn::Abs(hn::Trunc(hue - k(30)));
+    const V hd = hn::Abs(truncated(hue - k(30)));
     const V nearHue = hd / k(180);
-    saturation = saturation * hn::IfThenElse(hn::Lt(nearHue, f2 - one), hd / k(100) + one, f2);
-    const V n = hn::IfThenElse(hn::Lt(nearHue, k(adj.vibranceG - 1)), k(adj.vibranceNearN), k(adj.vibranceG));
+    saturation = saturation * pick(hn::Lt(nearHue, f2 - one), hd / k(100) + one, f2);
+    const V n = pick(hn::Lt(nearHue, k(adj.vibranceG - 1)), k(adj.vibranceNearN), k(adj.vibranceG));
     value = (value - top) * n + top;
   }
   if (adj.foreground) {
@@ -92,13 +92,13 @@ HWY_INLINE RgbVec<D> hsvSteps(D d, const RgbVec<D>& color, const LayerAdjustment
   if (adj.selective) {
     const auto changes = hn::And(hn::Gt(noteSaturation, k(adj.keepWhite)), hn::Gt(noteValue, k(30)));
     if (!hn::AllFalse(d, changes)) {
-      const V shifted = hn::Trunc(hue + k(15));
-      const V index = hn::IfThenZeroElse(hn::Ge(shifted, k(360)), hn::Trunc(shifted / k(30)));
+      const V shifted = truncated(hue + k(15));
+      const V index = hn::IfThenZeroElse(hn::Ge(shifted, k(360)), truncated(shifted / k(30)));
       const SectorVec<D> sector = sectorsOf(d, adj, hn::IfThenElseZero(changes, index));
-      hue = hn::IfThenElse(changes, hn::Trunc(hue - sector.sectorStart + sector.hue), hue);
-      value = hn::IfThenElse(
+      hue = pick(changes, truncated(hue - sector.sectorStart + sector.hue), hue);
+      value = pick(
           changes, (value * sector.intensity / k(100) - k(128)) * sector.contrast / k(50) + k(128), value);
-      saturation = hn::IfThenElse(changes, saturation + sector.saturationShift, saturation);
+      saturation = pick(changes, saturation + sector.saturationShift, saturation);
     }
   }
   hue = wrapHue(d, hue);
@@ -168,22 +168,22 @@ HWY_INLINE WorkingVec<D> whiteAreas(D d, WorkingVec<D> color, double whiteAdjust
     const V dd = k(reach) - c;
     const V keep = k(2000) - dd, thousands = k(2000);
     const V share = dd / thousands * m;
-    const V r1 = hn::IfThenElse(hn::Gt(r, m), r * keep / thousands + share, r);
+    const V r1 = pick(hn::Gt(r, m), r * keep / thousands + share, r);
     const V k1 = kk * keep / thousands + share;
     const V o1 = o * keep / thousands + share;
     const V keep2 = k(2000 - reach), toLargest = m * k(reach) / thousands;
-    r = hn::IfThenElse(pulled, r1 * keep2 / thousands + toLargest, r);
-    kk = hn::IfThenElse(pulled, k1 * keep2 / thousands + toLargest, kk);
-    o = hn::IfThenElse(pulled, o1 * keep2 / thousands + toLargest, o);
+    r = pick(pulled, r1 * keep2 / thousands + toLargest, r);
+    kk = pick(pulled, k1 * keep2 / thousands + toLargest, kk);
+    o = pick(pulled, o1 * keep2 / thousands + toLargest, o);
   }
   const auto mixed = hn::And(changing, hn::Lt(c, k(whiteAdjust)));
   if (!hn::AllFalse(d, mixed)) {
     // X = c X / WA + M (WA - c) / WA, M the largest channel.
     const V wa = k(whiteAdjust);
     const V toLargest = largestOf(r, kk, o) * (wa - c) / wa;
-    r = hn::IfThenElse(mixed, c * r / wa + toLargest, r);
-    kk = hn::IfThenElse(mixed, c * kk / wa + toLargest, kk);
-    o = hn::IfThenElse(mixed, c * o / wa + toLargest, o);
+    r = pick(mixed, c * r / wa + toLargest, r);
+    kk = pick(mixed, c * kk / wa + toLargest, kk);
+    o = pick(mixed, c * o / wa + toLargest, o);
   }
   return {r, kk, o};
 }
@@ -210,14 +210,14 @@ HWY_INLINE RgbVec<D> silhouetteColor(D d, const Silhouette& silhouette, hn::Vec<
   const V zero = hn::Zero(d);
   if (image.isNull()) return {zero, zero, zero};
   const V scale = hn::Set(d, silhouette.scale);
-  const V row = hn::Trunc(y * scale + hn::Set(d, silhouette.offsetY));
-  const V column = hn::Trunc(x * scale + hn::Set(d, silhouette.offsetX));
+  const V row = truncated(y * scale + hn::Set(d, silhouette.offsetY));
+  const V column = truncated(x * scale + hn::Set(d, silhouette.offsetX));
   const auto inside = hn::And(hn::And(hn::Ge(row, zero), hn::Lt(row, hn::Set(d, image.height()))),
                               hn::And(hn::Ge(column, zero), hn::Lt(column, hn::Set(d, image.width()))));
   constexpr std::size_t kLanes = hn::MaxLanes(D());
   HWY_ALIGN double rows[kLanes], columns[kLanes], red[kLanes], green[kLanes], blue[kLanes];
   hn::Store(hn::IfThenElseZero(inside, row), d, rows);
-  hn::Store(hn::IfThenElse(inside, column, hn::Set(d, -1.0)), d, columns);
+  hn::Store(pick(inside, column, hn::Set(d, -1.0)), d, columns);
   for (std::size_t i = 0; i < hn::Lanes(d); ++i) {
     red[i] = green[i] = blue[i] = 0;
     if (columns[i] < 0) continue;

@@ -29,11 +29,11 @@ HWY_INLINE hn::Vec<D> coarseThenFine(D d, hn::Mask<D> searching, Holds&& holds) 
       running = hn::And(running, hn::Gt(a, zero));
       if (hn::AllFalse(d, running)) return;
       running = hn::AndNot(holds(a, running), running);
-      a = hn::IfThenElse(running, a - step, a);
+      a = pick(running, a - step, a);
     }
   };
   run(coarse);
-  a = hn::IfThenElse(hn::Eq(a, one), one, a + coarse);
+  a = pick(hn::Eq(a, one), one, a + coarse);
   run(hn::Set(d, 0.01));
   return a;
 }

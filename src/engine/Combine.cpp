@@ -34,13 +34,11 @@ void prepareGrid(CombinePass& pc, const SystemInfo& si) {
   pc.grid[1] = &si.iBaseGreenArray;
   pc.grid[2] = &si.iBaseBlueArray;
   pc.gridColumn.resize(std::size_t(pc.w));
-  pc.gridNextColumn.resize(std::size_t(pc.w));
   pc.gridColumnWeight.resize(std::size_t(pc.w));
   for (int x = 0; x < pc.w; ++x) {
     const double fx = std::clamp(double(kBackdropGrid) * x / pc.w - 0.5, 0.0, double(kBackdropGrid - 1));
     const int column = int(fx);
     pc.gridColumn[std::size_t(x)] = column;
-    pc.gridNextColumn[std::size_t(x)] = std::min(column + 1, kBackdropGrid - 1);
     pc.gridColumnWeight[std::size_t(x)] = fx - column;
   }
 }

@@ -26,7 +26,7 @@ struct CombinePass {
   bool adaptive = false;     // key against the local grid
   WorkingColor globalBackdrop;  // every pixel's backdrop when not adaptive
   const std::array<double, kBackdropGridCells>* grid[3] = {};
-  std::vector<std::int64_t> gridColumn, gridNextColumn;  // per output column
+  std::vector<std::int64_t> gridColumn;  // per output column: the left of its two cells
   std::vector<double> gridColumnWeight;
   bool blueLogic = false;
   bool showOriginal = false;

@@ -55,7 +55,6 @@ struct Padded {
   }
 };
 
-template <class D>
 Sources inRow(const CombinePass& pc, int y, int x0) {
   const std::size_t rowStart = std::size_t(y) * std::size_t(pc.w), x = std::size_t(x0);
   return {pc.foreground->row(y) + 4 * x,
@@ -91,7 +90,7 @@ HWY_INLINE void storePixels(D d, hn::Vec<D> c0, hn::Vec<D> c1, hn::Vec<D> c2, hn
   hn::StoreU(pixels, du, reinterpret_cast<std::uint32_t*>(bytes));
 }
 
-// The inputs that come from a lookup per pixel, lane by lane.
+// The inputs that come from a lookup per pixel, lane by lane; 0 where the pass needs none.
 template <class D>
 struct LookedUp {
   static constexpr std::size_t kMax = hn::MaxLanes(D());
@@ -178,8 +177,8 @@ HWY_INLINE WorkingVec<D> blend(D d, const CombinePass& pc, const WorkingVec<D>& 
   if (!hn::AllFalse(d, edge)) {
     // A half-transparent edge over a dark background is brightened, over a bright one left alone.
     const V luminance = k(0.299) * bgTrue.red + k(0.587) * bgTrue.green + k(0.114) * bgTrue.blue;
-    V n = hn::Trunc(k(130) - luminance);
-    n = hn::IfThenElse(hn::Lt(n, zero), maxOf(n, k(-130)), zero);
+    V n = truncated(k(130) - luminance);
+    n = pick(hn::Lt(n, zero), maxOf(n, k(-130)), zero);
     const V brighten = (a / (k(0.75) * a + (n + k(130)) * a * k(0.25) / k(125)) - one) * k(100) * rest;
     WorkingVec<D> brightened{c.r + brighten, c.k + brighten, c.o + brighten};
     capColor(d, brightened);
@@ -265,7 +264,7 @@ void compositeLanes(D d, const CombinePass& pc, int y, int x0, const Sources& at
   }
   const auto overridden = protectedByMap(d, pc, code);
   colour = select(overridden, keyIn.raw, colour);
-  a = hn::IfThenElse(overridden, one, a);
+  a = pick(overridden, one, a);
   a = hn::IfThenElseZero(inside, a);
 
   // A pixel of no foreground at all takes the background alone, whatever its colour: fg x 0 + bg x 1
@@ -323,13 +322,13 @@ void CombineRowVectors(const CombinePass& pc, int y) {
   std::uint8_t* outRow = pc.combined->row(y);
   std::uint8_t* bgRow = pc.background->row(y);
   Padded<D> padded;
-  LookedUp<D> lookedUp;
+  LookedUp<D> lookedUp{};
   HWY_ALIGN std::uint8_t tail[4 * kMax];
   HWY_ALIGN std::int32_t matte[kMax];
   for (int x0 = 0; x0 < pc.w; x0 += lanes) {
     const int count = std::min(lanes, pc.w - x0);
     const bool whole = count == lanes;
-    const Sources at = whole ? inRow<D>(pc, y, x0) : padded.fill(pc, y, x0, count);
+    const Sources at = whole ? inRow(pc, y, x0) : padded.fill(pc, y, x0, count);
     lookUp(pc, y, x0, count, lookedUp);
     std::uint8_t* written = whole ? outRow + 4 * std::size_t(x0) : tail;
     compositeLanes(d, pc, y, x0, at, pc.adaptive ? &grid : nullptr, lookedUp, globalBackdrop, written, matte);

@@ -19,7 +19,7 @@ template <class D>
 HWY_INLINE hn::Vec<D> unmixHair(D d, hn::Vec<D> raw, double backdrop, hn::Vec<D> t, double binLevel) {
   const auto rest = hn::Set(d, 1.0) - t;
   const auto level = clampTo((raw - t * hn::Set(d, backdrop)) / rest, hn::Zero(d), hn::Set(d, 255.0));
-  return hn::IfThenElse(hn::Gt(rest, hn::Zero(d)), level, hn::Set(d, binLevel));
+  return pick(hn::Gt(rest, hn::Zero(d)), level, hn::Set(d, binLevel));
 }
 
 // In the lanes of lanes: a pixel near the subject's edge that resembles a mix of one of the hair
@@ -36,8 +36,8 @@ HWY_INLINE void applyHair(D d, hn::Mask<D> lanes, const HairConstants& hair, con
   const HsvDeltaVec<D> px = rgb_to_hsv(d, raw.r, raw.k, raw.o);
   const HsvDelta& bh = hair.backdropHsv;
   const auto backdropLike =
-      hn::Lt(hsvDistance(d, k(bh.hue) - px.hue, hn::Abs(hn::Trunc(k(100 * bh.saturation) - k(100) * px.saturation)),
-                         hn::Abs(hn::Trunc(k(bh.value) - px.value))),
+      hn::Lt(hsvDistance(d, k(bh.hue) - px.hue, hn::Abs(truncated(k(100 * bh.saturation) - k(100) * px.saturation)),
+                         hn::Abs(truncated(k(bh.value) - px.value))),
              k(5));
   amount = hn::IfThenZeroElse(hn::And(lanes, backdropLike), amount);
   auto open = hn::AndNot(backdropLike, lanes);
@@ -61,14 +61,14 @@ HWY_INLINE void applyHair(D d, hn::Mask<D> lanes, const HairConstants& hair, con
 
   const V t0 = back.o < back.r ? (raw.r - raw.k) / k(back.r - back.k + 0.001) - k(0.2)
                                : (raw.o - raw.k) / k(back.o - back.k + 0.001) - k(0.2);
-  V start = hn::IfThenElse(hn::Ge(t0, k(0.1)), t0, k(0.1));
-  start = hn::IfThenElse(hn::Gt(start, one), one, start);
-  start = hn::IfThenElse(hn::Ge(colour.k, k(40)), start, k(0.1));
+  V start = pick(hn::Ge(t0, k(0.1)), t0, k(0.1));
+  start = pick(hn::Gt(start, one), one, start);
+  start = pick(hn::Ge(colour.k, k(40)), start, k(0.1));
 
   V best = k(99999999), foundT = zero, binSaturation = zero, binValue = zero;
   auto found = hn::Lt(zero, zero), previousRedLed = hn::Not(found);
   WorkingVec<D> hairOut{zero, zero, zero};
-  const V pxSaturation = hn::Trunc(k(100) * px.saturation), pxValue = hn::Trunc(px.value);
+  const V pxSaturation = truncated(k(100) * px.saturation), pxValue = truncated(px.value);
   for (const HairBin& bin : hair.bins) {
     const WorkingColor& c = bin.colour;
     if (c.k > c.r && c.k > c.o) continue;
@@ -79,28 +79,28 @@ HWY_INLINE void applyHair(D d, hn::Mask<D> lanes, const HairConstants& hair, con
       const V mixR = rest * k(c.r) + t * k(back.r), mixK = rest * k(c.k) + t * k(back.k),
               mixO = rest * k(c.o) + t * k(back.o);
       const HsvDeltaVec<D> mh = rgb_to_hsv(d, mixR, mixK, mixO);
-      const V distance = hsvDistance(d, mh.hue - px.hue, pxSaturation - hn::Trunc(k(100) * mh.saturation),
-                                     pxValue - hn::Trunc(mh.value));
+      const V distance = hsvDistance(d, mh.hue - px.hue, pxSaturation - truncated(k(100) * mh.saturation),
+                                     pxValue - truncated(mh.value));
       const auto accepted = hn::And(hn::And(active, previousRedLed),
                                     hn::And(hn::And(hn::Lt(distance, best), hn::Gt(t, k(0.1))), hn::Lt(distance, k(40))));
       if (!hn::AllFalse(d, accepted)) {
         const V kh = unmixHair(d, raw.k, back.k, t, c.k);
         const V rh = unmixHair(d, raw.r, back.r, t, c.r);
         const V oh = unmixHair(d, raw.o, back.o, t, c.o);
-        best = hn::IfThenElse(accepted, hn::Trunc(distance), best);
+        best = pick(accepted, truncated(distance), best);
         found = hn::Or(found, accepted);
-        foundT = hn::IfThenElse(accepted, t, foundT);
-        binSaturation = hn::IfThenElse(accepted, k(bin.hsv.saturation), binSaturation);
-        binValue = hn::IfThenElse(accepted, k(bin.hsv.value), binValue);
+        foundT = pick(accepted, t, foundT);
+        binSaturation = pick(accepted, k(bin.hsv.saturation), binSaturation);
+        binValue = pick(accepted, k(bin.hsv.value), binValue);
         const auto redLed = hn::Not(hn::Or(hn::Gt(kh, rh), hn::Gt(oh, rh)));
         previousRedLed = hn::Or(hn::And(accepted, redLed), hn::AndNot(accepted, previousRedLed));
         WorkingVec<D> out;
         out.r = maxOf(kh, rh);
         if (!keying.blueLogic) {
-          out.o = hn::IfThenElse(hn::Lt(minOf(kh, rh), oh), hn::Trunc(oh), oh);
+          out.o = pick(hn::Lt(minOf(kh, rh), oh), truncated(oh), oh);
           out.k = (out.r + out.o) / k(2);
         } else {
-          const V m = maxOf(oh, hn::IfThenElse(hn::Lt(rh, kh), hn::Trunc(rh), minOf(kh, rh)));
+          const V m = maxOf(oh, pick(hn::Lt(rh, kh), truncated(rh), minOf(kh, rh)));
           out.o = (out.r + m) / k(2);
           out.k = m;
         }
@@ -114,16 +114,16 @@ HWY_INLINE void applyHair(D d, hn::Mask<D> lanes, const HairConstants& hair, con
   if (hn::AllFalse(d, settled)) return;
 
   V a = one - foundT;
-  a = hn::IfThenElse(hn::And(hn::Gt(binSaturation, k(0.6)), hn::Gt(binValue, k(75))), minOf(one, k(1.2) * a), a);
-  hairOut.k = hn::IfThenElse(hn::Gt(hairOut.k, hairOut.r), k(0.9) * hairOut.k, hairOut.k);
+  a = pick(hn::And(hn::Gt(binSaturation, k(0.6)), hn::Gt(binValue, k(75))), minOf(one, k(1.2) * a), a);
+  hairOut.k = pick(hn::Gt(hairOut.k, hairOut.r), k(0.9) * hairOut.k, hairOut.k);
   const V darkness =
-      hn::IfThenElse(hn::Eq(keyed.decision, decisionCode(d, Decision::DarkNeutral)), keyed.chroma, keyed.edge);
+      pick(hn::Eq(keyed.decision, decisionCode(d, Decision::DarkNeutral)), keyed.chroma, keyed.edge);
   const auto dark = hn::And(hn::Lt(darkness, k(0.15 * keying.restoredDark)), hn::Gt(k(back.k - back.r), keyed.brightest));
   const auto shaping = hn::And(hn::Gt(a, k(0.01)), hn::Lt(a, one));
-  a = hn::IfThenElse(dark, one,
-                     hn::IfThenElse(shaping, (a - k(0.5)) * k(keying.removeGreen) + k(0.5) + k(keying.transparency), a));
-  hairOut.k = hn::IfThenElse(dark, minOf(hairOut.k, maxOf(hairOut.r, hairOut.o)), hairOut.k);
-  amount = hn::IfThenElse(settled, clampTo(a, zero, one), amount);
+  a = pick(dark, one,
+                     pick(shaping, (a - k(0.5)) * k(keying.removeGreen) + k(0.5) + k(keying.transparency), a));
+  hairOut.k = pick(dark, minOf(hairOut.k, maxOf(hairOut.r, hairOut.o)), hairOut.k);
+  amount = pick(settled, clampTo(a, zero, one), amount);
   colour = select(settled, hairOut, colour);
 }
 

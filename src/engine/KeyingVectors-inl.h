@@ -30,7 +30,7 @@ HWY_INLINE WorkingVec<D> whiteBalanceYuv(D d, const WorkingVec<D>& c, double wb)
 // The compositor's: a key of 0 counts as 1.
 template <class D>
 HWY_INLINE WorkingVec<D> whiteBalance(D d, WorkingVec<D> c, double wb) {
-  c.k = hn::IfThenElse(hn::Eq(c.k, hn::Zero(d)), hn::Set(d, 1.0), c.k);
+  c.k = pick(hn::Eq(c.k, hn::Zero(d)), hn::Set(d, 1.0), c.k);
   return whiteBalanceYuv(d, c, wb);
 }
 
@@ -112,8 +112,8 @@ HWY_INLINE hn::Mask<D> backdropByProjection(D d, hn::Mask<D> candidates, const W
       // in), so their sum is b.k D to within rounding, and only a sum within a hair of the threshold
       // needs the test as written: D (1 - S / 100) < 80, times 100 b.k.
       const V xy = hn::Sqrt(xx + yy);
-      const V scaledD = xy + hn::IfThenElse(hn::Lt(b.r, k(20)), xy, hn::Sqrt(xx + zz)) +
-                        hn::IfThenElse(hn::Lt(b.o, k(20)), xy, hn::Sqrt(yy + zz));
+      const V scaledD = xy + pick(hn::Lt(b.r, k(20)), xy, hn::Sqrt(xx + zz)) +
+                        pick(hn::Lt(b.o, k(20)), xy, hn::Sqrt(yy + zz));
       const V limit = k(8000) * b.k;
       const V weighted = scaledD * lead;
       const auto less = hn::Lt(weighted, limit * k(1 - 1e-6));
@@ -125,8 +125,8 @@ HWY_INLINE hn::Mask<D> backdropByProjection(D d, hn::Mask<D> candidates, const W
   }
   if (!hn::AllFalse(d, open)) {
     const V d1 = distance(f, scaled(b, f.k / b.k));
-    const V d2 = hn::IfThenElse(hn::Lt(b.r, k(20)), d1, distance(f, scaled(b, f.r / b.r)) * b.r / b.k);
-    const V d3 = hn::IfThenElse(hn::Lt(b.o, k(20)), d1, distance(f, scaled(b, f.o / b.o)) * b.o / b.k);
+    const V d2 = pick(hn::Lt(b.r, k(20)), d1, distance(f, scaled(b, f.r / b.r)) * b.r / b.k);
+    const V d3 = pick(hn::Lt(b.o, k(20)), d1, distance(f, scaled(b, f.o / b.o)) * b.o / b.k);
     holds = hn::Or(holds, hn::And(open, hn::Lt((d1 + d2 + d3) * (k(1) - surplus / k(100)), k(80))));
   }
   return holds;
@@ -138,7 +138,7 @@ template <class D>
 HWY_INLINE hn::Mask<D> wholePartsBelow30(D d, hn::Vec<D> d1, hn::Vec<D> d2) {
   const auto thirty = hn::Set(d, 30.0);
   const auto sum = hn::Abs(d1) + hn::Abs(d2);
-  const auto wholes = hn::Abs(hn::Trunc(d1)) + hn::Abs(hn::Trunc(d2));
+  const auto wholes = hn::Abs(truncated(d1)) + hn::Abs(truncated(d2));
   return hn::Or(hn::Lt(sum, thirty),
                 hn::AndNot(hn::Ge(sum, hn::Set(d, 32.0)), hn::Lt(wholes, thirty)));
 }
@@ -162,16 +162,16 @@ HWY_INLINE hn::Vec<D> searchAmount(D d, hn::Mask<D> searching, const KeyingConst
     const V o = clampTo((f.o - rest * b.o) / a, zero, top);
     if (colourLogic) grey = hn::Or(grey, hn::And(active, wholePartsBelow30(d, kk - r, kk - o)));
     auto t = hn::And(hn::And(hn::Gt(r, kk + k(10)), hn::Gt(r, o + k(10))), grey);
-    const V leading = hn::IfThenElse(redLeaning, r, o);
+    const V leading = pick(redLeaning, r, o);
     t = hn::Or(t, hn::And(hn::Lt(kk, k(5)), hn::Lt(leading, k(5))));
     t = hn::Or(t, hn::Lt(kk, (r + o) / k(2) + gt - k(100)));
     const auto warm = hn::And(hn::Lt(kk, r - k(140) + gt), hn::Lt(o, r + k(20)));
     t = hn::Or(t, colourLogic ? warm : hn::AndNot(redLeaning, warm));
-    t = hn::Or(t, hn::Lt(kk, hn::IfThenElse(redLeaning, o + k(20) + gt - k(100), o + gt - k(100))));
+    t = hn::Or(t, hn::Lt(kk, pick(redLeaning, o + k(20) + gt - k(100), o + gt - k(100))));
     if (colourLogic) {
       // K at most low + (high - low) x 50 / (200 - GT), low below high; past GT 200 only the order
       // of the two counts.
-      const V low = hn::IfThenElse(redLeaning, o, r), high = hn::IfThenElse(redLeaning, r, o);
+      const V low = pick(redLeaning, o, r), high = pick(redLeaning, r, o);
       auto slope = hn::Lt(low, high);
       if (slopeRoom > 0) slope = hn::And(slope, hn::Le(kk, low + (high - low) * k(50) / k(slopeRoom)));
       t = hn::Or(t, slope);
@@ -192,11 +192,11 @@ HWY_INLINE hn::Vec<D> channelAmount(D d, hn::Vec<D> level, hn::Vec<D> backdropLe
   using V = hn::Vec<D>;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const V room = hn::Set(d, 255.0) - backdropLevel;
-  const V quotient = hn::IfThenElse(below, shortfallNumerator, level - backdropLevel) /
-                     hn::IfThenElse(below, shortfallDenominator, room);
-  const V whole = hn::IfThenElse(hn::Gt(level, backdropLevel), one, zero);
-  return hn::IfThenElse(below, one - quotient * shortfallScale,
-                        hn::IfThenElse(hn::Gt(room, zero), quotient, whole));
+  const V quotient = pick(below, shortfallNumerator, level - backdropLevel) /
+                     pick(below, shortfallDenominator, room);
+  const V whole = pick(hn::Gt(level, backdropLevel), one, zero);
+  return pick(below, one - quotient * shortfallScale,
+                        pick(hn::Gt(room, zero), quotient, whole));
 }
 
 template <class D>
@@ -223,13 +223,13 @@ HWY_INLINE void searched(D d, hn::Mask<D> lanes, const KeyingConstants& c, const
   const V aK = channelAmount(d, f.k, b.k, hn::Lt(f.k, b.k), f.k, b.k, one);
 
   V red = maxOf(maxOf(found, aR), aK);
-  red = hn::IfThenElse(hn::And(hn::Gt(b.o, k(30)), hn::Gt(f.o, b.o)), maxOf(red, aO), red);
+  red = pick(hn::And(hn::Gt(b.o, k(30)), hn::Gt(f.o, b.o)), maxOf(red, aO), red);
   red = clampTo(red, zero, one);
-  V other = hn::IfThenElse(hn::Gt(b.o, k(30)), maxOf(found, aO), found);
+  V other = pick(hn::Gt(b.o, k(30)), maxOf(found, aO), found);
   other = maxOf(other, aK);
-  other = hn::IfThenElse(hn::Gt(f.r, b.r), maxOf(other, aR), other);
+  other = pick(hn::Gt(f.r, b.r), maxOf(other, aR), other);
   other = clampTo(other, k(0.001), one);
-  const V a = hn::IfThenElse(redLeaning, red, other);
+  const V a = pick(redLeaning, red, other);
 
   // Spill: lift the three channels together until none falls below what the backdrop alone gives.
   const V rest = one - a;
@@ -241,8 +241,8 @@ HWY_INLINE void searched(D d, hn::Mask<D> lanes, const KeyingConstants& c, const
   const V m3 = minOf(zero, s.o - rest * b.o);
   s = {s.r - m3, s.k - m3, s.o - m3};
 
-  out.amount = hn::IfThenElse(lanes, a, out.amount);
-  out.unmixing = hn::IfThenElse(lanes, a, out.unmixing);
+  out.amount = pick(lanes, a, out.amount);
+  out.unmixing = pick(lanes, a, out.unmixing);
   out.unmixFrom = select(lanes, s, out.unmixFrom);
 }
 
@@ -274,8 +274,8 @@ HWY_INLINE DecidedVec<D> decide(D d, const KeyingConstants& c, const KeyInputVec
   out.amount = hn::IfThenElseZero(dark, one);
   out.colour = select(dark, WorkingVec<D>{f.r, minOf(f.k, maxOf(f.r, f.o)), f.o}, f);
   out.colour = select(projected, WorkingVec<D>{k(255), k(255), k(255)}, out.colour);
-  out.decision = hn::IfThenElse(dark, decisionCode(d, Decision::DarkNeutral),
-                                hn::IfThenElse(projected, decisionCode(d, Decision::BackdropByProjection), out.decision));
+  out.decision = pick(dark, decisionCode(d, Decision::DarkNeutral),
+                                pick(projected, decisionCode(d, Decision::BackdropByProjection), out.decision));
   if (hn::AllFalse(d, open)) return out;
 
   // The distance below 8, decided on its square where that lies clear of 64 by far more than any
@@ -289,16 +289,16 @@ HWY_INLINE DecidedVec<D> decide(D d, const KeyingConstants& c, const KeyInputVec
   const auto outside = hn::AndNot(in.insideClip, open);
   open = hn::And(open, in.insideClip);
   const auto redLeaning = hn::Ge(f.r, f.o);
-  const V leading = hn::IfThenElse(redLeaning, f.r, f.o);
+  const V leading = pick(redLeaning, f.r, f.o);
   const auto subject = c.blueLogic ? hn::Lt(zero, zero) : hn::And(open, hn::Gt(leading, f.k + k(40)));
   const auto searching = hn::AndNot(subject, open);
 
-  out.amount = hn::IfThenElse(subject, one, out.amount);
+  out.amount = pick(subject, one, out.amount);
   out.nearBackdrop = hn::Or(near, outside);
-  out.decision = hn::IfThenElse(
+  out.decision = pick(
       near, decisionCode(d, Decision::NearBackdrop),
-      hn::IfThenElse(outside, decisionCode(d, Decision::OutsideClip),
-                     hn::IfThenElse(subject, decisionCode(d, Decision::Subject), out.decision)));
+      pick(outside, decisionCode(d, Decision::OutsideClip),
+                     pick(subject, decisionCode(d, Decision::Subject), out.decision)));
   if (!hn::AllFalse(d, searching)) searched(d, searching, c, f, b, redLeaning, out);
   return out;
 }
@@ -327,22 +327,22 @@ HWY_INLINE KeyedVec<D> keyPixel(D d, const KeyingConstants& c, const KeyInputVec
   if (!c.showOriginal) {
     const auto lift = hn::And(hn::And(hn::Gt(col.k, col.r + k(10)), hn::Gt(col.k, col.o + k(10))), hn::Lt(a, k(0.8)));
     const auto redAbove = hn::Gt(col.r, col.o);
-    col.r = hn::IfThenElse(hn::And(lift, redAbove), col.k, col.r);
-    col.o = hn::IfThenElse(hn::AndNot(redAbove, lift), col.k, col.o);
+    col.r = pick(hn::And(lift, redAbove), col.k, col.r);
+    col.o = pick(hn::AndNot(redAbove, lift), col.k, col.o);
   }
 
   V shaped = a;
   if (!c.showOriginal) {
     const auto shaping = hn::And(hn::Gt(a, k(0.01)), hn::Lt(a, one));
-    shaped = hn::IfThenElse(shaping, (a - k(0.5)) * k(1.4) + k(0.5) + k(c.transparency), a);
+    shaped = pick(shaping, (a - k(0.5)) * k(1.4) + k(0.5) + k(c.transparency), a);
   }
   shaped = hn::IfThenElseZero(in.insideClip, shaped);
 
   if (c.showBright) {
     const auto brightGrey = hn::And(
-        hn::And(hn::Lt(hn::Abs(hn::Trunc(col.k - col.r)), k(30)), hn::Lt(hn::Abs(hn::Trunc(col.k - col.o)), k(30))),
+        hn::And(hn::Lt(hn::Abs(truncated(col.k - col.r)), k(30)), hn::Lt(hn::Abs(truncated(col.k - col.o)), k(30))),
         hn::And(hn::Gt(col.k, k(127)), hn::Gt(u, k(0.97))));
-    u = hn::IfThenElse(brightGrey, k(0.97), u);
+    u = pick(brightGrey, k(0.97), u);
   }
 
   const auto unmixing = hn::And(hn::Gt(u, k(0.005)), hn::Lt(u, k(0.98)));
@@ -367,7 +367,7 @@ HWY_INLINE KeyedVec<D> keyPixel(D d, const KeyingConstants& c, const KeyInputVec
   out.amount = clampTo(shaped, zero, one);
   if (c.showSelected) {
     const auto marked = hn::Not(decided.nearBackdrop);
-    out.amount = hn::IfThenElse(marked, one, out.amount);
+    out.amount = pick(marked, one, out.amount);
     col = select(marked, b, col);
   }
   out.colour = col;

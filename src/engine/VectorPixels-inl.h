@@ -22,6 +22,7 @@
 #define PLOVIK_ENGINE_VECTOR_PIXELS_INL_H_
 #endif
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,24 +33,49 @@ namespace plovik::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// IfThenElse. On one lane, a plain conditional of the values: the compiler makes it a branch or a
+// register select instead of a pick through memory.
+template <class M, class V>
+HWY_INLINE V pick(M m, V yes, V no) {
+#if HWY_TARGET == HWY_SCALAR
+  return m.bits ? yes : no;
+#else
+  return hn::IfThenElse(m, yes, no);
+#endif
+}
+
+// std::trunc, lane by lane.
+template <class V>
+HWY_INLINE V truncated(V v) {
+#if HWY_TARGET == HWY_SCALAR
+  return V(std::trunc(v.raw));
+#else
+  return hn::Trunc(v);
+#endif
+}
+
 // std::max(a, b): b only when a < b. The x86 max instruction answers (first > second) ? first : second,
-// the same comparison and pick with the operands swapped; other targets compare and select.
+// the same comparison and pick with the operands swapped.
 template <class V>
 HWY_INLINE V maxOf(V a, V b) {
-#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+#if HWY_TARGET == HWY_SCALAR
+  return V(a.raw < b.raw ? b.raw : a.raw);
+#elif HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
   return hn::Max(b, a);
 #else
-  return hn::IfThenElse(hn::Lt(a, b), b, a);
+  return pick(hn::Lt(a, b), b, a);
 #endif
 }
 
 // std::min(a, b): b only when b < a; the x86 min instruction is (first < second) ? first : second.
 template <class V>
 HWY_INLINE V minOf(V a, V b) {
-#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+#if HWY_TARGET == HWY_SCALAR
+  return V(b.raw < a.raw ? b.raw : a.raw);
+#elif HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
   return hn::Min(b, a);
 #else
-  return hn::IfThenElse(hn::Lt(b, a), b, a);
+  return pick(hn::Lt(b, a), b, a);
 #endif
 }
 
@@ -85,13 +111,13 @@ struct RgbVec {
 
 template <class D>
 HWY_INLINE WorkingVec<D> select(hn::Mask<D> m, const WorkingVec<D>& yes, const WorkingVec<D>& no) {
-  return {hn::IfThenElse(m, yes.r, no.r), hn::IfThenElse(m, yes.k, no.k), hn::IfThenElse(m, yes.o, no.o)};
+  return {pick(m, yes.r, no.r), pick(m, yes.k, no.k), pick(m, yes.o, no.o)};
 }
 
 template <class D>
 HWY_INLINE RgbVec<D> select(hn::Mask<D> m, const RgbVec<D>& yes, const RgbVec<D>& no) {
-  return {hn::IfThenElse(m, yes.red, no.red), hn::IfThenElse(m, yes.green, no.green),
-          hn::IfThenElse(m, yes.blue, no.blue)};
+  return {pick(m, yes.red, no.red), pick(m, yes.green, no.green),
+          pick(m, yes.blue, no.blue)};
 }
 
 template <class D>

@@ -57,8 +57,8 @@ HWY_INLINE void castFrom(D d, const ShadowPass& k, V x, V y, int x0, int count, 
   // The wall: straight up from where the shadow meets the floor line.
   const V floorRow = loadPadded(d, k.floorRow.data() + x0, count);
   const auto wall = hn::Le(y, floorRow);
-  fx = hn::IfThenElse(wall, loadPadded(d, k.floorPointX.data() + x0, count), fx);
-  fy = hn::IfThenElse(wall, loadPadded(d, k.floorPointY.data() + x0, count) + (y - floorRow), fy);
+  fx = pick(wall, loadPadded(d, k.floorPointX.data() + x0, count), fx);
+  fy = pick(wall, loadPadded(d, k.floorPointY.data() + x0, count) + (y - floorRow), fy);
 }
 
 // Whether foreground colours (key-channel order) are subject for the shadow, in the lanes of asked
@@ -130,7 +130,7 @@ void ShadowMaskRowVectors(const ShadowPass& k, const PixelBuffer& foreground, st
         hn::And(hn::And(hn::Ge(px, c(0)), hn::Lt(px, c(k.w))), hn::And(hn::Ge(py, c(0)), hn::Lt(py, c(k.h)))),
         hn::And(hn::And(hn::Ge(fy, c(k.margins.top)), hn::Le(fy, c(k.h - k.margins.bottom))),
                 hn::And(hn::Ge(fx, c(k.margins.left)), hn::Le(fx, c(k.w - k.margins.right)))));
-    hn::Store(hn::IfThenElse(inside, px, c(-1)), d, columns);
+    hn::Store(pick(inside, px, c(-1)), d, columns);
     hn::Store(py, d, rows);
     for (std::size_t i = 0; i < kMaxLanes; ++i) {
       red[i] = key[i] = other[i] = 0;
@@ -182,7 +182,7 @@ void ShadowDarkenRowVectors(const ShadowPass& k, const std::uint32_t* prefix, in
     }
     const V coverage = coveredLanes / cellLanes;
     const V shade = clampTo(c(1) - coverage * c(k.transparency) / c(1000), hn::Zero(d), c(1));
-    const V grey = hn::IfThenElse(hn::Le(row, loadPadded(d, k.floorRow.data() + x0, count)), c(200), c(150));
+    const V grey = pick(hn::Le(row, loadPadded(d, k.floorRow.data() + x0, count)), c(200), c(150));
     std::uint8_t* at = pixels + 4 * std::size_t(x0);
     if (count < lanes) {
       for (int i = 0; i < lanes; ++i) std::copy_n(at + 4 * std::min(i, count - 1), 4, tail + 4 * i);
@@ -200,7 +200,7 @@ void ShadowDarkenRowVectors(const ShadowPass& k, const std::uint32_t* prefix, in
     if (!k.baseLineRow.empty()) {
       // The shadow's base line, red in the preview.
       const auto line = hn::Eq(loadPadded(d, k.baseLineRow.data() + x0, count), row);
-      red = hn::IfThenElse(line, c(255), red);
+      red = pick(line, c(255), red);
       green = hn::IfThenZeroElse(line, green);
       blue = hn::IfThenZeroElse(line, blue);
     }
