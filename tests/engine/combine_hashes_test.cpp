@@ -308,6 +308,26 @@ const HashRow kRows[] = {
        si.pCombinedBitmapInfo->sliderAdjustBaseGreen = 104;
      },
      0xae1ed8481d12d3f3, 0x42ac88563a268a48, 0x3348cbb77b809f14, 0xf34b6235d9fdac71},
+    {"SweepEveryStep", Input::Sweep,
+     [](SystemInfo& si, CombineOptions& o) {
+       BitmapInfo& c = *si.pCombinedBitmapInfo;
+       c.sliderWhiteBalance = 112;
+       c.sliderRestoredDarkAreas = 25;
+       c.sliderGreenTintAreas = 130;
+       c.sliderTransparentcyAdjustment = 90;
+       c.sliderRemoveGreenAreas = 140;
+       c.sliderWhiteAdjust = 70;
+       si.bShowBright = true;
+       for (BitmapInfo* layer : {si.pBackgroundBitmapInfo.get(), si.pForegroundBitmapInfo.get()}) {
+         hsvSteps(*layer, layer == si.pBackgroundBitmapInfo.get() ? 1 : -1);
+         selectiveColour(*layer);
+         overlay(*layer, 15);
+       }
+       si.pForegroundBitmapInfo->iHueSlider = 170;
+       hairModelOn(si, o);
+       lightMap(si, o, 1);
+     },
+     0x5b111ceed09317e4, 0x332dc129136c4944, 0x02965c5c56f1c885, 0x1099068c9ea6303d},
     {"SweepBlueLogicTransparent", Input::Sweep,
      [](SystemInfo& si, CombineOptions&) {
        si.bUseBlueLogic = true;
