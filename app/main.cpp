@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QStringList>
 #include <string>
 
 #include "model/FirstStart.h"
@@ -13,41 +16,68 @@
 
 namespace {
 
-// The files named on the command line. A plain file opens as the foreground like any other open (Save
-// asks where to); only --edit-in-place hands a file over for saving back into itself.
-plovik::HandOver commandLineHandOver(const QApplication& app) {
+// The command line. A plain file opens as the foreground like any other open (Save asks where to);
+// only --edit-in-place hands a file over for saving back into itself.
+struct CommandLine {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Composites subjects shot in front of a green or blue backdrop over a background.\n"
-      "FILE opens as the foreground (an image or a .plv project); saving asks where to.");
-  parser.addHelpOption();
-  const QCommandLineOption editInPlace(
+  QCommandLineOption editInPlace{
       "edit-in-place",
       "Open FILE as the foreground and let Save write the composite back into FILE, replacing it, "
       "without asking (for a photo manager's external-editor setting). A running Plovik takes it over.",
-      "FILE");
-  parser.addOption(editInPlace);
-  parser.addPositionalArgument("FILE", "Image or project to open as the foreground.", "[FILE...]");
-  parser.process(app);
+      "FILE"};
+  QCommandLineOption help = parser.addHelpOption();
 
-  plovik::HandOver handOver;
-  if (parser.isSet(editInPlace)) {
-    handOver.editInPlace = true;
-    handOver.paths.push_back(parser.value(editInPlace).toStdString());
+  CommandLine() {
+    parser.setApplicationDescription(
+        "Composites subjects shot in front of a green or blue backdrop over a background.\n"
+        "FILE opens as the foreground (an image or a .plv project); saving asks where to.");
+    parser.addOption(editInPlace);
+    parser.addPositionalArgument("FILE", "Image or project to open as the foreground.", "[FILE...]");
   }
-  for (const QString& file : parser.positionalArguments()) handOver.paths.push_back(file.toStdString());
-  return handOver;
+
+  plovik::HandOver handOver() const {
+    plovik::HandOver files;
+    if (parser.isSet(editInPlace)) {
+      files.editInPlace = true;
+      files.paths.push_back(parser.value(editInPlace).toStdString());
+    }
+    for (const QString& file : parser.positionalArguments()) files.paths.push_back(file.toStdString());
+    return files;
+  }
+};
+
+QStringList argumentsOf(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// Help needs no display: it is answered, and the process ended, by a plain application object before
+// the one that needs a display exists.
+void answerHelp(int argc, char* argv[]) {
+  CommandLine commandLine;
+  // Unknown options (the toolkit's own, such as -platform) are left for the application to judge.
+  commandLine.parser.parse(argumentsOf(argc, argv));
+  if (!commandLine.parser.isSet(commandLine.help)) return;
+  QCoreApplication plain(argc, argv);
+  commandLine.parser.showHelp();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName("Plovik");
+  answerHelp(argc, argv);
+  // The web engine refuses to start as root unless its sandbox is off, and ends the process then.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The web views share the application's OpenGL contexts; this must precede the application object.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Plovik");
 
-  const plovik::HandOver handOver = commandLineHandOver(app);
+  CommandLine commandLine;
+  commandLine.parser.process(app);
+  const plovik::HandOver handOver = commandLine.handOver();
   // A running Plovik takes the files over; this one then has nothing more to do.
   if (!handOver.paths.empty() && plovik::sendToRunningInstance(handOver)) return 0;
 

@@ -27,21 +27,97 @@ run_secret_service_test() {
   return "$status"
 }
 
-# The print tests print to a real queue: a printer "PDF" on the cups-pdf backend. A scheduler is
-# started unless one runs; the one started here is stopped again when the script ends.
+# The print tests print to a real queue: a printer "PDF" on the cups-pdf backend. The machine's own
+# scheduler is never asked to change anything (a desktop user may not administer it, and it is not
+# ours): as root, a scheduler private to this run is started from a temporary folder (its own
+# configuration, spool and logs, listening only on a socket there) and CUPS_SERVER points at it. The
+# print tests are enabled only once a probe job has landed as a PDF; otherwise they skip, and we say why.
+print_queue_dir=""
 cupsd_pid=""
-stop_cupsd() { [ -z "$cupsd_pid" ] || kill "$cupsd_pid" 2>/dev/null || true; }
-trap stop_cupsd EXIT
+stop_print_queue() {
+  [ -z "$cupsd_pid" ] || { kill "$cupsd_pid" 2>/dev/null || true; wait "$cupsd_pid" 2>/dev/null || true; }
+  [ -z "$print_queue_dir" ] || rm -rf "$print_queue_dir"
+}
+trap stop_print_queue EXIT
+
+skip_print_tests() { echo "Print-queue tests skipped: $1"; }
+
+# The home cups-pdf writes the jobs of this user into: the password file's, not $HOME.
+pdf_folder() { echo "$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"; }
+
 start_print_queue() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  if ! lpstat -r >/dev/null 2>&1 || lpstat -r | grep -q "not running"; then
-    $sudo mkdir -p /run/cups
-    $sudo /usr/sbin/cupsd -f &
-    cupsd_pid=$!
-    for _ in $(seq 1 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+  if [ "$(id -u)" -ne 0 ]; then
+    skip_print_tests "a private print scheduler needs root (its PDF backend runs as root)"
+    return 0
   fi
-  $sudo lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+  if [ ! -x /usr/sbin/cupsd ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
+    skip_print_tests "cups or printer-driver-cups-pdf is not installed"
+    return 0
+  fi
+  print_queue_dir="$(mktemp -d /tmp/plovik-print.XXXXXX)"
+  local d="$print_queue_dir"
+  # The scheduler hands the spool to its filters, which run as lp.
+  chmod 755 "$d"
+  mkdir -p "$d/spool/tmp" "$d/cache" "$d/state" "$d/log"
+  chown root:lp "$d/spool" "$d/spool/tmp" "$d/cache" "$d/state"
+  chmod 0710 "$d/spool" && chmod 1770 "$d/spool/tmp" && chmod 0770 "$d/cache" "$d/state"
+  cat >"$d/cupsd.conf" <<CONF
+Listen $d/cups.sock
+Browsing Off
+WebInterface No
+DefaultAuthType None
+LogLevel warn
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$d/cups-files.conf" <<CONF
+ServerRoot $d
+RequestRoot $d/spool
+TempDir $d/spool/tmp
+CacheDir $d/cache
+StateDir $d/state
+AccessLog $d/log/access_log
+ErrorLog $d/log/error_log
+PageLog $d/log/page_log
+FileDevice No
+CONF
+  /usr/sbin/cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" >"$d/log/cupsd.out" 2>&1 &
+  cupsd_pid=$!
+  export CUPS_SERVER="$d/cups.sock"
+  local _
+  for _ in $(seq 1 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    skip_print_tests "the private print scheduler did not start ($(tail -n 1 "$d/log/cupsd.out" "$d/log/error_log" 2>/dev/null | tail -n 1))"
+    return 0
+  fi
+  if ! lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd >"$d/log/lpadmin.out" 2>&1; then
+    skip_print_tests "the PDF queue could not be added ($(grep -v deprecated "$d/log/lpadmin.out" | tail -n 1))"
+    return 0
+  fi
+  # A probe job must land as a PDF file before the tests may count on the queue.
+  local title="plovik-probe-$$" probe
+  echo "Plovik print-queue probe" >"$d/probe.txt"
+  if ! lp -d PDF -t "$title" "$d/probe.txt" >/dev/null 2>&1; then
+    skip_print_tests "the probe job was refused"
+    return 0
+  fi
+  for _ in $(seq 1 300); do
+    probe="$(find "$(pdf_folder)" -maxdepth 1 -name "${title}*.pdf" -size +0 2>/dev/null | head -n 1)"
+    [ -n "$probe" ] && break
+    sleep 0.1
+  done
+  if [ -z "$probe" ]; then
+    skip_print_tests "the probe job did not land as a PDF in $(pdf_folder) within 30 s"
+    return 0
+  fi
+  rm -f "$probe"
   export PLOVIK_TEST_PRINT_QUEUE=1
 }
 start_print_queue

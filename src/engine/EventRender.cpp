@@ -23,8 +23,9 @@ bool loadAndCombineFiles(SystemInfo& composition, PassOperations& operations, Re
   if (!ops.decodeSource(context, Layer::Foreground)) return false;
   ops.computeBaseGreen(context, 2);
   ops.placeLayer(context, Layer::Foreground);
-  if (!ops.decodeSource(context, Layer::Background) && !si.pBackgroundBitmapInfo->sourceImageFullPath().empty())
-    return false;
+  // A job may have no background; one whose background does not decode fails.
+  const bool hasBackground = !si.pBackgroundBitmapInfo->sourceImageFullPath().empty();
+  if (!ops.decodeSource(context, Layer::Background) && hasBackground) return false;
   ops.placeLayer(context, Layer::Background);
   if (!hasLayerBuffers(si) || stopped()) return false;
 

@@ -37,6 +37,9 @@ struct BitmapInfo {
   // Source and buffers.
   std::string sSourceImageFullPath;
   PixelBufferPtr orgBitmapData;
+  // The path orgBitmapData was decoded from (empty before the first decode). Not saved; only the
+  // thread that renders the composition touches it.
+  std::string decodedSourcePath;
   PixelBufferPtr pBitmapData;
   PixelBufferPtr pBitmapDataLowRes;
   int iBitmapType = 0;

@@ -250,16 +250,41 @@ bool ProcessXML::EndXMLSave() {
 
 bool ProcessXML::OpenXMLFile(const std::string& path) {
   CloseXMLFile();
+  openFailure_.clear();
   if (path.empty()) {
     qWarning("Can't create an URL from file %s.", path.c_str());
+    openFailure_ = "No file was named.";
+    return false;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    openFailure_ = "It is a folder, not a file.";
+    return false;
+  }
+  // Read here rather than by the parser, which tells a missing file from an unreadable one by neither.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    openFailure_ =
+        errno == ENOENT ? "The file does not exist." : "The file cannot be read: " + systemError(errno) + ".";
+    return false;
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readError) {
+    openFailure_ = "The file cannot be read.";
     return false;
   }
   // The bytes are taken as they are: escapes make our files ASCII, and raw bytes in hand-edited files
   // are decoded value by value (UTF-8, else Latin-1).
-  const pugi::xml_parse_result result =
-      document_.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  const pugi::xml_parse_result result = document_.load_buffer(
+      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
   if (!result) {
     document_.reset();
+    openFailure_ = std::string("It is not a readable XML file (") + result.description() + " at byte " +
+                   std::to_string(result.offset) + ").";
     return false;
   }
   return true;

@@ -47,8 +47,10 @@ class ProcessXML {
   // failure logged.
   bool EndXMLSave();
 
-  // Reading. OpenXMLFile answers whether a document was parsed; a missing or malformed file gives false.
+  // Reading. OpenXMLFile answers whether a document was parsed; a missing or malformed file gives false,
+  // and openFailure() then says why in a sentence for the user.
   bool OpenXMLFile(const std::string& path);
+  const std::string& openFailure() const { return openFailure_; }
   // Matching elements of the document; an empty list when none match or the query is invalid.
   std::vector<XmlElement> FindNodesForPath(const std::string& xpath) const;
   // The active element's children of that name.
@@ -74,6 +76,7 @@ class ProcessXML {
 
   pugi::xml_document document_;
   XmlElement active_;
+  std::string openFailure_;
 };
 
 // Makes the first element matching xpath the active one; false, leaving the active element as it was,

@@ -79,7 +79,10 @@ SystemInfo::SystemInfo() {
   fixedLabel(oFontLabelObject[0], "Medium", "Top Center", "White", true);
   fixedLabel(oFontLabelObject[1], "Small", "Bottom Right", "Black", false);
 
-  LoadImageStateFromXML(oPLVInfo->sDefaultPLVFilePath, kLoadEverything);
+  std::string whyNot;
+  if (!LoadImageStateFromXML(oPLVInfo->sDefaultPLVFilePath, kLoadEverything, &whyNot) &&
+      !oPLVInfo->sDefaultPLVFilePath.empty())
+    defaultProjectFailure = std::move(whyNot);
   // No rendering thread exists yet: take the loaded objects over at once.
   adoptPendingObjects();
 

@@ -36,6 +36,8 @@
 #include "model/SettingsLock.h"
 #include "platform/WakeSignal.h"
 
+class QIODevice;
+
 namespace plovik {
 
 constexpr int kBackdropGridCells = 400;
@@ -86,7 +88,8 @@ class SystemInfo {
   // The white 600 dpi canvas of a print template, unless it is the one already prepared.
   void ChangeTemplateBitmap(int templateIndex);
   // Decodes the layer's source into orgBitmapData. Returns true when it was decoded; on failure the
-  // layer keeps its previous source, and a file the image decoder cannot read is told to the user.
+  // layer keeps its previous picture and goes back to that picture's path, and a file the image
+  // decoder cannot read is told to the user.
   bool ChangeOrgBitmap(BitmapInfo& layer);
   // True when every layer has both buffers, each of the output size: only then may a pass index them.
   bool buffersMatchOutputSize() const;
@@ -100,8 +103,9 @@ class SystemInfo {
   // kLoadAllButBackground. Settings and layers change at once; labels, textures, frames, the output
   // size, the free-label count and the selections wait for adoptPendingObjects, so a running pass never
   // sees them change. Returns false (logged) and changes nothing when the file cannot be read as a
-  // project. The caller raises bOrgFileChange on the layers to decode and requests a pass.
-  bool LoadImageStateFromXML(const std::string& path, int iLoadMode);
+  // project; whyNot, when given, then receives the reason in a sentence for the user. The caller raises
+  // bOrgFileChange on the layers to decode and requests a pass.
+  bool LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot = nullptr);
   // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
   // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and
   // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here. Answers whether labels,
@@ -116,6 +120,8 @@ class SystemInfo {
   // path only when the whole file is written. Returns false on failure; an unknown type or a file that
   // cannot be written also shows the export alert.
   bool saveImageToDisk(const std::string& path, int fileType, int res);
+  // The same image written into device, an open file the caller made (a private temporary one).
+  bool saveImageToDevice(QIODevice& device, int fileType, int res);
   // Makes the composite the background and the foreground a uniform colour, at both resolutions.
   void FreezeToBackground();
   // Temporary folder and desktop entry.
@@ -206,6 +212,9 @@ class SystemInfo {
   int iNextAdjGalleryItem = 0, iAdjGalleryCount = 0;
   std::string sGalleryToViewPath;
   std::vector<std::string> myFileNames;
+  // Why the default project could not be read when the composition was made; empty when it was, or
+  // when none is set. Main thread.
+  std::string defaultProjectFailure;
   std::atomic<bool> bBatchReviewActive{false};
   std::string sBatchReviewFileSavePath;
   std::string sEventEmail;

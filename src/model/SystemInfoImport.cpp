@@ -1,5 +1,6 @@
 // Decoding a layer's source.
 #include <QtGlobal>
+#include <mutex>
 
 #include "model/SourceLoad.h"
 #include "model/SystemInfo.h"
@@ -13,6 +14,12 @@ bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
   if (!load.canvas) {
     if (!path.empty()) qWarning("%s: %s", path.c_str(), load.error.c_str());
     if (!load.alertMessage.empty()) showAlert("", load.alertMessage);
+    // The layer goes back to the path of the picture it keeps, so that a save or a project names what
+    // is shown, and the next reload (a new size, an opened project) does not tell the failure again.
+    // A path the main thread set since is left for its own pass; no path at all stays none.
+    std::lock_guard lock(settingsMutex());
+    if (!path.empty() && layer.sSourceImageFullPath == path)
+      layer.sSourceImageFullPath = layer.decodedSourcePath;
     return false;
   }
   // The new canvas replaces the old one only now, so a failure above leaves the previous picture;
@@ -20,6 +27,7 @@ bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
   layer.iOrgWidth = load.canvas->width();
   layer.iOrgHeight = load.canvas->height();
   layer.orgBitmapData = std::move(load.canvas);
+  layer.decodedSourcePath = path;
   return true;
 }
 

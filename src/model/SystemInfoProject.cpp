@@ -82,10 +82,16 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   return xml.EndXMLSave();
 }
 
-bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode) {
+bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot) {
   ProcessXML xml;
-  if (!xml.OpenXMLFile(path) || xml.FindNodesForPath(std::string(".//") + kRoot).empty()) {
-    qWarning("Project %s cannot be read; nothing was changed.", path.c_str());
+  std::string failure;
+  if (!xml.OpenXMLFile(path))
+    failure = xml.openFailure();
+  else if (xml.FindNodesForPath(std::string(".//") + kRoot).empty())
+    failure = "It holds no Plovik project.";
+  if (!failure.empty()) {
+    qWarning("Project %s cannot be read (%s); nothing was changed.", path.c_str(), failure.c_str());
+    if (whyNot != nullptr) *whyNot = std::move(failure);
     return false;
   }
   const int mode =

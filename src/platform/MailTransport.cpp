@@ -2,12 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "platform/MainThread.h"
 
@@ -79,6 +81,25 @@ curl_slist* append(curl_slist* list, const std::string& line) {
   return grown;
 }
 
+// The server's replies as libcurl passes them on: each reply's lines, the last complete reply kept.
+// Nothing we send passes through here, so no password is ever kept.
+struct ServerReplies {
+  std::string pending, last;
+};
+
+int keepServerReply(CURL*, curl_infotype type, char* data, std::size_t size, void* replies) {
+  if (type != CURLINFO_HEADER_IN) return 0;
+  auto& kept = *static_cast<ServerReplies*>(replies);
+  std::string line(data, size);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // A reply's lines read "250-..." until the last, "250 ...": kept as one line, the code once.
+  const bool more = line.size() > 3 && line[3] == '-';
+  if (kept.pending.empty()) kept.pending = line.substr(0, 3);
+  if (line.size() > 4) kept.pending.append(1, ' ').append(line, 4);
+  if (!more) kept.last = headerValue(std::exchange(kept.pending, {}));
+  return 0;
+}
+
 int stopWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto* flag = static_cast<const std::atomic<bool>*>(cancel);
   return isQuitting() || (flag != nullptr && flag->load()) ? 1 : 0;
@@ -88,20 +109,36 @@ int stopWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
 
 bool isPlainMailAddress(const std::string& address) {
   if (address.empty() || address.find('@') == std::string::npos) return false;
-  for (const char c : address)
-    if (c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == ',' || c == '<' || c == '>' || c == '\0')
-      return false;
+  for (const char c : address) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == ' ' || c == ',' || c == '<' || c == '>') return false;
+  }
   return true;
 }
 
-std::string encodeSubjectHeader(const std::string& subject) {
-  std::string oneLine = subject;
-  bool plain = true;
-  for (char& c : oneLine) {
-    if (c == '\r' || c == '\n') c = ' ';
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7e) plain = false;
+std::string headerValue(const std::string& value) {
+  std::string clean;
+  clean.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte == '\r' || byte == '\n' || byte == '\t') {
+      clean += ' ';
+    } else if (byte < 0x20 || byte == 0x7f) {
+      continue;
+    } else if (byte == 0xc2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(value[i + 1]) <= 0x9f) {
+      ++i;  // U+0080 to U+009F, NEL among them
+    } else {
+      clean += value[i];
+    }
   }
+  return clean;
+}
+
+std::string encodeSubjectHeader(const std::string& subject) {
+  const std::string oneLine = headerValue(subject);
+  const bool plain = std::all_of(oneLine.begin(), oneLine.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) <= 0x7e; });
   if (plain) return oneLine;
   // Encoded words of at most 45 bytes (75 characters encoded), never cut inside a UTF-8 character.
   std::string header;
@@ -149,7 +186,8 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
   curl_mime_encoder(text, "quoted-printable");
   curl_mimepart* attachment = curl_mime_addpart(mime.get());
   curl_mime_data(attachment, message.attachmentBytes.data(), message.attachmentBytes.size());
-  curl_mime_filename(attachment, message.attachmentName.c_str());
+  const std::string attachmentName = headerValue(message.attachmentName);
+  curl_mime_filename(attachment, attachmentName.c_str());
   curl_mime_type(attachment, message.attachmentType.c_str());
   curl_mime_encoder(attachment, "base64");
 
@@ -174,9 +212,23 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+  ServerReplies replies;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, keepServerReply);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
   const CURLcode code = curl_easy_perform(c);
-  if (code != CURLE_OK) return {false, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
+  if (code != CURLE_OK) {
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    if (reply < 400 || reply > 599) return {false, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
+    MailResult refused{false, {}, static_cast<int>(reply)};
+    const std::string said = replies.last.empty() ? std::to_string(reply) : replies.last;
+    refused.error = refused.temporary()
+                        ? "The mail server refused it for now, a temporary failure (it is not sent again): " + said
+                        : "The mail server refused it: " + said;
+    return refused;
+  }
   // The server took the message after DATA; whatever the closing QUIT brings, it is on its way.
   return {true, {}};
 }

@@ -18,18 +18,25 @@ struct MailAccount {
   std::chrono::seconds timeout{120};
 };
 
+// Every value that reaches a header or a MIME part header (subject, attachment name, addresses) comes
+// from outside: a guest's typing, a job file, a shot's file name. None can end its header line.
 struct MailMessage {
-  std::string from, to;
-  std::string subject;  // UTF-8; line breaks become spaces
-  std::string body;     // UTF-8 plain text
-  std::string attachmentName;
+  std::string from, to;  // single plain addresses, else nothing is sent
+  std::string subject;   // UTF-8; cleaned as headerValue, then encoded
+  std::string body;      // UTF-8 plain text
+  std::string attachmentName;  // cleaned as headerValue
   std::string attachmentType = "image/jpeg";
   std::string attachmentBytes;
 };
 
 struct MailResult {
   bool sent = false;  // the server accepted the message after DATA
-  std::string error;  // why not, for the log
+  // Why not, in words for the user and the log: our own check, the client's error, or the server's
+  // refusal with its reply code and text.
+  std::string error;
+  int replyCode = 0;  // the refusing reply's code (400 to 599), else 0
+  // A 4xx refusal: the server may take the message later (it is not sent again by itself).
+  bool temporary() const { return replyCode >= 400 && replyCode < 500; }
 };
 
 // Sends message through account. Blocks until the server answered, the timeout passed, the
@@ -38,11 +45,16 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message,
                     const std::atomic<bool>* cancel = nullptr);
 
 // Whether an address can stand in the envelope and the headers as it is: not empty, with an "@", and
-// without line breaks, blanks, commas or angle brackets (which would add recipients or commands).
+// without control characters, blanks, commas or angle brackets (which would add recipients, headers or
+// commands).
 bool isPlainMailAddress(const std::string& address);
 
-// The subject as a header value: line breaks become spaces; anything outside printable ASCII is
-// encoded as RFC 2047 UTF-8 words.
+// value as it may stand in a header: CR, LF and tab become blanks; every other control character
+// (C0, DEL, and C1 in UTF-8) is dropped.
+std::string headerValue(const std::string& value);
+
+// The subject as a header value: headerValue, with anything outside printable ASCII encoded as RFC 2047
+// UTF-8 words.
 std::string encodeSubjectHeader(const std::string& subject);
 
 }  // namespace plovik

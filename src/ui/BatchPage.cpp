@@ -88,8 +88,13 @@ void BatchPage::outputSizeChanged() {
 }
 
 void BatchPage::showRunning(bool running) {
-  ui_->buttonBatchStart->setEnabled(!running);
-  ui_->buttonBatchStop->setEnabled(running);
+  QPushButton* const start = ui_->buttonBatchStart;
+  QPushButton* const stop = ui_->buttonBatchStop;
+  // A disabled button hands its focus on, and a scrolling page follows the focus: Stop, beside the
+  // counts, takes it first, so the page stays where the counts are.
+  stop->setEnabled(running);
+  if (running && start->hasFocus()) stop->setFocus(Qt::OtherFocusReason);
+  start->setEnabled(!running);
 }
 
 void BatchPage::showFolders() {

@@ -24,6 +24,10 @@ void ControlWindowPeers::setAllSelectiveColorText() {
   if (proFeatures) proFeatures->setAllSelectiveColorText();
 }
 
+void ControlWindowPeers::galleryFolderChanged() {
+  if (proFeatures) proFeatures->galleryFolderChanged();
+}
+
 void ControlWindowPeers::updateUIForColorOverlayPanel() {
   if (proFeatures) proFeatures->updateUIForColorOverlayPanel();
 }

@@ -48,6 +48,8 @@ class ControlWindowPeers {
   // The size or template table of the main composition changed; the event composition takes a copy.
   virtual void cataloguesChanged();
   virtual void setAllSelectiveColorText();
+  // The settings tab chose another gallery folder.
+  virtual void galleryFolderChanged();
   virtual void updateUIForColorOverlayPanel();
 
   // The scale page's and the label page's miniatures: refit to a new output size.

@@ -7,10 +7,13 @@
 #include <filesystem>
 
 #include "engine/effects/LabelLayout.h"
+#include "model/FieldRanges.h"
 #include "model/FontObjectList.h"
+#include "model/SettingsLock.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/PrintSink.h"
+#include "ui/PanelControls.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/TapeDeckStrip.h"
 #include "ui/mail/CarrierPanel.h"
@@ -88,6 +91,8 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
       {setupUi_->chooseEventOutputFolder, &EventPage::chooseEventOutputFolder},
   };
   for (const auto& [button, action] : actions) connect(button, &QPushButton::clicked, this, action);
+  for (QRadioButton* radio : {ui_->evenColorBlack, ui_->evenColorWhite})
+    connect(radio, &QRadioButton::clicked, this, [this, radio] { clickedEventTextColorRadiobutton(radio); });
   connect(ui_->buttonShowEventTemplate, &QPushButton::clicked, this, [this] {
     if (hooks_.showEventPrinterTemplate) hooks_.showEventPrinterTemplate();
   });
@@ -229,13 +234,17 @@ void EventPage::eventModeSaveNow() {
   foreground_.updateUI();
 }
 
+int EventPage::typedPrintCount() const {
+  return typedInteger(ui_->textEventPrintCount->text(), ranges::kPrintCount);
+}
+
 void EventPage::eventModePrintCountUp() {
-  composition_.iEventPrintCount = printCountUp(ui_->textEventPrintCount->text().toInt());
+  composition_.iEventPrintCount = printCountUp(typedPrintCount());
   ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
 }
 
 void EventPage::eventModePrintCountDown() {
-  composition_.iEventPrintCount = printCountDown(ui_->textEventPrintCount->text().toInt());
+  composition_.iEventPrintCount = printCountDown(typedPrintCount());
   ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
 }
 
@@ -263,15 +272,20 @@ void EventPage::buttonAddTextClicked() {
   label->sFontColor = settings.sEventFontColor;
   label->dFontFillRed = label->dFontFillGreen = label->dFontFillBlue = fill;
   label->dFontDropshadowGlowRed = label->dFontDropshadowGlowGreen = label->dFontDropshadowGlowBlue = 1 - fill;
-  const auto document = labelDocument(layOutLabel(*label, composition_.pForegroundBitmapInfo->sourceImageFullPath(),
-                                                  QDateTime::currentDateTime()));
-  label->rectSizeWidth = document->size().width();
-  label->rectSizeHeight = document->size().height();
+  fitLabelRect(*label);
   const bool onBackground = label->sLevel == "Background" || label->sLevel == "Background Layer";
   if (addFontObject(composition_, std::move(label)) < 0) return;
+  composition_.iSelectedImageObject = -1;
   ui_->textFieledEventUserName->clear();
+  if (hooks_.labelAdded) hooks_.labelAdded();
   if (onBackground) composition_.pBackgroundBitmapInfo->bScaleChange = true;
   composition_.StartUpdate();
+}
+
+void EventPage::clickedEventTextColorRadiobutton(const QObject* sender) {
+  const QString key = keyEquivalent(sender);
+  if (key != "1" && key != "2") return;
+  setShared(composition_.oFontLabelObject[2].sFontColor, key == "1" ? "Black" : "White");
 }
 
 void EventPage::eventImageSelected() {
@@ -316,6 +330,11 @@ void EventPage::HideEventSetup() {
   foreground_.setOutputFolder(settings.sEventModeOutputFolder);
   mode_.updateSettings(currentSettings());
   setupPanel_->close();
+}
+
+void EventPage::eventTemplateChosen() {
+  setupUi_->textFieledEventSelectedTemplate->setText(text(composition_.oPLVInfo->sEventModeSelectedTemplate));
+  if (!mode_.ended()) mode_.updateSettings(currentSettings());
 }
 
 void EventPage::chooseFolder(const QString& title, std::string& setting, QWidget* field) {

@@ -42,6 +42,9 @@ class EventPage : public QWidget, public EventStatusSink {
     std::function<void(bool)> enterEventMode;
     // The account event mails are sent with, taken on the main thread.
     std::function<MailSetup()> mailSetup;
+    // A guest-name label joined the composition's free labels, selected: the label list, its
+    // selection, the scale sliders and the label preview show it.
+    std::function<void()> labelAdded;
   };
   using FolderChooser =
       std::function<std::optional<std::string>(const QString& title, const std::string& start)>;
@@ -81,10 +84,16 @@ class EventPage : public QWidget, public EventStatusSink {
   void eventModePrintCountDown();
   void ChangeEventLayout();
   void buttonAddTextClicked();
+  // The black and white radios of the guest-name style: key equivalent "1" makes the colour of the
+  // composition's third fixed label "Black", "2" "White". sender is the radio clicked.
+  void clickedEventTextColorRadiobutton(const QObject* sender);
   void eventImageSelected();
   void eventBackgroundSelected();
   void ShowEventSetup();
   void HideEventSetup();
+  // The event template list stored a choice: the setup panel shows it (so closing the panel keeps it)
+  // and a running event thread prints with it from its next job.
+  void eventTemplateChosen();
   void chooseEventForegroundFolder();
   void chooseEventBackgroundFolder();
   void chooseEventHorzBackgroundFolder();
@@ -96,6 +105,8 @@ class EventPage : public QWidget, public EventStatusSink {
   EventSettings currentSettings() const;
   void chooseFolder(const QString& title, std::string& setting, QWidget* field);
   bool portraitLayout() const;
+  // The print count as typed, held to what a project may hold.
+  int typedPrintCount() const;
 
   SystemInfo& composition_;
   EventMode& mode_;

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "platform/MainThread.h"
+#include <utility>
 
 namespace plovik {
 
@@ -53,15 +52,58 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
   return box;
 }
 
+MessageBoxAlerts::~MessageBoxAlerts() {
+  guard_.close();
+  if (box_) box_->disconnect();
+}
+
 void MessageBoxAlerts::show(AlertRequest request, std::function<void(int)> onAnswer) {
-  postToMain([request = std::move(request), onAnswer = std::move(onAnswer)] {
-    const std::unique_ptr<QMessageBox> box = alertBox(request);
-    box->exec();
-    if (!onAnswer) return;
-    const QList<QAbstractButton*> buttons = box->buttons();
-    for (int i = 0; i < buttons.size(); ++i)
-      if (box->clickedButton() == buttons[i]) onAnswer(i);
-  });
+  {
+    std::lock_guard lock(mutex_);
+    const auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
+      return !onAnswer && !waiting.onAnswer && waiting.request.title == request.title &&
+             waiting.request.message == request.message && waiting.request.buttons == request.buttons;
+    });
+    if (same != waiting_.end()) {
+      ++same->count;
+    } else {
+      waiting_.push_back({std::move(request), std::move(onAnswer)});
+    }
+  }
+  guard_.post([this] { showNext(); });
+}
+
+void MessageBoxAlerts::showNext() {
+  if (box_) return;
+  Waiting next;
+  {
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) return;
+    next = std::move(waiting_.front());
+    waiting_.pop_front();
+  }
+  if (next.count > 1) {
+    std::string& message = next.request.message;
+    message += (message.empty() ? "" : "\n\n") + std::string("This happened ") + std::to_string(next.count) +
+               " times.";
+  }
+  box_ = alertBox(next.request);
+  boxAnswer_ = std::move(next.onAnswer);
+  // Modal without a loop of its own: the box never runs the alerts posted while it is open inside
+  // itself, so boxes never nest.
+  box_->setWindowModality(Qt::ApplicationModal);
+  QObject::connect(box_.get(), &QDialog::finished, box_.get(), [this] { boxFinished(); });
+  box_->show();
+}
+
+void MessageBoxAlerts::boxFinished() {
+  QMessageBox* box = box_.release();
+  const std::function<void(int)> onAnswer = std::exchange(boxAnswer_, {});
+  const int answer = static_cast<int>(box->buttons().indexOf(box->clickedButton()));
+  // The box is still delivering its signal.
+  box->deleteLater();
+  if (onAnswer && answer >= 0) onAnswer(answer);
+  showNext();
 }
 
 }  // namespace plovik

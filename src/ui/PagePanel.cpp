@@ -19,7 +19,11 @@ QRect pagePanelFrame(const QRect& screen) {
 
 PagePanel::PagePanel(QWidget& panel, QWebEngineView& view, QLabel& message,
                      std::function<void(const QUrl&)> onLink)
-    : panel_(panel), view_(view), message_(message), page_(new LocalPage(&view)) {
+    : panel_(panel),
+      view_(view),
+      message_(message),
+      page_(new LocalPage(&view)),
+      photos_(new PagePhotos(*page_)) {
   view.setPage(page_);
   page_->setLinkHandler(std::move(onLink));
 }
@@ -30,6 +34,7 @@ void PagePanel::show(const PageToShow& what) {
   message_.setVisible(!havePage);
   view_.setVisible(havePage);
   if (havePage) {
+    photos_->setListed(what.photos);
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(what.file));
     page_->setRoot(url);
     // The file was just rewritten, and so may its images have been.

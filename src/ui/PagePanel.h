@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ui/LocalPage.h"
+#include "ui/PagePhotos.h"
 #include "workflows/pages/PageText.h"
 
 namespace plovik {
@@ -24,7 +25,8 @@ class PagePanel {
   PagePanel(QWidget& panel, QWebEngineView& view, QLabel& message, std::function<void(const QUrl&)> onLink);
 
   // Shows the written page (loaded afresh, even when it is the page shown) with its folder as the page's
-  // root, or the message in place of any page; then places the panel and brings it to the front.
+  // root and its photos listed, or the message in place of any page; then places the panel and brings
+  // it to the front.
   void show(const PageToShow& what);
   // The page shown, loaded again with its images from disk.
   void reload();
@@ -38,6 +40,8 @@ class PagePanel {
   QWebEngineView& view_;
   QLabel& message_;
   LocalPage* page_;
+  // The page's.
+  PagePhotos* photos_;
 };
 
 }  // namespace plovik

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QVariant>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace plovik {
@@ -45,6 +46,20 @@ QAbstractButton* cellOfChoice(std::span<QAbstractButton* const> cells, int choic
 
 QString keyEquivalent(const QObject* control) {
   return control ? control->property("keyEquivalent").toString() : QString();
+}
+
+int typedInteger(const QString& text, Range range) {
+  const QByteArray bytes = text.toLatin1();
+  qsizetype i = 0;
+  while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[i]))) ++i;
+  bool negative = false;
+  if (i < bytes.size() && (bytes[i] == '-' || bytes[i] == '+')) negative = bytes[i++] == '-';
+  // Digits beyond the range's reach change nothing: the value is held at its bound from there on.
+  const double limit = std::max(std::abs(range.min), std::abs(range.max)) + 1;
+  double value = 0;
+  for (; i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i])); ++i)
+    value = std::min(value * 10 + (bytes[i] - '0'), limit);
+  return static_cast<int>(std::clamp(negative ? -value : value, range.min, range.max));
 }
 
 }  // namespace plovik

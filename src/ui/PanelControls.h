@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+#include "model/FieldTable.h"
+
 namespace plovik {
 
 // Shows value on the slider without sending valueChanged.
@@ -31,6 +33,10 @@ inline void showChoice(std::initializer_list<QAbstractButton*> cells, QAbstractB
 QAbstractButton* cellOfChoice(std::span<QAbstractButton* const> cells, int choice);
 
 QString keyEquivalent(const QObject* control);
+
+// The integer a typed text starts with, after blanks (0 when it starts with no number), held inside
+// range: a number typed into a box must never ask the engine for more than a loaded project may.
+int typedInteger(const QString& text, Range range);
 
 // A floating panel: a tool window of its own, built from its form.
 template <class Form>

@@ -12,6 +12,7 @@
 #include "ui/editor/BrushPanel.h"
 #include "ui/print/PrintDialogs.h"
 #include "ui_ControlPickerWindow.h"
+#include "workflows/ForegroundOpening.h"
 #include "workflows/print/TemplatePrint.h"
 
 namespace plovik {
@@ -128,6 +129,10 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
        {controls.mainSelectorButtonEffects, controls.mainSelectorButtonEdit, controls.mainSelectorButtonBatch,
         controls.mainButtonGallery, controls.mainButtonAdjustGallery})
     button->show();
+
+  // The default project was read before any window existed; the user hears of a failure now.
+  if (!si.defaultProjectFailure.empty())
+    showProjectNotOpened(si.oPLVInfo->sDefaultPLVFilePath, si.defaultProjectFailure);
 
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   si.StartUpdate();

@@ -179,12 +179,15 @@ void ProFeaturesController::buildProductionTabs() {
     }
   };
   hooks.mailSetup = [this] { return mail_->currentSetup(); };
+  hooks.labelAdded = [this] { labelListChanged(); };
   hooks.showEventPrinterTemplate = [this] {
     if (deliveryPage_) deliveryPage_->templatePanels().showEventPrinterTemplate();
   };
   eventPage_ = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_, mail_->configuration(),
                              std::move(hooks), tab);
   eventMode_->setStatus(eventPage_);
+  connect(&deliveryPage_->templatePanels(), &PrintTemplatePanels::eventTemplateChosen, eventPage_,
+          &EventPage::eventTemplateChosen);
 
   auto* layout = new QVBoxLayout(tab);
   for (QWidget* page : std::initializer_list<QWidget*>{batchPage_, deliveryPage_, batchPrintPage_, eventPage_})

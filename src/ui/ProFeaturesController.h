@@ -357,6 +357,9 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void showGallery();
   void showAdjustGallery();
   void showGalleryViewer();
+  // The gallery of another folder: the page of the old one is dropped, and an open gallery panel shows
+  // the new folder's gallery once it is made.
+  void galleryFolderChanged();
   void endShowGallery();
   void showProPLVHelp();
   void hideHelp();

@@ -169,6 +169,14 @@ void ProFeaturesController::galleryLinkClicked(const QUrl& url) {
   MyGalleryPanel->hide();
 }
 
+void ProFeaturesController::galleryFolderChanged() {
+  SystemInfo& si = *pMySystemInfo;
+  si.bHaveGallery = false;
+  // A run in progress starts again with the new folder's pictures, and so does the gallery on show.
+  const bool shown = MyGalleryPanel->isVisible() && !galleryRun_->viewingAdjustments();
+  if (shown || si.bProcessingGallery.load()) galleryRun_->LoadGalleryNamesToProcess();
+}
+
 void ProFeaturesController::endShowGallery() { MyGalleryPanel->hide(); }
 
 void ProFeaturesController::showProPLVHelp() {

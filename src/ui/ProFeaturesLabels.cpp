@@ -85,13 +85,6 @@ QColor colorOf(double red, double green, double blue) {
                           float(std::clamp(blue, 0.0, 1.0)));
 }
 
-// The label's text as typed (placeholders kept) with its formats: what its dialog shows.
-LabelText typedText(const FontObject& label) {
-  LabelText typed = layOutLabel(label, {}, QDateTime());
-  typed.text = label.sText;
-  return typed;
-}
-
 // The attributes a cancelled text dialog puts back; text, font and size keep their edits.
 void restoreAttributes(FontObject& label, const FontObject& saved) {
   label.dFontFillRed = saved.dFontFillRed;
@@ -656,11 +649,7 @@ void ProFeaturesController::closeAddTextDialog() {
   // The box the renderer draws the text in, placeholders as typed.
   const bool edited = editLabelCopy(textDialogLabel_, [&](FontObject& l) {
     l.sText = typed;
-    const QRectF box = labelLineBox(typedText(l));
-    l.rectSizeX = box.x();
-    l.rectSizeY = box.y();
-    l.rectSizeWidth = box.width();
-    l.rectSizeHeight = box.height();
+    fitLabelRect(l);
   });
   const int index = edited ? indexOfFontObject(si, textDialogLabel_) : -1;
   MyTextPanel->hide();
@@ -720,7 +709,7 @@ void ProFeaturesController::updateAttributsForSelectedFontObject(std::shared_ptr
 void ProFeaturesController::showLabelInTextView(const FontObject& label) {
   MyTextView* view = textPanel_->myTextView;
   const QSignalBlocker blocker(view);
-  const LabelText typed = typedText(label);
+  const LabelText typed = typedLabelText(label);
   const QString shown = text(typed.text);
   const int cursorAt = view->textCursor().position();
   if (view->toPlainText() != shown) view->setPlainText(shown);

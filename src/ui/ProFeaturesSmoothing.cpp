@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <climits>
+#include <cstdlib>
 #include <optional>
 
+#include "model/FieldRanges.h"
 #include "ui/ProFeaturesController.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
@@ -19,21 +19,14 @@ namespace plovik {
 
 namespace {
 
-// The integer a text starts with, after blanks; 0 when it starts with no number, clamped to int.
-int leadingInteger(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  std::size_t i = 0;
-  while (i < std::size_t(bytes.size()) && std::isspace(static_cast<unsigned char>(bytes[i]))) ++i;
-  bool negative = false;
-  if (i < std::size_t(bytes.size()) && (bytes[i] == '-' || bytes[i] == '+')) negative = bytes[i++] == '-';
-  long long value = 0;
-  for (; i < std::size_t(bytes.size()) && std::isdigit(static_cast<unsigned char>(bytes[i])); ++i)
-    value = std::min<long long>(value * 10 + (bytes[i] - '0'), 1LL + INT_MAX);
-  if (negative) value = -value;
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 bool isOn(const QAbstractButton* box) { return box->isChecked(); }
+
+// The star boxes take what a project may hold; a number beyond it shows as the number kept.
+int typedStarNumber(QLineEdit* box) {
+  const int value = typedInteger(box->text(), ranges::kSlider);
+  if (std::abs(value) == static_cast<int>(ranges::kSlider.max)) box->setText(QString::asprintf("%d", value));
+  return value;
+}
 
 // The cell whose key equivalent is "1" to "n" stands for the value key - 1; any other key, none.
 std::optional<int> choiceOfKey(const QObject* sender, int cells) {
@@ -292,12 +285,12 @@ void ProFeaturesController::sliderWidthOfStarChanged() {
 }
 
 void ProFeaturesController::editNumberOfPointsChanged() {
-  pMySystemInfo->iStarFilterNumberOfPoints = leadingInteger(star_->editboxNumberOfPoints->text());
+  pMySystemInfo->iStarFilterNumberOfPoints = typedStarNumber(star_->editboxNumberOfPoints);
   pMySystemInfo->StartUpdate();
 }
 
 void ProFeaturesController::editStartingAngle() {
-  pMySystemInfo->iStarFilterStartingAngle = leadingInteger(star_->editboxStartingAngle->text());
+  pMySystemInfo->iStarFilterStartingAngle = typedStarNumber(star_->editboxStartingAngle);
   pMySystemInfo->StartUpdate();
 }
 

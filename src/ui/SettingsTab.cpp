@@ -89,6 +89,7 @@ void AdjustmentControler::clickedSettingsPickDirectory() {
   settings.sPickDirectory = *chosen;
   saveSettings();
   updateSettingsUI();
+  peers_->galleryFolderChanged();
 }
 
 void AdjustmentControler::clickedSettingsPrefixChanged() {

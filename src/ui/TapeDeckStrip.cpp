@@ -63,10 +63,9 @@ TapeDeckStrip::TapeDeckStrip(TapeDeckFileSelector& selector, QWidget* parent)
     button->setObjectName(QStringLiteral("tapeDeckButton%1").arg(b));
     button->setText(QString::fromLatin1(labels[b - 1]));
     button->setToolTip(QString::fromLatin1(tips[b - 1]));
-    connect(button, &QToolButton::clicked, this, [this, b] {
-      selector_.tapeDeckButtonPushed(b);
-      emit selectionChanged();
-    });
+    // Browsing only moves the strip: the shot or background shown in the composition stays until a
+    // picture is clicked.
+    connect(button, &QToolButton::clicked, this, [this, b] { selector_.tapeDeckButtonPushed(b); });
     controls->addWidget(button);
     deckButtons_[static_cast<std::size_t>(b - 1)] = button;
   }
@@ -143,7 +142,6 @@ void TapeDeckStrip::showSlot(int slot, const QImage& image, const std::string& c
 
 void TapeDeckStrip::search() {
   searchResult_->setText(QString::fromStdString(selector_.tapeDeckSearch(search_->text().toStdString())));
-  emit selectionChanged();
 }
 
 }  // namespace plovik

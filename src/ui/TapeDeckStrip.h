@@ -42,7 +42,7 @@ class TapeDeckStrip : public QWidget, public TapeDeckView {
   static QColor usedCaptionColor();
 
  signals:
-  // The user chose a photo, moved the strip or searched: the selection may have changed.
+  // The user clicked a picture: the selection may have changed. Navigation and search only redraw.
   void selectionChanged();
 
  private:

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -13,35 +14,57 @@ namespace {
 
 constexpr int kControlWindowRightMargin = 10;
 
+// Some window managers add their frame without moving or resizing the window's contents (a window
+// already created when it was first placed gets static gravity): no event tells of the frame then, so
+// after the window is shown its frame is also looked for, briefly, by a timer.
+constexpr int kFramePollMs = 20;
+constexpr int kFramePolls = 100;
+
 class FramedWatch final : public QObject {
  public:
-  FramedWatch(QWidget& window, std::function<void()> place) : QObject(&window), place_(std::move(place)) {
+  FramedWatch(QWidget& window, std::function<void()> place)
+      : QObject(&window), window_(window), place_(std::move(place)) {
     window.installEventFilter(this);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+      if (++polls_ >= kFramePolls)
+        finish();
+      else
+        placeIfFramed();
+    });
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* window = static_cast<QWidget*>(watched);
+  bool eventFilter(QObject*, QEvent* event) override {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show && !shown_) {
       shown_ = true;
-      framed_ = !frameMargins(*window).isNull();
       place_();
-    } else if ((type == QEvent::Move || type == QEvent::Resize) && shown_ && !framed_ &&
-               !frameMargins(*window).isNull()) {
-      framed_ = true;
-      place_();
-    }
-    if (shown_ && framed_) {
-      window->removeEventFilter(this);
-      deleteLater();
+      if (!frameMargins(window_).isNull())
+        finish();
+      else
+        poll_.start(kFramePollMs);
+    } else if ((type == QEvent::Move || type == QEvent::Resize) && shown_) {
+      placeIfFramed();
     }
     return false;
   }
 
  private:
+  void placeIfFramed() {
+    if (frameMargins(window_).isNull()) return;
+    place_();
+    finish();
+  }
+  void finish() {
+    poll_.stop();
+    window_.removeEventFilter(this);
+    deleteLater();
+  }
+
+  QWidget& window_;
   std::function<void()> place_;
+  QTimer poll_;
+  int polls_ = 0;
   bool shown_ = false;
-  bool framed_ = false;
 };
 
 }  // namespace

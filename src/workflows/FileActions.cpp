@@ -127,7 +127,8 @@ void FileActions::saveSettings() { si_.oPLVInfo->SavePLVFile(); }
 
 void FileActions::loadDefaultProject(int mode) {
   const std::string& path = si_.oPLVInfo->sDefaultPLVFilePath;
-  if (!path.empty()) si_.LoadImageStateFromXML(path, mode);
+  std::string whyNot;
+  if (!path.empty() && !si_.LoadImageStateFromXML(path, mode, &whyNot)) showProjectNotOpened(path, whyNot);
 }
 
 void FileActions::loadForeground() {
@@ -141,9 +142,9 @@ void FileActions::openForeground(const std::string& path) {
   saveSettings();
 
   if (isProjectPath(path)) {
-    if (!openProjectInFull(si_, path, panels_)) {
-      showAlert("Could not open the project " + fileName(path),
-                "The file is missing or is not a Plovik project. Nothing was changed.");
+    std::string whyNot;
+    if (!openProjectInFull(si_, path, panels_, &whyNot)) {
+      showProjectNotOpened(path, whyNot);
       return;
     }
   } else {
@@ -192,14 +193,16 @@ void FileActions::saveImage() {
   }
 
   const SaveTarget target = saveTargetFor(path);
+  const std::string project = target.basePath + ".plv";
   // A handed-over photo goes back alone: its project would land beside the other application's files.
-  if (!handedOver && si_.oPLVInfo->bAutoPLVSave && !si_.saveImageStateToXML(target.basePath + ".plv"))
-    showAlert("Could not save the project " + fileName(target.basePath + ".plv"),
-              "The image is saved without it.");
-  // A failed write keeps the hand-over and the review open, so that the user can try again.
+  const bool projectFailed = !handedOver && si_.oPLVInfo->bAutoPLVSave && !si_.saveImageStateToXML(project);
+  // A failed write keeps the hand-over and the review open, so that the user can try again. Its alert
+  // (the folder cannot be written) tells of the project as well.
   if (!si_.saveImageToDisk(target.basePath + extensionFor(target.fileType), target.fileType,
                            kExportFullResolution))
     return;
+  if (projectFailed)
+    showAlert("Could not save the project " + fileName(project), "The image is saved without it.");
   endHandOver(si_);
   if (!review) return;
 

@@ -1,5 +1,9 @@
 #include "workflows/ForegroundOpening.h"
 
+#include <filesystem>
+
+#include "platform/Alerts.h"
+
 namespace plovik {
 
 namespace {
@@ -28,13 +32,19 @@ void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPane
   foregroundChanged(si, panels);
 }
 
-bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels) {
-  if (!si.LoadImageStateFromXML(path, kLoadEverything)) return false;
+bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels,
+                       std::string* whyNot) {
+  if (!si.LoadImageStateFromXML(path, kLoadEverything, whyNot)) return false;
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   si.pBackgroundBitmapInfo->bOrgFileChange = true;
   panels.updateAllUI();
   foregroundChanged(si, panels);
   return true;
+}
+
+void showProjectNotOpened(const std::string& path, const std::string& reason) {
+  showAlert("Could not open the project " + std::filesystem::path(path).filename().string(),
+            reason + " Nothing was changed.");
 }
 
 }  // namespace plovik

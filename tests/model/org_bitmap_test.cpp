@@ -81,8 +81,8 @@ TEST_F(ChangeOrgBitmap, RawFileDecodesIntoTheLayer) {
 
 class BrokenSource : public ChangeOrgBitmap, public ::testing::WithParamInterface<const char*> {};
 
-// A file that cannot be decoded leaves the previous picture in place, untouched, and is told to the
-// user once, whichever decoder failed.
+// A file that cannot be decoded leaves the previous picture and its path in place, untouched, and is
+// told to the user once, whichever decoder failed.
 TEST_P(BrokenSource, KeepsThePreviousSource) {
   const char* const name = GetParam();
   ASSERT_TRUE(testimages::writeImageFile(testimages::scene(40, 30, 4), file("good.jpg")));
@@ -104,6 +104,10 @@ TEST_P(BrokenSource, KeepsThePreviousSource) {
   EXPECT_EQ(source(), beforePixels);
   EXPECT_EQ(layer().iOrgWidth, 40);
   EXPECT_EQ(layer().iOrgHeight, 30);
+  // The path goes back with the picture: decoding again tells nothing more.
+  EXPECT_EQ(layer().sourceImageFullPath(), file("good.jpg").toStdString());
+  layer().bOrgFileChange = true;
+  EXPECT_TRUE(si_->ChangeOrgBitmap(layer()));
   const std::vector<AlertRequest> shown = alerts_.shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message, std::string("Cound not load file: ") + name + ", check your file permissions");
@@ -111,6 +115,15 @@ TEST_P(BrokenSource, KeepsThePreviousSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenSource, ::testing::Values("broken.jpg", "broken.nef"));
+
+// Before any picture was decoded, a failure leaves the layer without a source, as it was.
+TEST_F(ChangeOrgBitmap, AFailureBeforeAnyPictureLeavesNoSource) {
+  ASSERT_TRUE(QFile(file("empty.jpg")).open(QIODevice::WriteOnly));
+  EXPECT_FALSE(load(file("empty.jpg")));
+  EXPECT_EQ(layer().sourceImageFullPath(), "");
+  EXPECT_EQ(layer().orgBitmapData, nullptr);
+  EXPECT_EQ(alerts_.shown().size(), 1u);
+}
 
 }  // namespace
 }  // namespace plovik

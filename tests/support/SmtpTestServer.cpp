@@ -34,7 +34,7 @@ const Certificate& certificate() {
 std::string SmtpTestServer::certificateFile() { return certificate().cert; }
 
 SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::string& password,
-                               int refuseEvery) {
+                               int refuseEvery, const std::string& refusal) {
   const Certificate& made = certificate();
   if (!made.error.empty()) {
     error_ = made.error;
@@ -46,7 +46,7 @@ SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::st
   process_.start("/usr/bin/python3", {QString::fromStdString(script.string()), modeName, out_.path(),
                                       QString::fromStdString(made.cert), QString::fromStdString(made.key),
                                       QString::fromStdString(user), QString::fromStdString(password),
-                                      QString::number(refuseEvery)});
+                                      QString::number(refuseEvery), QString::fromStdString(refusal)});
   if (!process_.waitForStarted(30000)) {
     error_ = "/usr/bin/python3 did not start";
     return;

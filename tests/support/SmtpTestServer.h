@@ -16,8 +16,10 @@ class SmtpTestServer {
   enum class Mode { StartTls, Smtps, Plain };
 
   // Starts the server; it accepts the login user with password (over TLS only). started() tells
-  // whether it runs, error() why not. With refuseEvery n > 0 every n-th message is refused after DATA.
-  SmtpTestServer(Mode mode, const std::string& user, const std::string& password, int refuseEvery = 0);
+  // whether it runs, error() why not. With refuseEvery n > 0 every n-th message is refused after DATA
+  // with refusal, a reply line ("451 4.3.0 ..."; empty: a permanent 554).
+  SmtpTestServer(Mode mode, const std::string& user, const std::string& password, int refuseEvery = 0,
+                 const std::string& refusal = {});
   ~SmtpTestServer();
   SmtpTestServer(const SmtpTestServer&) = delete;
   SmtpTestServer& operator=(const SmtpTestServer&) = delete;

@@ -1,11 +1,11 @@
 """A throw-away SMTP server on 127.0.0.1 for the mail tests.
 
-Usage: smtp_server.py MODE OUTDIR CERT KEY USER PASSWORD [REFUSE_EVERY]
+Usage: smtp_server.py MODE OUTDIR CERT KEY USER PASSWORD [REFUSE_EVERY [REFUSAL]]
 MODE is "starttls" (STARTTLS required before anything else), "smtps" (TLS from the first byte) or
 "plain" (no TLS offered at all). Logins need TLS. Every accepted message is written as
 OUTDIR/messageN.eml (raw), with OUTDIR/messageN.json holding the envelope, the login and the decoded
 parts. With REFUSE_EVERY n > 0, every n-th message (the n-th, the 2n-th, ...) is refused after DATA
-with a permanent error and not written. The chosen port is printed on the first line; the server runs until its standard input closes.
+with REFUSAL (by default a permanent "554 ...") and not written. The chosen port is printed on the first line; the server runs until its standard input closes.
 """
 import email
 import email.policy
@@ -20,6 +20,7 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 mode, outdir, cert, key, user, password = sys.argv[1:7]
 refuse_every = int(sys.argv[7]) if len(sys.argv) > 7 else 0
+refusal = sys.argv[8] if len(sys.argv) > 8 and sys.argv[8] else "554 Transaction failed: refused for the test"
 
 
 class Handler:
@@ -30,7 +31,7 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         self.received += 1
         if refuse_every > 0 and self.received % refuse_every == 0:
-            return "554 Transaction failed: refused for the test"
+            return refusal
         self.count += 1
         base = os.path.join(outdir, "message%d" % self.count)
         raw = envelope.original_content or envelope.content
@@ -48,6 +49,8 @@ class Handler:
             "body": body.get_content() if body is not None else None,
             "attachment_name": attachments[0].get_filename() if attachments else None,
             "attachment_type": attachments[0].get_content_type() if attachments else None,
+            "header_names": list(parsed.keys()),
+            "part_header_names": [list(part.keys()) for part in parsed.iter_parts()],
         }
         if attachments:
             with open(base + ".attachment", "wb") as out:

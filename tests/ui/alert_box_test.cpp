@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
+#include <map>
+#include <regex>
+#include <thread>
 
 #include "ui/MessageBoxAlerts.h"
 
@@ -48,6 +53,81 @@ TEST(AlertBox, ShowsTitleAndEveryLineOfTheMessageUnwrapped) {
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->defaultButton()->text(), "OK");
   }
+}
+
+// The message boxes on screen.
+std::vector<QMessageBox*> openBoxes() {
+  std::vector<QMessageBox*> open;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) open.push_back(box);
+  return open;
+}
+
+QAbstractButton* buttonTitled(const QMessageBox& box, const QString& text) {
+  for (QAbstractButton* button : box.buttons())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+// Fifty alerts from a thread while one is open: never two boxes at once, identical ones merged with
+// their count, none lost, and each question answered through its own callback.
+TEST(MessageBoxAlerts, OneBoxAtATimeMergingOnlyWhatNeedsNoAnswer) {
+  MessageBoxAlerts alerts;
+  alerts.show({"Mail Sent", "", {"OK"}});
+  ASSERT_EQ(openBoxes().size(), 1u);
+
+  const std::vector<AlertRequest> plain = {{"Mail Sent", "", {"OK"}},
+                                           {"Mail Failed to send", "554 refused", {"OK"}},
+                                           {"Error", "Message Failed to Send", {"OK"}}};
+  std::vector<int> answers(2, -1);
+  std::atomic<int> answered{0};
+  std::atomic<bool> posted{false};
+  std::thread poster([&] {
+    for (int i = 0; i < 48; ++i) {
+      alerts.show(plain[static_cast<std::size_t>(i % 3)]);
+      if (i == 10 || i == 30) {
+        const std::size_t which = i == 10 ? 0 : 1;
+        alerts.show({"Delete?", "Delete the label?", {"Yes", "No"}}, [&, which](int answer) {
+          answers[which] = answer;
+          ++answered;
+        });
+      }
+      if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    posted = true;
+  });
+
+  std::map<std::string, int> seen;  // title -> alerts shown, counts included
+  int questions = 0, boxes = 0;
+  const std::regex count(R"(This happened (\d+) times\.$)");
+  for (int idle = 0; idle < 20;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const std::vector<QMessageBox*> open = openBoxes();
+    ASSERT_LE(open.size(), 1u);
+    if (open.empty()) {
+      idle += posted ? 1 : 0;
+      continue;
+    }
+    idle = 0;
+    ++boxes;
+    QMessageBox& box = *open.front();
+    const std::string title = box.text().toStdString();
+    const std::string informative = box.informativeText().toStdString();
+    std::smatch m;
+    seen[title] += std::regex_search(informative, m, count) ? std::stoi(m[1]) : 1;
+    if (title == "Delete?") {
+      EXPECT_EQ(informative, "Delete the label?") << "a question is never merged";
+      buttonTitled(box, questions++ == 0 ? "Yes" : "No")->click();
+    } else {
+      buttonTitled(box, "OK")->click();
+    }
+  }
+  poster.join();
+  EXPECT_EQ(seen, (std::map<std::string, int>{
+                      {"Mail Sent", 17}, {"Mail Failed to send", 16}, {"Error", 16}, {"Delete?", 2}}));
+  EXPECT_LT(boxes, 51) << "identical alerts waiting together are shown once";
+  EXPECT_EQ(answered.load(), 2);
+  EXPECT_EQ(answers, (std::vector<int>{0, 1}));
 }
 
 }  // namespace

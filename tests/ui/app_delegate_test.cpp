@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +18,10 @@
 
 #include "platform/Paths.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
+#include "support/TestImages.h"
 #include "ui/BatchPage.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"
@@ -64,6 +68,28 @@ TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass
   // Without start-up images the launch's pass still runs to its end on the empty layers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 5000));
   EXPECT_EQ(si.iOutputPixelWidth, 1000);
+}
+
+// The default project is read before any window exists; a failure is told once the windows are up.
+TEST_F(AppDelegateTest, AnUnreadableDefaultProjectIsNamedOnceAtLaunch) {
+  const fs::path project = temp_.root() / "Default.plv";
+  test::writeFileBytes(project, "<ImageState");
+  PLVInfo settings;
+  settings.ResetPLVInfo();
+  settings.sDefaultPLVFilePath = project.string();
+  ASSERT_TRUE(settings.SavePLVFile());
+  test::RecordingAlerts alerts;
+
+  PlovikAppDelegate delegate(std::chrono::milliseconds(2));
+  EXPECT_TRUE(alerts.shown().empty());
+  delegate.applicationDidFinishLaunching();
+
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Could not open the project Default.plv");
+  EXPECT_EQ(
+      shown[0].message,
+      "It is not a readable XML file (Error parsing start element tag at byte 10). Nothing was changed.");
 }
 
 // What a composition holds of its own: settings, layers and their buffers.
@@ -210,8 +236,13 @@ TEST_F(LaunchedTest, ClosingTheMainWindowQuitsThoughTheControlWindowIsOpen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
   QTimer::singleShot(0, mainWindow, [this] { mainWindow->close(); });
-  // Only a guard against a hang: the close above ends the loop at once when it quits.
-  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+  // Only a guard against a hang: the close above ends the loop at once when it quits. It dies with the
+  // test: fired later, its exit would leave every event loop of the tests after this one returning at
+  // once.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+  guard.start(60000);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_EQ(lastClosed.count(), 1);
 }
@@ -231,6 +262,77 @@ TEST_F(LaunchedTest, TheBatchTabCountsAfreshWhenItOpens) {
   controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(count->text(), "1");
+}
+
+// A file that cannot be decoded is told once: the layer keeps its picture and that picture's path, so
+// neither a project saved and opened afterwards nor a new output size tells it again.
+TEST_F(LaunchedTest, AnUndecodablePhotoIsToldOnceAndLeavesThePictureAndItsPath) {
+  test::RecordingAlerts alerts;
+  SystemInfo& si = *delegate->pMySystemInfo;
+  const fs::path good = temp_.root() / "good.jpg", notes = temp_.root() / "notes.jpg";
+  ASSERT_TRUE(
+      testimages::writeImageFile(testimages::scene(60, 40, 3), QString::fromStdString(good.string())));
+  test::writeFileBytes(notes, "a shopping list, not a photo");
+  const auto openAndWait = [&](const fs::path& path) {
+    delegate->openHandedOverFiles({{path.string()}, false});
+    return QTest::qWaitFor([&] { return idle(si); }, 10000);
+  };
+  ASSERT_TRUE(openAndWait(good));
+  const PixelBufferPtr picture = si.pForegroundBitmapInfo->orgBitmapData;
+  ASSERT_NE(picture, nullptr);
+
+  ASSERT_TRUE(openAndWait(notes));
+  EXPECT_EQ(si.pForegroundBitmapInfo->orgBitmapData, picture);
+  EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
+
+  const fs::path project = temp_.root() / "party.plv";
+  ASSERT_TRUE(si.saveImageStateToXML(project.string()));
+  ASSERT_TRUE(openAndWait(project));
+  auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
+  ASSERT_GT(sizes->count(), 1);
+  const int other = sizes->currentIndex() == 0 ? 1 : 0;
+  sizes->setCurrentIndex(other);
+  emit sizes->activated(other);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
+
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, "Cound not load file: notes.jpg, check your file permissions");
+  EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
+}
+
+// Where the batch page scrolls, starting a batch from its button leaves the page at its counts.
+TEST_F(LaunchedTest, StartingABatchKeepsTheProcessedCountInView) {
+  const fs::path output = temp_.root() / "out";
+  fs::create_directories(output);
+  auto* page = controls->findChild<BatchPage*>();
+  ASSERT_NE(page, nullptr);
+  page->setFolderChooser([&](const QString&, const std::string&) { return output.string(); });
+  controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
+  controls->findChild<QAbstractButton*>("buttonChooseBatchOutputFolder")->click();
+  auto* area = controls->findChild<QScrollArea*>("mainTabScrollArea");
+  ASSERT_NE(area, nullptr);
+  // A short window, as on a small screen, so that the page scrolls.
+  controls->setFixedHeight(260);
+  QCoreApplication::processEvents();
+  auto* start = controls->findChild<QPushButton*>("buttonBatchStart");
+  area->ensureWidgetVisible(start);
+  controls->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
+  start->setFocus();
+  const int scrolled = area->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0) << "the page does not scroll";
+
+  QTest::mouseClick(start, Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  ASSERT_FALSE(start->isEnabled());
+  for (const char* name : {"labelBatchProcessedCount", "textBatchProcessedCount"}) {
+    auto* label = controls->findChild<QLabel*>(name);
+    const QRect at(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(at)) << name << " at y " << at.y();
+  }
+  controls->findChild<QAbstractButton*>("buttonBatchStop")->click();
 }
 
 TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {

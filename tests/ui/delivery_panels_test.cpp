@@ -8,9 +8,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <filesystem>
 
+#include "model/SupportXml.h"
 #include "model/SystemInfo.h"
+#include "platform/Paths.h"
+#include "support/Files.h"
 #include "support/FakeCredentialStore.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
@@ -153,8 +158,11 @@ TEST_F(DeliveryPanels, ATextMessageNeedsTenDigitsAndACarrier) {
     EXPECT_FALSE(panel.isVisible()) << typed;
   }
 
+  // A gateway the delivery file gained since (read again when the SMTP settings close) serves at once.
+  configuration_.carrierGateways["Sprint"] = "pm.example";
   panel.eventModeSaveAndText("(555) 123-4567");
   ASSERT_TRUE(panel.isVisible());
+  EXPECT_TRUE(outlet<QPushButton>(&panel, "textMessageSprint")->isEnabled());
   outlet<QPushButton>(&panel, "textMessageCancel")->click();
   EXPECT_FALSE(panel.isVisible());
   EXPECT_EQ(jobs, 0);
@@ -201,6 +209,51 @@ TEST_F(DeliveryPanels, AMailWithAWrongPasswordShowsBothAlerts) {
   EXPECT_EQ(server.messages()[0]["subject"].toString(), "Your photo");
   // The attachment is the composite as a JPEG.
   EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(server.attachment(0))).size(), QSize(40, 60));
+}
+
+// As a new user sets mail up: the account name is not an address and the installation names no sender.
+// The alert says why and where; the sender written into the delivery file serves once the SMTP settings
+// close, without a restart. The composite's temporary copy is gone after each send.
+TEST_F(DeliveryPanels, TheSenderWrittenInTheDeliveryFileServesOnceTheSettingsClose) {
+  test::SmtpTestServer server(test::SmtpTestServer::Mode::Plain, "", "");
+  ASSERT_TRUE(server.started()) << server.error();
+  PLVInfo& settings = *composition_->oPLVInfo;
+  settings.sSMTPHost = "127.0.0.1";
+  settings.sSMTPAccountName = "";
+  settings.sSMTPort = std::to_string(server.port());
+  SendSomeMail mail(*composition_, DeliveryConfiguration{});
+  DeliveryPage page(*composition_, mail, sink_, nullptr);
+  outlet<QLineEdit>(&page, "textEmailTo")->setText("guest@example.test");
+  const auto temporaryFiles = [] {
+    return std::distance(std::filesystem::directory_iterator(tempFilesDir()), {});
+  };
+  std::filesystem::create_directories(tempFilesDir());
+  test::RecordingAlerts alerts;
+  QSignalSpy finished(&page, &DeliveryPage::mailFinished);
+  ASSERT_TRUE((outlet<QPushButton>(&page, "buttonSendMail")->click(), finished.wait(120000)));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  ASSERT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Error"}));
+  EXPECT_NE(alerts.shown()[0].message.find("sSenderAddress"), std::string::npos) << alerts.shown()[0].message;
+  EXPECT_EQ(temporaryFiles(), 0);
+
+  ASSERT_TRUE(ensureSupportXmlDir());
+  test::writeFileBytes(supportXmlPath("Delivery.xml"),
+                       "<?xml version=\"1.0\"?><Delivery><sSenderAddress>photos@studio.test</sSenderAddress>"
+                       "<Carrier><sName>Sprint</sName><sGateway>pm.example</sGateway></Carrier></Delivery>");
+  page.smtpPanel().ShowSMTPServer();
+  outlet<QPushButton>(&page.smtpPanel(), "buttonCloseSMTPSettings")->click();
+  EXPECT_EQ(mail.configuration().sSenderAddress, "photos@studio.test");
+  EXPECT_EQ(mail.configuration().gatewayFor("Sprint"), "pm.example");
+
+  ASSERT_TRUE((outlet<QPushButton>(&page, "buttonSendMail")->click(), finished.wait(120000)));
+  EXPECT_TRUE(finished.at(1).at(0).toBool());
+  const auto messages = server.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["mail_from"].toString(), "photos@studio.test");
+  // The guest sees the picture's plain name, not the private file's.
+  EXPECT_TRUE(QRegularExpression("^\\d+\\.jpg$").match(messages[0]["attachment_name"].toString()).hasMatch())
+      << messages[0]["attachment_name"].toString().toStdString();
+  EXPECT_EQ(temporaryFiles(), 0);
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST_F(EffectPanelsTest, GlobalSmoothingOpensWithItsModeAndStrength) {
   EXPECT_EQ(requests(), before + 1);
 }
 
-TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndPointCountsReadTheLeadingNumber) {
+TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndTypedNumbersAreHeldToTheSliderRange) {
   composition->bStarFilerTurnOn = true;
   composition->iStarFilterBrightLightThreshold = 200, composition->iStarFilterWidth = 4,
   composition->iStarFilterSize = 90, composition->iStarFilterMaxArea = 300;
@@ -328,18 +328,24 @@ TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndPointCountsReadTheLeadin
   EXPECT_EQ(edit("editboxNumberOfPoints")->text(), "6");
   EXPECT_EQ(edit("editboxStartingAngle")->text(), "-15");
 
+  // Numbers beyond what a project may hold are held at its bound, and the box shows the number kept.
   struct Case {
     const char* text;
     int expected;
+    const char* shown;
   };
-  for (const Case& c : {Case{"abc", 0}, Case{"12", 12}, Case{" 8 points", 8}, Case{"-3", -3},
-                        Case{"99999999999", INT_MAX}, Case{"", 0}}) {
+  for (const Case& c : {Case{"abc", 0, "abc"}, Case{"12", 12, "12"}, Case{" 8 points", 8, " 8 points"},
+                        Case{"-3", -3, "-3"}, Case{"9999", 9999, "9999"}, Case{"10001", 10000, "10000"},
+                        Case{"2000000000", 10000, "10000"}, Case{"99999999999999999999", 10000, "10000"},
+                        Case{"-2000000000 degrees", -10000, "-10000"}, Case{"", 0, ""}}) {
     SCOPED_TRACE(c.text);
     const int before = requests();
     type("editboxNumberOfPoints", c.text);
     EXPECT_EQ(composition->iStarFilterNumberOfPoints, c.expected);
+    EXPECT_EQ(edit("editboxNumberOfPoints")->text(), c.shown);
     type("editboxStartingAngle", c.text);
     EXPECT_EQ(composition->iStarFilterStartingAngle, c.expected);
+    EXPECT_EQ(edit("editboxStartingAngle")->text(), c.shown);
     EXPECT_EQ(requests(), before + 2);
   }
   button("buttonStarFilterDone")->click();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QSlider>
 
 #include "ProFeaturesRenderFixture.h"
@@ -70,6 +71,18 @@ TEST_F(EffectSettingsRenderTest, ATextureChosenThroughTheFileActionsChangesTheCo
   click("buttonClearTexture");
   const std::vector<Pixel> cleared = render();
   for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(cleared[i].near(plain[i])) << i;
+}
+
+// A star point count typed far beyond any star is held to what a project may hold, so the worker's
+// pass builds its rays and ends instead of asking for gigabytes.
+TEST_F(EffectSettingsRenderTest, AHugeTypedStarPointCountIsHeldAndThePassEnds) {
+  si->bStarFilerTurnOn = true;
+  auto* points = pro->starFilterPanel()->findChild<QLineEdit*>("editboxNumberOfPoints");
+  ASSERT_NE(points, nullptr);
+  points->setText("2000000000");
+  emit points->editingFinished();
+  EXPECT_EQ(si->iStarFilterNumberOfPoints, 10000);
+  render();
 }
 
 TEST_F(EffectSettingsRenderTest, TheSilhouettePaintsTheSubjectInItsColour) {

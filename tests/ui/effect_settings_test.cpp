@@ -9,6 +9,7 @@
 
 #include "ProFeaturesFixture.h"
 #include "model/SettingsLock.h"
+#include "support/LogCapture.h"
 #include "ui/ColorPanel.h"
 #include "ui/MainViewController.h"
 #include "ui/WindowFileActionPanels.h"
@@ -22,23 +23,6 @@ constexpr EffectPanel kSettingPanels[] = {
     EffectPanel::Silhouette, EffectPanel::Frame1,       EffectPanel::Frame2,
     EffectPanel::Reflections, EffectPanel::Texture,     EffectPanel::TextureFrame,
     EffectPanel::TextureFrameOverlay, EffectPanel::Lighting, EffectPanel::TextureReflection};
-
-// Log lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::record); }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  static std::vector<std::string>& lines() {
-    static std::vector<std::string> captured;
-    return captured;
-  }
-
- private:
-  static void record(QtMsgType, const QMessageLogContext&, const QString& text) {
-    lines().push_back(text.toStdString());
-  }
-  QtMessageHandler previous_;
-};
 
 class EffectSettingsTest : public ProFeaturesFixture {
  protected:
@@ -436,7 +420,6 @@ TEST_F(EffectSettingsTest, TheSilhouetteBoxLogsItsStateAndFileName) {
   std::vector<std::string> logged;
   {
     LogCapture capture;
-    LogCapture::lines().clear();
     expectRequests(1, [&] { button("buttonSilhouetteCheckbox")->click(); });
     logged = LogCapture::lines();
   }
@@ -448,7 +431,6 @@ TEST_F(EffectSettingsTest, TheSilhouetteBoxLogsItsStateAndFileName) {
   EXPECT_TRUE(showsPicture("imageSilhouetteFile"));
   {
     LogCapture capture;
-    LogCapture::lines().clear();
     expectRequests(1, [&] { button("buttonSilhouetteCheckbox")->click(); });
     logged = LogCapture::lines();
   }

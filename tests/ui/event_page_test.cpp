@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "engine/EngineOperations.h"
@@ -11,6 +12,7 @@
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "ui/EventPage.h"
+#include "ui/TapeDeckStrip.h"
 #include "workflows/TapeDeckFileSelector.h"
 #include "workflows/event/EventBackground.h"
 #include "workflows/mail/DeliveryConfiguration.h"
@@ -53,6 +55,21 @@ class EventTab : public TempHomeTest {
   QPushButton* button(const char* name) const { return page_->findChild<QPushButton*>(name); }
   QLineEdit* field(const char* name) const { return page_->findChild<QLineEdit*>(name); }
   QLabel* label(const char* name) const { return page_->findChild<QLabel*>(name); }
+  TapeDeckStrip* strip(const char* container) const {
+    return page_->findChild<QWidget*>(container)->findChild<TapeDeckStrip*>();
+  }
+  // Writes count small JPEGs named <stem>1.jpg ... into folder and answers their paths.
+  std::vector<std::string> pictures(const char* folder, const std::string& stem, int count) const {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= count; ++i) {
+      const auto path = temp_.root() / folder / (stem + std::to_string(i) + ".jpg");
+      QImage image(24, 16, QImage::Format_RGB32);
+      image.fill(QColor(40 * i, 80, 160));
+      EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
+      paths.push_back(path.string());
+    }
+    return paths;
+  }
   int jobFiles() const {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(temp_.root() / "out"), {}));
   }
@@ -76,6 +93,16 @@ TEST_F(EventTab, ThePrintCountStaysBetweenOneAndTen) {
   field("textEventPrintCount")->setText("1");
   button("eventModePrintCountDown")->click();
   EXPECT_EQ(field("textEventPrintCount")->text(), "1");
+  // A typed count of any size steps from within the range, never past the largest int.
+  for (const char* typed : {"2147483647", "99999999999999999999"}) {
+    SCOPED_TRACE(typed);
+    field("textEventPrintCount")->setText(typed);
+    button("eventModePrintCountUp")->click();
+    EXPECT_EQ(si_->iEventPrintCount, 10);
+    field("textEventPrintCount")->setText(typed);
+    button("eventModePrintCountDown")->click();
+    EXPECT_EQ(si_->iEventPrintCount, 10);
+  }
 }
 
 TEST_F(EventTab, EnteringWithALandscapeSizeShowsTheLandscapeBackgroundsAndKeepsTheSize) {
@@ -100,6 +127,40 @@ TEST_F(EventTab, ThePortraitSizeLooksForItsLandscapeTwin) {
   button("buttonEventLayout")->click();  // back to portrait: "5x7 Vert"
   EXPECT_EQ(applied_, std::vector<int>{2});
   EXPECT_EQ(background_.folder(), (temp_.root() / "vert").string());
+}
+
+// Navigation and search browse the strips; the composition changes only when a picture is clicked.
+TEST_F(EventTab, StripsBrowseAndOnlyAClickOnAPictureLoadsIt) {
+  std::filesystem::create_directories(temp_.root() / "shots");
+  const std::vector<std::string> shots = pictures("shots", "IMG_", 3);
+  const std::vector<std::string> backgrounds = pictures("vert", "bg", 3);
+  page_->show();
+  foreground_.updateFolder((temp_.root() / "shots").string());
+  background_.updateFolder((temp_.root() / "vert").string());
+  const std::string shotBefore = si_->pForegroundBitmapInfo->sourceImageFullPath();
+  const std::string backgroundBefore = si_->pBackgroundBitmapInfo->sourceImageFullPath();
+  const int requests = si_->iNewThreadCount.load();
+
+  for (const char* name : {"eventForegroundStrip", "eventBackgroundStrip"}) {
+    TapeDeckStrip* deck = strip(name);
+    for (int button = 1; button <= 5; ++button) QTest::mouseClick(deck->deckButton(button), Qt::LeftButton);
+    deck->searchField()->setText("2");
+    QTest::keyClick(deck->searchField(), Qt::Key_Return);
+  }
+  button("buttonEventSearch")->click();
+  EXPECT_EQ(si_->pForegroundBitmapInfo->sourceImageFullPath(), shotBefore);
+  EXPECT_EQ(si_->pBackgroundBitmapInfo->sourceImageFullPath(), backgroundBefore);
+  EXPECT_EQ(page_->sEventLastPLVFile, "") << "no project was loaded";
+  EXPECT_EQ(si_->iNewThreadCount.load(), requests);
+
+  QTest::mouseClick(strip("eventForegroundStrip")->imageButton(2), Qt::LeftButton);
+  EXPECT_EQ(si_->pForegroundBitmapInfo->sourceImageFullPath(), shots[2]);
+  QTest::mouseClick(strip("eventBackgroundStrip")->deckButton(1), Qt::LeftButton);
+  EXPECT_EQ(si_->pBackgroundBitmapInfo->sourceImageFullPath(), backgroundBefore);
+  QTest::mouseClick(strip("eventBackgroundStrip")->imageButton(0), Qt::LeftButton);
+  EXPECT_EQ(si_->pBackgroundBitmapInfo->sourceImageFullPath(), backgrounds[0]);
+  EXPECT_EQ(si_->pForegroundBitmapInfo->sourceImageFullPath(), shots[2]);
+  EXPECT_EQ(page_->sEventLastPLVFile, defaultEventProject());
 }
 
 TEST_F(EventTab, RequestsWriteJobsOnlyWhileRunningAndOnlyWithAnAddress) {

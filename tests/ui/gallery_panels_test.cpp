@@ -108,6 +108,39 @@ TEST_F(GalleryPanelsTest, ClickingSelectAppliesThatBackgroundAndHidesThePanel) {
   EXPECT_EQ(galleryView().url().fileName(), "Gallery.htm") << "the pick stays on the page";
 }
 
+// A gallery shown before its folder was chosen has no pictures; choosing the folder on the settings tab
+// makes that folder's gallery at once, and with the panel closed, the next request makes it.
+TEST_F(GalleryPanelsTest, ChoosingTheGalleryFolderMakesItsGallery) {
+  SystemInfo& si = *composition;
+  const fs::path pick = home.root() / "pick";
+  for (const char* name : {"a.jpg", "b.png"}) writeFileBytes(pick / name, "a picture");
+  writePage(GalleryKind::Background, {});
+  si.bHaveGallery = true;
+  ASSERT_TRUE(showPage(GalleryKind::Background));
+  ASSERT_FALSE(si.bProcessingGallery.load());
+
+  dialogs_.answers.push_back(pick.string());
+  button("buttonSettingsPickDirectory")->click();
+
+  EXPECT_EQ(si.oPLVInfo->sPickDirectory, pick.string());
+  EXPECT_TRUE(si.bProcessingGallery.load());
+  EXPECT_FALSE(si.bHaveGallery.load());
+  {
+    std::lock_guard lock(settingsMutex());
+    EXPECT_EQ(si.myGalleryNames,
+              (std::vector<std::string>{(pick / "a.jpg").string(), (pick / "b.png").string()}));
+  }
+
+  // With the panel closed, the old page is dropped and the next Gallery click makes the new one.
+  si.bProcessingGallery = false;
+  si.bHaveGallery = true;
+  pro->galleryPanel()->hide();
+  dialogs_.answers.push_back(pick.string());
+  button("buttonSettingsPickDirectory")->click();
+  EXPECT_FALSE(si.bHaveGallery.load());
+  EXPECT_FALSE(si.bProcessingGallery.load());
+}
+
 TEST_F(GalleryPanelsTest, PickingAPresetAppliesItAndRefreshesThePanels) {
   SystemInfo& si = *composition;
   writePage(GalleryKind::Adjustment, {"10"});

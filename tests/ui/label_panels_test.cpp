@@ -378,6 +378,51 @@ TEST_F(LabelPanelsTest, SelectingARowShowsItsScalesAndTheSlidersScaleIt) {
   EXPECT_EQ(requests(), before + 1);
 }
 
+// The event tab's guest name joins the list as a selected text label, with the box of its lines; the
+// image label is deselected and the sliders show the new label's scale.
+TEST_F(LabelPanelsTest, AGuestNameIsListedSelectedAndBoxedByItsLines) {
+  const auto image = addLabel("/missing.png", true);
+  auto scaled = std::make_shared<FontObject>(*image);
+  scaled->dGlobalScaleX = 2.5;
+  replaceFontObject(*composition, image, scaled);
+  pro->updateTextUI();
+  ASSERT_EQ(find<QSlider>("sliderTextScaleX")->value(), 250);
+  ASSERT_EQ(composition->iSelectedImageObject, 0);
+
+  find<QLineEdit>("textFieledEventUserName")->setText("Ada Lovelace");
+  find<QComboBox>("evenSize")->setCurrentText("Large");
+  button("evenColorBlack")->click();
+  const int before = requests();
+  button("buttonAddText")->click();
+
+  EXPECT_EQ(rows(), (std::vector<std::string>{"/missing.png|IMAGE", "Ada Lovelace|TEXT"}));
+  EXPECT_EQ(selectedRow(), 1);
+  EXPECT_EQ(composition->iSelectedFontObject, 1);
+  EXPECT_EQ(composition->iSelectedImageObject, -1);
+  EXPECT_EQ(find<QSlider>("sliderTextScaleX")->value(), 100);
+  EXPECT_EQ(find<QLineEdit>("textFieledEventUserName")->text(), "");
+  EXPECT_EQ(requests(), before + 1);
+  const auto guest = labelAt(1);
+  ASSERT_TRUE(guest);
+  EXPECT_EQ(guest->iFontSize, 40);
+  EXPECT_EQ(guest->dFontFillRed, 0.0);
+  const QRectF lines = labelLineBox(typedLabelText(*guest));
+  EXPECT_GT(lines.width(), 0);
+  EXPECT_EQ(QRectF(guest->rectSizeX, guest->rectSizeY, guest->rectSizeWidth, guest->rectSizeHeight), lines);
+}
+
+TEST_F(LabelPanelsTest, TheEventColourRadiosSetTheThirdFixedLabelsColour) {
+  const struct {
+    const char* radio;
+    const char* colour;
+  } cases[] = {{"evenColorWhite", "White"}, {"evenColorBlack", "Black"}, {"evenColorWhite", "White"}};
+  for (const auto& c : cases) {
+    button(c.radio)->click();
+    EXPECT_EQ(composition->oFontLabelObject[2].sFontColor, c.colour) << c.radio;
+  }
+  EXPECT_EQ(composition->iFontObjectCount, 0) << "only a guest name adds a label";
+}
+
 TEST_F(LabelPanelsTest, TheImageIsLoadedWithItsSizeOrZeroWhenUnreadable) {
   const std::string path = (home.root() / "logo.png").string();
   QImage logo(30, 20, QImage::Format_RGB32);

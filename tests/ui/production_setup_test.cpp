@@ -2,6 +2,10 @@
 // composition in, and the refresh of every panel after a project load.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <regex>
 #include <sstream>
 
@@ -116,6 +120,32 @@ TEST_F(ProductionSetupTest, TheCompositionComesAfterTheAdjustmentPanelHasItAndOn
   // A second time makes no second event composition.
   production.setSystemInfo(*other);
   EXPECT_EQ(production.eventSystemInfo(), event);
+}
+
+// The event template chosen in its panel is what the setup panel shows and what closing it keeps.
+TEST_F(ProductionSetupTest, TheEventTemplateChoiceIsShownAndKeptWhenTheSetupPanelCloses) {
+  PLVInfo& settings = *composition->oPLVInfo;
+  ASSERT_EQ(settings.sEventModeSelectedTemplate, "");
+  find<QAbstractButton>("buttonShowEventSetup")->click();
+  auto* field = find<QLineEdit>("textFieledEventSelectedTemplate");
+  ASSERT_TRUE(field->isVisible());
+
+  find<QAbstractButton>("buttonShowEventTemplate")->click();
+  QComboBox* list = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->objectName() == "EventPrinterTemplatePanel")
+      list = window->findChild<QComboBox*>("comboEventPrinterTemplate");
+  ASSERT_NE(list, nullptr);
+  list->setCurrentIndex(1);
+  emit list->activated(1);
+  EXPECT_EQ(field->text(), "Two Up");
+
+  find<QAbstractButton>("HideEventSetup")->click();
+  EXPECT_EQ(settings.sEventModeSelectedTemplate, "Two Up");
+  EXPECT_EQ(settings.iEventModeSelectedTemplate, 1);
+  PLVInfo saved;
+  ASSERT_TRUE(saved.LoadPLVFile());
+  EXPECT_EQ(saved.sEventModeSelectedTemplate, "Two Up");
 }
 
 }  // namespace

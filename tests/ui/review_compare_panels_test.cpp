@@ -24,9 +24,12 @@
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "ui/CompareFiles.h"
+#include "ui/PagePhotos.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/ReviewBatchOutput.h"
 #include "workflows/FileActionFakes.h"
+#include "workflows/pages/ComparePage.h"
+#include "workflows/pages/ReviewPages.h"
 
 namespace plovik {
 namespace {
@@ -175,6 +178,79 @@ TEST_F(PanelsTest, AwkwardNamesLoadEveryImageRunNoScriptAndShowLiterally) {
   // Both pages have loaded, their load handlers have run: no script of a name ran.
   evaluate(compare.page(), "1");
   EXPECT_TRUE(alerts.shown().empty()) << alerts.shown().front().message;
+}
+
+// The natural width of every image of the page, once each has loaded or failed.
+QVariantList imageWidths(QWebEnginePage& page) {
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return evaluate(page, "Array.from(document.images).every(function(i){return i.complete;})").toBool();
+      },
+      kWait));
+  return evaluate(page, "Array.from(document.images).map(function(i){return i.naturalWidth;})").toList();
+}
+
+// The natural width an image of src gets on the page, once it has loaded or failed.
+int widthOf(QWebEnginePage& page, const QString& src) {
+  evaluate(page, QString("(function(){var i=document.createElement('img');i.id='probe';i.src=\"%1\";"
+                         "document.body.appendChild(i);})()")
+                     .arg(src));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return evaluate(page, "document.getElementById('probe').complete").toBool(); }, kWait));
+  const int width = evaluate(page, "document.getElementById('probe').naturalWidth").toInt();
+  evaluate(page, "document.getElementById('probe').remove()");
+  return width;
+}
+
+// TIFF photos, which the web engine cannot decode, show on both pages: inside the application the pages'
+// requests for them are answered from our decoder. The written pages name the files as they always did,
+// and no file a page does not list is served.
+TEST_F(PanelsTest, TiffPhotosShowOnBothPagesWrittenAsBefore) {
+  writePhoto(out / "r0.tif", Qt::red, 30, 20);
+  writePhoto(out / "Thumbs" / "TQTQr0.tif", Qt::white, 30, 20);
+  writePhoto(out / "r1.jpg", Qt::blue, 30, 20);
+  writePhoto(out / "Thumbs" / "TQTQr1.jpg", Qt::white, 30, 20);
+  const fs::path unlisted = temp_.root() / "elsewhere" / "secret.tif";
+  writePhoto(unlisted, Qt::green);
+  si->oPLVInfo->sLastBatchOutput = out.string();
+
+  ASSERT_TRUE(loads(review.page(), [&] { review.showReviewBatchOutput(); }));
+  const QVariantList widths = imageWidths(review.page());
+  ASSERT_EQ(widths.size(), 4);
+  for (const QVariant& width : widths) EXPECT_EQ(width.toInt(), 30);
+  const std::string reviewPage = test::readFileBytes(out / "FilesInFolder1.htm");
+  EXPECT_EQ(reviewPage, reviewPageTexts(review.pages()->myFileNames(), out.string(),
+                                        static_cast<int>(0.2 * mainScreenWidth()))[0]);
+  EXPECT_NE(reviewPage.find("src=\"file:\\\\\\" + encodePathForPage((out / "r0.tif").string()) + "\""),
+            std::string::npos);
+  const QString unlistedFile = QUrl::fromLocalFile(qpath(unlisted)).toString();
+  EXPECT_EQ(widthOf(review.page(), unlistedFile), 0);
+  EXPECT_EQ(widthOf(review.page(), PagePhotos::servedUrl(qpath(unlisted)).toString()), 0);
+  EXPECT_EQ(widthOf(review.page(), PagePhotos::servedUrl(qpath(out / "r0.tif")).toString()), 30);
+
+  si->oPLVInfo->sForegroundPath = (out / "r0.tif").string();
+  ASSERT_TRUE(loads(compare.page(), [&] { compare.showCompareFiles(); }));
+  const QVariantList strip = imageWidths(compare.page());
+  ASSERT_EQ(strip.size(), 2);
+  for (const QVariant& width : strip) EXPECT_EQ(width.toInt(), 30);
+  EXPECT_EQ(
+      test::readFileBytes(comparePagePath()),
+      comparePageText(compare.comparePage()->myFileNames(), static_cast<int>(0.9 * mainScreenWidth()), 0));
+  EXPECT_EQ(widthOf(compare.page(), unlistedFile), 0);
+  EXPECT_TRUE(alerts.shown().empty());
+}
+
+// A "%" in the folder's path leaves every photo out of the strip, and the user is told why.
+TEST_F(PanelsTest, APercentInTheFolderPathIsToldWhenTheStripStaysEmpty) {
+  const fs::path folder = temp_.root() / "100% done";
+  writePhoto(folder / "a.jpg", Qt::red);
+  si->oPLVInfo->sForegroundPath = (folder / "a.jpg").string();
+  ASSERT_TRUE(loads(compare.page(), [&] { compare.showCompareFiles(); }));
+  EXPECT_EQ(evaluate(compare.page(), "document.querySelectorAll('#ImageDiv img').length").toInt(), 0);
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "The compare page cannot show this folder's photos");
+  EXPECT_NE(shown[0].message.find(folder.string()), std::string::npos);
 }
 
 TEST_F(PanelsTest, ComparePageStripPicksFolderChangeAndDrops) {

@@ -50,6 +50,7 @@ TEST(TapeDeckStripTest, ButtonsSlotsAndSearchDriveTheStrip) {
   EXPECT_TRUE(strip.imageButton(4)->isChecked());
   EXPECT_FALSE(strip.imageButton(0)->isChecked());
   EXPECT_EQ(strip.captionField(0)->palette().color(QPalette::WindowText), TapeDeckStrip::usedCaptionColor());
+  EXPECT_EQ(changes, 0) << "navigation only browses";
 
   QTest::mouseClick(strip.imageButton(1), Qt::LeftButton);
   EXPECT_EQ(selector.getSelectedImageName(), (shots / "IMG_0104.jpg").string());
@@ -60,7 +61,8 @@ TEST(TapeDeckStripTest, ButtonsSlotsAndSearchDriveTheStrip) {
   QTest::keyClick(strip.searchField(), Qt::Key_Return);
   EXPECT_EQ(strip.searchResult()->text(), "IMG_0102.jpg");
   EXPECT_EQ(selector.getSelectedImageName(), (shots / "IMG_0102.jpg").string());
-  EXPECT_EQ(changes, 3);
+  // Only the click on a picture chose one; the search found a shot without loading it.
+  EXPECT_EQ(changes, 1);
 }
 
 // A page with its own slot widgets registers them; the strip draws there and takes their clicks.

@@ -258,18 +258,98 @@ TEST_F(FileActionsTest, OpeningAProjectReloadsBothLayersAndEndsTheHandOver) {
   EXPECT_EQ(requests(), before + 1);
 }
 
-TEST_F(FileActionsTest, AProjectThatCannotBeReadIsReportedAndChangesNoLayer) {
-  const fs::path broken = out / "Broken.plv";
-  test::writeFileBytes(broken, "<ImageState");
-  dialogs.answers.push_back(broken.string());
+struct UnreadableProject {
+  const char* name;
+  const char* content;  // nullptr: no file at all
+  std::string reason;
+};
+
+void PrintTo(const UnreadableProject& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableProjectTable : public FileActionsTest,
+                               public ::testing::WithParamInterface<UnreadableProject> {};
+
+// The alert names the file and why it was not opened; nothing changes.
+TEST_P(UnreadableProjectTable, IsReportedWithItsReasonAndChangesNoLayer) {
+  const fs::path project = out / GetParam().name;
+  if (GetParam().content != nullptr) test::writeFileBytes(project, GetParam().content);
+  dialogs.answers.push_back(project.string());
   const int before = requests();
 
   actions->loadForeground();
 
-  ASSERT_EQ(alerts.shown().size(), 1u);
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, std::string("Could not open the project ") + GetParam().name);
+  EXPECT_EQ(shown[0].message, GetParam().reason + " Nothing was changed.");
+  EXPECT_FALSE(si->pForegroundBitmapInfo->bOrgFileChange);
   EXPECT_FALSE(si->pBackgroundBitmapInfo->bOrgFileChange);
   EXPECT_EQ(requests(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableProjectTable,
+    ::testing::Values(UnreadableProject{"Missing.plv", nullptr, "The file does not exist."},
+                      UnreadableProject{
+                          "Broken.plv", "<ImageState",
+                          "It is not a readable XML file (Error parsing start element tag at byte 10)."},
+                      UnreadableProject{"Settings.plv", "<PLVSettings><sPrefix>GS</sPrefix></PLVSettings>",
+                                        "It holds no Plovik project."}));
+
+TEST_F(FileActionsTest, AnUnreadableDefaultProjectIsNamedAndTheChosenPhotoStillOpens) {
+  si->oPLVInfo->sDefaultPLVFilePath = (out / "Gone.plv").string();
+  panels.foregroundReset = true;
+  dialogs.answers.push_back(photo("IMG_3.jpg").string());
+
+  actions->loadForeground();
+
+  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Could not open the project Gone.plv"});
+  EXPECT_EQ(si->pForegroundBitmapInfo->sSourceImageFullPath, (out / "IMG_3.jpg").string());
+  EXPECT_TRUE(si->pForegroundBitmapInfo->bOrgFileChange);
+}
+
+// What a save reports: a project that cannot be written beside a written image is named; a folder
+// that takes neither gives the one alert of the image write.
+struct SaveOutcome {
+  const char* name;
+  bool blockProject, blockImage, folderIsAFile;
+  std::vector<std::string> titles;
+};
+
+void PrintTo(const SaveOutcome& c, std::ostream* os) { *os << c.name; }
+
+class SaveOutcomeTable : public FileActionsTest, public ::testing::WithParamInterface<SaveOutcome> {};
+
+TEST_P(SaveOutcomeTable, OneAlertSaysWhatWasNotWritten) {
+  const SaveOutcome& c = GetParam();
+  si->oPLVInfo->bAutoPLVSave = true;
+  fs::path folder = out;
+  if (c.folderIsAFile) {
+    folder = out / "notes.txt";
+    test::writeFileBytes(folder, "a file, not a folder");
+  }
+  // A folder in the way of a file makes that one write fail, also for a user who may write anywhere.
+  if (c.blockProject) fs::create_directories(folder / "party.plv");
+  if (c.blockImage) fs::create_directories(folder / "party.jpg");
+  dialogs.answers.push_back((folder / "party.jpg").string());
+
+  actions->saveImage();
+
+  EXPECT_EQ(alerts.titles(), c.titles);
+  EXPECT_EQ(fs::is_regular_file(folder / "party.jpg"), !c.blockImage && !c.folderIsAFile);
+  EXPECT_EQ(fs::is_regular_file(folder / "party.plv"), !c.blockProject && !c.folderIsAFile);
+}
+
+const std::string kCannotSaveImage =
+    "You cannot save an image to selected location\nYou must have program write permisson set";
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SaveOutcomeTable,
+    ::testing::Values(SaveOutcome{"both", false, false, false, {}},
+                      SaveOutcome{"no project", true, false, false, {"Could not save the project party.plv"}},
+                      SaveOutcome{"no image", false, true, false, {kCannotSaveImage}},
+                      SaveOutcome{"neither", true, true, false, {kCannotSaveImage}},
+                      SaveOutcome{"no folder", false, false, true, {kCannotSaveImage}}));
 
 TEST_F(FileActionsTest, SavingAReviewResultWritesItsMaskPreviewAndEndsTheReview) {
   si->setBatchReviewActive((out / "IMG_9.png").string());

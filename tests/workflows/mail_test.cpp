@@ -5,10 +5,12 @@
 #include <QJsonObject>
 #include <thread>
 
+#include "model/SupportXml.h"
 #include "model/SystemInfo.h"
 #include "platform/MailTransport.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/RecordingAlerts.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempHome.h"
@@ -48,7 +50,7 @@ class Mail : public test::TempHomeTest {
   }
 
   MailRequest request(const std::string& to = "guest@example.test") const {
-    return {to, "Grüße vom Fest\nzweite Zeile", "Hallo — your photo.\n", attachment_};
+    return {to, "Grüße vom Fest\nzweite Zeile", "Hallo — your photo.\n", attachment_, ""};
   }
 
   test::FakeCredentialStore credentials_;
@@ -76,13 +78,13 @@ TEST_P(MailOverTls, LogsInAndDeliversTheAttachmentByteForByte) {
   // From a thread of its own, as the panel and event mode send.
   bool sent = false;
   std::thread sending(
-      [&] { sent = mail_->send(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
+      [&] { sent = mail_->SendMailNow(request(), mailSetupFrom(*composition_->oPLVInfo, configuration_)); });
   sending.join();
   // The transport's own certificate file is the test authority only through the sender object.
   ASSERT_FALSE(sent) << "a certificate nobody trusts must not be accepted";
   EXPECT_TRUE(server.messages().empty());
 
-  EXPECT_TRUE(mail_->send(request(), [&] {
+  EXPECT_TRUE(mail_->SendMailNow(request(), [&] {
     MailSetup setup = mailSetupFrom(*composition_->oPLVInfo, configuration_);
     setup.account.caFile = Server::certificateFile();
     return setup;
@@ -149,7 +151,7 @@ TEST_F(Mail, RecipientsThatWouldAddCommandsOrAddressesAreRefused) {
   test::RecordingAlerts alerts;
   for (const char* to : {"guest@example.test\r\nRCPT TO:<other@example.test>", "guest@example.test\nX",
                          "guest@example.test, other@example.test", "guest @example.test",
-                         "<guest@example.test>", "", "no-at-sign"})
+                         "<guest@example.test>", "", "no-at-sign", "guest@example.test\x0b", "gu\x7f" "est@example.test"})
     EXPECT_FALSE(mail_->sendEventMail(attachment_, to)) << to;
   EXPECT_TRUE(server.messages().empty());
 }
@@ -162,6 +164,55 @@ TEST_F(Mail, TheAttachmentMustBeReadable) {
   EXPECT_FALSE(mail_->sendEventMail((temp_.root() / "missing.jpg").string(), "guest@example.test"));
   EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Error"}));
   EXPECT_TRUE(server.messages().empty());
+}
+
+// A refusal's code and text reach the alert and the log (never the guest's address), and a 4xx says
+// it was temporary.
+TEST_F(Mail, ARefusalSaysWhatTheServerAnswered) {
+  const struct {
+    const char* reply;
+    bool temporary;
+  } cases[] = {{"451 4.3.0 Mailbox busy, try later", true},
+               {"550 5.7.1 Not taken for the test", false},
+               {"550 5.1.1 <guest@example.test>: Recipient address rejected", false}};
+  for (const auto& c : cases) {
+    Server server(Server::Mode::Plain, "", "", 1, c.reply);
+    ASSERT_TRUE(server.started()) << server.error();
+    test::RecordingAlerts alerts;
+    MailSetup setup;
+    setup.account.host = "127.0.0.1";
+    setup.account.port = server.port();
+    setup.from = "photos@example.test";
+    std::vector<std::string> logged;
+    {
+      test::LogCapture capture;
+      EXPECT_FALSE(mail_->SendMailNow(request(), setup)) << c.reply;
+      logged = capture.lines();
+    }
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find(std::string(c.reply).substr(0, 10)), std::string::npos) << logged.back();
+    for (const std::string& line : logged) EXPECT_EQ(line.find("guest@example.test"), std::string::npos) << line;
+    const std::vector<AlertRequest> shown = alerts.shown();
+    ASSERT_EQ(shown.size(), 1u) << c.reply;
+    EXPECT_EQ(shown[0].title, "Mail Failed to send");
+    EXPECT_NE(shown[0].message.find(c.reply), std::string::npos) << shown[0].message;
+    EXPECT_EQ(shown[0].message.find("temporary") != std::string::npos, c.temporary) << shown[0].message;
+    EXPECT_TRUE(server.messages().empty());
+  }
+}
+
+TEST_F(Mail, WithoutASenderTheAlertSaysWhereToSetIt) {
+  Server server(Server::Mode::Plain, "", "");
+  ASSERT_TRUE(server.started()) << server.error();
+  test::RecordingAlerts alerts;
+  MailSetup setup;
+  setup.account.host = "127.0.0.1";
+  setup.account.port = server.port();
+  EXPECT_FALSE(mail_->SendMailNow(request(), setup));
+  ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Mail Failed to send"});
+  const std::string& message = alerts.shown()[0].message;
+  EXPECT_NE(message.find("sSenderAddress"), std::string::npos) << message;
+  EXPECT_NE(message.find(supportXmlPath("Delivery.xml")), std::string::npos) << message;
 }
 
 TEST(MailSetup, TheDefaultAccountUsesPort25WithStartTlsAndTheStoredPassword) {
@@ -197,9 +248,43 @@ TEST(MailSetup, ThePortIsTheWholeNumberOfItsLeadingDigits) {
   EXPECT_EQ(portFromText(""), 0);
 }
 
+// Values from outside (a shot's file name, a typed subject) cannot end their header line: the message
+// arrives with exactly the headers we build, each value on its own line.
+TEST_F(Mail, HeaderValuesCannotAddHeaders) {
+  Server server(Server::Mode::Plain, "", "");
+  ASSERT_TRUE(server.started()) << server.error();
+  test::RecordingAlerts alerts;
+  MailRequest evil = request();
+  evil.subject = "Party\r\nX-Injected: subject\x01\x7f\xc2\x85 end";
+  evil.attachmentName = "evil\r\nX-Injected: yes\n\tContent-Type: text/html_1003.jpg";
+  MailSetup setup;
+  setup.account.host = "127.0.0.1";
+  setup.account.port = server.port();
+  setup.from = "photos@example.test";
+  ASSERT_TRUE(mail_->SendMailNow(evil, setup));
+  const std::vector<QJsonObject> messages = server.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const QJsonObject& message = messages[0];
+  const auto names = [](const QJsonValue& list) {
+    QStringList all;
+    for (const QJsonValue& name : list.toArray()) all << name.toString();
+    return all.join(',').toStdString();
+  };
+  EXPECT_EQ(names(message["header_names"]), "Content-Type,Mime-Version,Date,Message-ID,From,To,Subject");
+  const QJsonArray parts = message["part_header_names"].toArray();
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(names(parts[0]), "Content-Type,Content-Transfer-Encoding");
+  EXPECT_EQ(names(parts[1]), "Content-Disposition,Content-Type,Content-Transfer-Encoding");
+  EXPECT_EQ(message["subject"].toString(), "Party  X-Injected: subject end");
+  EXPECT_EQ(message["attachment_name"].toString(), "evil  X-Injected: yes  Content-Type: text/html_1003.jpg");
+  EXPECT_EQ(server.attachment(0), photo_);
+}
+
 TEST(MailHeaders, TheSubjectStaysOnOneLine) {
   EXPECT_EQ(encodeSubjectHeader("Your photo\r\nBcc: x@example.test"), "Your photo  Bcc: x@example.test");
   EXPECT_EQ(encodeSubjectHeader("Grüße"), "=?UTF-8?B?R3LDvMOfZQ==?=");
+  // Control characters are dropped before encoding: they never reach a reader's screen either.
+  EXPECT_EQ(encodeSubjectHeader("Gr\x1büße\x7f"), "=?UTF-8?B?R3LDvMOfZQ==?=");
 }
 
 }  // namespace

@@ -131,6 +131,20 @@ QRectF labelLineBox(const LabelText& text) {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
+LabelText typedLabelText(const FontObject& label) {
+  LabelText typed = layOutLabel(label, {}, QDateTime());
+  typed.text = label.sText;
+  return typed;
+}
+
+void fitLabelRect(FontObject& label) {
+  const QRectF box = labelLineBox(typedLabelText(label));
+  label.rectSizeX = box.x();
+  label.rectSizeY = box.y();
+  label.rectSizeWidth = box.width();
+  label.rectSizeHeight = box.height();
+}
+
 QPointF fixedLabelPlace(const FontObject& label, double width, double height, double dpi, double textWidth,
                         double capHeight) {
   const double m = 0.25 * dpi;

@@ -21,6 +21,13 @@ std::string replacePlaceholders(std::string text, const std::string& foregroundP
 // The label's text with its placeholders replaced and its formats.
 LabelText layOutLabel(const FontObject& label, const std::string& foregroundPath, const QDateTime& now);
 
+// The label's text as typed (placeholders kept) with its formats: what its dialog shows.
+LabelText typedLabelText(const FontObject& label);
+
+// Sets the label's rectangle (rectSize) to labelLineBox of its typed text: the box the renderer draws
+// the text in, and the one the miniature page and the main view drag.
+void fitLabelRect(FontObject& label);
+
 // The label's text laid out in points: unwrapped, margin 0, plain text, design metrics. The text
 // holds the fill and outline; the shadow is drawn by the caller.
 std::unique_ptr<QTextDocument> labelDocument(const LabelText& text, bool shadowGlyphs = false);

@@ -25,20 +25,22 @@ CarrierPanel::CarrierPanel(SystemInfo& composition, const DeliveryConfiguration&
       ui_(std::make_unique<Ui::CarrierPanel>()) {
   ui_->setupUi(this);
   setModal(true);
-  const std::pair<QPushButton*, const char*> carriers[] = {{ui_->textMessageVerizon, "Verizon"},
-                                                           {ui_->textMessageSprint, "Sprint"},
-                                                           {ui_->textMessageAtt, "AT&T"},
-                                                           {ui_->textMessageTMoble, "T-Mobile"},
-                                                           {ui_->texrMessageUSCellular, "US Cellular"}};
-  for (const auto& [button, carrier] : carriers) {
-    button->setEnabled(!configuration_.gatewayFor(carrier).empty());
-    connect(button, &QPushButton::clicked, this,
-            [this, name = std::string(carrier)] { carrierClicked(name); });
-  }
+  carriers_ = {{ui_->textMessageVerizon, "Verizon"},
+               {ui_->textMessageSprint, "Sprint"},
+               {ui_->textMessageAtt, "AT&T"},
+               {ui_->textMessageTMoble, "T-Mobile"},
+               {ui_->texrMessageUSCellular, "US Cellular"}};
+  for (const auto& [button, carrier] : carriers_)
+    connect(button, &QPushButton::clicked, this, [this, name = carrier] { carrierClicked(name); });
+  enableCarriers();
   connect(ui_->textMessageCancel, &QPushButton::clicked, this, &CarrierPanel::textMessageCancelClicked);
 }
 
 CarrierPanel::~CarrierPanel() = default;
+
+void CarrierPanel::enableCarriers() {
+  for (const auto& [button, carrier] : carriers_) button->setEnabled(!configuration_.gatewayFor(carrier).empty());
+}
 
 void CarrierPanel::eventModeSaveAndText(const QString& addressField) {
   const std::optional<std::string> number = tenDigitPhoneNumber(addressField.toStdString());
@@ -47,6 +49,7 @@ void CarrierPanel::eventModeSaveAndText(const QString& addressField) {
     return;
   }
   phoneNumber_ = *number;
+  enableCarriers();
   open();
 }
 

@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+class QPushButton;
 
 namespace Ui {
 class CarrierPanel;
@@ -24,7 +28,7 @@ class CarrierPanel : public QDialog {
   using JobWriter = std::function<void()>;
 
   // composition and configuration are not owned and outlive the panel. A carrier without a configured
-  // gateway has its button disabled.
+  // gateway has its button disabled, as the configuration stands when the panel opens.
   CarrierPanel(SystemInfo& composition, const DeliveryConfiguration& configuration, JobWriter writeJob,
                QWidget* parent = nullptr);
   ~CarrierPanel() override;
@@ -40,10 +44,13 @@ class CarrierPanel : public QDialog {
   void textMessageCancelClicked();
 
  private:
+  void enableCarriers();
+
   SystemInfo& composition_;
   const DeliveryConfiguration& configuration_;
   JobWriter writeJob_;
   std::unique_ptr<Ui::CarrierPanel> ui_;
+  std::vector<std::pair<QPushButton*, std::string>> carriers_;
   std::string phoneNumber_;
 };
 

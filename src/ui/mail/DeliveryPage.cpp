@@ -1,6 +1,8 @@
 #include "ui/mail/DeliveryPage.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QtGlobal>
 
 #include "model/ImageExport.h"
@@ -34,26 +36,40 @@ DeliveryPage::DeliveryPage(SystemInfo& composition, SendSomeMail& mail, PrintSin
   connect(ui_->buttonPageLayout, &QPushButton::clicked, this, [this] { runPageLayout(window()); });
   connect(ui_->buttonShowSMTPServer, &QPushButton::clicked, smtpPanel_.get(),
           &SMTPSettingsPanel::ShowSMTPServer);
+  connect(smtpPanel_.get(), &SMTPSettingsPanel::settingsClosed, this, [this] { mail_.reloadConfiguration(); });
   connect(ui_->buttonSendMail, &QPushButton::clicked, this, &DeliveryPage::sendPLVMail);
 }
 
 DeliveryPage::~DeliveryPage() = default;
 
 void DeliveryPage::sendPLVMail() {
-  const std::string path = tempFilesDir() + "/" + std::to_string(hundredthsSince2010()) + ".jpg";
-  qInfo("FileName %s", path.c_str());
-  if (!composition_.saveImageToDisk(path, kImageFileJpeg, kExportFullResolution)) {
+  const std::string stamp = std::to_string(hundredthsSince2010());
+  // The composite is the user's picture: a file of the user's alone, under a name nobody can guess or
+  // plant a link at beforehand (made with O_EXCL, mode 0600), gone once the send has ended.
+  QTemporaryFile file(QString::fromStdString(tempFilesDir() + "/" + stamp + "-XXXXXX.jpg"));
+  file.setAutoRemove(false);
+  const bool saved = file.open() && composition_.saveImageToDevice(file, kImageFileJpeg, kExportFullResolution) &&
+                     file.flush();
+  const QString path = file.fileName();
+  qInfo("FileName %s", qPrintable(path));
+  file.close();
+  if (!saved) {
+    qWarning("The mail's attachment could not be written in %s: %s", tempFilesDir().c_str(),
+             qPrintable(file.errorString()));
+    if (!path.isEmpty()) QFile::remove(path);
     showMessageFailedToSend();
     emit mailFinished(false);
     return;
   }
   MailRequest request;
-  request.attachmentPath = path;
+  request.attachmentPath = path.toStdString();
+  request.attachmentName = stamp + ".jpg";
   request.subject = ui_->textEmailTitle->text().toStdString();
   request.body = ui_->myEmailTextView->toPlainText().toStdString();
   request.to = ui_->textEmailTo->text().toStdString();
   ui_->buttonSendMail->setEnabled(false);
-  mail_.sendInBackground(request, [page = QPointer<DeliveryPage>(this)](bool sent) {
+  mail_.sendInBackground(request, [page = QPointer<DeliveryPage>(this), path](bool sent) {
+    QFile::remove(path);
     if (!sent) showMessageFailedToSend();
     if (!page) return;
     page->ui_->buttonSendMail->setEnabled(true);

@@ -20,15 +20,20 @@ SMTPSettingsPanel::SMTPSettingsPanel(PLVInfo& settings, const DeliveryConfigurat
       configuration_(configuration),
       ui_(std::make_unique<Ui::SMTPSettingsPanel>()) {
   ui_->setupUi(this);
-  ui_->checkboxDefaultSMTPServer->setEnabled(configuration_.hasDefaultAccount());
-  ui_->buttonGMailSettings->setEnabled(!configuration_.sGMailSMTPHost.empty());
+  enableConfiguredControls();
   connect(ui_->buttonCloseSMTPSettings, &QPushButton::clicked, this, &SMTPSettingsPanel::closeSMTPSettings);
   connect(ui_->buttonGMailSettings, &QPushButton::clicked, this, &SMTPSettingsPanel::fillInGMailSettings);
 }
 
 SMTPSettingsPanel::~SMTPSettingsPanel() = default;
 
+void SMTPSettingsPanel::enableConfiguredControls() {
+  ui_->checkboxDefaultSMTPServer->setEnabled(configuration_.hasDefaultAccount());
+  ui_->buttonGMailSettings->setEnabled(!configuration_.sGMailSMTPHost.empty());
+}
+
 void SMTPSettingsPanel::ShowSMTPServer() {
+  enableConfiguredControls();
   ui_->checkboxDefaultSMTPServer->setChecked(settings_.bDefaultSMTPServer);
   ui_->checkboxSMTPTSL->setChecked(settings_.bSMTPTSL);
   ui_->checkboxSMTPSSL->setChecked(settings_.bSMTPSSL);
@@ -51,6 +56,7 @@ void SMTPSettingsPanel::closeSMTPSettings() {
   settings_.sSMTPort = ui_->textSMTPPort->text().toStdString();
   settings_.SavePLVFile();
   hide();
+  emit settingsClosed();
 }
 
 void SMTPSettingsPanel::fillInGMailSettings() {

@@ -19,7 +19,8 @@ class SMTPSettingsPanel : public QDialog {
 
  public:
   // settings and configuration are not owned and outlive the panel. Without a configured default
-  // account its box is disabled, without a Gmail host the preset button.
+  // account its box is disabled, without a Gmail host the preset button, as the configuration stands
+  // when the panel is shown.
   SMTPSettingsPanel(PLVInfo& settings, const DeliveryConfiguration& configuration, QWidget* parent = nullptr);
   ~SMTPSettingsPanel() override;
 
@@ -30,7 +31,13 @@ class SMTPSettingsPanel : public QDialog {
   // The Gmail preset, in the panel only.
   void fillInGMailSettings();
 
+ signals:
+  // The settings were stored: the installation's delivery file is read again then.
+  void settingsClosed();
+
  private:
+  void enableConfiguredControls();
+
   PLVInfo& settings_;
   const DeliveryConfiguration& configuration_;
   std::unique_ptr<Ui::SMTPSettingsPanel> ui_;

@@ -161,8 +161,9 @@ void PrintTemplatePanels::hideEventPrinterTemplate() { eventPanel_->close(); }
 
 void PrintTemplatePanels::changeEventSelectedTemplate() {
   PLVInfo& settings = *composition_.oPLVInfo;
-  storeChoice(event_->comboEventPrinterTemplate, event_->imageViewEventPrinterTemplate,
-              settings.iEventModeSelectedTemplate, settings.sEventModeSelectedTemplate);
+  if (storeChoice(event_->comboEventPrinterTemplate, event_->imageViewEventPrinterTemplate,
+                  settings.iEventModeSelectedTemplate, settings.sEventModeSelectedTemplate))
+    emit eventTemplateChosen();
 }
 
 void PrintTemplatePanels::updateEventPrinterTemplateCombobox() {

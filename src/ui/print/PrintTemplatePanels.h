@@ -59,6 +59,10 @@ class PrintTemplatePanels : public QObject {
   QDialog* MyBatchPrinterTemplatePanel() const { return batchPanel_.get(); }
   QDialog* MyEventPrinterTemplatePanel() const { return eventPanel_.get(); }
 
+ signals:
+  // The event list's choice was stored in the settings.
+  void eventTemplateChosen();
+
  private:
   void show(QDialog* panel, TemplateView* view, int templateIndex);
   // Stores the list's choice in index and title, shows it in view and saves the settings; false, doing

@@ -42,7 +42,7 @@ EventSettings eventSettingsFrom(const PLVInfo& settings, MailSetup mail) {
 bool EventSendAndPrint::mail(const std::string& path, const std::string& attachmentName,
                              const std::string& address, const EventSettings& settings) {
   const MailRequest request{address, settings.mailTitle, settings.mailBody, path, attachmentName};
-  return mail_.send(request, settings.mail);
+  return mail_.SendMailNow(request, settings.mail);
 }
 
 bool EventSendAndPrint::print(SystemInfo& eventComposition, const std::string& path) {

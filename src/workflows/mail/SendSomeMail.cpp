@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include "model/SupportXml.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
@@ -14,6 +15,21 @@ namespace plovik {
 namespace {
 
 constexpr int kDefaultAccountPort = 25;
+
+std::string noSenderAddress() {
+  return "No sender address is set: write it as sSenderAddress in " + supportXmlPath("Delivery.xml") +
+         " (read again when the SMTP settings close), or use a mail address as the account name.";
+}
+
+// text with the recipient's address left out: a server's reply may repeat it, and the log never holds
+// a guest's address.
+std::string withoutAddress(std::string text, const std::string& address) {
+  if (address.empty()) return text;
+  static constexpr std::string_view kShown = "<recipient>";
+  for (std::size_t at = text.find(address); at != std::string::npos; at = text.find(address, at + kShown.size()))
+    text.replace(at, address.size(), kShown);
+  return text;
+}
 
 }  // namespace
 
@@ -62,13 +78,15 @@ SendSomeMail::~SendSomeMail() {
   for (Flight& flight : flights_) flight.thread.join();
 }
 
+void SendSomeMail::reloadConfiguration() { configuration_ = loadDeliveryConfiguration(); }
+
 MailSetup SendSomeMail::currentSetup() const {
   MailSetup setup = mailSetupFrom(*composition_.oPLVInfo, configuration_);
   setup.account.caFile = caFile_;
   return setup;
 }
 
-bool SendSomeMail::send(const MailRequest& request, const MailSetup& setup) {
+bool SendSomeMail::SendMailNow(const MailRequest& request, const MailSetup& setup) {
   QFile file(QString::fromStdString(request.attachmentPath));
   if (!file.open(QIODevice::ReadOnly)) {
     qWarning("The mail's attachment cannot be read: %s", qPrintable(file.errorString()));
@@ -82,10 +100,11 @@ bool SendSomeMail::send(const MailRequest& request, const MailSetup& setup) {
   message.attachmentName =
       request.attachmentName.empty() ? QFileInfo(file).fileName().toStdString() : request.attachmentName;
   message.attachmentBytes = file.readAll().toStdString();
-  const MailResult result = sendMail(setup.account, message, &stopping_);
+  const MailResult result = setup.from.empty() ? MailResult{false, noSenderAddress()}
+                                               : sendMail(setup.account, message, &stopping_);
   if (!result.sent) {
-    qWarning("%s", result.error.c_str());
-    showAlert("Mail Failed to send", "");
+    qWarning("Mail Failed to send: %s", withoutAddress(result.error, request.to).c_str());
+    showAlert("Mail Failed to send", result.error);
     return false;
   }
   qInfo("Mail with attachments sent!");
@@ -103,7 +122,7 @@ void SendSomeMail::sendInBackground(const MailRequest& request, std::function<vo
   });
   auto finished = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([this, request, setup = std::move(setup), done = std::move(done), finished] {
-    const bool sent = send(request, setup);
+    const bool sent = SendMailNow(request, setup);
     if (done) postToMain([done, sent] { done(sent); });
     finished->store(true);
   });
@@ -122,7 +141,7 @@ bool SendSomeMail::sendEventMail(const std::string& attachmentPath, const std::s
         setup = currentSetup();
       }))
     return false;
-  const bool sent = send(request, setup);
+  const bool sent = SendMailNow(request, setup);
   if (!sent) showMessageFailedToSend();
   return sent;
 }

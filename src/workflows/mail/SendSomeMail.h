@@ -47,9 +47,10 @@ class SendSomeMail {
   SendSomeMail& operator=(const SendSomeMail&) = delete;
 
   // Sends request through setup and blocks; any thread. Reading the attachment failing logs and answers
-  // false; a failed send also logs the client's error and raises "Mail Failed to send"; a sent message
-  // logs "Mail with attachments sent!" and raises "Mail Sent".
-  bool send(const MailRequest& request, const MailSetup& setup);
+  // false; a failed send also logs why (our own check, the client's error or the server's reply, which
+  // tells a temporary refusal) and raises "Mail Failed to send" with it; a sent message logs "Mail with
+  // attachments sent!" and raises "Mail Sent".
+  bool SendMailNow(const MailRequest& request, const MailSetup& setup);
 
   // Main thread: takes the account from the composition's settings now and sends on a thread of its
   // own; done(sent) then runs on the main thread.
@@ -60,7 +61,11 @@ class SendSomeMail {
   // with "Message Failed to Send". Gives up when the application quits.
   bool sendEventMail(const std::string& attachmentPath, const std::string& address);
 
+  // The configuration every send and panel reads; main thread.
   const DeliveryConfiguration& configuration() const { return configuration_; }
+  // Main thread: reads "Delivery.xml" again, so a sender address or default account written there
+  // serves without a restart.
+  void reloadConfiguration();
   // Main thread: the account of the composition's settings, as a send started now would use it.
   MailSetup currentSetup() const;
   // A further trusted certificate file for every send (tests' own authority).

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "model/Folders.h"
+#include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "workflows/ForegroundOpening.h"
 #include "workflows/MarkupEscape.h"
@@ -77,6 +78,12 @@ std::string photoCell(const std::string& path, std::size_t index) {
          ");' /><br/>\n" + escapeMarkup(fs::path(path).filename().string()) + "</td>\n";
 }
 
+// Whether photo index of the list has a cell in the strip: the first photos, less those whose path
+// holds a "%" (the page's script could not find them again).
+bool hasCell(const std::string& path, std::size_t index) {
+  return index < static_cast<std::size_t>(kMaxComparePhotos) && path.find('%') == std::string::npos;
+}
+
 std::string slotCell(int slot, const std::string& content) {
   const std::string id = "div" + std::to_string(slot);
   return "<td><div id='" + id + "' ondrop='drop(event)' ondragover='allowDrop(event)'>" + content +
@@ -108,9 +115,8 @@ std::string comparePageText(const std::vector<std::string>& photos, int stripWid
   page += "<div id='ImageDiv' style='height:450px;width:" + width +
           "px;font-size:14px;overflow-x:scroll;overflow-y:hidden;' onscroll='OnScrollDiv(this)'>\n"
           "<table border=0>\n<tr>\n";
-  const std::size_t shown = std::min(photos.size(), static_cast<std::size_t>(kMaxComparePhotos));
-  for (std::size_t i = 0; i < shown; ++i)
-    if (photos[i].find('%') == std::string::npos) page += photoCell(photos[i], i);
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    if (hasCell(photos[i], i)) page += photoCell(photos[i], i);
   page += "</tr>\n</table>\n</div>\n";
 
   page += "<br/><br/>\n<div style='width:" + width +
@@ -129,16 +135,26 @@ PageToShow ComparePage::setupCompareFiles(const std::string& folder) {
   folder_ = folder;
   myFileNames_ = listImageFilesInFolder(folder);
   if (myFileNames_.empty())
-    return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos."};
+    return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos.", {}};
   if (!writePageFile(comparePagePath(),
                      comparePageText(myFileNames_, stripWidth_, iLastScrollHtmlFileChooser))) {
     qWarning("Open of testout for writing failed\n");
     myFileNames_.clear();
     return {{},
             "The compare page could not be written: check that the temporary folder " + tempFilesDir() +
-                " can be written to."};
+                " can be written to.",
+            {}};
   }
-  return {comparePagePath(), {}};
+  PageToShow shown{comparePagePath(), {}, {}};
+  for (std::size_t i = 0; i < myFileNames_.size(); ++i)
+    if (hasCell(myFileNames_[i], i)) shown.photos.push_back(myFileNames_[i]);
+  // Then no photo has a cell: the strip stays empty, and the user is told why.
+  if (folder.find('%') != std::string::npos)
+    showAlert("The compare page cannot show this folder's photos",
+              "The folder's path " + folder +
+                  " holds a \"%\", which the compare page cannot show. Rename the folder, or choose another "
+                  "with Change Image Folder.");
+  return shown;
 }
 
 PageToShow ComparePage::showCompareFiles() {

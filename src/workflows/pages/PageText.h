@@ -9,10 +9,12 @@
 
 namespace plovik {
 
-// What a panel of pages shows: a page file, or, when none could be written, a message saying why.
+// What a panel of pages shows: a page file, or, when none could be written, a message saying why; and
+// the photo files the page's images name (the only local files it may show besides its pages).
 struct PageToShow {
   std::string file;
   std::string message;
+  std::vector<std::string> photos;
 };
 
 // What a link the page did not follow asked for: nothing it names (Ignored), work that failed and

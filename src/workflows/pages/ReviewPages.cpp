@@ -88,7 +88,7 @@ std::vector<std::string> reviewPageTexts(const std::vector<std::string>& results
 PageToShow ReviewPages::setupReviewBatchOutput(const std::string& folder) {
   myFileNames_ = listImageFilesInFolder(withoutTrailingSlash(folder));
   if (myFileNames_.empty())
-    return {{}, "No results to review: the batch output folder " + folder + " holds no images."};
+    return {{}, "No results to review: the batch output folder " + folder + " holds no images.", {}};
   const std::vector<std::string> texts = reviewPageTexts(myFileNames_, folder, imageWidth_);
   for (std::size_t k = 0; k < texts.size(); ++k) {
     if (!writePageFile(reviewPagePath(folder, static_cast<int>(k) + 1), texts[k])) {
@@ -97,10 +97,13 @@ PageToShow ReviewPages::setupReviewBatchOutput(const std::string& folder) {
       myFileNames_.clear();
       return {{},
               "The review pages could not be written: check that the batch output folder " + folder +
-                  " can be written to."};
+                  " can be written to.",
+              {}};
     }
   }
-  return {reviewPagePath(folder, 1), {}};
+  PageToShow shown{reviewPagePath(folder, 1), {}, myFileNames_};
+  for (const std::string& result : myFileNames_) shown.photos.push_back(reviewMaskPath(result));
+  return shown;
 }
 
 std::optional<PageToShow> ReviewPages::showReviewBatchOutput() {
@@ -123,12 +126,12 @@ LinkOutcome ReviewPages::openLink(const std::string& url, FileActionPanels& pane
   const std::string project = fs::path(result).replace_extension(".plv").string();
 
   endForegroundWork(si_);
-  if (!openProjectInFull(si_, project, panels)) {
+  std::string whyNot;
+  if (!openProjectInFull(si_, project, panels, &whyNot)) {
     // Without its project the composition is not that result's: a save must not replace it.
     showAlert("Could not open the project of " + fs::path(result).filename().string(),
-              fs::path(project).filename().string() +
-                  " is missing or is not a Plovik project. Nothing was changed, and saving asks for a "
-                  "new file.");
+              fs::path(project).filename().string() + ": " + whyNot +
+                  " Nothing was changed, and saving asks for a new file.");
     return LinkOutcome::Kept;
   }
   PLVInfo& settings = *si_.oPLVInfo;
