@@ -1,7 +1,5 @@
 #include "model/Folders.h"
 
-#include <sys/stat.h>
-
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +22,16 @@ std::string upper(std::string text) {
 
 // Only the support folder's own "TempFiles" may ever be emptied: a wrong setting or a link must not
 // turn this into the deletion of somebody's photos.
+// The folder's own name is not resolved: a link standing there is replaced, never followed.
 bool isOwnTempFolder(const fs::path& folder) {
+  const auto placed = [](const fs::path& path, std::error_code& error) {
+    return fs::weakly_canonical(path.parent_path(), error) / path.filename();
+  };
   std::error_code error;
-  const fs::path own = fs::weakly_canonical(tempFilesDir(), error);
+  const fs::path own = placed(tempFilesDir(), error);
   if (error) return false;
-  const fs::path asked = fs::weakly_canonical(folder, error);
-  return !error && asked == own && !fs::is_symlink(folder, error);
+  const fs::path asked = placed(folder, error);
+  return !error && asked == own;
 }
 }  // namespace
 
@@ -37,13 +40,10 @@ bool clearTempFolder(const std::string& folder) {
     qWarning("Refusing to empty %s: it is not Plovik's scratch folder", folder.c_str());
     return false;
   }
+  // Private at every start, whatever an earlier version or the user left; a link planted at its name
+  // is replaced, so nothing written here lands elsewhere.
+  if (!makeOwnFolder(folder, 0700)) return false;
   std::error_code error;
-  if (!fs::exists(folder, error)) {
-    fs::create_directories(folder, error);
-    if (error) return false;
-    ::chmod(folder.c_str(), 0700);
-    return true;
-  }
   fs::directory_iterator entries(folder, error);
   if (error) return false;
   for (const fs::directory_entry& entry : entries) {

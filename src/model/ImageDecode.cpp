@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "model/JpegStream.h"
 #include "model/PsdDecode.h"
 #include "model/RawDecode.h"
 
@@ -45,6 +46,15 @@ int orientationDegrees(QImageIOHandler::Transformations transformation) {
 
 bool isPsd(QFile& file) { return file.peek(4) == QByteArrayLiteral("8BPS"); }
 
+bool jpegFileComplete(QFile& file) {
+  // Mapped, not read: a photo of many megabytes is walked without a copy.
+  const uchar* bytes = file.map(0, file.size());
+  if (bytes == nullptr) return true;
+  const bool complete = jpegStreamComplete(bytes, static_cast<std::size_t>(file.size()));
+  file.unmap(const_cast<uchar*>(bytes));
+  return complete;
+}
+
 // The platform decoder: a file that cannot be opened and a file that cannot be decoded both come back
 // with the reason; the orientation is read only when asked.
 DecodeResult decodeImageFile(const std::string& path, bool withOrientation, const DecodeScale& scale = {}) {
@@ -76,9 +86,16 @@ DecodeResult decodeImageFile(const std::string& path, bool withOrientation, cons
       if (!wanted.isEmpty() && wanted.width() < stored.width() && wanted.height() < stored.height())
         reader.setScaledSize(wanted);
     }
+    // Asked before reading: the reader forgets it once the image is read.
+    const bool jpeg = reader.format() == "jpeg";
     if (!reader.read(&decoded.image)) {
       result.error = std::string(kDecodeFailed) + " " + reader.errorString().toStdString();
       return result;
+    }
+    if (jpeg && !jpegFileComplete(file)) {
+      decoded.incomplete = true;
+      qWarning("%s is incomplete: the file ends before its picture does; the part it holds is used",
+               path.c_str());
     }
   }
   result.source = std::move(decoded);

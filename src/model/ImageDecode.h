@@ -19,6 +19,9 @@ SourceDecoder decoderForPath(const std::string& path);
 struct DecodedSource {
   QImage image;         // as decoded: any QImage format, rows top-down, not yet turned
   int orientation = 0;  // clockwise degrees the file asks for (EXIF 3, 6, 8 give 180, 90, 270), else 0
+  // The file ends before its picture does (a JPEG cut short): image holds what there was, the rest
+  // padded by the decoder, and the log says so.
+  bool incomplete = false;
 };
 
 struct DecodeResult {

@@ -7,7 +7,7 @@
 
 namespace plovik {
 
-// Writes buffer as an ImageFileType at dpi, replacing path only when the whole file is written (JPEG
+// Writes buffer as an ImageFileType at dpi, replacing path whole (WholeFileWriter) (JPEG
 // at quality 100, PNG at its encoder's default compression, TIFF with lossless LZW; PNG and TIFF keep
 // the alpha). Returns false on failure; an unknown type or a file that cannot be written also shows
 // the export alert.

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "model/SupportXml.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
+#include "platform/WholeFile.h"
 
 namespace plovik {
 
@@ -24,6 +27,7 @@ namespace {
 
 constexpr char kSettingsFile[] = "PLV14.xml";
 constexpr char kRoot[] = "PLVSettings";
+constexpr char kPasswordElement[] = "sSMTPAccoutPassword";
 
 using P = PLVInfo;
 constexpr Field<P> kSettingsFields[] = {
@@ -73,7 +77,7 @@ constexpr Field<P> kSettingsFields[] = {
     {"bSMTPSSL", &P::bSMTPSSL},
     {"sSMTPHost", &P::sSMTPHost},
     {"sSMTPAccountName", &P::sSMTPAccountName},
-    {"sSMTPAccoutPassword", &P::sSMTPAccoutPassword},
+    {kPasswordElement, &P::sSMTPAccoutPassword},
     {"sSMTPort", &P::sSMTPort},
 };
 static_assert(everyNumberBounded(kSettingsFields));
@@ -124,8 +128,46 @@ void tellPasswordMustBeEnteredAgain() {
             "settings.");
 }
 
-// A settings file that cannot be read is renamed beside itself, so the defaults never replace it.
+// The bytes of text without any password element, also one cut off by the end of the file.
+std::string withoutPasswordElements(std::string text) {
+  const std::string open = std::string("<") + kPasswordElement,
+                    close = std::string("</") + kPasswordElement + ">";
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+    const std::size_t after = at + open.size();
+    if (after < text.size() && std::string_view(">/ \t\r\n").find(text[after]) == std::string_view::npos) {
+      at = after;  // another element whose name only starts the same
+      continue;
+    }
+    const std::size_t tagEnd = text.find('>', after);
+    std::size_t end = std::string::npos;
+    if (tagEnd != std::string::npos && text[tagEnd - 1] == '/') {
+      end = tagEnd + 1;
+    } else if (tagEnd != std::string::npos) {
+      end = text.find(close, tagEnd);
+      if (end != std::string::npos) end += close.size();
+    }
+    text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  return text;
+}
+
+std::optional<std::string> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return std::nullopt;
+  return bytes;
+}
+
+// A settings file that cannot be read as settings is renamed beside itself, so the defaults never
+// replace it. A clear-text password an older version left in it goes first: the copy kept aside is
+// for the user to recover settings from, and may outlive every other copy of the password.
 void keepUnreadableFileAside(const std::string& path) {
+  if (const std::optional<std::string> bytes = fileBytes(path)) {
+    const std::string kept = withoutPasswordElements(*bytes);
+    // A full disk may refuse the cleaned copy: the file is then kept aside as it is, never lost.
+    if (kept != *bytes && !writeWholeFile(path, kept, 0600))
+      qWarning("The settings file %s holds a password that could not be removed from it", path.c_str());
+  }
   std::string aside;
   for (int number = 1; number < 1000; ++number) {
     aside = path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
@@ -158,7 +200,10 @@ bool PLVInfo::LoadPLVFile() {
     const auto roots = xml.FindNodesForPath(std::string(".//") + kRoot);
     found = !roots.empty();
     if (found) xml.SetActiveElement(roots.front());
-  } else if (::access(path.c_str(), F_OK) == 0) {
+  }
+  // A file that is no settings file would read as all empty and be replaced at the next save.
+  if (!found && ::access(path.c_str(), F_OK) == 0) {
+    xml.CloseXMLFile();
     keepUnreadableFileAside(path);
   }
   // Without an element every getter answers "", 0 or false, as for an empty element.

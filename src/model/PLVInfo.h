@@ -48,8 +48,9 @@ struct PLVInfo {
   // The defaults of a new composition.
   void ResetPLVInfo();
   // Reads every setting of the file; a missing or unreadable file, or one without PLVSettings, reads as
-  // an empty element (every listed setting "", 0 or false). A file that exists but cannot be read or
-  // parsed is renamed aside ("PLV14.xml.unreadable"), with a message, so that no save replaces it.
+  // an empty element (every listed setting "", 0 or false). A file that exists but cannot be read,
+  // parsed or has no PLVSettings is renamed aside ("PLV14.xml.unreadable"), with a message, so that no
+  // save replaces it; any password element is dropped from it first.
   // A clear-text password leaves the file: it moves into the credential store, or, when the store
   // refuses it, is kept in memory until quit and the user is told once to enter it again; the file is
   // rewritten at once without it. Answers whether the file was read.

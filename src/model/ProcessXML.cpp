@@ -1,11 +1,7 @@
 #include "model/ProcessXML.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QtGlobal>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -78,32 +74,6 @@ std::string_view skipSpaces(std::string_view text) {
   return text;
 }
 
-std::string systemError(int error) { return std::strerror(error); }
-
-bool writeAll(int fd, const std::string& data) {
-  const char* at = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, at, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    at += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Makes the rename itself durable; a folder that cannot be synced changes nothing about the result.
-void syncFolderOf(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 std::string escapeXmlValue(const std::string& text) {
@@ -157,31 +127,10 @@ bool parseXmlFlag(const std::string& text) {
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-ProcessXML::~ProcessXML() { abandonSave(); }
-
-void ProcessXML::abandonSave() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  ::unlink(temporary_.c_str());
-}
-
 bool ProcessXML::StartXMLSave(const std::string& path, mode_t mode) {
-  abandonSave();
-  target_ = path;
   pending_.clear();
   level_ = 0;
-  // Every save writes under a name of its own, so two savers of one file (two processes, or two
-  // compositions) never write into or rename each other's temporary file; the last rename wins whole.
-  static std::atomic<unsigned> saveCounter{0};
-  const std::string stem = path + "tmp." + std::to_string(::getpid()) + ".";
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = stem + std::to_string(saveCounter.fetch_add(1));
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    // A name left by a crashed process of the same id is taken: try the next one.
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
+  if (!file_.open(path, mode)) {
     qWarning("Open of testout for writing failed");
     return false;
   }
@@ -190,7 +139,7 @@ bool ProcessXML::StartXMLSave(const std::string& path, mode_t mode) {
 }
 
 void ProcessXML::writeLine(const std::string& text) {
-  if (fd_ < 0) return;
+  if (file_.fd() < 0) return;
   pending_.append(static_cast<std::size_t>(level_) * 4, ' ');
   pending_ += text;
   pending_ += '\n';
@@ -230,22 +179,15 @@ void ProcessXML::SaveStringValue(const std::string& name, const std::string& val
 }
 
 bool ProcessXML::EndXMLSave() {
-  if (fd_ < 0) return false;
-  const int fd = fd_;
-  fd_ = -1;
-  int error = 0;
-  if (!writeAll(fd, pending_) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (file_.fd() < 0) return false;
+  const bool saved = file_.write(pending_) && file_.commit();
   pending_.clear();
-  if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary_.c_str());
-    qWarning("Failed to move '%s' to '%s': %s", temporary_.c_str(), target_.c_str(),
-             systemError(error).c_str());
-    return false;
+  if (!saved) {
+    file_.abandon();
+    qWarning("Failed to move '%s' to '%s': %s", file_.temporaryPath().c_str(), file_.target().c_str(),
+             file_.error().c_str());
   }
-  syncFolderOf(target_);
-  return true;
+  return saved;
 }
 
 bool ProcessXML::OpenXMLFile(const std::string& path) {
@@ -264,8 +206,8 @@ bool ProcessXML::OpenXMLFile(const std::string& path) {
   // Read here rather than by the parser, which tells a missing file from an unreadable one by neither.
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    openFailure_ =
-        errno == ENOENT ? "The file does not exist." : "The file cannot be read: " + systemError(errno) + ".";
+    openFailure_ = errno == ENOENT ? "The file does not exist."
+                                   : "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
     return false;
   }
   std::string bytes;

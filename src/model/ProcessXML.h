@@ -3,11 +3,8 @@
 //
 // Writing is a stream of lines: the declaration, then one tag or value per line, four spaces of indent
 // per open element. String values are escaped byte by byte ("#" and three decimal digits for every
-// byte outside digits, letters, space, "-", "." and "/"), so every file is plain ASCII. The lines go to
-// a temporary file of this save's own beside the target (target + "tmp." and a unique suffix), which is
-// flushed to disk and renamed over the target only when everything was written: a failure at any point
-// leaves the old file as it was, and a reader sees either the old file or a new one, whole, also while
-// other processes save the same file.
+// byte outside digits, letters, space, "-", "." and "/"), so every file is plain ASCII. The file is
+// replaced whole through a WholeFileWriter: a failure at any point leaves the old file as it was.
 //
 // Reading parses the whole file, selects elements by XPath and reads named children of one active
 // element; a missing child reads as "", 0, 0.0 or false, and of several children of one name the last
@@ -19,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WholeFile.h"
+
 namespace plovik {
 
 using XmlElement = pugi::xml_node;
@@ -26,15 +25,15 @@ using XmlElement = pugi::xml_node;
 class ProcessXML {
  public:
   ProcessXML() = default;
-  ~ProcessXML();
   ProcessXML(const ProcessXML&) = delete;
   ProcessXML& operator=(const ProcessXML&) = delete;
 
   // Escaped values are cut to this many bytes; the reader decodes no more of a value than this.
   static constexpr std::size_t kMaxValueBytes = 9999;
 
-  // Writing. StartXMLSave creates the temporary file with the given permissions (before the umask) and
-  // answers false, logging, when it cannot; every later call then does nothing and EndXMLSave fails.
+  // Writing. StartXMLSave creates the temporary file with the given permissions for a new file (before
+  // the umask; a file being replaced keeps its own) and answers false, logging, when it cannot; every
+  // later call then does nothing and EndXMLSave fails.
   bool StartXMLSave(const std::string& path, mode_t mode = 0666);
   void OpenNode(const std::string& name);
   void CloseNode(const std::string& name);
@@ -66,12 +65,9 @@ class ProcessXML {
  private:
   void writeLine(const std::string& text);
   void writeValue(const std::string& name, const std::string& text);
-  void abandonSave();
 
-  std::string target_;
-  std::string temporary_;
+  WholeFileWriter file_;
   std::string pending_;
-  int fd_ = -1;
   int level_ = 0;
 
   pugi::xml_document document_;

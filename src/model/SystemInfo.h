@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@
 #include "model/PLVInfo.h"
 #include "model/PendingProject.h"
 #include "model/PixelBuffer.h"
-#include "model/ReplayItem.h"
 #include "model/ProFeaturesLink.h"
+#include "model/ReplayItem.h"
 #include "model/SaveButton.h"
 #include "model/SettingsLock.h"
 #include "platform/WakeSignal.h"
@@ -76,8 +77,9 @@ class SystemInfo {
   std::string newestImageSizeName() const;
 
   // Output size and layer buffers, on the thread that renders the composition. ChangeImageSize
-  // derives the sizes from the selected size entry and reallocates every layer's buffers; an entry
-  // without area is refused and the previous size kept.
+  // derives the sizes from the selected size entry and reallocates every layer's buffers. An entry
+  // without area or above kMaxOutputPixels (told to the user) is refused: the size last applied stays,
+  // its name, index and pixel sizes included, so they describe the buffers.
   void ChangeImageSize();
   // One layer's two buffers (and the hair-detect buffer) for the current sizes; a buffer that cannot
   // be had is left empty.
@@ -103,8 +105,9 @@ class SystemInfo {
   // kLoadAllButBackground. Settings and layers change at once; labels, textures, frames, the output
   // size, the free-label count and the selections wait for adoptPendingObjects, so a running pass never
   // sees them change. Returns false (logged) and changes nothing when the file cannot be read as a
-  // project; whyNot, when given, then receives the reason in a sentence for the user. The caller raises
-  // bOrgFileChange on the layers to decode and requests a pass.
+  // project (no ImageState with a SystemInfo element); whyNot, when given, then receives the reason in
+  // a sentence for the user. The caller raises bOrgFileChange on the layers to decode and requests a
+  // pass.
   bool LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot = nullptr);
   // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
   // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and
@@ -356,6 +359,14 @@ class SystemInfo {
   // The size table's index for a project's size name: the last entry of that name, else the file's
   // index when it is in the table, else the entry ChangeImageSize would use.
   int sizeIndexFor(const std::string& name, int fileIndex) const;
+  // Puts back the output size ChangeImageSize last applied.
+  void keepAppliedOutputSize();
+  LoadedOutputSize outputSizeFields() const;
+  // Under the settings lock.
+  void setOutputSizeFields(const LoadedOutputSize& size);
+
+  // The size the buffers were last made for; the rendering thread's alone.
+  std::optional<LoadedOutputSize> appliedOutputSize_;
 
   // Under the settings lock.
   PendingProject pending_;

@@ -1,14 +1,15 @@
 // Image export: layer buffers and the combined layer to JPEG, PNG or TIFF files.
+#include <QFile>
 #include <QFileDevice>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
 
 #include "model/ImageExport.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
+#include "platform/WholeFile.h"
 
 namespace plovik {
 
@@ -49,7 +50,8 @@ QImage exportImage(const PixelBuffer& buffer, int fileType, int dpi) {
 }
 
 // Encodes buffer into device; name says where, for the log.
-bool encodeImage(const PixelBuffer& buffer, QIODevice& device, int fileType, int dpi, const std::string& name) {
+bool encodeImage(const PixelBuffer& buffer, QIODevice& device, int fileType, int dpi,
+                 const std::string& name) {
   QImageWriter writer(&device, formatOf(fileType));
   // Full quality is a JPEG matter; PNG keeps its encoder's default compression (a quality of 100
   // would turn compression off) and TIFF is written with lossless LZW.
@@ -83,16 +85,17 @@ bool writeComposite(SystemInfo& si, int fileType, int res, const std::string& na
 
 bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi) {
   if (!formatOf(fileType)) return cannotSave();
-  // Written under a temporary name in the same folder and renamed at the end, so a failed save never
-  // replaces a good file with part of one.
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    qWarning("Cannot create %s: %s", path.c_str(), qPrintable(file.errorString()));
+  WholeFileWriter file;
+  QFile device;
+  if (!file.open(path) || !device.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    qWarning("Cannot create %s: %s", path.c_str(), file.error().c_str());
     return cannotSave();
   }
-  if (!encodeImage(buffer, file, fileType, dpi, path)) return cannotSave();
-  if (!file.commit()) {
-    qWarning("Cannot save %s: %s", path.c_str(), qPrintable(file.errorString()));
+  if (!encodeImage(buffer, device, fileType, dpi, path)) return cannotSave();
+  device.close();
+  if (device.error() != QFileDevice::NoError || !file.commit()) {
+    qWarning("Cannot save %s: %s", path.c_str(),
+             file.error().empty() ? qPrintable(device.errorString()) : file.error().c_str());
     return cannotSave();
   }
   return true;

@@ -1,25 +1,13 @@
 // Output size and layer buffers of a composition.
 #include <QtGlobal>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <new>
 
+#include "model/OutputPixels.h"
 #include "model/SystemInfo.h"
+#include "platform/Alerts.h"
 
 namespace plovik {
-
-namespace {
-
-constexpr double kPreviewPixels = 300000;
-
-// trunc(v + 0.5) as a pixel count, or 0 when it is not a usable one.
-int pixelCount(double value) {
-  const double rounded = std::trunc(value + 0.5);
-  return rounded >= 1 && rounded <= std::numeric_limits<int>::max() ? static_cast<int>(rounded) : 0;
-}
-
-}  // namespace
 
 void SystemInfo::ChangeImageSize() {
   ImageSize size;
@@ -33,36 +21,66 @@ void SystemInfo::ChangeImageSize() {
     }
     size = oImageSize[static_cast<std::size_t>(iSelecteImageSize)];
   }
-  const double width = size.dWidth, height = size.dHeight;
-  const int dpi = size.dotsPerInch;
-  // An entry without area would divide by zero; one whose pixel sizes do not fit would give
-  // nonsense. Either is refused and the previous size stays.
-  if (!(width > 0) || !(height > 0) || dpi <= 0 || !std::isfinite(width * height)) {
-    qWarning("Output size \"%s\" has no area; keeping the previous size", size.sName.c_str());
-    return;
-  }
-  const int lowResDpi = static_cast<int>(std::sqrt(std::trunc(kPreviewPixels / (width * height))));
-  const int pixelWidth = pixelCount(dpi * width), pixelHeight = pixelCount(dpi * height);
-  const int lowResWidth = pixelCount(lowResDpi * width), lowResHeight = pixelCount(lowResDpi * height);
-  if (pixelWidth == 0 || pixelHeight == 0 || lowResWidth == 0 || lowResHeight == 0) {
-    qWarning("Output size \"%s\" gives no pixels; keeping the previous size", size.sName.c_str());
+  const std::optional<OutputPixels> pixels = outputPixelsOf(size.dWidth, size.dHeight, size.dotsPerInch);
+  const std::string refusal = oversizeRefusal(size);
+  // An entry without area would divide by zero, one whose pixel sizes do not fit would give nonsense
+  // and one too large would take gigabytes: each is refused and the size in use stays.
+  if (!pixels || !refusal.empty()) {
+    if (!pixels)
+      qWarning("Output size \"%s\" gives no pixels; keeping the previous size", size.sName.c_str());
+    if (!refusal.empty()) {
+      qWarning("%s", refusal.c_str());
+      showAlert(kOversizeTitle, refusal + " The previous size is kept.");
+    }
+    keepAppliedOutputSize();
     return;
   }
 
-  dOutputImageWidthInInches = width;
-  dOutputImageHeightInInches = height;
-  iOutputImageDPI = dpi;
-  iOutputPixelWidth = pixelWidth;
-  iOutputPixelHeight = pixelHeight;
-  iOutputImageLowResDPI = lowResDpi;
-  iOutputPixelLowResWidth = lowResWidth;
-  iOutputPixelLowResHeight = lowResHeight;
+  dOutputImageWidthInInches = size.dWidth;
+  dOutputImageHeightInInches = size.dHeight;
+  iOutputImageDPI = size.dotsPerInch;
+  iOutputPixelWidth = pixels->width;
+  iOutputPixelHeight = pixels->height;
+  iOutputImageLowResDPI = pixels->previewDpi;
+  iOutputPixelLowResWidth = pixels->previewWidth;
+  iOutputPixelLowResHeight = pixels->previewHeight;
+  appliedOutputSize_ = outputSizeFields();
 
   ChangeOutputSize(*pForegroundBitmapInfo);
   ChangeOutputSize(*pBackgroundBitmapInfo);
   ChangeOutputSize(*pCombinedBitmapInfo);
   pForegroundBitmapInfo->bOrgFileChange = true;
   pBackgroundBitmapInfo->bOrgFileChange = true;
+}
+
+void SystemInfo::keepAppliedOutputSize() {
+  // Nothing applied yet (a first size refused): there are no buffers to describe.
+  if (!appliedOutputSize_) return;
+  LoadedOutputSize size = *appliedOutputSize_;
+  const std::lock_guard lock(settingsMutex());
+  // The entry may have moved since (an earlier one deleted): follow it by name.
+  size.iSelecteImageSize = sizeIndexFor(size.sImageSizeName, size.iSelecteImageSize);
+  setOutputSizeFields(size);
+}
+
+LoadedOutputSize SystemInfo::outputSizeFields() const {
+  return LoadedOutputSize{
+      dOutputImageWidthInInches, dOutputImageHeightInInches, imageSizeName(),    iSelecteImageSize,
+      iOutputImageDPI,           iOutputPixelWidth,          iOutputPixelHeight, iOutputImageLowResDPI,
+      iOutputPixelLowResWidth,   iOutputPixelLowResHeight};
+}
+
+void SystemInfo::setOutputSizeFields(const LoadedOutputSize& size) {
+  dOutputImageWidthInInches = size.dOutputImageWidthInInches;
+  dOutputImageHeightInInches = size.dOutputImageHeightInInches;
+  sImageSizeName = size.sImageSizeName;
+  iSelecteImageSize = size.iSelecteImageSize;
+  iOutputImageDPI = size.iOutputImageDPI;
+  iOutputPixelWidth = size.iOutputPixelWidth;
+  iOutputPixelHeight = size.iOutputPixelHeight;
+  iOutputImageLowResDPI = size.iOutputImageLowResDPI;
+  iOutputPixelLowResWidth = size.iOutputPixelLowResWidth;
+  iOutputPixelLowResHeight = size.iOutputPixelLowResHeight;
 }
 
 bool SystemInfo::buffersMatchOutputSize() const {

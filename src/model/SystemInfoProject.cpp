@@ -70,14 +70,14 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   for (const auto& label : freeLabels)
     writeElement(xml, "FontObject", [&] { saveFontObjectToXML(xml, label ? *label : FontObject{}); });
   const auto texture = newest(pending.imageTexture, oImageTexture);
-  writeElement(xml, "ImageTexture", [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
+  writeElement(xml, "ImageTexture",
+               [&] { saveTextureObjectToXML(xml, texture ? *texture : ImageTexture{}); });
   const auto frame = newest(pending.frame, oFrame), overlay = newest(pending.frameOverlay, oFrameOverlay);
   saveFrameObjectToXML(xml, frame ? *frame : ImageFrame{}, "Frame");
   saveFrameObjectToXML(xml, overlay ? *overlay : ImageFrame{}, "FrameOverlay");
   const auto reflection = newest(pending.reflectionTexture, oReflectionTexture);
-  writeElement(xml, "ReflectionTexture", [&] {
-    saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{});
-  });
+  writeElement(xml, "ReflectionTexture",
+               [&] { saveTextureObjectToXML(xml, reflection ? *reflection : ImageTexture{}); });
   xml.CloseNode(kRoot);
   return xml.EndXMLSave();
 }
@@ -85,9 +85,10 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
 bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot) {
   ProcessXML xml;
   std::string failure;
-  if (!xml.OpenXMLFile(path))
-    failure = xml.openFailure();
-  else if (xml.FindNodesForPath(std::string(".//") + kRoot).empty())
+  if (!xml.OpenXMLFile(path)) failure = xml.openFailure();
+  // Colour presets share the root; without the composition's own element the file is no project, and
+  // loading it would empty the free labels.
+  else if (xml.FindNodesForPath(std::string(".//") + kRoot + "/SystemInfo").empty())
     failure = "It holds no Plovik project.";
   if (!failure.empty()) {
     qWarning("Project %s cannot be read (%s); nothing was changed.", path.c_str(), failure.c_str());
@@ -186,16 +187,7 @@ bool SystemInfo::adoptPendingObjects() {
     const LoadedOutputSize& size = *adopted.outputSize;
     const bool otherSize =
         size.sImageSizeName != sImageSizeName || size.iSelecteImageSize != iSelecteImageSize;
-    dOutputImageWidthInInches = size.dOutputImageWidthInInches;
-    dOutputImageHeightInInches = size.dOutputImageHeightInInches;
-    sImageSizeName = size.sImageSizeName;
-    iSelecteImageSize = size.iSelecteImageSize;
-    iOutputImageDPI = size.iOutputImageDPI;
-    iOutputPixelWidth = size.iOutputPixelWidth;
-    iOutputPixelHeight = size.iOutputPixelHeight;
-    iOutputImageLowResDPI = size.iOutputImageLowResDPI;
-    iOutputPixelLowResWidth = size.iOutputPixelLowResWidth;
-    iOutputPixelLowResHeight = size.iOutputPixelLowResHeight;
+    setOutputSizeFields(size);
     if (otherSize || !buffersMatchOutputSize()) {
       bChangeImageSize = true;
       bNewOutputSize = true;

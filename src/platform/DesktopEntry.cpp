@@ -1,14 +1,14 @@
 #include "platform/DesktopEntry.h"
 
-#include <unistd.h>
-
 #include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -86,12 +86,8 @@ bool addApplicationToDock(const std::string& executable, const std::string& icon
   const fs::path folder = userApplicationsDir();
   std::error_code error;
   fs::create_directories(folder, error);
-  const fs::path target = folder / kOwnEntry;
-  // A name of this process's own, so two instances starting at once never write into one file.
-  const fs::path temporary = folder / (std::string(kOwnEntry) + ".tmp." + std::to_string(::getpid()));
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "[Desktop Entry]\n"
+  std::ostringstream entry;
+  entry << "[Desktop Entry]\n"
         << "Type=Application\n"
         << "Name=Plovik\n"
         << "Comment=Composite green- and blue-screen photographs\n"
@@ -100,15 +96,8 @@ bool addApplicationToDock(const std::string& executable, const std::string& icon
         << "Terminal=false\n"
         << "Categories=Graphics;Photography;\n"
         << "MimeType=image/jpeg;image/png;image/tiff;\n";
-    out.flush();
-    if (!out) {
-      qWarning("Could not write the desktop entry in %s", folder.c_str());
-      fs::remove(temporary, error);
-      return false;
-    }
-  }
-  fs::rename(temporary, target, error);
-  if (error) {
+  // Written under a name of this save's own, so two instances starting at once never write into one file.
+  if (!writeWholeFile((folder / kOwnEntry).string(), entry.str())) {
     qWarning("Could not write the desktop entry in %s", folder.c_str());
     return false;
   }

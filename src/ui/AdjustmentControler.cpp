@@ -376,7 +376,14 @@ void AdjustmentControler::notGreenScreenProcessingChange() {
 }
 
 void AdjustmentControler::comboBoxImageSizeChange() {
-  if (!chooseOutputSize(*pMySystemInfo, ui_->comboBoxImageSizes->currentIndex())) return;
+  QComboBox* sizes = ui_->comboBoxImageSizes;
+  if (!chooseOutputSize(*pMySystemInfo, sizes->currentIndex())) {
+    // A refused entry must not stay shown as the size in use.
+    const QSignalBlocker block(sizes);
+    const int current = pMySystemInfo->iSelecteImageSize;
+    sizes->setCurrentIndex(current < sizes->count() ? current : -1);
+    return;
+  }
   if (peers_ != nullptr) peers_->imageSizeChange();
   pMySystemInfo->StartUpdate();
 }

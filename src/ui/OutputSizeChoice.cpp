@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/OutputPixels.h"
 #include "model/SystemInfo.h"
+#include "platform/Alerts.h"
 
 namespace plovik {
 
@@ -25,6 +27,10 @@ bool chooseOutputSize(SystemInfo& composition, int index) {
   if (index < 0 || index >= imageSizeCount(composition) || index == composition.iSelecteImageSize)
     return false;
   const ImageSize& size = composition.oImageSize[static_cast<std::size_t>(index)];
+  if (const std::string refusal = oversizeRefusal(size); !refusal.empty()) {
+    showAlert(kOversizeTitle, refusal);
+    return false;
+  }
   composition.iSelecteImageSize = index;
   setShared(composition.sImageSizeName, size.sName);
   composition.bNewOutputSize = true;

@@ -10,7 +10,7 @@ class SystemInfo;
 // Makes size entry index the output size: its name, the change flags, and the print template named by
 // its default template title (template 0 when no title matches; the title is kept either way; the
 // settings file is not written). Answers false, changing nothing, when index is the current size or
-// names no entry.
+// names no entry, and, telling the user, when the entry is larger than outputs may be.
 bool chooseOutputSize(SystemInfo& composition, int index);
 
 // The last size entry named name, or -1.

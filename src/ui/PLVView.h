@@ -97,7 +97,14 @@ class PLVView : public QWidget, public BrushEditorHost {
   int textShowCount() const { return iTextShowCount; }
   bool textTimerRunning() const { return textSelectTimer != nullptr; }
 
+ signals:
+  // The editor opened or closed.
+  void editorModeChanged(bool open);
+
  protected:
+  // The editor's own keys (A C F S V Z, either case) go to the view while it has the focus, before any
+  // shortcut of its window on the same key.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -35,8 +35,6 @@ void PLVView::InitEditor() {
 void PLVView::EnterEditorMode() {
   if (pMySystemInfo == nullptr || editor_.isOpen()) return;
   if (!editor_.open()) return;
-  // The selection kept from the last opening protects the fresh composite again.
-  editor_.SelectColorRange();
   // The view shows the buffers it paints into.
   frame_.full = editor_.pC;
   frame_.background = editor_.pB;
@@ -45,6 +43,7 @@ void PLVView::EnterEditorMode() {
   window()->setWindowTitle(kEditorTitle);
   editor_.handOverRecording();
   update();
+  emit editorModeChanged(true);
 }
 
 void PLVView::ExitEditorMode() {
@@ -67,6 +66,7 @@ void PLVView::ExitEditorMode() {
   }
   window()->setWindowTitle(kAdjustTitle);
   update();
+  emit editorModeChanged(false);
 }
 
 void PLVView::mouseDownReplay() { editor_.mouseDownReplay(iMousePosX, iMousePosY); }

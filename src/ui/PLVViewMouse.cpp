@@ -14,7 +14,15 @@ namespace plovik {
 
 namespace {
 const char* const kDeleteQuestion = "Are you shure you want to delete the text?";
+
+// One of the editor's letters, typed plainly or with Shift.
+bool isEditorKeyEvent(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const QString text = event.text();
+  return (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && text.size() == 1 &&
+         BrushEditor::isEditorKey(text.front().toLatin1());
 }
+}  // namespace
 
 QPointF PLVView::viewPoint(const QPointF& qtPosition) const { return toBottomLeft(qtPosition, height()); }
 
@@ -85,6 +93,14 @@ void PLVView::enterEvent(QEnterEvent* event) {
   window()->raise();
   window()->activateWindow();
   setFocus(Qt::MouseFocusReason);
+}
+
+bool PLVView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && isEditorKeyEvent(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void PLVView::keyPressEvent(QKeyEvent* event) {

@@ -8,7 +8,9 @@
 
 #include "platform/Paths.h"
 #include "platform/PrintSink.h"
+#include "ui/EventPage.h"
 #include "ui/FileMenus.h"
+#include "ui/KeyEquivalentKeys.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/print/PrintDialogs.h"
 #include "ui_ControlPickerWindow.h"
@@ -118,6 +120,9 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
     controlWindow_->setFeatureAvailable(feature, true);
   QObject::connect(proFeatures_->labelImageButton(), &QAbstractButton::clicked,
                    menus.findChild<QAction*>("loadImage"), &QAction::trigger);
+  keyEquivalentKeys_ = std::make_unique<KeyEquivalentKeys>(*mainWindow_, *mainWindow_->mainView(),
+                                                           *controlWindow_->window(), *brushPanel,
+                                                           controlWindow_->window()->findChild<EventPage*>());
   host_ = std::make_unique<MainWindowHost>(si, *mainWindow_);
   host_->setControlWindow(passHooks_.get());
   worker_->attachHost(host_.get());

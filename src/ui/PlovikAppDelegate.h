@@ -14,6 +14,7 @@
 #include "ui/CompareFiles.h"
 #include "ui/ControlWindowPassHooks.h"
 #include "ui/ControlWindowPeers.h"
+#include "ui/KeyEquivalentKeys.h"
 #include "ui/MainViewController.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PlacementPanels.h"
@@ -97,6 +98,8 @@ class PlovikAppDelegate {
   std::unique_ptr<ControlWindowPassHooks> passHooks_;
   std::unique_ptr<MainViewController> mainWindow_;
   std::unique_ptr<MainWindowHost> host_;
+  // Declared after the windows whose keys it binds, so it goes first.
+  std::unique_ptr<KeyEquivalentKeys> keyEquivalentKeys_;
   std::unique_ptr<QtFileDialogs> dialogs_;
   std::unique_ptr<WindowFileActionPanels> filePanels_;
   std::unique_ptr<FileActions> fileActions_;

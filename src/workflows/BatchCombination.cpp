@@ -14,19 +14,31 @@ int32_t plainBatchTotal(size_t foregrounds, size_t backgrounds, size_t settings)
   return total > INT32_MAX ? INT32_MAX : int32_t(total);
 }
 
-std::optional<BatchCombination> nextPlainCombination(const std::vector<std::string>& foregrounds,
-                                                     const std::vector<std::string>& backgrounds,
-                                                     const std::vector<std::string>& settings,
-                                                     const BatchHistory& history) {
+void forEachPlainCombination(const std::vector<std::string>& foregrounds,
+                             const std::vector<std::string>& backgrounds,
+                             const std::vector<std::string>& settings, const BatchHistory& history,
+                             const CombinationVisitor& visit) {
   for (const std::string& plv : settings) {
     for (const std::string& background : backgrounds) {
       for (const std::string& foreground : foregrounds) {
         std::string key = foreground + background + plv;
-        if (!history.contains(key)) return BatchCombination{foreground, background, plv, std::move(key)};
+        if (!history.contains(key) && !visit(BatchCombination{foreground, background, plv, std::move(key)}))
+          return;
       }
     }
   }
-  return std::nullopt;
+}
+
+std::optional<BatchCombination> nextPlainCombination(const std::vector<std::string>& foregrounds,
+                                                     const std::vector<std::string>& backgrounds,
+                                                     const std::vector<std::string>& settings,
+                                                     const BatchHistory& history) {
+  std::optional<BatchCombination> next;
+  forEachPlainCombination(foregrounds, backgrounds, settings, history, [&](BatchCombination combination) {
+    next = std::move(combination);
+    return false;
+  });
+  return next;
 }
 
 std::string subfolderFileName(const std::string& entry) {
@@ -39,9 +51,9 @@ std::string subfolderName(const std::string& entry) {
   return slash == std::string::npos ? std::string() : entry.substr(0, slash);
 }
 
-std::optional<BatchCombination> nextSubfolderCombination(const std::vector<std::string>& foregrounds,
-                                                         const std::vector<std::string>& backgrounds,
-                                                         const BatchHistory& history) {
+void forEachSubfolderCombination(const std::vector<std::string>& foregrounds,
+                                 const std::vector<std::string>& backgrounds, const BatchHistory& history,
+                                 const CombinationVisitor& visit) {
   for (const std::string& entry : foregrounds) {
     const std::string subfolder = subfolderName(entry);
     const std::string* match = nullptr;
@@ -50,9 +62,20 @@ std::optional<BatchCombination> nextSubfolderCombination(const std::vector<std::
     }
     if (match == nullptr) continue;
     std::string key = subfolderFileName(entry) + *match + kUseCurrent;
-    if (!history.contains(key)) return BatchCombination{entry, *match, kUseCurrent, std::move(key)};
+    if (!history.contains(key) && !visit(BatchCombination{entry, *match, kUseCurrent, std::move(key)}))
+      return;
   }
-  return std::nullopt;
+}
+
+std::optional<BatchCombination> nextSubfolderCombination(const std::vector<std::string>& foregrounds,
+                                                         const std::vector<std::string>& backgrounds,
+                                                         const BatchHistory& history) {
+  std::optional<BatchCombination> next;
+  forEachSubfolderCombination(foregrounds, backgrounds, history, [&](BatchCombination combination) {
+    next = std::move(combination);
+    return false;
+  });
+  return next;
 }
 
 }  // namespace plovik

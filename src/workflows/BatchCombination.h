@@ -5,6 +5,7 @@
 // Every list holds at least one entry: a scanner that found nothing holds "UseCurrent" alone, the
 // word that stands for the composition's current foreground, background or settings.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -30,12 +31,20 @@ std::vector<std::string> orUseCurrent(std::vector<std::string> names);
 // the current one, and 0 when all three are empty.
 int32_t plainBatchTotal(size_t foregrounds, size_t backgrounds, size_t settings);
 
+// Called with each combination in the batch's order; answers whether to go on.
+using CombinationVisitor = std::function<bool(BatchCombination)>;
+
 // Plain mode: settings outermost, then backgrounds, then foregrounds, each in list order; the first
 // combination whose key (the three names joined) is not in the history.
 std::optional<BatchCombination> nextPlainCombination(const std::vector<std::string>& foregrounds,
                                                      const std::vector<std::string>& backgrounds,
                                                      const std::vector<std::string>& settings,
                                                      const BatchHistory& history);
+// Every combination not in the history, in that order.
+void forEachPlainCombination(const std::vector<std::string>& foregrounds,
+                             const std::vector<std::string>& backgrounds,
+                             const std::vector<std::string>& settings, const BatchHistory& history,
+                             const CombinationVisitor& visit);
 
 // Subfolder mode: each "subfolder/file" foreground goes with the last background whose name up to its
 // first "." is the subfolder's name; a foreground no background matches is passed over. The key is
@@ -43,6 +52,9 @@ std::optional<BatchCombination> nextPlainCombination(const std::vector<std::stri
 std::optional<BatchCombination> nextSubfolderCombination(const std::vector<std::string>& foregrounds,
                                                          const std::vector<std::string>& backgrounds,
                                                          const BatchHistory& history);
+void forEachSubfolderCombination(const std::vector<std::string>& foregrounds,
+                                 const std::vector<std::string>& backgrounds, const BatchHistory& history,
+                                 const CombinationVisitor& visit);
 
 // The file name of a subfolder-mode foreground entry ("Beach/IMG_1.JPG" gives "IMG_1.JPG").
 std::string subfolderFileName(const std::string& entry);

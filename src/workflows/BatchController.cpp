@@ -1,27 +1,79 @@
 #include "workflows/BatchController.h"
 
+#include <sys/stat.h>
+
 #include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "engine/MaskPreview.h"
 #include "model/ImageFileType.h"
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
+#include "platform/OwnFolder.h"
 #include "workflows/BatchNaming.h"
+#include "workflows/SaveTarget.h"
 
 namespace fs = std::filesystem;
 
 namespace plovik {
 
+// The photos and settings files a batch reads, by identity: another name, a link or a second hard link
+// to one of them is that file too.
+class SourceFiles {
+ public:
+  void add(const std::string& path) {
+    if (const auto identity = identityOf(path)) paths_.emplace(*identity, path);
+  }
+  // The source the file at path is, if any.
+  std::optional<std::string> sourceAt(const std::string& path) const {
+    const auto identity = identityOf(path);
+    if (!identity) return std::nullopt;
+    const auto found = paths_.find(*identity);
+    return found == paths_.end() ? std::nullopt : std::optional(found->second);
+  }
+
+ private:
+  using Identity = std::pair<dev_t, ino_t>;
+  static std::optional<Identity> identityOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+  }
+  std::map<Identity, std::string> paths_;
+};
+
 namespace {
 
-void createFolders(const fs::path& folder) {
-  if (folder.empty()) return;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) qWarning("Could not create the folder %s: %s", folder.c_str(), error.message().c_str());
+// The output folder is the user's and used as it is; the folders the naming style puts below it are the
+// batch's own.
+void makeStyleFolders(const fs::path& result, const fs::path& outputFolder) {
+  const fs::path below =
+      result.parent_path().lexically_normal().lexically_relative(outputFolder.lexically_normal());
+  fs::path folder = outputFolder;
+  for (const fs::path& part : below) {
+    if (part.empty() || part == ".") continue;
+    folder /= part;
+    makeOwnFolder(folder.string());
+  }
+}
+
+// The files one result is written to: the picture, its project when asked for, its mask preview.
+std::vector<std::string> resultFiles(const std::string& base, int32_t outputType, bool withProject) {
+  const std::string picture = base + batchOutputExtension(outputType);
+  std::vector<std::string> files{picture, reviewMaskPath(picture)};
+  if (withProject) files.push_back(base + ".plv");
+  return files;
+}
+
+// The first of a result's files that is one of the sources, with that source.
+std::optional<std::pair<std::string, std::string>> overwrittenSource(const std::vector<std::string>& files,
+                                                                     const SourceFiles& sources) {
+  for (const std::string& file : files)
+    if (const auto source = sources.sourceAt(file)) return std::pair{file, *source};
+  return std::nullopt;
 }
 
 BatchHistory historySet(const NextFileInFolder& scanner) {
@@ -145,15 +197,32 @@ bool BatchController::start() {
     return true;
   }
   nextBatchForegroundFile_.setHistoryFileLocation(current.outputFolder, kBatchHistoryFileName);
+  tellOutputsOverSources(outputsOverSources(current));
   bStopBatchProcessing = false;
   bSaveNextImage = false;
   iNextFileNumber_ = 1;
+  iSkippedInBatch_ = 0;
   restartRequested_ = true;
   bBatchProcessingStopped = false;
   return true;
 }
 
 void BatchController::stop() { bStopBatchProcessing = true; }
+
+void BatchController::tellOutputsOverSources(const std::vector<std::string>& clashes) {
+  if (clashes.empty()) return;
+  constexpr std::size_t kNamed = 10;
+  std::string list;
+  for (std::size_t i = 0; i < std::min(clashes.size(), kNamed); ++i) list += "\n" + clashes[i];
+  if (clashes.size() > kNamed) list += "\n... and " + std::to_string(clashes.size() - kNamed) + " more";
+  qWarning("%zu batch results would replace the batch's own photos or settings files; they are skipped",
+           clashes.size());
+  showAlert("The batch would write over its own files",
+            std::to_string(clashes.size()) +
+                (clashes.size() == 1 ? " result would replace a photo or settings file"
+                                     : " results would replace photos or settings files") +
+                " the batch reads from. They are skipped; the other results are made." + list);
+}
 
 int32_t BatchController::ShowBatchStatus() { return recount(settings()).total; }
 
@@ -210,6 +279,7 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
   if (restartRequested_.exchange(false)) {
     sLastForegroundFile = sLastBackgroundFile = sLastPLVFile = kUseCurrent;
     pendingKey_.reset();
+    skippedKeys_.clear();
   }
   const BatchSettings settings = this->settings();
   Scan scan = recount(settings);
@@ -221,17 +291,33 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
   if (bSaveNextImage.load() && !savePendingResult(si, scan.history)) bStopBatchProcessing = true;
   if (bStopBatchProcessing.load()) return finishBatch();
 
-  const std::optional<Choice> choice = choose(si, settings, scan);
-  if (!choice) {
-    if (!settings.watch) finishBatch();
-    return;
+  const SourceFiles sources = sourcesOf(settings, scan);
+  std::optional<Choice> choice;
+  std::optional<std::string> output;
+  int32_t outputType = 0;
+  for (;;) {
+    scan.history.insert(skippedKeys_.begin(), skippedKeys_.end());
+    choice = choose(si, settings, scan);
+    if (!choice) {
+      if (!settings.watch) finishBatch();
+      return;
+    }
+    output = choice->job ? std::optional(choice->job->sOutputFile) : outputPathFor(si, settings, *choice);
+    if (!output) return finishBatch();
+    outputType = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
+    const auto clash =
+        overwrittenSource(resultFiles(*output, outputType, si.oPLVInfo->bAutoPLVSave), sources);
+    if (!clash) break;
+    // Never rendered, so never in the history: it is passed over for the rest of this run.
+    if (!choice->job) skippedKeys_.insert(choice->combination.key);
+    qWarning("The batch result %s would replace its source %s: skipped (%d so far)", clash->first.c_str(),
+             clash->second.c_str(), int(++iSkippedInBatch_));
   }
-  const std::optional<std::string> output =
-      choice->job ? std::optional(choice->job->sOutputFile) : outputPathFor(si, settings, *choice);
-  if (!output) return finishBatch();
+  if (settings.outputStyle == kBatchStyleFolders && !choice->job)
+    makeStyleFolders(*output, settings.outputFolder);
   loadChanges(si, settings, *choice);
   sSaveFileName = *output;
-  pendingOutputType_ = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
+  pendingOutputType_ = outputType;
   pendingKey_ = choice->job ? std::nullopt : std::optional(choice->combination.key);
   bSaveNextImage = true;
   si.StartUpdate();
@@ -339,17 +425,23 @@ void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeInde
   tellSink([](BatchStatusSink& sink) { sink.outputSizeChanged(); });
 }
 
-std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
-                                                          const Choice& choice) {
-  const BatchCombination& next = choice.combination;
+std::string BatchController::plannedOutputPath(const BatchSettings& settings, const BatchCombination& next,
+                                               const std::string& currentForeground, int32_t fileNumber) {
   BatchOutputParts parts;
   parts.outputFolder = settings.outputFolder;
   parts.foreground = settings.subfolders ? subfolderFileName(next.foreground) : next.foreground;
   parts.background = next.background;
   parts.settings = next.settings;
-  parts.currentForeground = si.pForegroundBitmapInfo->sourceImageFullPath();
-  if (settings.outputStyle == kBatchStyleNumbered) parts.fileNumber = iNextFileNumber_.fetch_add(1);
-  std::string path = batchOutputPath(settings.outputStyle, parts);
+  parts.currentForeground = currentForeground;
+  parts.fileNumber = fileNumber;
+  return batchOutputPath(settings.outputStyle, parts);
+}
+
+std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                                          const Choice& choice) {
+  const int32_t number = settings.outputStyle == kBatchStyleNumbered ? iNextFileNumber_.fetch_add(1) : 1;
+  std::string path = plannedOutputPath(settings, choice.combination,
+                                       si.pForegroundBitmapInfo->sourceImageFullPath(), number);
   if (!liesInsideFolder(path, settings.outputFolder)) {
     qWarning("The batch output %s would not lie inside the output folder %s: the batch stops", path.c_str(),
              settings.outputFolder.c_str());
@@ -358,17 +450,68 @@ std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const 
                                              settings.outputFolder + "; the batch stopped.");
     return std::nullopt;
   }
-  if (settings.outputStyle == kBatchStyleFolders) createFolders(fs::path(path).parent_path());
   return path;
+}
+
+SourceFiles BatchController::sourcesOf(const BatchSettings& settings, const Scan& scan) {
+  SourceFiles sources;
+  const auto addAll = [&](const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) sources.add(folder + "/" + name);
+  };
+  if (settings.jobList && !settings.subfolders) {
+    for (const BatchElement& job : jobList_.myBatchElements()) {
+      sources.add(job.sForegroundFile);
+      sources.add(job.sBackgroundFile);
+      if (job.sPLVFile != kUseCurrent) sources.add(settings.plvFolder + "/" + job.sPLVFile);
+    }
+    return sources;
+  }
+  addAll(settings.foregroundFolder, scan.foregrounds);
+  addAll(settings.backgroundFolder, scan.backgrounds);
+  addAll(settings.plvFolder, scan.plvFiles);
+  // A list that found nothing stands for the composition's own photo.
+  if (scan.foregrounds.empty()) sources.add(composition_.pForegroundBitmapInfo->sourceImageFullPath());
+  if (scan.backgrounds.empty()) sources.add(composition_.pBackgroundBitmapInfo->sourceImageFullPath());
+  return sources;
+}
+
+std::vector<std::string> BatchController::outputsOverSources(const BatchSettings& settings) {
+  const Scan scan = recount(settings);
+  const SourceFiles sources = sourcesOf(settings, scan);
+  const bool withProject = composition_.oPLVInfo->bAutoPLVSave;
+  std::vector<std::string> clashes;
+  const auto check = [&](const std::string& base, int32_t type) {
+    if (const auto clash = overwrittenSource(resultFiles(base, type, withProject), sources))
+      clashes.push_back(clash->first);
+  };
+  if (settings.jobList && !settings.subfolders) {
+    const std::vector<BatchElement> jobs = jobList_.myBatchElements();
+    for (std::size_t i = std::size_t(std::max(0, jobList_.iNextXMLBatchElement())); i < jobs.size(); ++i)
+      check(jobs[i].sOutputFile, batchOutputType(jobs[i].iOutputFileType));
+    return clashes;
+  }
+  const std::string currentForeground = composition_.pForegroundBitmapInfo->sourceImageFullPath();
+  const int32_t type = batchOutputType(settings.outputType);
+  int32_t number = 1;
+  const CombinationVisitor visit = [&](BatchCombination next) {
+    check(plannedOutputPath(settings, next, currentForeground, number++), type);
+    return true;
+  };
+  const std::vector<std::string> foregrounds = orUseCurrent(scan.foregrounds);
+  const std::vector<std::string> backgrounds = orUseCurrent(scan.backgrounds);
+  if (settings.subfolders)
+    forEachSubfolderCombination(foregrounds, backgrounds, scan.history, visit);
+  else
+    forEachPlainCombination(foregrounds, backgrounds, orUseCurrent(scan.plvFiles), scan.history, visit);
+  return clashes;
 }
 
 bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
   bool saved = true;
   if (si.oPLVInfo->bAutoPLVSave) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
-  const fs::path thumbs = path.parent_path() / "Thumbs";
-  createFolders(thumbs);
-  const std::string maskPath = (thumbs / ("TQTQ" + path.filename().string())).string();
+  const std::string maskPath = reviewMaskPath(path.string());
+  makeOwnFolder(fs::path(maskPath).parent_path().string());
   saved = saveSubjectMaskPreview(si, maskPath, pendingOutputType_) && saved;
   saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
   bSaveNextImage = false;

@@ -29,6 +29,7 @@
 namespace plovik {
 
 struct PLVInfo;
+class SourceFiles;
 class SystemInfo;
 
 inline constexpr char kBatchHistoryFileName[] = "ForegroundHistory.dat";
@@ -75,6 +76,8 @@ class BatchController {
   bool isStopped() const { return bBatchProcessingStopped.load(); }
   int32_t iTotalInBatch() const { return iTotalInBatch_.load(); }
   int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
+  // Results of this run passed over because they would have replaced one of the batch's sources.
+  int32_t skippedResults() const { return iSkippedInBatch_.load(); }
   const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
 
   // The batch step, run by the worker in each idle cycle once registered.
@@ -105,9 +108,18 @@ class BatchController {
   void loadSettingsFile(SystemInfo& si, const std::string& path);
   void adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex);
   void setLayerSource(SystemInfo& si, bool foreground, const std::string& path);
+  // The output path of a combination, without extension, as the naming style makes it.
+  static std::string plannedOutputPath(const BatchSettings& settings, const BatchCombination& next,
+                                       const std::string& currentForeground, int32_t fileNumber);
   // The output path of a combination; nothing, with a message, when it would leave the output folder.
   std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings,
                                            const Choice& choice);
+  // The photos and settings files the scanned batch reads.
+  SourceFiles sourcesOf(const BatchSettings& settings, const Scan& scan);
+  // Recounts, then the output files of the batch still to run that would be one of its sources.
+  std::vector<std::string> outputsOverSources(const BatchSettings& settings);
+  // One alert naming them, when there are any.
+  void tellOutputsOverSources(const std::vector<std::string>& clashes);
   // Saves the result of the last pass; only a saved result enters the history (and history).
   bool savePendingResult(SystemInfo& si, BatchHistory& history);
   void finishBatch();
@@ -135,6 +147,7 @@ class BatchController {
   std::atomic<bool> restartRequested_{false};
   std::atomic<int32_t> iTotalInBatch_{0};
   std::atomic<int32_t> iNextFileNumber_{1};
+  std::atomic<int32_t> iSkippedInBatch_{0};
 
   // Worker only.
   std::string sLastForegroundFile = kUseCurrent;
@@ -143,6 +156,8 @@ class BatchController {
   std::string sSaveFileName;
   int32_t pendingOutputType_ = 1;
   std::optional<std::string> pendingKey_;
+  // Combinations passed over in this run, kept out of the choice as the history is.
+  BatchHistory skippedKeys_;
 
   // Last, so that it closes first.
   PostGuard mainThread_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/FieldRanges.h"
+#include "model/OutputPixels.h"
 #include "model/SystemInfo.h"
 
 namespace plovik {
@@ -147,6 +148,8 @@ EditResult storeImageSize(ImageSizeTable& sizes, int& sizeCount, PrinterPageTabl
     result.error = "An output size may be at most 1000 inches a side.";
   else if (truncateTyped(shortest * 100) < 1)
     result.error = "An output size must be at least 0.01 inches a side.";
+  else
+    result.error = oversizeRefusal(size);
   if (!result.ok()) return result;
 
   if (newPage) {

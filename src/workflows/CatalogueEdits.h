@@ -48,7 +48,8 @@ int customImageSizeNamed(const ImageSizeTable& sizes, int count, const std::stri
 int customPrinterPageTitled(const PrinterPageTable& pages, int count, const std::string& title);
 
 // Stores the size: appended when index is -1, else entry index changed. With "Use Default Template" a
-// one-slot upright template of the size's page is appended as well and becomes its default.
+// one-slot upright template of the size's page is appended as well and becomes its default. A size
+// whose output would exceed kMaxOutputPixels is refused with a message naming it.
 EditResult storeImageSize(ImageSizeTable& sizes, int& sizeCount, PrinterPageTable& pages, int& pageCount,
                           int index, const SizeFields& fields);
 // Deletes entry index; selected then names the last entry called selectedName, or -1 when the deleted

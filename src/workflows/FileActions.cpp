@@ -9,6 +9,7 @@
 #include "model/ColorPreset.h"
 #include "model/FontObjectList.h"
 #include "platform/Alerts.h"
+#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 #include "workflows/ForegroundOpening.h"
 #include "workflows/OverlaySearch.h"
@@ -207,8 +208,7 @@ void FileActions::saveImage() {
   if (!review) return;
 
   const std::string maskPath = reviewMaskPath(si_.sBatchReviewFileSavePath);
-  std::error_code error;
-  fs::create_directories(fs::path(maskPath).parent_path(), error);
+  makeOwnFolder(fs::path(maskPath).parent_path().string());
   saveSubjectMaskPreview(si_, maskPath, target.fileType);
   si_.setBatchReviewNotActive();
   panels_.reviewResultSaved();

@@ -5,7 +5,6 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 
 #include "model/ImageFileType.h"
@@ -13,6 +12,7 @@
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 namespace plovik {
 
@@ -26,13 +26,6 @@ constexpr char kSavedComposition[] = "saved.plv";
 void setBackgroundSource(SystemInfo& si, const std::string& path) {
   si.pBackgroundBitmapInfo->setSourceImageFullPath(path);
   si.pBackgroundBitmapInfo->bOrgFileChange = true;
-}
-
-bool writePage(const std::string& path, const std::string& html) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(html.data(), 1, html.size(), file) == html.size();
-  return std::fclose(file) == 0 && written;
 }
 
 std::atomic<bool>& processing(SystemInfo& si, GalleryKind kind) {
@@ -268,7 +261,7 @@ void GalleryRun::finish(SystemInfo& si, GalleryKind kind, unsigned generation) {
     si.sHtml += galleryPageEnd();
     html = si.sHtml;
   }
-  const bool written = writePage(page, html);
+  const bool written = writeWholeFile(page, html);
   if (!written) qWarning("Open of testout for writing failed\n");
   bool skipHiRes = false;
   {

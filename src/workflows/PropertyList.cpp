@@ -1,10 +1,8 @@
 #include "workflows/PropertyList.h"
 
-#include <QSaveFile>
-#include <QString>
-#include <QtGlobal>
 #include <pugixml.hpp>
 
+#include "platform/WholeFile.h"
 #include "workflows/MarkupEscape.h"
 
 namespace plovik {
@@ -43,15 +41,7 @@ std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::s
 }
 
 bool writeStringArrayPropertyList(const std::string& path, const std::vector<std::string>& entries) {
-  const std::string document = stringArrayPropertyList(entries);
-  QSaveFile file(QString::fromStdString(path));
-  // QSaveFile writes beside the target, flushes it to disk on commit and only then renames it over.
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(document.data(), qint64(document.size())) != qint64(document.size()) || !file.commit()) {
-    qWarning("Could not write the history file %s: %s", path.c_str(), qPrintable(file.errorString()));
-    return false;
-  }
-  return true;
+  return writeWholeFile(path, stringArrayPropertyList(entries));
 }
 
 }  // namespace plovik

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "model/SystemInfo.h"
 #include "platform/Paths.h"
@@ -51,10 +52,38 @@ TEST_F(FoldersTest, EmptyingTheScratchFolderRemovesEverythingButWhatLinksPointTo
   EXPECT_TRUE(fs::exists(outside / "photo.jpg"));
 }
 
-TEST_F(FoldersTest, CreatesAMissingScratchFolderForTheUserOnly) {
-  EXPECT_TRUE(clearTempFolder(tempFilesDir()));
-  const auto permissions = fs::status(tempFilesDir()).permissions();
-  EXPECT_EQ(permissions & fs::perms::all, fs::perms::owner_all);
+TEST_F(FoldersTest, TheScratchFolderIsARealFolderForTheUserOnlyAfterEveryEmptying) {
+  const fs::path other = temp_.root() / "elsewhere";
+  const struct {
+    const char* before;
+    std::function<void()> make;
+  } cases[] = {
+      {"missing", [] {}},
+      {"open to everyone",
+       [] {
+         fs::create_directories(tempFilesDir());
+         fs::permissions(tempFilesDir(), fs::perms::all);
+       }},
+      {"a link to another folder",
+       [&] {
+         fs::create_directories(other);
+         touch(other / "keep.jpg");
+         fs::create_directories(fs::path(tempFilesDir()).parent_path());
+         fs::create_directory_symlink(other, tempFilesDir());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    fs::remove_all(tempFilesDir());
+    c.make();
+    EXPECT_TRUE(clearTempFolder(tempFilesDir()));
+    EXPECT_FALSE(fs::is_symlink(tempFilesDir()));
+    const fs::file_status status = fs::status(tempFilesDir());
+    EXPECT_TRUE(fs::is_directory(status));
+    EXPECT_EQ(status.permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  // What the link pointed to is untouched.
+  EXPECT_TRUE(fs::exists(other / "keep.jpg"));
 }
 
 TEST_F(FoldersTest, RefusesToEmptyAnyOtherFolder) {
@@ -67,16 +96,6 @@ TEST_F(FoldersTest, RefusesToEmptyAnyOtherFolder) {
   EXPECT_FALSE(clearTempFolder(other.string()));
   EXPECT_FALSE(clearTempFolder(linkToOther.string()));
   EXPECT_FALSE(clearTempFolder(tempFilesDir() + "/.."));
-  EXPECT_TRUE(fs::exists(other / "keep.jpg"));
-}
-
-TEST_F(FoldersTest, AScratchFolderThatIsALinkIsNotFollowed) {
-  const fs::path other = temp_.root() / "elsewhere";
-  fs::create_directories(other);
-  touch(other / "keep.jpg");
-  fs::create_directories(fs::path(tempFilesDir()).parent_path());
-  fs::create_directory_symlink(other, tempFilesDir());
-  EXPECT_FALSE(clearTempFolder(tempFilesDir()));
   EXPECT_TRUE(fs::exists(other / "keep.jpg"));
 }
 

@@ -47,12 +47,39 @@ TEST_F(PLVInfoTest, FirstStartWithoutAFileReadsEverySettingEmpty) {
   EXPECT_FALSE(fs::exists(settings()));
 }
 
-TEST_F(PLVInfoTest, AFileWithoutSettingsCountsAsMissing) {
-  test::writeFileBytes(settings(), "<Other><sPrefix>x</sPrefix></Other>");
-  PLVInfo info;
-  info.sPrefix = "kept?";
-  EXPECT_FALSE(info.LoadPLVFile());
-  EXPECT_EQ(info.sPrefix, "");
+TEST_F(PLVInfoTest, AFileThatIsNoSettingsFileIsKeptAsideWithoutItsPasswordAndDefaultsAreUsed) {
+  const struct {
+    const char* what;
+    std::string file;
+    std::string kept;  // what the file kept aside holds
+  } cases[] = {
+      {"no settings element",
+       "<Other><sPrefix>x</sPrefix><sSMTPAccoutPassword>s3cret</sSMTPAccoutPassword></Other>",
+       "<Other><sPrefix>x</sPrefix></Other>"},
+      {"unparsable", "<PLVSettings><sSMTPAccoutPassword>s3cret</sSMTPAccoutPassword><sPrefix>x</sPre",
+       "<PLVSettings><sPrefix>x</sPre"},
+      {"cut inside the password", "<PLVSettings><sPrefix>x</sPrefix><sSMTPAccoutPassword>s3cr",
+       "<PLVSettings><sPrefix>x</sPrefix>"},
+      {"several, one empty, one of a longer name",
+       "<X><sSMTPAccoutPassword/><a/><sSMTPAccoutPasswordOld>k</sSMTPAccoutPasswordOld>"
+       "<sSMTPAccoutPassword >s3cret</sSMTPAccoutPassword></X",
+       "<X><a/><sSMTPAccoutPasswordOld>k</sSMTPAccoutPasswordOld></X"},
+      {"empty", "", ""},
+  };
+  const std::string aside = settings().string() + ".unreadable";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(aside);
+    test::writeFileBytes(settings(), c.file);
+    PLVInfo info;
+    info.sPrefix = "kept?";
+    EXPECT_FALSE(info.LoadPLVFile());
+    EXPECT_EQ(info.sPrefix, "");
+    EXPECT_FALSE(fs::exists(settings()));
+    EXPECT_EQ(readFileBytes(aside), c.kept);
+    EXPECT_EQ(info.SMTPPassword(), "");
+  }
+  EXPECT_EQ(alerts.shown().size(), std::size(cases));
 }
 
 TEST_F(PLVInfoTest, WritesTheGoldenFilePrivately) {

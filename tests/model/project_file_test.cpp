@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -293,6 +298,8 @@ TEST_P(UnreadableProject, ChangesNothing) {
   if (kind == "not XML") test::writeFileBytes(path, "\x89PNG\r\n\x1a\n not a project");
   if (kind == "other XML")
     test::writeFileBytes(path, "<PLVInfo><iFontObjectCount>1</iFontObjectCount></PLVInfo>");
+  if (kind == "no SystemInfo") test::writeFileBytes(path, "<ImageState/>");
+  if (kind == "colour presets") ASSERT_TRUE(saveColorPresets(*original, path));
 
   auto si = composition();
   si->iFontObjectCount = 1;
@@ -303,10 +310,42 @@ TEST_P(UnreadableProject, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableProject,
-                         ::testing::Values("truncated", "not XML", "other XML", "missing"));
+                         ::testing::Values("truncated", "not XML", "other XML", "missing", "no SystemInfo",
+                                           "colour presets"));
+
+TEST_F(ProjectFileTest, ResavingKeepsTheFilesModeAndRemovesWhatAKilledSaveLeft) {
+  auto si = composition();
+  const fs::path folder = temp_.root() / "projects";
+  fs::create_directories(folder);
+  const std::string path = (folder / "guests.plv").string();
+  ASSERT_TRUE(si->saveImageStateToXML(path));
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  // A save killed before it could finish: its temporary file stays beside the project.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ProcessXML xml;
+    if (xml.StartXMLSave(path)) xml.SaveStringValue("sEventEmail", "guest@example.com");
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(entries().size(), 2u);
+
+  si->sEventEmail = "guest@example.com";
+  ASSERT_TRUE(si->saveImageStateToXML(path));
+  EXPECT_EQ(entries(), std::vector<std::string>{"guests.plv"});
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
 
 TEST_F(ProjectFileTest, AllZeroSelectiveHuesMeanAnOldFileAndRestoreTheTable) {
-  std::string zeroHues = "<ImageState><BackgroundBitmapInfo><iKeepWhite>3</iKeepWhite>";
+  std::string zeroHues = "<ImageState><SystemInfo/><BackgroundBitmapInfo><iKeepWhite>3</iKeepWhite>";
   for (int i = 0; i < 12; ++i)
     zeroHues += "<SELECTIVE_HUE_" + std::to_string(i) + ">0</SELECTIVE_HUE_" + std::to_string(i) +
                 "><SELECTIVE_SATURATION_" + std::to_string(i) + ">7</SELECTIVE_SATURATION_" +
@@ -322,7 +361,7 @@ TEST_F(ProjectFileTest, AllZeroSelectiveHuesMeanAnOldFileAndRestoreTheTable) {
 
   // One hue other than 0 keeps the file's table.
   test::writeFileBytes(file("new.plv"),
-                       "<ImageState><BackgroundBitmapInfo><iKeepWhite>3</iKeepWhite>"
+                       "<ImageState><SystemInfo/><BackgroundBitmapInfo><iKeepWhite>3</iKeepWhite>"
                        "<SELECTIVE_HUE_4>5</SELECTIVE_HUE_4></BackgroundBitmapInfo></ImageState>");
   ASSERT_TRUE(si->LoadImageStateFromXML(file("new.plv"), kLoadBackgroundOnly));
   EXPECT_EQ(layer.iSelectiveHSI[16], 5);

@@ -6,7 +6,11 @@
 #include <ostream>
 #include <string>
 
+#include "model/OutputPixels.h"
 #include "model/SystemInfo.h"
+#include "support/Files.h"
+#include "support/RecordingAlerts.h"
+#include "support/TempHome.h"
 
 namespace plovik {
 namespace {
@@ -199,20 +203,76 @@ TEST_P(RefusedSize, KeepsThePreviousSize) {
   const PixelBufferPtr before = si->pCombinedBitmapInfo->pBitmapData;
   ASSERT_TRUE(before);
 
+  const std::string name = si->imageSizeName();
+
+  // As a project load names the entry it brings.
   si->iSelecteImageSize = 1;
+  si->sImageSizeName = "bad";
   si->ChangeImageSize();
 
   EXPECT_EQ(si->iOutputPixelWidth, 1000);
   EXPECT_EQ(si->iOutputPixelLowResHeight, 644);
   EXPECT_DOUBLE_EQ(si->dOutputImageWidthInInches, 5);
   EXPECT_EQ(si->pCombinedBitmapInfo->pBitmapData, before);
+  // The composition names the size its buffers have, not the refused one.
+  EXPECT_EQ(si->iSelecteImageSize, 0);
+  EXPECT_EQ(si->imageSizeName(), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RefusedSize,
                          ::testing::Values(RefusedCase{5, 0, 200}, RefusedCase{0, 7, 200},
                                            RefusedCase{5, 7, 0}, RefusedCase{-5, 7, 200},
                                            RefusedCase{std::nan(""), 7, 200}, RefusedCase{5, 1e300, 200},
-                                           RefusedCase{1e6, 1e6, 300}));
+                                           RefusedCase{1e6, 1e6, 300}, RefusedCase{4, 1000, 300},
+                                           RefusedCase{1e-150, 1e-150, 300},
+                                           RefusedCase{1e-200, 1e-200, 300}));
+
+TEST(OutputSize, AtMostTwoHundredFiftyMegapixelsWithAMessageNamingTheSize) {
+  const struct {
+    double width, height;
+    int dpi;
+    bool refused;
+  } cases[] = {
+      {40, 60, 300, false},     {60, 40, 300, false}, {10, 25, 1000, false},
+      {10.001, 25, 1000, true}, {4, 1000, 300, true}, {1e-150, 1e-150, 300, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "@" + std::to_string(c.dpi));
+    EXPECT_EQ(!oversizeRefusal("Poster", c.width, c.height, c.dpi).empty(), c.refused);
+  }
+  const std::string message = oversizeRefusal("4x1000 300", 4, 1000, 300);
+  for (const char* part : {"\"4x1000 300\"", "1200 x 300000 pixels", "360 megapixels", "250 megapixels"})
+    EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+}
+
+TEST(OutputSize, AnOversizedEntryIsToldAndTheListKeepsIt) {
+  test::TempHome temp;
+  test::RecordingAlerts alerts;
+  test::writeFileBytes(
+      temp.supportDir() / "PLVXML" / "CustomImageSize.xml",
+      "<ImageSizeList><ImageSize><sName>Small</sName><dWidth>1</dWidth><dHeight>1.5</dHeight>"
+      "<dotsPerInch>40</dotsPerInch></ImageSize><ImageSize><sName>Banner</sName>"
+      "<dWidth>4</dWidth><dHeight>1000</dHeight><dotsPerInch>300</dotsPerInch>"
+      "</ImageSize></ImageSizeList>");
+  auto si = std::make_unique<SystemInfo>();
+  ASSERT_GE(si->iImageSizeCount, 2);
+  ASSERT_EQ(si->oImageSize[1].sName, "Banner");
+  si->iSelecteImageSize = 0;
+  si->ChangeImageSize();
+  const std::size_t alertsBefore = alerts.shown().size();
+
+  si->iSelecteImageSize = 1;
+  si->ChangeImageSize();
+  EXPECT_EQ(si->iOutputPixelWidth, 40);
+  EXPECT_EQ(si->iSelecteImageSize, 0);
+  ASSERT_EQ(alerts.shown().size(), alertsBefore + 1);
+  EXPECT_NE(alerts.shown().back().message.find("1200 x 300000"), std::string::npos);
+
+  // The user's entry stays in the list when it is next written.
+  ASSERT_TRUE(si->SaveCustomImageSizesFromXML());
+  EXPECT_NE(test::readFileBytes(temp.supportDir() / "PLVXML" / "CustomImageSize.xml").find("Banner"),
+            std::string::npos);
+}
 
 TEST(OutputSize, AnUnknownSelectionTakesTheFirstEntry) {
   auto si = std::make_unique<SystemInfo>();

@@ -23,6 +23,7 @@
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "ui/BatchPage.h"
+#include "ui/LaunchedFixture.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/editor/ColorWell.h"
@@ -32,15 +33,8 @@ namespace fs = std::filesystem;
 namespace plovik {
 namespace {
 
-struct AppDelegateTest : test::TempHomeTest {
-  void SetUp() override {
-    fs::create_directories(supportXmlDir());
-    for (const char* name : {"ImageSize.xml", "Printer.xml"})
-      fs::copy_file(test::sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
-  }
-
-  static bool idle(const SystemInfo& si) { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }
-};
+using test::AppDelegateTest;
+using test::LaunchedTest;
 
 TEST_F(AppDelegateTest, TheWorkerRendersBeforeLaunchAndLaunchRequestsOneMorePass) {
   PlovikAppDelegate delegate(std::chrono::milliseconds(2));
@@ -149,27 +143,6 @@ TEST_F(AppDelegateTest, TheProductionPanelsTakeTheCompositionAfterTheAdjustmentP
   }
   EXPECT_GT(event->iOutputPixelWidth, 0);
 }
-
-struct LaunchedTest : AppDelegateTest {
-  void SetUp() override {
-    AppDelegateTest::SetUp();
-    delegate = std::make_unique<PlovikAppDelegate>(std::chrono::milliseconds(2));
-    delegate->applicationDidFinishLaunching();
-    controls = delegate->pMyAdjustmetnControler->window();
-    mainWindow = delegate->mainViewController;
-    // The launch's pass has ended and its unlocking of the Save controls has arrived.
-    const SystemInfo& si = *delegate->pMySystemInfo;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override { delegate.reset(); }
-
-  QAction* menuAction(const char* name) const { return mainWindow->menuBar()->findChild<QAction*>(name); }
-
-  std::unique_ptr<PlovikAppDelegate> delegate;
-  QWidget* controls = nullptr;
-  QMainWindow* mainWindow = nullptr;
-};
 
 TEST_F(LaunchedTest, MenuShortcutsWorkFromEitherWindowAndFileSaveFollowsThePassLock) {
   QAction* save = menuAction("saveImage");

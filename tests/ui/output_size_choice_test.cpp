@@ -1,6 +1,7 @@
 #include <QComboBox>
 
 #include "ControlWindowFixture.h"
+#include "support/RecordingAlerts.h"
 
 namespace plovik::test {
 namespace {
@@ -44,6 +45,26 @@ TEST_F(OutputSizeChoiceTest, ChoosingAnotherSizeAsksTheWorkerToReallocate) {
   EXPECT_EQ(peers.calls, std::vector<std::string>{"imageSizeChange"});
   // The layer buffers are the worker's: the main thread reallocated nothing.
   EXPECT_EQ(composition->iOutputPixelWidth, width);
+}
+
+TEST_F(OutputSizeChoiceTest, AnOversizedEntryIsRefusedWithAMessageAndTheListShowsTheSizeInUse) {
+  RecordingAlerts alerts;
+  ImageSize& banner = composition->oImageSize[2];
+  banner.dWidth = 4;
+  banner.dHeight = 1000;
+  banner.dotsPerInch = 300;
+  composition->oPLVInfo->sSelectedPrinterTemplate = "Two Up";
+  const int before = requests();
+  choose(outlet<QComboBox>("comboBoxImageSizes"), 2);
+  EXPECT_EQ(requests(), before);
+  EXPECT_EQ(composition->iSelecteImageSize, 0);
+  EXPECT_EQ(composition->sImageSizeName, "4x6");
+  EXPECT_FALSE(composition->bChangeImageSize.load());
+  EXPECT_EQ(composition->oPLVInfo->sSelectedPrinterTemplate, "Two Up");
+  EXPECT_EQ(outlet<QComboBox>("comboBoxImageSizes")->currentIndex(), 0);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_NE(alerts.shown()[0].message.find("\"8x10\""), std::string::npos);
+  EXPECT_TRUE(peers.calls.empty());
 }
 
 TEST_F(OutputSizeChoiceTest, TemplateTitleFoundFollowsTheSize) {

@@ -4,10 +4,12 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 
 #include "engine/Worker.h"
+#include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
@@ -237,6 +239,54 @@ TEST_F(BatchRunTest, RendersEveryCombinationInOrderWithItsMaskAndHistory) {
   ASSERT_TRUE(controller_->start());
   ASSERT_TRUE(sink_.waitForStops(2));
   EXPECT_EQ(stages_.passes().size(), 4u);
+}
+
+TEST_F(BatchRunTest, AThumbsLinkIsReplacedByAFolderOfTheBatchsOwn) {
+  const fs::path elsewhere = temp_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, out_ / "Thumbs");
+  fs::remove(plv_ / "s2.plv");
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_FALSE(fs::is_symlink(out_ / "Thumbs"));
+  for (size_t i = 0; i < passes.size(); ++i) expectMask(kAllOutputs[i], passes[i]);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(BatchRunTest, ABatchNeverWritesOverItsOwnPhotosAndMakesTheRest) {
+  // The output folder is the foreground folder under another name; JPEG results named after the photo
+  // alone would be the photos themselves.
+  fs::remove_all(out_);
+  fs::create_directory_symlink(fg_, out_);
+  controller_->setOutputFolder(out_.string());
+  controller_->setBackgroundFolder("");
+  controller_->setPLVFolder("");
+  controller_->setOutputType(1);
+  composition_->pBackgroundBitmapInfo->setSourceImageFullPath((bg_ / "b.jpg").string());
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 3).image,
+                                         QString::fromStdString((fg_ / "f3.png").string())));
+  std::map<std::string, std::string> photos;
+  for (const char* name : {"f1.jpg", "f2.jpg", "f3.png"}) photos[name] = test::readFileBytes(fg_ / name);
+
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  for (const auto& [name, bytes] : photos) EXPECT_EQ(test::readFileBytes(fg_ / name), bytes) << name;
+  ASSERT_EQ(alerts_.shown().size(), 1u);
+  const std::string message = alerts_.shown()[0].message;
+  EXPECT_NE(message.find((out_ / "f1.jpg").string()), std::string::npos) << message;
+  EXPECT_NE(message.find((out_ / "f2.jpg").string()), std::string::npos) << message;
+  EXPECT_EQ(message.find("f3"), std::string::npos) << message;
+  // The PNG photo is made.
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0].foreground, (fg_ / "f3.png").string());
+  EXPECT_TRUE(fs::exists(fg_ / "f3.jpg"));
+  EXPECT_EQ(controller_->skippedResults(), 2);
+  EXPECT_EQ(historyIn(out_), std::vector<std::string>{"f3.pngUseCurrentUseCurrent"});
 }
 
 TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {

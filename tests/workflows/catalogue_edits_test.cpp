@@ -101,6 +101,7 @@ TEST(CatalogueEdits, RefusedInputChangesNothing) {
         Case{-1, {"A", "4", "six", "300", false, "x"}}, Case{-1, {"A", "4", "6", "0", false, "x"}},
         Case{-1, {"A", "4", "6", "", false, kUseDefaultTemplate}},
         Case{-1, {"", "4", "6", "300", false, "x"}}, Case{0, {"A", "4", "2000", "300", false, "x"}},
+        Case{-1, {"A", "4", "1000", "300", false, "x"}}, Case{0, {"A", "1000", "1000", "300", true, "x"}},
         Case{5, {"A", "4", "6", "300", false, "x"}}}) {
     const EditResult r = t.store(c.index, c.fields);
     EXPECT_FALSE(r.ok()) << c.fields.width << " " << c.fields.height << " " << c.fields.dpi;
@@ -109,6 +110,9 @@ TEST(CatalogueEdits, RefusedInputChangesNothing) {
     EXPECT_EQ(t.sizes[0].sName, "Kept");
     EXPECT_EQ(t.sizes[0].dHeight, 6);
   }
+
+  EXPECT_NE(t.store(-1, {"Banner", "4", "1000", "300", false, "x"}).error.find("\"Banner\", 4 x 1000 inches"),
+            std::string::npos);
 
   // Full tables: the 101st size, the 101st template (also one a size would make), the 31st slot.
   t.sizeCount = kMaxImageSizes;

@@ -268,6 +268,23 @@ TEST_F(GalleryRunTest, AnUnwritablePageEndsTheRunAndTellsTheUser) {
   EXPECT_EQ(viewerRequests_, 0);
 }
 
+TEST_F(GalleryRunTest, LinksPlantedAtThePageAndPictureNamesAreReplacedNotWrittenThrough) {
+  const fs::path outside = temp_.root() / "outside";
+  const std::string page = "Gallery.htm", picture = galleryPictureName(GalleryKind::Background, 0);
+  for (const std::string& name : {page, picture}) {
+    test::writeFileBytes(outside / name, "the user's file");
+    fs::create_symlink(outside / name, tempFolder_ / name);
+  }
+  ASSERT_TRUE(run_->LoadGalleryNamesToProcess());
+  ASSERT_TRUE(waitForViewer(1));
+  ASSERT_TRUE(idleAgain());
+  for (const std::string& name : {page, picture}) {
+    EXPECT_EQ(test::readFileBytes(outside / name), "the user's file") << name;
+    EXPECT_FALSE(fs::is_symlink(tempFolder_ / name)) << name;
+  }
+  EXPECT_FALSE(QImage(QString::fromStdString((tempFolder_ / picture).string())).isNull());
+}
+
 TEST_F(GalleryRunTest, GalleriesAndTheBatchExcludeEachOther) {
   bool batchRunning = true;
   run_->setBatchRunning([&] { return batchRunning; });

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/brushes/UndoFiles.h"
@@ -88,6 +89,7 @@ void BrushEditor::InitEditor(SystemInfo& composition, ViewInput& input) {
   fillBrushTable(oBrushInfoReplaySaveSettings);
   fillBrushTable(oBrushInfoReplayCopySettings);
   iActiveButton = iReplayiActiveButton = iReplayCopyActiveButton = kStartBrushSlot;
+  replaySaveContext = replayCopyContext = strokeContext();
 }
 
 bool BrushEditor::open() {
@@ -131,6 +133,11 @@ bool BrushEditor::open() {
     return stayClosed();
   }
   std::fill(oSnapShotTouch.begin(), oSnapShotTouch.end(), 1);
+  // A selection carried over from the last opening would protect pixels of the new composite that no
+  // recorded stroke saw protected, and a replay would then skip them.
+  bSelected = false;
+  iSelectionMode = 4;
+  if (panel_ != nullptr) panel_->showSelectionMode(iSelectionMode);
 
   pFOrg = foreground;
   pBOrg = pB = background;
@@ -243,6 +250,10 @@ void BrushEditor::mouseMoved(int oldX, int oldY, int newX, int newY) {
     for (const QPointF& anchor : {anchorCentre(oldX, oldY), anchorCentre(newX, newY)})
       redrawSquare(anchor.x(), anchor.y(), kAnchorSquare / zoom);
   }
+}
+
+bool BrushEditor::isEditorKey(char key) {
+  return key != 0 && std::strchr("ACFSVZ", std::toupper(static_cast<unsigned char>(key))) != nullptr;
 }
 
 void BrushEditor::keyDownReplay(char key, int mouseX, int mouseY) {

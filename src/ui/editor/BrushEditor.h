@@ -57,6 +57,18 @@ class BrushPanelLink {
   virtual void selectBrushRedu(char key) = 0;
   virtual void showCheckboxValue(bool on) = 0;
   virtual void showSelectionControls(int slider, int mode) = 0;
+  // The selection's radio cell of mode, checked without running its handler.
+  virtual void showSelectionMode(int mode) = 0;
+};
+
+// What strokes depend on besides the brush table: the colour-range selection's choices and the copy
+// brush's anchor. A recording starts with no selection in effect (entering lifts it and chooses none),
+// so with these choices a replay judges each selection as the live one was judged.
+struct StrokeContext {
+  int selectionMode = 4;
+  double tolerance = 0.25;
+  double hue = 0, saturation = 0, value = 0;  // the picked colour
+  CopyAnchor anchor;
 };
 
 // One point of the brush cursor, in view points from the bottom-left.
@@ -84,7 +96,8 @@ class BrushEditor : public CompositeMarks {
   // The first steps of entering: raises the cursor flag the worker reads, then opens only while the
   // worker idles (a pass running or pending would write the buffers under the editor, and its start
   // closes the editor anyway). Binds the full-resolution buffers, the selection mask, the snapshot rows
-  // and the keyer, and takes the snapshot. False, with the flag lowered, when it stays closed.
+  // and the keyer, and takes the snapshot. It opens with no selection: the mode goes back to none, the
+  // tolerance and the picked colour stay. False, with the flag lowered, when it stays closed.
   bool open();
   // Leaves the editor: lowers the flag and lets go of the bound buffers.
   void close();
@@ -100,6 +113,7 @@ class BrushEditor : public CompositeMarks {
   void mouseMoved(int oldX, int oldY, int newX, int newY);
   // The editor's keys (A C F S V Z, either case); any other does nothing.
   void keyDownReplay(char key, int mouseX, int mouseY);
+  static bool isEditorKey(char key);
   // The brush cursor around the mouse; none while the mouse x is negative, or, with the eye-dropper
   // armed, while the mouse is outside the output.
   std::vector<CursorPoint> cursorPoints(int mouseX, int mouseY) const;
@@ -122,7 +136,9 @@ class BrushEditor : public CompositeMarks {
   // the brush table and the active slot, the state a replay starts from.
   virtual void AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t v2, std::int64_t v3,
                              std::int64_t v4);
-  // A replay starts: the brush table and active slot as the recording's first item found them.
+  // A replay starts: the brush table, the active slot and the stroke context as the recording's first
+  // item found them, with no selection in effect and the eye-dropper disarmed (a recorded mouse down
+  // is always a stroke).
   void restoreReplayStartState();
 
   // The colour-range selection. While the editor is closed both do nothing (there is no mask), so the
@@ -165,6 +181,8 @@ class BrushEditor : public CompositeMarks {
   // takes oBrushInfoReplaySaveSettings and iReplayiActiveButton afresh.
   BrushTable oBrushInfoReplayCopySettings{};
   int iReplayCopyActiveButton = kStartBrushSlot;
+  // The stroke context of the current recording's first item, and of the copy being replayed.
+  StrokeContext replaySaveContext, replayCopyContext;
 
   // Bound while open: the foreground, the background (read, and its alpha written as the matte) and
   // the combined layer (read and written) at full resolution.
@@ -214,6 +232,7 @@ class BrushEditor : public CompositeMarks {
   void updateUndoButtons();
   // A colour-range selection is judged and marked again over changed colours.
   void reselect();
+  StrokeContext strokeContext() const;
 
   BrushEditorHost& host_;
   BrushPanelLink* panel_ = nullptr;

@@ -190,9 +190,15 @@ void BrushPanel::showCheckboxValue(bool on) {
 }
 
 void BrushPanel::showSelectionControls(int slider, int mode) {
+  {
+    const QSignalBlocker block(ui_->editSliderGen);
+    ui_->editSliderGen->setValue(slider);
+  }
+  showSelectionMode(mode);
+}
+
+void BrushPanel::showSelectionMode(int mode) {
   Ui::BrushPanel& ui = *ui_;
-  const QSignalBlocker block(ui.editSliderGen);
-  ui.editSliderGen->setValue(slider);
   QAbstractButton* cell = mode == 0 ? ui.radioFullSelect : mode == 2 ? ui.radioCombineSelect : ui.radioNoSelect;
   const QSignalBlocker blockCell(cell);
   cell->setChecked(true);

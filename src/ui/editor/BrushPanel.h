@@ -38,6 +38,7 @@ class BrushPanel : public QWidget, public BrushPanelLink {
   void showCheckboxValue(bool on) override;
   // The selection's tolerance slider and the radio cell of mode.
   void showSelectionControls(int slider, int mode) override;
+  void showSelectionMode(int mode) override;
 
  public slots:
   void selectBrush(QAbstractButton* sender);

@@ -17,6 +17,7 @@ void BrushEditor::AddReplayItem(std::int64_t type, std::int64_t v1, std::int64_t
   if (pMySystemInfo->iReplayBufferCount == 0) {
     copySettings(oBrushInfoReplaySaveSettings, oBrushInfo);
     iReplayiActiveButton = iActiveButton;
+    replaySaveContext = strokeContext();
   }
   pMySystemInfo->AddReplayItem(type, v1, v2, v3, v4);
 }
@@ -30,12 +31,41 @@ void BrushEditor::handOverRecording() {
   si.iReplayBufferCount = 0;
   copySettings(oBrushInfoReplayCopySettings, oBrushInfoReplaySaveSettings);
   iReplayCopyActiveButton = iReplayiActiveButton;
+  replayCopyContext = replaySaveContext;
+}
+
+StrokeContext BrushEditor::strokeContext() const {
+  return {iSelectionMode,
+          dSelectTolerance,
+          HSelectColor,
+          SSelectColor,
+          VSelectColor,
+          {dAnchorOrgX, dAnchorOrgY, dAnchorOffsetX, dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor}};
 }
 
 void BrushEditor::restoreReplayStartState() {
   copySettings(oBrushInfo, oBrushInfoReplayCopySettings);
   iActiveButton = iReplayCopyActiveButton;
   iRadius = static_cast<int>(activeBrush().dRadius * 200);
+
+  DeselectColorRange();
+  const StrokeContext& c = replayCopyContext;
+  iSelectionMode = c.selectionMode;
+  dSelectTolerance = c.tolerance;
+  HSelectColor = c.hue;
+  SSelectColor = c.saturation;
+  VSelectColor = c.value;
+  dAnchorOrgX = c.anchor.orgX;
+  dAnchorOrgY = c.anchor.orgY;
+  dAnchorOffsetX = c.anchor.offsetX;
+  dAnchorOffsetY = c.anchor.offsetY;
+  bAnchorFirstTime = c.anchor.firstTime;
+  bShowAnchorCursor = c.anchor.shown;
+  bSelectColorMode = false;
+  if (panel_ != nullptr) {
+    panel_->setEyeDropperOn(false);
+    panel_->showSelectionMode(iSelectionMode);
+  }
 }
 
 }  // namespace plovik

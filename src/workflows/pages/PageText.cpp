@@ -1,9 +1,10 @@
 #include "workflows/pages/PageText.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <QUrl>
 #include <charconv>
+
+#include "platform/WholeFile.h"
 
 namespace plovik {
 
@@ -46,14 +47,6 @@ std::string lastComponentOfLink(std::string_view url) {
   return link.fileName().toStdString();
 }
 
-bool writePageFile(const std::string& path, const std::string& text) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
+bool writePageFile(const std::string& path, const std::string& text) { return writeWholeFile(path, text); }
 
 }  // namespace plovik

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "engine/PixelBytes.h"
@@ -20,12 +21,18 @@ struct OnePixelCase {
   Rgba8 backdrop;  // the grid's one colour; its green is also the backdrop green
   Bytes expectedComposite;
   int expectedMatte;
+  // The eight pixels around the centre, where they differ from it: the neighbours of the blend-edge,
+  // blur and smooth brushes.
+  std::optional<Rgba8> foregroundAround = std::nullopt, compositeAround = std::nullopt;
 };
 
-// One pixel under a dab of radius 10, hardness 1: each brush by its rule where the rule gives a clear
-// answer.
+// The centre of a 3 x 3 output under a dab of radius 10, hardness 1, which covers all nine pixels:
+// each brush by its rule where the rule gives a clear answer. The keyed cases go through the whole
+// keyer (white balance round trip, amount search, unmixing), and the unmixing brushes through the
+// coarse and the fine search, each worked out by hand from the rules.
 TEST(BrushDab, EachBrushOnOnePixel) {
-  const Rgba8 green{40, 180, 60, 255}, pureGreen{40, 180, 40, 255};
+  const Rgba8 green{40, 180, 60, 255}, pureGreen{40, 180, 40, 255}, black{0, 0, 0, 255};
+  const Rgba8 background{10, 20, 30, 255}, grey{100, 100, 100, 255};
   // clang-format off
   const OnePixelCase cases[] = {
       {"paint at half strength", kPaint, {40, 40, 150, 255}, 0.5, 0.5, false, false, {0, 0, 0, 255}, {0, 0, 0, 255},
@@ -68,22 +75,59 @@ TEST(BrushDab, EachBrushOnOnePixel) {
       {"black filter colour where the backdrop is grey in red and green", kFilterColor, {0, 0, 0, 255}, 0.5, 1, false,
        false, {100, 96, 94, 255}, {10, 20, 30, 255}, {7, 7, 7, 255}, 100, {100, 100, 60, 255}, {7, 7, 7, 255},
        100},
+      // A green-leaning subject keyed to amount 0.5 and colour (123.34, 110.73, 98.34): half of that over
+      // the background, then half way to the background.
+      {"blend foreground keys a greenish subject", kBlendForeground, black, 0.5, 1, false, false, {90, 150, 80, 255},
+       background, grey, 255, green, {38, 42, 47, 255}, 255},
+      {"blend foreground mixes any other subject", kBlendForeground, black, 0.3, 1, false, false, {150, 100, 80, 255},
+       background, grey, 255, green, {52, 44, 45, 255}, 255},
+      {"blend foreground leaves the backdrop", kBlendForeground, black, 0.5, 1, false, false, {44, 176, 64, 255},
+       background, grey, 255, green, {100, 100, 100, 255}, 255},
+      // A strong red keeps amount 1: its colour only goes through the white balance, green 99.92.
+      {"spill removal on a strong colour", kRemoveGreenSpill, {}, 0.5, 1, false, false, {200, 100, 50, 255},
+       background, grey, 200, green, {200, 99, 50, 255}, 200},
+      {"spill removal takes the unmixed colour", kRemoveGreenSpill, {}, 0.5, 1, false, false, {120, 140, 100, 255},
+       background, grey, 200, green, {131, 125, 112, 255}, 200},
+      {"spill removal leaves the backdrop", kRemoveGreenSpill, {}, 0.5, 1, false, false, {40, 180, 60, 255},
+       background, grey, 200, green, {100, 100, 100, 255}, 200},
+      {"restore without green areas keys the subject", kRestoreForeground, {}, 0, 1, false, false, {90, 150, 80, 255},
+       background, grey, 0, green, {66, 65, 64, 255}, 255},
+      {"restore without green areas leaves the backdrop", kRestoreForeground, {}, 0, 1, false, false,
+       {44, 176, 64, 255}, background, grey, 0, green, {100, 100, 100, 255}, 0},
+      // Green nearby and a spread of 10 a neighbour: v = 40 / 255 of the neighbours' mean.
+      {"blend edge beside green", kBlendEdge, {}, 0.25, 1, false, false, grey, background, grey, 255, green,
+       {115, 90, 103, 255}, 255, Rgba8{100, 110, 100, 255}, Rgba8{200, 40, 120, 255}},
+      {"blend edge without green nearby", kBlendEdge, {}, 0.25, 1, false, false, grey, background, grey, 255, green,
+       {100, 100, 100, 255}, 255, Rgba8{110, 100, 100, 255}, Rgba8{200, 40, 120, 255}},
+      {"smooth brightens towards brighter neighbours", kSmooth, {}, 0.25, 1, false, false, grey, background,
+       {90, 70, 50, 255}, 255, green, {120, 93, 66, 255}, 255, std::nullopt, Rgba8{30, 120, 20, 255}},
+      {"smooth darkens half way towards darker neighbours", kSmooth, {}, 0.25, 1, false, false, grey, background,
+       {90, 70, 50, 255}, 255, green, {65, 50, 36, 255}, 255, std::nullopt, Rgba8{40, 30, 20, 255}},
+      // The coarse search keeps 0.4, the fine one 0.31; the closeness 0.256 is the smaller share.
+      {"filter colour: the closeness limits the backdrop share", kFilterColor, {180, 140, 90, 255}, 0.5, 1, false,
+       false, {138, 152, 81, 255}, background, grey, 255, green, {137, 108, 74, 255}, 189},
+      // The coarse search keeps 0.6, the fine one 0.51, below the closeness 0.546.
+      {"filter colour: the fine search limits the backdrop share", kFilterColor, {180, 140, 90, 255}, 0.5, 1, false,
+       false, {110, 160, 75, 255}, background, grey, 255, green, {94, 78, 59, 255}, 124},
   };
   // clang-format on
   for (const OnePixelCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BrushCanvasFixture f(1, 1, c.outputTransparency);
+    BrushCanvasFixture f(3, 3, c.outputTransparency);
     f.setBackdrop(c.backdrop.red, c.backdrop.green, c.backdrop.blue);
-    f.fill(c.foreground, c.background, c.composite, c.matte);
+    f.fill(c.foregroundAround.value_or(c.foreground), c.background, c.compositeAround.value_or(c.composite), c.matte);
+    BrushCanvasFixture::put(f.foreground(), 1, 1, c.foreground.red, c.foreground.green, c.foreground.blue, 255);
+    BrushCanvasFixture::put(f.combined(), 1, 1, c.composite.red, c.composite.green, c.composite.blue,
+                            c.composite.alpha);
     f.take();
     BrushSettings brush = brushOf(c.slot);
     brush.red = c.brushColour.red, brush.green = c.brushColour.green, brush.blue = c.brushColour.blue;
     brush.slider = c.slider;
     brush.transparency = c.transparency;
     brush.checkbox = c.checkbox;
-    f.dab(brush, 0, 0);
-    EXPECT_EQ(pixelAt(f.combined(), 0, 0), c.expectedComposite);
-    EXPECT_EQ(pixelAt(f.background(), 0, 0)[3], c.expectedMatte);
+    f.dab(brush, 1, 1);
+    EXPECT_EQ(pixelAt(f.combined(), 1, 1), c.expectedComposite);
+    EXPECT_EQ(pixelAt(f.background(), 1, 1)[3], c.expectedMatte);
   }
 }
 

@@ -249,10 +249,11 @@ TEST_F(SelectionPanelTest, ThePickedShirtIsProtectedAndInvertingFlipsIt) {
   EXPECT_EQ(bytesOf(combined()), original);
 }
 
-TEST_F(SelectionPanelTest, LeavingLiftsTheCheckerAndEnteringSelectsAgain) {
+TEST_F(SelectionPanelTest, LeavingLiftsTheCheckerAndEnteringStartsWithoutSelection) {
   enter();
   click("bSELECT_BUTTON");
   click("radioCombineSelect");
+  outlet<QSlider>("editSliderGen")->setValue(10);
   pickShirt();
   ASSERT_TRUE(shirtProtected());
   leave();
@@ -266,9 +267,16 @@ TEST_F(SelectionPanelTest, LeavingLiftsTheCheckerAndEnteringSelectsAgain) {
   EXPECT_FALSE(editor().bSelected);
 
   enter();
-  EXPECT_TRUE(editor().bSelected);
+  EXPECT_FALSE(editor().bSelected);
+  EXPECT_EQ(editor().iSelectionMode, 4);
+  EXPECT_TRUE(outlet<QAbstractButton>("radioNoSelect")->isChecked());
+  EXPECT_FALSE(shirtProtected());
+  EXPECT_EQ(bytesOf(combined()), original);
+
+  // The tolerance and the picked colour stay for the next selection.
+  click("radioCombineSelect");
   EXPECT_TRUE(shirtProtected());
-  EXPECT_NE(bytesOf(combined()), original);
+  EXPECT_FALSE(backdropProtected());
 }
 
 TEST_F(SelectionPanelTest, AFileSavedWhileSelectedHoldsNoChecker) {

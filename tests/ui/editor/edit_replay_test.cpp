@@ -239,6 +239,99 @@ TEST_F(EditReplayTest, AReplayedStrokePaintsTheLiveStrokesBytesWithItsOwnSetting
   EXPECT_EQ(editor().activeBrush().dHardness, 0.1);
 }
 
+// Strokes painted before, between and after colour-range selections come back byte for byte, whatever
+// selection, picked colour and eye-dropper the editor holds when the replay starts.
+TEST_F(EditReplayTest, AReplayPaintsEveryStrokeAgainWhateverSelectionCameBefore) {
+  PixelBuffer& combined = *si->pCombinedBitmapInfo->pBitmapData;
+  PixelBuffer& background = *si->pBackgroundBitmapInfo->pBitmapData;
+  // A dark green shirt on the left, a blue background on the right.
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = combined.row(y) + 4 * x;
+      const bool shirt = x < kWidth / 2;
+      p[0] = shirt ? 30 : 90, p[1] = shirt ? 120 : 140, p[2] = shirt ? 60 : 220, p[3] = 255;
+      background.row(y)[4 * x + 3] = 255;
+    }
+  const std::vector<std::uint8_t> rendered = bytesOf(combined), renderedMatte = bytesOf(background);
+  const auto stroke = [&](QPoint from, QPoint to) {
+    QTest::mousePress(&view(), Qt::LeftButton, {}, overPixel(from.x(), from.y()));
+    QTest::mouseMove(&view(), overPixel(to.x(), to.y()));
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, overPixel(to.x(), to.y()));
+  };
+  const auto pickAt = [&](int x, int y) {
+    click("bSELECT_BUTTON");
+    click("genEditEyeDropper");
+    clickView(overPixel(x, y));
+  };
+
+  enter();
+  click("bPAINT_BUTTON");
+  slider("editSliderRadius")->setValue(3);
+  slider("editSliderHard")->setValue(100);
+  stroke({4, 3}, {6, 3});  // on the shirt, with no selection
+  click("bSELECT_BUTTON");
+  click("radioCombineSelect");  // by the colour picked so far, black, which protects nothing here
+  click("bPAINT_BUTTON");
+  stroke({12, 9}, {14, 9});
+  pickAt(8, 22);  // the shirt is protected from here on
+  click("bPAINT_BUTTON");
+  slider("editSliderRadius")->setValue(100);
+  stroke({20, 15}, {21, 15});
+  const std::vector<std::uint8_t> live = bytesOf(combined), liveMatte = bytesOf(background);
+  ASSERT_NE(live, rendered);
+  leave();
+
+  // The pass after leaving replaces the composite. Entering again protects nothing; then the shirt is
+  // protected before the replay, and the eye-dropper is left armed.
+  std::copy(rendered.begin(), rendered.end(), combined.data());
+  std::copy(renderedMatte.begin(), renderedMatte.end(), background.data());
+  enter();
+  EXPECT_FALSE(editor().bSelected);
+  EXPECT_EQ(editor().iSelectionMode, 4);
+  EXPECT_TRUE(outlet<QAbstractButton>("radioNoSelect")->isChecked());
+  EXPECT_EQ(bytesOf(combined), rendered);
+  click("bSELECT_BUTTON");
+  click("radioCombineSelect");
+  pickAt(8, 22);
+  ASSERT_TRUE(editor().bSelected);
+  click("genEditEyeDropper");
+  replayToTheEnd();
+  EXPECT_EQ(bytesOf(combined), live);
+  EXPECT_EQ(bytesOf(background), liveMatte);
+}
+
+// The copy brush's anchor set in an earlier opening is part of what a recording starts from.
+TEST_F(EditReplayTest, AReplayCopiesFromTheAnchorItsRecordingStartedWith) {
+  PixelBuffer& combined = *si->pCombinedBitmapInfo->pBitmapData;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = combined.row(y) + 4 * x;
+      p[0] = std::uint8_t(6 * x), p[1] = std::uint8_t(8 * y), p[2] = 90, p[3] = 255;
+    }
+  const std::vector<std::uint8_t> rendered = bytesOf(combined);
+  const auto anchorAt = [&](int x, int y) {
+    QTest::mouseMove(&view(), overPixel(x, y));
+    QTest::keyClick(&view(), 'a');
+  };
+
+  enter();
+  anchorAt(5, 5);
+  leave();
+  enter();
+  click("bCOPY_BUTTON");
+  slider("editSliderRadius")->setValue(2);
+  clickView(overPixel(30, 20));
+  const std::vector<std::uint8_t> live = bytesOf(combined);
+  ASSERT_NE(live, rendered);
+  leave();
+
+  std::copy(rendered.begin(), rendered.end(), combined.data());
+  enter();
+  anchorAt(20, 10);
+  replayToTheEnd();
+  EXPECT_EQ(bytesOf(combined), live);
+}
+
 TEST_F(EditReplayTest, AHundredItemsEndOnTheThirdTick) {
   enter();
   si->iReplayBufferSavedCount = 100;

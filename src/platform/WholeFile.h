@@ -1,0 +1,59 @@
+#pragma once
+// The one way Plovik replaces a file: projects, settings, lists, histories, pages and images.
+//
+// The bytes go to a temporary file of this save's own beside the target ("<target>tmp.<pid>.<n>",
+// created exclusively, so nothing planted at that name is ever opened), which is flushed to disk and
+// renamed over the target only when everything was written. A reader sees the old file or the new one,
+// whole, also while other processes save the same file; a crash or a full disk leaves the old file.
+// The rename replaces whatever stands at the target's own name: a symbolic link there is replaced by
+// the new file and what it pointed to stays untouched. The folder itself may be a link the user made.
+//
+// Re-saving keeps the permissions of the file it replaces (never wider than the mode asked for), and a
+// save first removes the temporary files that earlier saves of the same target left when their
+// process died.
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace plovik {
+
+class WholeFileWriter {
+ public:
+  WholeFileWriter() = default;
+  // Abandons a save that was not committed: the temporary file goes, the target stays.
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  // Starts replacing target. mode gives the permissions of a new file (before the umask). Answers false
+  // when the temporary file cannot be made; error() then says why.
+  bool open(const std::string& target, mode_t mode = 0666);
+  // The temporary file's descriptor for writers that need one (-1 when not open). Do not close it.
+  int fd() const { return fd_; }
+  bool write(std::string_view bytes);
+  // Flushes, closes and renames the temporary file over the target. Answers whether the target now
+  // holds the new content; on failure the temporary file is removed and the target stays as it was.
+  bool commit();
+  void abandon();
+
+  const std::string& target() const { return target_; }
+  const std::string& temporaryPath() const { return temporary_; }
+  // The reason of the last failure, for the log.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(int error);
+
+  std::string target_, temporary_, error_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Replaces path with bytes through a WholeFileWriter; false, logging why, when it could not.
+bool writeWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666);
+
+// Removes "<target>tmp.<pid>.<n>" files beside target whose process no longer runs. Called by open.
+void removeLeftoversOf(const std::string& target);
+
+}  // namespace plovik

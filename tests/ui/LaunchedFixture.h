@@ -1,0 +1,54 @@
+#pragma once
+// The application as it launches: the delegate with its worker, the control window and the main
+// window built from their forms, in a temporary home holding the standard size and printer lists.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "platform/Paths.h"
+#include "support/Files.h"
+#include "support/TempHome.h"
+#include "ui/PlovikAppDelegate.h"
+
+namespace plovik::test {
+
+struct AppDelegateTest : TempHomeTest {
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::create_directories(supportXmlDir());
+    for (const char* name : {"ImageSize.xml", "Printer.xml"})
+      fs::copy_file(sourceResourcesDir() / name, fs::path(supportXmlDir()) / name);
+  }
+
+  static bool idle(const SystemInfo& si) { return si.iCurrentThreadCount.load() > si.iNewThreadCount.load(); }
+};
+
+struct LaunchedTest : AppDelegateTest {
+  void SetUp() override {
+    AppDelegateTest::SetUp();
+    delegate = std::make_unique<PlovikAppDelegate>(std::chrono::milliseconds(2));
+    delegate->applicationDidFinishLaunching();
+    controls = delegate->pMyAdjustmetnControler->window();
+    mainWindow = delegate->mainViewController;
+    // The launch's pass has ended and its unlocking of the Save controls has arrived.
+    const SystemInfo& si = *delegate->pMySystemInfo;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { delegate.reset(); }
+
+  QAction* menuAction(const char* name) const { return mainWindow->menuBar()->findChild<QAction*>(name); }
+
+  std::unique_ptr<PlovikAppDelegate> delegate;
+  QWidget* controls = nullptr;
+  QMainWindow* mainWindow = nullptr;
+};
+
+}  // namespace plovik::test
