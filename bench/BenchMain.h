@@ -1,12 +1,15 @@
 #pragma once
 // The main of every benchmark program: an application object on the offscreen platform, the machine's
-// core count in the report, and an optional set-up that runs before any timing.
+// core count and the vector target the compositor dispatches to in the report, and an optional set-up
+// that runs before any timing.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "engine/CombinePass.h"
 
 namespace plovik::bench {
 
@@ -15,6 +18,7 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& set
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
+  benchmark::AddCustomContext("vector target", combineTarget());
   if (setUp) setUp();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchMain.h"
 #include "PixelRate.h"
 #include "engine/Combine.h"
 #include "support/CompositeFixture.h"
@@ -50,4 +51,4 @@ BENCHMARK(BM_Combine)->Apply([](benchmark::internal::Benchmark* b) { bench::thre
 }  // namespace
 }  // namespace plovik
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv); }

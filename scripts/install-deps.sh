@@ -8,7 +8,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config git clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-webengine-dev libgl-dev
-  libraw-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev libmagick++-dev
+  libraw-dev libcurl4-openssl-dev libpugixml-dev libsecret-1-dev libmagick++-dev libhwy-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth
   imagemagick libimage-exiftool-perl

@@ -1,6 +1,9 @@
 #pragma once
 // The search for a pixel's foreground amount that both the compositor and the per-pixel keyer run,
-// each with tests of its own.
+// each with tests of its own. The schedule is the rule template of AmountSearch-inl.h, here on one
+// pixel.
+#include "engine/AmountSearch-inl.h"
+#include "engine/OnePixel.h"
 
 namespace plovik {
 
@@ -10,17 +13,9 @@ namespace plovik {
 // both runs. Returns the amount at which the fine run stopped, at or below 0 when no trial held.
 template <class Holds>
 double coarseThenFine(Holds&& holds) {
-  double a = 1.0;
-  while (a > 0) {
-    if (holds(a)) break;
-    a -= 0.1;
-  }
-  a = a == 1.0 ? 1.0 : a + 0.1;
-  while (a > 0) {
-    if (holds(a)) break;
-    a -= 0.01;
-  }
-  return a;
+  return one::value(HWY_NAMESPACE::coarseThenFine(one::D(), one::mask(true), [&](one::V a, one::Mask active) {
+    return one::hn::And(active, one::mask(holds(one::value(a))));
+  }));
 }
 
 }  // namespace plovik

@@ -2,11 +2,12 @@
 // The hair step of the compositor: a pixel near the subject's edge that resembles a mix of one of the
 // hair model's colours with the backdrop gets the amount of hair in that mix and the hair's colour.
 // It runs only when the hair model found hair; the model itself is built from the preview elsewhere.
+// The step itself is a rule template in HairVectors-inl.h.
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "engine/Color.h"
+#include "engine/ColorTypes.h"
 #include "engine/Keying.h"
 
 namespace plovik {
@@ -32,18 +33,8 @@ struct HairConstants {
 
 HairConstants hairConstants(const SystemInfo& composition);
 
-struct HairInput {
-  WorkingColor raw;  // the foreground's bytes
-  const KeyedPixel* keyed = nullptr;
-  std::uint8_t texture = 0;  // the hair-detect level at the pixel's preview position
-};
-
 // The texture level of the hair-detect bitmap at the preview position of pixel (x, y) of a w x h pass;
 // 0 (no texture) when the bitmap is missing.
 std::uint8_t hairTexture(const HairConstants& hair, int x, int y, int w, int h);
-
-// Changes amount and colour when the hair step decides the pixel.
-void applyHair(const HairConstants& hair, const KeyingConstants& keying, const HairInput& input,
-               double& amount, WorkingColor& colour);
 
 }  // namespace plovik

@@ -53,7 +53,7 @@ struct KeyedPixel {
 };
 
 // The decision chain and the post-keying steps (key lift, shaping, bright grey, unmixing, the
-// show-selected mark).
+// show-selected mark). The one-lane form of its rule template in KeyingVectors-inl.h.
 KeyedPixel keyPixel(const KeyingConstants& constants, const KeyInput& input);
 
 // The search for the amount of a pixel that no earlier test decided: a coarse run from 1 down in

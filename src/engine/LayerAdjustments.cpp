@@ -3,17 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/AdjustmentVectors-inl.h"
+#include "engine/OnePixel.h"
+
 namespace plovik {
 
 namespace {
-
-// Any hue into [0, 360): a hue shift and a selective sector's hue may together carry it more than
-// one turn away.
-double wrapHue(double hue) {
-  hue = std::fmod(hue, 360.0);
-  if (hue < 0) hue += 360;
-  return hue >= 360 ? 0 : hue;
-}
 
 int sumOfSliders(const BitmapInfo& layer) {
   return layer.iBrightness + layer.iBrightnessSat + layer.iVibrance + layer.iHueSlider +
@@ -59,64 +54,6 @@ LayerAdjustment deriveCommon(const BitmapInfo& layer, bool lightApplies, bool fo
   adjustment.overlayGreen = layer.iOverlayColorGreen;
   adjustment.overlayBlue = layer.iOverlayColorBlue;
   return adjustment;
-}
-
-// The hue, saturation and value steps shared by both layers; lightFactor multiplies the value when
-// the light applies.
-Rgb hsvSteps(const Rgb& color, const LayerAdjustment& adj, double lightFactor, double sharpenRef) {
-  const Hsv hsv = rgb2hsv(color.red, color.green, color.blue);
-  double hue = hsv.hue, saturation = hsv.saturation, value = hsv.value;
-  const double noteSaturation = saturation, noteValue = value;
-
-  const double hl = adj.highlightScale;
-  if (value > 160) value = (value - 160) * hl + 160;
-  if (value > 192) value = (value - 192) * hl + 192;
-  if (adj.lightApplies) value = value * lightFactor;
-  value = value + adj.brightness;
-  // At rate 0 the curve's limit is the identity; the formula itself would give 0 / 0.
-  if (value < 128 && adj.shadowRate != 0)
-    value = (1 - std::exp(adj.shadowRate * value)) * 128 / adj.shadowDenominator;
-  value = (value - 128) * adj.contrast / 50 + 128;
-  if (adj.sharpen > 0) value = value + (value - sharpenRef) * adj.sharpen / 50;
-  saturation = saturation * adj.saturationPercent / 100;
-  if (adj.vibranceOn) {
-    const double s = saturation / 100;
-    const double f2 = adj.vibranceF * (s + 1 - s * s);
-    const double hd = std::abs(std::trunc(hue - 30));
-    saturation = saturation * (hd / 180 < f2 - 1 ? hd / 100 + 1 : f2);
-    const double g = adj.vibranceG;
-    const double n = hd / 180 < g - 1 ? adj.vibranceNearN : g;
-    value = (value - 255) * n + 255;
-  }
-  if (adj.foreground) {
-    saturation = std::clamp(saturation, 0.0, 1.0);
-    value = clampByte(value);
-  }
-  hue = wrapHue(hue + adj.hueShift);
-  if (adj.selective && noteSaturation > adj.keepWhite && noteValue > 30) {
-    const int shifted = static_cast<int>(hue + 15);
-    const SelectiveSector& sector = adj.sectors[shifted >= 360 ? 0 : shifted / 30];
-    hue = std::trunc(hue - sector.sectorStart + sector.hue);
-    value = (value * sector.intensity / 100 - 128) * sector.contrast / 50 + 128;
-    saturation = saturation + sector.saturationShift;
-  }
-  hue = wrapHue(hue);
-  saturation = adj.foreground ? std::max(saturation, 0.0) : std::clamp(saturation, 0.0, 1.0);
-  value = clampByte(value);
-  return hsv2rgb(hue, saturation, value);
-}
-
-double blendOverlay(double channel, int overlay, int percent) {
-  return channel * (100 - percent) / 100 + (overlay * percent) / 100;
-}
-
-Rgb overlayAndCap(Rgb color, const LayerAdjustment& adj) {
-  if (adj.overlayPercent != 0) {
-    color.red = blendOverlay(color.red, adj.overlayRed, adj.overlayPercent);
-    color.green = blendOverlay(color.green, adj.overlayGreen, adj.overlayPercent);
-    color.blue = blendOverlay(color.blue, adj.overlayBlue, adj.overlayPercent);
-  }
-  return capColor(color);
 }
 
 }  // namespace
@@ -167,17 +104,14 @@ double sharpenReference(const PixelBuffer& buffer, int x, int y) {
 }
 
 Rgb adjustBackground(Rgb color, const LayerAdjustment& adjustment, double lightValue, double sharpenRef) {
-  color.red = clampByte(color.red + adjustment.redDelta);
-  color.green = clampByte(color.green + adjustment.greenDelta);
-  color.blue = clampByte(color.blue + adjustment.blueDelta);
-  if (adjustment.hsvSteps) color = hsvSteps(color, adjustment, 1 + lightValue / 1000, sharpenRef);
-  return overlayAndCap(color, adjustment);
+  return one::color(HWY_NAMESPACE::adjustBackground(one::D(), one::lanes(color), adjustment, one::lane(lightValue),
+                                                    one::lane(sharpenRef)));
 }
 
 Rgb adjustForeground(Rgb color, const LayerAdjustment& adjustment, double lightValue, double amount,
                      double sharpenRef) {
-  if (adjustment.hsvSteps) color = hsvSteps(color, adjustment, 1 + (lightValue / 1000) * amount, sharpenRef);
-  return overlayAndCap(color, adjustment);
+  return one::color(HWY_NAMESPACE::adjustForeground(one::D(), one::lanes(color), adjustment, one::lane(lightValue),
+                                                    one::lane(amount), one::lane(sharpenRef)));
 }
 
 }  // namespace plovik

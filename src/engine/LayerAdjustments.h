@@ -5,7 +5,9 @@
 // Rules for every function here: colours are doubles on the 0-255 scale; the user's settings are
 // turned into pass-wide coefficients once (the derive and prepare functions) and the per-pixel
 // functions read only those, so they are pure, allocate nothing and may run on any number of rows
-// at once. Colours come back finite: no division by zero or NaN reaches a byte conversion.
+// at once. Colours come back finite: no division by zero or NaN reaches a byte conversion. The
+// per-pixel functions are the one-lane forms of their rule templates in AdjustmentVectors-inl.h and
+// ColorVectors-inl.h.
 //
 // Colours are in true red, green, blue order (Rgb) unless a function says it takes the keyer's
 // working order (WorkingColor: red, key, other; under blue logic key is the blue byte). Looks,
@@ -16,7 +18,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/Color.h"
+#include "engine/ColorTypes.h"
 #include "model/BitmapInfo.h"
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
@@ -37,26 +39,6 @@ inline WorkingColor toWorkingOrder(const Rgb& c, bool blueLogic) {
 }
 
 inline double clampByte(double value) { return std::clamp(value, 0.0, 255.0); }
-
-// The colour cap: when the largest channel exceeds 255 all three are scaled by 255 / largest, so the
-// hue is kept; then negative channels become 0. Works in either channel order.
-inline void capColor(double& a, double& b, double& c) {
-  const double largest = std::max({a, b, c});
-  if (largest > 255) {
-    const double scale = 255 / largest;
-    a *= scale;
-    b *= scale;
-    c *= scale;
-  }
-  a = std::max(a, 0.0);
-  b = std::max(b, 0.0);
-  c = std::max(c, 0.0);
-}
-
-inline Rgb capColor(Rgb c) {
-  capColor(c.red, c.green, c.blue);
-  return c;
-}
 
 // True when the layer's selective colour table differs from the neutral one (sector i: hue 30 i,
 // saturation 50, intensity 100, contrast 50). The pass stores it in the layer's bApplySelectiveColor
@@ -140,12 +122,7 @@ inline WorkingColor whiteAreas(WorkingColor color, double whiteAdjust) {
 }
 
 // iForegroundOutputMode or iBackgroundOutputMode: 1 grey, 2 sepia, anything else unchanged.
-inline Rgb outputLook(Rgb color, int mode) {
-  if (mode != 1 && mode != 2) return color;
-  const double luminance = 0.6 * color.red + 0.3 * color.green + 0.1 * color.blue;
-  if (mode == 1) return {luminance, luminance, luminance};
-  return {luminance, 0.82 * luminance, 0.64 * luminance};
-}
+Rgb outputLook(Rgb color, int mode);
 
 // The silhouette look for one pass.
 struct Silhouette {

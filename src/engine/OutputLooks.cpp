@@ -1,7 +1,8 @@
 #include <cmath>
 
+#include "engine/AdjustmentVectors-inl.h"
 #include "engine/LayerAdjustments.h"
-#include "engine/PackedMath.h"
+#include "engine/OnePixel.h"
 #include "model/ImageDecode.h"
 
 namespace plovik {
@@ -24,43 +25,11 @@ double silhouetteScale(int imageWidth, int imageHeight, int width, int height) {
 }  // namespace
 
 WorkingColor whiteAreas(WorkingColor color, double whiteAdjust, const WorkingColor& tested) {
-  double r = color.r, k = color.k, o = color.o;
-  if (!(k > 0)) return color;
-  const double spread = (k - r) * (k - r) + (r - o) * (r - o) + (k - o) * (k - o);
-  const bool pullTested = tested.o - 5 < tested.k && tested.r - 5 < tested.k;
-  // Without the pull, only c below whiteAdjust changes the colour: c = sqrt(spread) 255 / k, so where
-  // spread 255^2 exceeds (whiteAdjust k)^2 by a margin far wider than any rounding, the colour stays as
-  // it is and its square root and division are spared. A key of 1 or more keeps the squares clear of
-  // the tiny numbers whose rounding the margin would not cover.
-  if (!pullTested && k >= 1 && spread * 65025 > whiteAdjust * whiteAdjust * k * k * (1 + 1e-6)) return color;
-  const double c = std::sqrt(spread) * 255 / k;
-  const double reach = 10 * whiteAdjust;
-  if (c < reach && pullTested) {
-    const double m = std::max(o, k);
-    const double d = reach - c;
-    // X1 = X (2000 - d) / 2000 + (d / 2000) m, then X1 (2000 - reach) / 2000 + m reach / 2000; red
-    // moves only when it exceeds m. The divisions go two at a time.
-    const Pair rk = divide2(r * (2000 - d), 2000, k * (2000 - d), 2000);
-    const Pair od = divide2(o * (2000 - d), 2000, d, 2000);
-    const double r1 = r > m ? rk.first + od.second * m : r;
-    const double k1 = rk.second + od.second * m;
-    const double o1 = od.first + od.second * m;
-    const Pair rk2 = divide2(r1 * (2000 - reach), 2000, k1 * (2000 - reach), 2000);
-    const Pair om = divide2(o1 * (2000 - reach), 2000, m * reach, 2000);
-    r = rk2.first + om.second;
-    k = rk2.second + om.second;
-    o = om.first + om.second;
-  }
-  if (c < whiteAdjust) {
-    // X = c X / WA + M (WA - c) / WA, M the largest channel.
-    const double largest = std::max({r, k, o});
-    const Pair rk = divide2(c * r, whiteAdjust, c * k, whiteAdjust);
-    const Pair om = divide2(c * o, whiteAdjust, largest * (whiteAdjust - c), whiteAdjust);
-    r = rk.first + om.second;
-    k = rk.second + om.second;
-    o = om.first + om.second;
-  }
-  return {r, k, o};
+  return one::color(HWY_NAMESPACE::whiteAreas(one::D(), one::lanes(color), whiteAdjust, one::lanes(tested)));
+}
+
+Rgb outputLook(Rgb color, int mode) {
+  return one::color(HWY_NAMESPACE::outputLook(one::D(), one::lanes(color), mode));
 }
 
 Silhouette loadSilhouette(const SystemInfo& composition) {
@@ -95,14 +64,7 @@ std::optional<Silhouette> prepareSilhouette(const SystemInfo& composition, int w
 }
 
 Rgb silhouetteColor(const Silhouette& silhouette, double x, double y) {
-  if (silhouette.flat) return silhouette.flatColor;
-  const QImage& image = silhouette.image;
-  if (image.isNull()) return {};
-  const double row = std::trunc(y * silhouette.scale + silhouette.offsetY);
-  const double column = std::trunc(x * silhouette.scale + silhouette.offsetX);
-  if (!(row >= 0 && row < image.height() && column >= 0 && column < image.width())) return {};
-  const uchar* p = image.constScanLine(static_cast<int>(row)) + 4 * static_cast<int>(column);
-  return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
+  return one::color(HWY_NAMESPACE::silhouetteColor(one::D(), silhouette, one::lane(x), one::lane(y)));
 }
 
 ForegroundLooks deriveForegroundLooks(const SystemInfo& composition, const BitmapInfo& foreground,
@@ -120,13 +82,7 @@ ForegroundLooks deriveForegroundLooks(const SystemInfo& composition, const Bitma
 }
 
 WorkingColor applyForegroundLooks(WorkingColor color, const ForegroundLooks& looks, int x, int y) {
-  if (looks.whiteAreas) color = whiteAreas(color, looks.whiteAdjust);
-  Rgb rgb = toTrueOrder(color, looks.blueLogic);
-  rgb = looks.silhouette.active ? silhouetteColor(looks.silhouette, x, y) : outputLook(rgb, looks.outputMode);
-  rgb.red = clampByte(rgb.red + looks.redDelta);
-  rgb.green = clampByte(rgb.green + looks.greenDelta);
-  rgb.blue = clampByte(rgb.blue + looks.blueDelta);
-  return toWorkingOrder(rgb, looks.blueLogic);
+  return one::color(HWY_NAMESPACE::applyForegroundLooks(one::D(), one::lanes(color), looks, one::lane(x), one::lane(y)));
 }
 
 }  // namespace plovik

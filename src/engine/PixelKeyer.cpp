@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/AmountSearch.h"
+#include "engine/Color.h"
 #include "engine/PixelRules.h"
 #include "engine/WhiteBalance.h"
 

@@ -3,7 +3,8 @@
 // full resolution and at its preview, recorded from the compositor as it stands. Every change that is
 // not meant to change a rule must keep every hash; a row may change only with a deliberate change of
 // the rule it exercises. The inputs are hashed too, so that a change of the image generator is told
-// apart from a change of the compositor.
+// apart from a change of the compositor. The cast shadow has a table of its own on the same inputs.
+// Every row holds on each vector target the processor has, and at eight threads as at one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
+#include "engine/CombinePass.h"
+#include "engine/effects/Shadow.h"
+#include "hwy/targets.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -303,6 +308,26 @@ const HashRow kRows[] = {
        si.pCombinedBitmapInfo->sliderAdjustBaseGreen = 104;
      },
      0xae1ed8481d12d3f3, 0x42ac88563a268a48, 0x3348cbb77b809f14, 0xf34b6235d9fdac71},
+    {"SweepEveryStep", Input::Sweep,
+     [](SystemInfo& si, CombineOptions& o) {
+       BitmapInfo& c = *si.pCombinedBitmapInfo;
+       c.sliderWhiteBalance = 112;
+       c.sliderRestoredDarkAreas = 25;
+       c.sliderGreenTintAreas = 130;
+       c.sliderTransparentcyAdjustment = 90;
+       c.sliderRemoveGreenAreas = 140;
+       c.sliderWhiteAdjust = 70;
+       si.bShowBright = true;
+       for (BitmapInfo* layer : {si.pBackgroundBitmapInfo.get(), si.pForegroundBitmapInfo.get()}) {
+         hsvSteps(*layer, layer == si.pBackgroundBitmapInfo.get() ? 1 : -1);
+         selectiveColour(*layer);
+         overlay(*layer, 15);
+       }
+       si.pForegroundBitmapInfo->iHueSlider = 170;
+       hairModelOn(si, o);
+       lightMap(si, o, 1);
+     },
+     0x5b111ceed09317e4, 0x332dc129136c4944, 0x02965c5c56f1c885, 0x1099068c9ea6303d},
     {"SweepBlueLogicTransparent", Input::Sweep,
      [](SystemInfo& si, CombineOptions&) {
        si.bUseBlueLogic = true;
@@ -344,17 +369,100 @@ std::string asRow(const Hashes& h) {
   return text;
 }
 
+// Expects compute(threads) to give the recorded hashes at one thread on each vector target the engine
+// was built for and this processor runs (the run-time dispatch held to that target), and at eight.
+template <class Compute>
+void expectEverywhere(const std::string& recorded, Compute compute) {
+  struct Release {
+    ~Release() { hwy::SetSupportedTargetsForTest(0); }
+  } release;
+  for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    hwy::SetSupportedTargetsForTest(target);
+    EXPECT_EQ(asRow(compute(1)), recorded) << hwy::TargetName(target);
+    EXPECT_STREQ(combineTarget(), hwy::TargetName(target));
+  }
+  hwy::SetSupportedTargetsForTest(0);
+  EXPECT_EQ(asRow(compute(8)), recorded) << "eight threads";
+}
+
 class CombineHashes : public ::testing::TestWithParam<HashRow> {};
 
-TEST_P(CombineHashes, OneAndEightThreadsGiveTheRecordedBytes) {
+TEST_P(CombineHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   const HashRow& row = GetParam();
-  const Hashes one = combineAt(row, 1);
-  const Hashes eight = combineAt(row, 8);
-  EXPECT_EQ(asRow(one), asRow(eight));
-  EXPECT_EQ(asRow(one), asRow({row.full, row.fullMatte, row.preview, row.previewMatte}));
+  expectEverywhere(asRow({row.full, row.fullMatte, row.preview, row.previewMatte}),
+                   [&](int threads) { return combineAt(row, threads); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CombineHashes, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cast shadow baked into the background of the same portrait over the same scene, under the
+// floor-and-wall geometry and without it, at a small and a large blur. The preview carries the room's
+// tint and the base line too. Each row: hashes of the background buffer at full resolution and at its
+// preview.
+struct ShadowRow {
+  const char* name;
+  testimages::Screen screen;
+  bool floorLine;
+  int blur;
+  std::function<void(SystemInfo&)> setUp;
+  std::uint64_t full, preview;
+};
+
+void PrintTo(const ShadowRow& row, std::ostream* os) { *os << row.name; }
+
+constexpr auto kGreen = testimages::Screen::Green;
+
+// clang-format off
+const ShadowRow kShadowRows[] = {
+    {"NoFloorBlur50", kGreen, false, 50, [](SystemInfo&) {}, 0xe7f712a6ded53a10, 0x50ce67e95510bae9},
+    {"NoFloorBlur600", kGreen, false, 600, [](SystemInfo&) {}, 0x15af127ad9d73f3f, 0x50ce67e95510bae9},
+    {"FloorBlur50", kGreen, true, 50, [](SystemInfo&) {}, 0x2da0def8d91fb6cf, 0xcb6b0ad84a2ef834},
+    {"FloorBlur600", kGreen, true, 600, [](SystemInfo&) {}, 0xd772e128b8377f93, 0xcb6b0ad84a2ef834},
+    {"FloorInFrontBlueLogic", testimages::Screen::Blue, true, 600,
+     [](SystemInfo& si) {
+       si.iCheckShadowBehind = 0;
+       si.iSliderShadowUpDown = 380;
+       si.bUseBlueLogic = true;
+     },
+     0x4d0dad385e7538e5, 0x49605a9a3cf8d257},
+};
+// clang-format on
+
+Hashes shadowAt(const ShadowRow& row, int threads) {
+  auto si = portraitOverScene(row.screen);
+  si->iHaveShadow = 2;
+  si->iSliderShadowRightLeft = 550, si->iSliderShadowUpDown = 500, si->iSliderShadowBase = 520;
+  si->iSliderShadowScale = 540, si->iSliderFloorSkew = 550, si->iSliderFloorBaseAngle = 480;
+  si->iSliderShadowBlack = 10, si->iSliderShadowTransparency = 600;
+  si->iSliderVRoomLeft = row.floorLine ? 300 : 0;
+  si->iSliderVRoomRight = row.floorLine ? 360 : 0;
+  si->iSliderVRoomTransparency = 300;
+  si->iCheckShadowBehind = 1;
+  si->iSliderShadowBlur = row.blur;
+  si->pCombinedBitmapInfo->sliderRemoveGreenAreas = 40;
+  row.setUp(*si);
+  baseRed = si->baseRed, baseGreen = si->baseGreen, baseBlue = si->baseBlue;
+  PassContext context{*si};
+  AddShadow(context, Resolution::Preview, threads);
+  AddShadow(context, Resolution::Full, threads);
+  Hashes h;
+  h.full = hashOf(*si->pBackgroundBitmapInfo->pBitmapData);
+  h.preview = hashOf(*si->pBackgroundBitmapInfo->pBitmapDataLowRes);
+  return h;
+}
+
+class ShadowHashes : public ::testing::TestWithParam<ShadowRow> {};
+
+TEST_P(ShadowHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
+  const ShadowRow& row = GetParam();
+  Hashes expected;
+  expected.full = row.full;
+  expected.preview = row.preview;
+  expectEverywhere(asRow(expected), [&](int threads) { return shadowAt(row, threads); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ShadowHashes, ::testing::ValuesIn(kShadowRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The generated inputs themselves: when these change, the table above must be recorded anew from a

@@ -1,20 +1,96 @@
+#include "engine/ParallelRows.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
-
-#include "engine/ParallelRows.h"
 
 namespace plovik {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void spinFor(Clock::duration time) {
+  const Clock::time_point end = Clock::now() + time;
+  while (Clock::now() < end) {
+  }
+}
+
+// The first rows, which parallel_rows times on the calling thread, take twice a thread's least share
+// each: the remaining rows then look worth a team of any size.
+void paceAsCostly(int y) {
+  if (y < kRowChunk) spinFor(2 * kMinThreadShare);
+}
+
+class ThreadsSeen {
+ public:
+  void note() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ids_.insert(std::this_thread::get_id());
+  }
+  std::set<std::thread::id> ids() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ids_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::thread::id> ids_;
+};
 
 TEST(ParallelRows, RunsEveryRowOnceAtAnyThreadCount) {
   for (int threads : {1, 3, 8}) {
     std::vector<std::atomic<int>> runs(1000);
     EXPECT_TRUE(parallel_rows(
-        1000, [&](int y) { runs[std::size_t(y)]++; }, {}, threads));
+        1000,
+        [&](int y) {
+          paceAsCostly(y);
+          runs[std::size_t(y)]++;
+        },
+        {}, threads));
     for (const auto& r : runs) ASSERT_EQ(r.load(), 1) << threads;
   }
+}
+
+// Rows too cheap to pay for another thread run where the call was made, however many threads are
+// allowed.
+TEST(ParallelRows, CheapRowsRunOnTheCallingThread) {
+  ThreadsSeen seen;
+  std::atomic<int> next{0};
+  std::atomic<bool> inOrder{true};
+  EXPECT_TRUE(parallel_rows(
+      500,
+      [&](int y) {
+        seen.note();
+        if (next.fetch_add(1) != y) inOrder = false;
+      },
+      {}, 8));
+  EXPECT_EQ(seen.ids(), std::set<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(next.load(), 500);
+  EXPECT_TRUE(inOrder.load());
+}
+
+// Costly rows are shared out: the rows after the timed ones wait until a second thread has run one.
+TEST(ParallelRows, CostlyRowsAreSharedOverTheThreads) {
+  ThreadsSeen seen;
+  std::atomic<int> runs{0};
+  EXPECT_TRUE(parallel_rows(
+      64,
+      [&](int y) {
+        paceAsCostly(y);
+        seen.note();
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(10);
+        while (y >= kRowChunk && seen.ids().size() < 2 && Clock::now() < giveUp) std::this_thread::yield();
+        runs++;
+      },
+      {}, 4));
+  EXPECT_EQ(runs.load(), 64);
+  EXPECT_GE(seen.ids().size(), 2u);
+  EXPECT_LE(seen.ids().size(), 4u);
 }
 
 // Records, for each row, whether the stop test its thread made just before it answered false; a test
@@ -59,7 +135,12 @@ TEST(ParallelRows, EveryRowStartsOnlyAfterItsOwnTestAnsweredNo) {
   for (int threads : {2, 8}) {
     StopRecorder r(4000);
     EXPECT_FALSE(parallel_rows(
-        4000, [&](int y) { r.row(y, 100); }, [&] { return r.stop(); }, threads));
+        4000,
+        [&](int y) {
+          paceAsCostly(y);
+          r.row(y, 100);
+        },
+        [&] { return r.stop(); }, threads));
     int started = 0;
     for (int y = 0; y < 4000; ++y) {
       if (!r.started(y)) continue;

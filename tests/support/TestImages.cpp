@@ -278,6 +278,7 @@ Portrait portrait(int width, int height, std::uint32_t seed, Screen screen) {
 QImage scene(int width, int height, std::uint32_t seed) {
   Rng rng(seed ^ 0x5CE4Eu);
   QImage canvas(width, height, QImage::Format_RGB32);
+  canvas.fill(Qt::black);
   QPainter p(&canvas);
   p.setRenderHint(QPainter::Antialiasing);
   const double horizon = height * rng.range(0.5, 0.7);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
 

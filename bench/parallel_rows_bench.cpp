@@ -1,0 +1,54 @@
+#include "BenchMain.h"
+// What a thread costs and when it pays: the start and join of an OpenMP team of each size doing nothing
+// (the cost that kMinThreadShare must outweigh), and parallel_rows over 600 rows of a fixed cost at one
+// thread and more, from rows far too cheap to share to rows well worth it. Reports microseconds per
+// call.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "engine/ParallelRows.h"
+
+namespace plovik {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void BM_TeamStartAndJoin(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  std::atomic<int> joined{0};
+  for (auto _ : state) {
+#pragma omp parallel num_threads(threads)
+    joined.fetch_add(1, std::memory_order_relaxed);
+  }
+  benchmark::DoNotOptimize(joined.load());
+}
+
+BENCHMARK(BM_TeamStartAndJoin)->ArgName("threads")->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ParallelRows(benchmark::State& state) {
+  const auto rowCost = std::chrono::nanoseconds(state.range(0));
+  const int threads = int(state.range(1));
+  for (auto _ : state)
+    parallel_rows(
+        600,
+        [&](int) {
+          const Clock::time_point end = Clock::now() + rowCost;
+          while (Clock::now() < end) {
+          }
+        },
+        {}, threads);
+}
+
+BENCHMARK(BM_ParallelRows)
+    ->ArgNames({"row_ns", "threads"})
+    ->ArgsProduct({{100, 1000, 5000, 20000}, {1, 4, 8}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace plovik
+
+int main(int argc, char** argv) { return plovik::bench::runBenchmarks(argc, argv); }
