@@ -11,8 +11,8 @@
 #include "platform/ResourcesDir.h"
 #include "ui/MessageBoxAlerts.h"
 #include "ui/PlovikAppDelegate.h"
-#include "workflows/HandOverInbox.h"
-#include "workflows/HandOverServer.h"
+#include "workflows/files/HandOverInbox.h"
+#include "workflows/files/HandOverServer.h"
 
 namespace {
 

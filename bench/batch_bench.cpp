@@ -21,7 +21,7 @@
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "workflows/BatchController.h"
+#include "workflows/batch/BatchController.h"
 
 namespace fs = std::filesystem;
 

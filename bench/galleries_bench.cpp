@@ -23,9 +23,9 @@
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "workflows/GalleryRun.h"
-#include "workflows/NextFileInFolder.h"
-#include "workflows/PhotoSort.h"
+#include "workflows/galleries/GalleryRun.h"
+#include "workflows/folders/NextFileInFolder.h"
+#include "workflows/galleries/PhotoSort.h"
 
 namespace fs = std::filesystem;
 

@@ -21,7 +21,7 @@
 #include "model/PLVInfo.h"
 #include "model/SystemInfo.h"
 #include "support/TestImages.h"
-#include "workflows/ShotThumbnails.h"
+#include "workflows/event/ShotThumbnails.h"
 #include "workflows/print/BatchPrint.h"
 #include "workflows/print/GlobalPrintInfo.h"
 #include "workflows/print/TemplatePrint.h"

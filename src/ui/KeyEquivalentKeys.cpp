@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QPointer>
 
-#include "ui/PLVView.h"
-#include "ui/PanelControls.h"
+#include "ui/view/PLVView.h"
+#include "ui/control/PanelControls.h"
 
 namespace plovik {
 

@@ -8,13 +8,13 @@
 
 #include "platform/Paths.h"
 #include "platform/PrintSink.h"
-#include "ui/EventPage.h"
-#include "ui/FileMenus.h"
+#include "ui/production/EventPage.h"
+#include "ui/menus/FileMenus.h"
 #include "ui/KeyEquivalentKeys.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/print/PrintDialogs.h"
 #include "ui_ControlPickerWindow.h"
-#include "workflows/ForegroundOpening.h"
+#include "workflows/files/ForegroundOpening.h"
 #include "workflows/print/TemplatePrint.h"
 
 namespace plovik {

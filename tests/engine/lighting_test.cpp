@@ -118,7 +118,7 @@ TEST(Lighting, CircleRingsStayOnTheMapWithTheCentreOffIt) {
   std::vector<int> map(std::size_t(w * h), 0);
   PassContext context{*si};
   si->bLightingForceCompute = true;
-  ASSERT_TRUE(drawCircleRings(context, map, w, h));
+  ASSERT_TRUE(EffectsLightingCircle(context, map, w, h));
   EXPECT_EQ(map[std::size_t(10 * w + 9)], -1500);  // the rim, E, at (cx + R, cy)
   const int inner = map[std::size_t(10 * w + 0)];   // one from the centre: a ring of l <= 2
   EXPECT_GE(inner, 900);

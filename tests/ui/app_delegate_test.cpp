@@ -21,7 +21,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "ui/BatchPage.h"
+#include "ui/production/BatchPage.h"
 #include "ui/LaunchedFixture.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"

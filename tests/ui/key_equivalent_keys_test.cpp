@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/LaunchedFixture.h"
-#include "ui/MainViewController.h"
+#include "ui/view/MainViewController.h"
 
 namespace plovik::test {
 namespace {

@@ -16,9 +16,9 @@
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "ui/OutputSizeChoice.h"
-#include "workflows/FileActionFakes.h"
-#include "workflows/FileActions.h"
+#include "ui/control/OutputSizeChoice.h"
+#include "workflows/files/FileActionFakes.h"
+#include "workflows/files/FileActions.h"
 
 #if defined(__SANITIZE_THREAD__) && defined(_OPENMP)
 #error "The ThreadSanitizer build must not use OpenMP: its threads are invisible to the sanitizer"

@@ -131,7 +131,7 @@ bool EffectsLightingSheet(PassContext& context, std::vector<int>& map, int w, in
   return true;
 }
 
-bool drawCircleRings(PassContext& context, std::vector<int>& map, int w, int h) {
+bool EffectsLightingCircle(PassContext& context, std::vector<int>& map, int w, int h) {
   SystemInfo& si = context.composition;
   const double S = startLight(si), E = endLight(si);
   const double size = double(h) * si.iLightingSliderSize;
@@ -152,7 +152,7 @@ bool drawCircleRings(PassContext& context, std::vector<int>& map, int w, int h) 
   return true;
 }
 
-bool drawConeRings(PassContext& context, std::vector<int>& map, int w, int h) {
+bool EffectsLightingCone(PassContext& context, std::vector<int>& map, int w, int h) {
   SystemInfo& si = context.composition;
   const double S = startLight(si), E = endLight(si);
   const double size = double(h) * si.iLightingSliderSize;
@@ -223,10 +223,10 @@ void EffectsLighting(PassContext& context, std::vector<int>& map, int w, int h, 
       EffectsLightingSheet(context, map, w, h);
       break;
     case 2:
-      if (drawCircleRings(context, map, w, h)) blurMap(context, map, w, h, ringBlur);
+      if (EffectsLightingCircle(context, map, w, h)) blurMap(context, map, w, h, ringBlur);
       break;
     case 3:
-      if (drawConeRings(context, map, w, h)) blurMap(context, map, w, h, ringBlur);
+      if (EffectsLightingCone(context, map, w, h)) blurMap(context, map, w, h, ringBlur);
       break;
     case 4:
       EffectsLightingGlow(context, map, w, h, resolution);

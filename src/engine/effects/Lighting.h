@@ -19,8 +19,8 @@ void DrawLightingLine(double x0, double y0, double x1, double y1, std::vector<in
 
 // The generators before their blur; each returns false when a newer request stopped it.
 bool EffectsLightingSheet(PassContext& context, std::vector<int>& map, int w, int h);
-bool drawCircleRings(PassContext& context, std::vector<int>& map, int w, int h);
-bool drawConeRings(PassContext& context, std::vector<int>& map, int w, int h);
+bool EffectsLightingCircle(PassContext& context, std::vector<int>& map, int w, int h);
+bool EffectsLightingCone(PassContext& context, std::vector<int>& map, int w, int h);
 
 // The sheet's angle after snapping: 5 to 355 stand, anything else is 0; within 4 of 90, 180 or 270
 // it becomes that.

@@ -3,8 +3,8 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "ui/ColorPanel.h"
-#include "ui/PLVView.h"
+#include "ui/panels/ColorPanel.h"
+#include "ui/view/PLVView.h"
 #include "ui_BrushPanel.h"
 
 namespace plovik {

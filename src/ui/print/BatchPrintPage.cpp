@@ -7,7 +7,7 @@
 #include "model/PLVInfo.h"
 #include "model/SettingsLock.h"
 #include "model/SystemInfo.h"
-#include "ui/QtFileDialogs.h"
+#include "ui/panels/QtFileDialogs.h"
 #include "ui_BatchPrintPage.h"
 
 namespace plovik {

@@ -22,7 +22,7 @@
 #include "engine/PassOperations.h"
 #include "engine/RenderHost.h"
 #include "platform/PrintSink.h"
-#include "workflows/NextFileInFolder.h"
+#include "workflows/folders/NextFileInFolder.h"
 #include "workflows/mail/SendSomeMail.h"
 
 namespace plovik {

@@ -6,8 +6,8 @@
 #include "model/Folders.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
-#include "workflows/ForegroundOpening.h"
-#include "workflows/MarkupEscape.h"
+#include "workflows/files/ForegroundOpening.h"
+#include "workflows/pages/MarkupEscape.h"
 
 namespace plovik {
 

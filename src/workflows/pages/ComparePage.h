@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/SystemInfo.h"
-#include "workflows/FileActionPanels.h"
-#include "workflows/FileDialogs.h"
+#include "workflows/files/FileActionPanels.h"
+#include "workflows/files/FileDialogs.h"
 #include "workflows/pages/PageText.h"
 
 namespace plovik {

@@ -5,8 +5,8 @@
 
 #include "model/Folders.h"
 #include "platform/Alerts.h"
-#include "workflows/ForegroundOpening.h"
-#include "workflows/SaveTarget.h"
+#include "workflows/files/ForegroundOpening.h"
+#include "workflows/files/SaveTarget.h"
 #include "workflows/pages/PageText.h"
 
 namespace plovik {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/SystemInfo.h"
-#include "workflows/FileActionPanels.h"
+#include "workflows/files/FileActionPanels.h"
 #include "workflows/pages/PageText.h"
 
 namespace plovik {

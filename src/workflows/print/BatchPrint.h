@@ -21,8 +21,8 @@
 #include "model/ImageSize.h"
 #include "platform/MainThread.h"
 #include "platform/PrintSink.h"
-#include "workflows/NextFileInFolder.h"
-#include "workflows/SettleWait.h"
+#include "workflows/folders/NextFileInFolder.h"
+#include "workflows/folders/SettleWait.h"
 
 namespace plovik {
 

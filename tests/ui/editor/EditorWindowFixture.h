@@ -14,7 +14,7 @@
 #include "model/SystemInfo.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "ui/MainViewController.h"
+#include "ui/view/MainViewController.h"
 #include "ui/editor/BrushPanel.h"
 
 namespace plovik::test {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "support/SizedComposition.h"
-#include "ui/ColorPanel.h"
-#include "ui/PLVView.h"
+#include "ui/panels/ColorPanel.h"
+#include "ui/view/PLVView.h"
 #include "ui/editor/BrushPanel.h"
 
 namespace plovik::test {

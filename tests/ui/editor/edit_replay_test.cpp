@@ -14,8 +14,8 @@
 #include "ui/editor/EditorWindowFixture.h"
 #include "model/PixelBuffer.h"
 #include "support/PumpEvents.h"
-#include "ui/ColorPanel.h"
-#include "ui/ViewGeometry.h"
+#include "ui/panels/ColorPanel.h"
+#include "ui/view/ViewGeometry.h"
 #include "ui/editor/ColorWell.h"
 
 namespace plovik::test {

@@ -18,10 +18,10 @@
 #include "support/PumpEvents.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "ui/AdjustmentControler.h"
-#include "ui/ControlWindowPeers.h"
-#include "ui/MainViewController.h"
-#include "ui/MainWindowHost.h"
+#include "ui/control/AdjustmentControler.h"
+#include "ui/control/ControlWindowPeers.h"
+#include "ui/view/MainViewController.h"
+#include "ui/view/MainWindowHost.h"
 #include "ui/editor/BrushPanel.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "workflows/FileActionFakes.h"
+#include "workflows/files/FileActionFakes.h"
 #include "workflows/pages/ComparePage.h"
 
 namespace plovik {

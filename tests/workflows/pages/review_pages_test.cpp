@@ -11,8 +11,8 @@
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "workflows/FileActionFakes.h"
-#include "workflows/MarkupEscape.h"
+#include "workflows/files/FileActionFakes.h"
+#include "workflows/pages/MarkupEscape.h"
 #include "workflows/pages/PageText.h"
 #include "workflows/pages/ReviewPages.h"
 

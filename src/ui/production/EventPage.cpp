@@ -1,0 +1,377 @@
+#include "ui/production/EventPage.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "engine/effects/LabelLayout.h"
+#include "model/FieldRanges.h"
+#include "model/FontObjectList.h"
+#include "model/SettingsLock.h"
+#include "model/SystemInfo.h"
+#include "platform/Alerts.h"
+#include "platform/PrintSink.h"
+#include "ui/control/PanelControls.h"
+#include "ui/panels/QtFileDialogs.h"
+#include "ui/production/TapeDeckStrip.h"
+#include "ui/mail/CarrierPanel.h"
+#include "ui_EventPage.h"
+#include "ui_EventSetupPanel.h"
+#include "workflows/event/TapeDeckFileSelector.h"
+#include "workflows/event/EventBackground.h"
+#include "workflows/event/EventJobWriter.h"
+#include "workflows/event/EventRules.h"
+#include "workflows/mail/TextMessage.h"
+
+namespace plovik {
+
+namespace {
+
+constexpr int kSave = 1, kSaveAndPrint = 2, kSaveAndMail = 3;
+
+std::optional<std::string> folderDialog(const QString& title, const std::string& start) {
+  QtFileDialogs dialogs;
+  return dialogs.FindFolder(title.toStdString(), start);
+}
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+TapeDeckStrip* placeStrip(TapeDeckFileSelector& selector, QWidget* container) {
+  auto* layout = new QVBoxLayout(container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* strip = new TapeDeckStrip(selector, container);
+  layout->addWidget(strip);
+  return strip;
+}
+
+}  // namespace
+
+EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelector& foreground,
+                     TapeDeckFileSelector& background, const DeliveryConfiguration& delivery, Hooks hooks,
+                     QWidget* parent)
+    : QWidget(parent),
+      composition_(composition),
+      mode_(mode),
+      foreground_(foreground),
+      background_(background),
+      hooks_(std::move(hooks)),
+      ui_(std::make_unique<Ui::EventPage>()),
+      setupPanel_(std::make_unique<QDialog>(this)),
+      setupUi_(std::make_unique<Ui::EventSetupPanel>()),
+      chooseFolder_(folderDialog),
+      stamp_(hundredthsSince2010) {
+  ui_->setupUi(this);
+  setupUi_->setupUi(setupPanel_.get());
+  foregroundStrip_ = placeStrip(foreground_, ui_->eventForegroundStrip);
+  backgroundStrip_ = placeStrip(background_, ui_->eventBackgroundStrip);
+  carrier_ = new CarrierPanel(composition_, delivery, [this] { eventModeSaveNow(); }, this);
+  connect(foregroundStrip_, &TapeDeckStrip::selectionChanged, this, &EventPage::eventImageSelected);
+  connect(backgroundStrip_, &TapeDeckStrip::selectionChanged, this, &EventPage::eventBackgroundSelected);
+  connect(ui_->buttonEventSearch, &QPushButton::clicked, this, [this] {
+    ui_->textFieledSearch->setText(text(foreground_.tapeDeckSearch(ui_->textFieledSearch->text().toStdString())));
+  });
+  const std::pair<QPushButton*, void (EventPage::*)()> actions[] = {
+      {ui_->buttonEventLayout, &EventPage::ChangeEventLayout},
+      {ui_->buttonAddText, &EventPage::buttonAddTextClicked},
+      {ui_->eventModePrintCountUp, &EventPage::eventModePrintCountUp},
+      {ui_->eventModePrintCountDown, &EventPage::eventModePrintCountDown},
+      {ui_->eventModeSave, &EventPage::eventModeSave},
+      {ui_->eventModeSavePrint, &EventPage::eventModeSaveAndPrint},
+      {ui_->eventModeSaveEmail, &EventPage::eventModeSaveAndEmail},
+      {ui_->eventModeSendText, &EventPage::eventModeSaveAndText},
+      {ui_->eventModeStart, &EventPage::eventModeStart},
+      {ui_->eventModeStop, &EventPage::eventModeStop},
+      {ui_->buttonShowEventSetup, &EventPage::ShowEventSetup},
+      {setupUi_->HideEventSetup, &EventPage::HideEventSetup},
+      {setupUi_->chooseEventForegroundFolder, &EventPage::chooseEventForegroundFolder},
+      {setupUi_->chooseEventBackgroundFolder, &EventPage::chooseEventBackgroundFolder},
+      {setupUi_->chooseEventHorzBackgroundFolder, &EventPage::chooseEventHorzBackgroundFolder},
+      {setupUi_->chooseEventOutputFolder, &EventPage::chooseEventOutputFolder},
+  };
+  for (const auto& [button, action] : actions) connect(button, &QPushButton::clicked, this, action);
+  for (QRadioButton* radio : {ui_->evenColorBlack, ui_->evenColorWhite})
+    connect(radio, &QRadioButton::clicked, this, [this, radio] { clickedEventTextColorRadiobutton(radio); });
+  connect(ui_->buttonShowEventTemplate, &QPushButton::clicked, this, [this] {
+    if (hooks_.showEventPrinterTemplate) hooks_.showEventPrinterTemplate();
+  });
+  showRunning(false);
+  updateEventUI();
+}
+
+EventPage::~EventPage() = default;
+
+void EventPage::showEventCounts(int photos, int jobs) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, photos, jobs] {
+        ui_->textPLVCount->setText(QString::number(jobs));
+        ui_->textImageCount->setText(QString::number(photos));
+      },
+      Qt::QueuedConnection);
+}
+
+void EventPage::showPhotoCount(int photos) {
+  QMetaObject::invokeMethod(
+      this, [this, photos] { ui_->textImageCount->setText(QString::number(photos)); }, Qt::QueuedConnection);
+}
+
+void EventPage::eventThreadEnded() {
+  QMetaObject::invokeMethod(
+      this, [this] { ui_->eventModeStart->setEnabled(mode_.ended()); }, Qt::QueuedConnection);
+}
+
+void EventPage::showRunning(bool running) {
+  ui_->eventModeStart->setEnabled(!running && mode_.ended());
+  for (QPushButton* button : {ui_->eventModeStop, ui_->eventModeSave, ui_->eventModeSavePrint,
+                              ui_->eventModeSaveEmail, ui_->eventModeSendText})
+    button->setEnabled(running);
+  // New jobs would land where the running thread does not look.
+  setupUi_->textFieledEventOutputFolder->setReadOnly(running);
+  setupUi_->chooseEventOutputFolder->setEnabled(!running);
+}
+
+EventSettings EventPage::currentSettings() const {
+  return eventSettingsFrom(*composition_.oPLVInfo, hooks_.mailSetup ? hooks_.mailSetup() : MailSetup{});
+}
+
+bool EventPage::portraitLayout() const { return ui_->buttonEventLayout->text() == kGoToLandscape; }
+
+void EventPage::updateEventUI() {
+  PLVInfo& settings = *composition_.oPLVInfo;
+  setupUi_->textFieledEventForegroundFolder->setText(text(settings.sEventModeForegroundFolder));
+  setupUi_->textFieledEventBackgroundVertFolder->setText(text(settings.sEventModeBackgroundVertFolder));
+  setupUi_->textFieledEventBackgroundHorzFolder->setText(text(settings.sEventModeBackgroundHorzFolder));
+  setupUi_->textFieledEventOutputFolder->setText(text(settings.sEventModeOutputFolder));
+  setupUi_->textEventEmailTitle->setText(text(settings.sEventModeEmailTitle));
+  setupUi_->myEventEmailTextView->setPlainText(text(settings.sEventModeEmailBody));
+  setupUi_->textFieledEventSelectedTemplate->setText(text(settings.sEventModeSelectedTemplate));
+  QComboBox* printers = setupUi_->comboBoxEventPrinterNames;
+  printers->clear();
+  int chosen = -1;
+  for (const std::string& name : installedPrinterNames()) {
+    printers->addItem(text(name));
+    if (name == settings.sEventModePrinterName) chosen = printers->count() - 1;
+  }
+  if (chosen < 0 && printers->count() > 0) {
+    chosen = 0;
+    settings.sEventModePrinterName = printers->itemText(0).toStdString();
+    settings.SavePLVFile();
+  }
+  printers->setCurrentIndex(chosen);
+  (settings.sEventFontColor == "White" ? ui_->evenColorWhite : ui_->evenColorBlack)->setChecked(true);
+  ui_->textFieledEventUserName->clear();
+  ui_->evenDropShadow->setChecked(settings.bEventDropShadow);
+  if (!settings.sEventFontName.empty()) ui_->eventFont->setCurrentFont(QFont(text(settings.sEventFontName)));
+  if (!settings.sEventLabelSize.empty()) ui_->evenSize->setCurrentText(text(settings.sEventLabelSize));
+  ui_->textEventPrintCount->setText(QString::number(std::max(1, composition_.iEventPrintCount)));
+}
+
+void EventPage::batchButtonClicked() {
+  const std::string project = defaultEventProject();
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(project).parent_path(), error);
+  if (composition_.saveImageStateToXML(project, true)) sEventLastPLVFile = project;
+  const bool landscape = composition_.newestImageSizeName().find("Horz") != std::string::npos;
+  ui_->buttonEventLayout->setText(landscape ? kGoToLandscape : kGoToPortrait);
+  ChangeEventLayout();
+}
+
+void EventPage::ChangeEventLayout() {
+  const PLVInfo& settings = *composition_.oPLVInfo;
+  const std::string name = composition_.newestImageSizeName();
+  const bool toLandscape = portraitLayout();
+  ui_->buttonEventLayout->setText(toLandscape ? kGoToPortrait : kGoToLandscape);
+  background_.updateFolder(toLandscape ? settings.sEventModeBackgroundHorzFolder
+                                       : settings.sEventModeBackgroundVertFolder);
+  const std::optional<std::string> twin = layoutTwinName(name, toLandscape);
+  if (!twin) return;
+  const int index = firstImageSizeNamed(composition_, *twin);
+  if (index < 0) {
+    showAlert("Cound not find  image size", "Make sure the  image size selected has an identical Horz and Vert size");
+    return;
+  }
+  if (hooks_.applyOutputSize) hooks_.applyOutputSize(index);
+}
+
+void EventPage::eventModeStart() {
+  if (!mode_.start(currentSettings())) return;
+  composition_.bSkipHiRes = true;
+  showRunning(true);
+  if (hooks_.enterEventMode) hooks_.enterEventMode(true);
+}
+
+void EventPage::eventModeStop() {
+  if (hooks_.enterEventMode) hooks_.enterEventMode(false);
+  composition_.bSkipHiRes = false;
+  composition_.StartUpdate();
+  mode_.stop();
+  showRunning(false);
+  ui_->eventModeStart->setEnabled(mode_.ended());
+}
+
+void EventPage::request(int mode) {
+  const EventJobResult result =
+      requestEventJob(composition_, mode, ui_->textFieledEventEmail->text().toStdString(),
+                      composition_.oPLVInfo->sEventModeOutputFolder, stamp_);
+  if (mode == kSaveAndPrint) ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
+  if (result.outcome != EventJobOutcome::Written) return;
+  ui_->textPLVCount->setText("add");
+  foreground_.updateUI();
+}
+
+void EventPage::eventModeSave() { request(kSave); }
+void EventPage::eventModeSaveAndPrint() { request(kSaveAndPrint); }
+void EventPage::eventModeSaveAndEmail() { request(kSaveAndMail); }
+void EventPage::eventModeSaveAndText() { carrier_->eventModeSaveAndText(ui_->textFieledEventEmail->text()); }
+
+void EventPage::eventModeSaveNow() {
+  if (plovik::eventModeSaveNow(composition_, composition_.oPLVInfo->sEventModeOutputFolder, stamp_).outcome !=
+      EventJobOutcome::Written)
+    return;
+  ui_->textPLVCount->setText("add");
+  foreground_.updateUI();
+}
+
+int EventPage::typedPrintCount() const {
+  return typedInteger(ui_->textEventPrintCount->text(), ranges::kPrintCount);
+}
+
+void EventPage::eventModePrintCountUp() {
+  composition_.iEventPrintCount = printCountUp(typedPrintCount());
+  ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
+}
+
+void EventPage::eventModePrintCountDown() {
+  composition_.iEventPrintCount = printCountDown(typedPrintCount());
+  ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
+}
+
+void EventPage::buttonAddTextClicked() {
+  PLVInfo& settings = *composition_.oPLVInfo;
+  const bool black = ui_->evenColorBlack->isChecked();
+  settings.sEventFontName = ui_->eventFont->currentFont().family().toStdString();
+  settings.sEventLabelSize = ui_->evenSize->currentText().toStdString();
+  settings.sEventFontColor = black ? "Black" : "White";
+  settings.bEventDropShadow = ui_->evenDropShadow->isChecked();
+  settings.SavePLVFile();
+
+  auto label = std::make_shared<FontObject>();
+  label->sText = ui_->textFieledEventUserName->text().toStdString();
+  label->sFontName = settings.sEventFontName;
+  label->sLabelSize = settings.sEventLabelSize;
+  if (const double points = guestLabelPointSize(label->sLabelSize); points > 0)
+    label->iFontSize = static_cast<int>(points);
+  label->bDropShadow = settings.bEventDropShadow;
+  if (label->bDropShadow) {
+    label->iFontDropShadowHorz = 3;
+    label->iFontDropShadowVert = -3;
+  }
+  const double fill = black ? 0 : 1;
+  label->sFontColor = settings.sEventFontColor;
+  label->dFontFillRed = label->dFontFillGreen = label->dFontFillBlue = fill;
+  label->dFontDropshadowGlowRed = label->dFontDropshadowGlowGreen = label->dFontDropshadowGlowBlue = 1 - fill;
+  fitLabelRect(*label);
+  const bool onBackground = label->sLevel == "Background" || label->sLevel == "Background Layer";
+  if (addFontObject(composition_, std::move(label)) < 0) return;
+  composition_.iSelectedImageObject = -1;
+  ui_->textFieledEventUserName->clear();
+  if (hooks_.labelAdded) hooks_.labelAdded();
+  if (onBackground) composition_.pBackgroundBitmapInfo->bScaleChange = true;
+  composition_.StartUpdate();
+}
+
+void EventPage::clickedEventTextColorRadiobutton(const QObject* sender) {
+  const QString key = keyEquivalent(sender);
+  if (key != "1" && key != "2") return;
+  setShared(composition_.oFontLabelObject[2].sFontColor, key == "1" ? "Black" : "White");
+}
+
+void EventPage::eventImageSelected() {
+  const std::string path = foreground_.getSelectedImageName();
+  if (path.empty()) return;
+  ui_->textFieledSearch->setText(QFileInfo(text(path)).fileName());
+  composition_.pForegroundBitmapInfo->setSourceImageFullPath(path);
+  composition_.pForegroundBitmapInfo->bOrgFileChange = true;
+  composition_.pCombinedBitmapInfo->bHaveBaseGreen = false;
+  composition_.StartUpdate();
+}
+
+void EventPage::eventBackgroundSelected() {
+  const std::string path = background_.getSelectedImageName();
+  if (path.empty()) return;
+  if (chooseEventBackground(composition_, path, sEventLastPLVFile) && hooks_.updateAllUI) hooks_.updateAllUI();
+  const bool vertical = composition_.newestImageSizeName().find("Vert") != std::string::npos;
+  if (portraitLayout() != vertical) {
+    ui_->buttonEventLayout->setText(portraitLayout() ? kGoToPortrait : kGoToLandscape);
+    ChangeEventLayout();
+  }
+  composition_.StartUpdate();
+}
+
+void EventPage::ShowEventSetup() {
+  updateEventUI();
+  setupPanel_->show();
+  setupPanel_->raise();
+}
+
+void EventPage::HideEventSetup() {
+  PLVInfo& settings = *composition_.oPLVInfo;
+  settings.sEventModeForegroundFolder = setupUi_->textFieledEventForegroundFolder->text().toStdString();
+  settings.sEventModeBackgroundVertFolder = setupUi_->textFieledEventBackgroundVertFolder->text().toStdString();
+  settings.sEventModeBackgroundHorzFolder = setupUi_->textFieledEventBackgroundHorzFolder->text().toStdString();
+  if (mode_.ended()) settings.sEventModeOutputFolder = setupUi_->textFieledEventOutputFolder->text().toStdString();
+  settings.sEventModeEmailTitle = setupUi_->textEventEmailTitle->text().toStdString();
+  settings.sEventModeEmailBody = setupUi_->myEventEmailTextView->toPlainText().toStdString();
+  settings.sEventModeSelectedTemplate = setupUi_->textFieledEventSelectedTemplate->text().toStdString();
+  settings.sEventModePrinterName = setupUi_->comboBoxEventPrinterNames->currentText().toStdString();
+  settings.SavePLVFile();
+  foreground_.setOutputFolder(settings.sEventModeOutputFolder);
+  mode_.updateSettings(currentSettings());
+  setupPanel_->close();
+}
+
+void EventPage::eventTemplateChosen() {
+  setupUi_->textFieledEventSelectedTemplate->setText(text(composition_.oPLVInfo->sEventModeSelectedTemplate));
+  if (!mode_.ended()) mode_.updateSettings(currentSettings());
+}
+
+void EventPage::chooseFolder(const QString& title, std::string& setting, QWidget* field) {
+  const std::optional<std::string> folder = chooseFolder_(title, setting);
+  if (!folder) return;
+  setting = *folder;
+  if (auto* line = qobject_cast<QLineEdit*>(field)) line->setText(text(setting));
+}
+
+void EventPage::chooseEventForegroundFolder() {
+  PLVInfo& settings = *composition_.oPLVInfo;
+  chooseFolder(tr("New Shots Folder"), settings.sEventModeForegroundFolder,
+               setupUi_->textFieledEventForegroundFolder);
+  foreground_.myNextFileInFolder.setHistoryFileLocation(settings.sEventModeForegroundFolder,
+                                                        "EventForegroundHistory.dat");
+  foreground_.updateFolder(settings.sEventModeForegroundFolder);
+}
+
+void EventPage::chooseEventBackgroundFolder() {
+  PLVInfo& settings = *composition_.oPLVInfo;
+  chooseFolder(tr("Portrait Backgrounds"), settings.sEventModeBackgroundVertFolder,
+               setupUi_->textFieledEventBackgroundVertFolder);
+  background_.updateFolder(settings.sEventModeBackgroundVertFolder);
+}
+
+void EventPage::chooseEventHorzBackgroundFolder() {
+  PLVInfo& settings = *composition_.oPLVInfo;
+  chooseFolder(tr("Landscape Backgrounds"), settings.sEventModeBackgroundHorzFolder,
+               setupUi_->textFieledEventBackgroundHorzFolder);
+  background_.updateFolder(settings.sEventModeBackgroundHorzFolder);
+}
+
+void EventPage::chooseEventOutputFolder() {
+  if (!mode_.ended()) return;
+  PLVInfo& settings = *composition_.oPLVInfo;
+  chooseFolder(tr("Event Output Folder"), settings.sEventModeOutputFolder, setupUi_->textFieledEventOutputFolder);
+  foreground_.setOutputFolder(settings.sEventModeOutputFolder);
+}
+
+}  // namespace plovik

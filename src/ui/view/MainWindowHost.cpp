@@ -1,0 +1,59 @@
+#include "ui/view/MainWindowHost.h"
+
+#include "engine/TextHandOff.h"
+#include "platform/Alerts.h"
+#include "platform/MainThread.h"
+
+namespace plovik {
+
+MainWindowHost::MainWindowHost(SystemInfo& composition, MainViewController& window)
+    : composition_(composition), window_(&window) {}
+
+void MainWindowHost::redraw() {
+  postToMain([window = window_, frame = captureViewFrame(composition_)]() mutable {
+    if (window) window->mainView()->showFrame(std::move(frame));
+  });
+}
+
+void MainWindowHost::resizeMainWindow(const WindowFrame& frame) {
+  postToMain([window = window_, frame, output = captureOutputGeometry(composition_)] {
+    if (window) window->resizeForOutput(frame, output);
+  });
+}
+
+void MainWindowHost::exitEditorMode() {
+  postToMainAndWait([window = window_] {
+    if (window) window->mainView()->ExitEditorMode();
+  });
+}
+
+void MainWindowHost::passStarted(const std::string& saveTitle) {
+  if (controlWindow_) controlWindow_->passStarted(saveTitle);
+}
+
+void MainWindowHost::passEnded(const std::string& saveTitle) {
+  if (controlWindow_) controlWindow_->passEnded(saveTitle);
+}
+
+void MainWindowHost::refreshScalePanel() {
+  if (controlWindow_) controlWindow_->refreshScalePanel();
+}
+
+void MainWindowHost::objectsAdopted() {
+  if (controlWindow_) controlWindow_->objectsAdopted();
+}
+
+void MainWindowHost::alert(const std::string& title, const std::string& message) {
+  showAlert(title, message);
+}
+
+void MainWindowHost::layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) {
+  // The production controller lays labels out once it is linked to the composition.
+  if (ProFeaturesLink* labels = composition.idProFeaturesController.load()) {
+    labels->updateAttributsForSelectedFontObject(std::move(label), composition);
+    return;
+  }
+  postTextLayout(composition, std::move(label), clock_);
+}
+
+}  // namespace plovik

@@ -1,0 +1,538 @@
+#include "workflows/batch/BatchController.h"
+
+#include <sys/stat.h>
+
+#include <QtGlobal>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "engine/MaskPreview.h"
+#include "model/ImageFileType.h"
+#include "model/SettingsLock.h"
+#include "model/SystemInfo.h"
+#include "platform/Alerts.h"
+#include "platform/MainThread.h"
+#include "platform/OwnFolder.h"
+#include "workflows/batch/BatchNaming.h"
+#include "workflows/files/SaveTarget.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+
+// The photos and settings files a batch reads, by identity: another name, a link or a second hard link
+// to one of them is that file too.
+class SourceFiles {
+ public:
+  void add(const std::string& path) {
+    if (const auto identity = identityOf(path)) paths_.emplace(*identity, path);
+  }
+  // The source the file at path is, if any.
+  std::optional<std::string> sourceAt(const std::string& path) const {
+    const auto identity = identityOf(path);
+    if (!identity) return std::nullopt;
+    const auto found = paths_.find(*identity);
+    return found == paths_.end() ? std::nullopt : std::optional(found->second);
+  }
+
+ private:
+  using Identity = std::pair<dev_t, ino_t>;
+  static std::optional<Identity> identityOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+  }
+  std::map<Identity, std::string> paths_;
+};
+
+namespace {
+
+// The output folder is the user's and used as it is; the folders the naming style puts below it are the
+// batch's own.
+void makeStyleFolders(const fs::path& result, const fs::path& outputFolder) {
+  const fs::path below =
+      result.parent_path().lexically_normal().lexically_relative(outputFolder.lexically_normal());
+  fs::path folder = outputFolder;
+  for (const fs::path& part : below) {
+    if (part.empty() || part == ".") continue;
+    folder /= part;
+    makeOwnFolder(folder.string());
+  }
+}
+
+// The files one result is written to: the picture, its project when asked for, its mask preview.
+std::vector<std::string> resultFiles(const std::string& base, int32_t outputType, bool withProject) {
+  const std::string picture = base + batchOutputExtension(outputType);
+  std::vector<std::string> files{picture, reviewMaskPath(picture)};
+  if (withProject) files.push_back(base + ".plv");
+  return files;
+}
+
+// The first of a result's files that is one of the sources, with that source.
+std::optional<std::pair<std::string, std::string>> overwrittenSource(const std::vector<std::string>& files,
+                                                                     const SourceFiles& sources) {
+  for (const std::string& file : files)
+    if (const auto source = sources.sourceAt(file)) return std::pair{file, *source};
+  return std::nullopt;
+}
+
+BatchHistory historySet(const NextFileInFolder& scanner) {
+  const std::optional<std::vector<std::string>> entries = scanner.oProcessedFiles();
+  if (!entries) return {};
+  return BatchHistory(entries->begin(), entries->end());
+}
+
+}  // namespace
+
+BatchController::BatchController(SystemInfo& composition, SettleSleep settleSleep)
+    : composition_(composition), settleSleep_(std::move(settleSleep)) {
+  settings_ = batchSettingsFrom(*composition_.oPLVInfo);
+  nextBatchForegroundFile_.setHistoryFileLocation(settings_.outputFolder, kBatchHistoryFileName);
+  nextBatchForegroundFile_.setFolderToCheck(settings_.foregroundFolder);
+  nextBatchBackgroundFile_.setFolderToCheck(settings_.backgroundFolder);
+  nextBatchPLVFile_.setFolderToCheck(settings_.plvFolder);
+}
+
+void BatchController::attachStatusSink(BatchStatusSink* sink) {
+  std::lock_guard lock(sinkMutex_);
+  sink_ = sink;
+}
+
+void BatchController::tellSink(const std::function<void(BatchStatusSink&)>& tell) {
+  std::lock_guard lock(sinkMutex_);
+  if (sink_ != nullptr) tell(*sink_);
+}
+
+BatchSettings BatchController::settings() const {
+  std::lock_guard lock(settingsMutex());
+  return settings_;
+}
+
+void BatchController::changeSettings(const std::function<void(PLVInfo&)>& change) {
+  PLVInfo& info = *composition_.oPLVInfo;
+  change(info);
+  info.SavePLVFile();
+  std::lock_guard lock(settingsMutex());
+  settings_ = batchSettingsFrom(info);
+}
+
+void BatchController::setForegroundFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchForeground = folder; });
+  nextBatchForegroundFile_.setFolderToCheck(folder);
+  ShowBatchStatus();
+}
+
+void BatchController::setBackgroundFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchBackground = folder; });
+  nextBatchBackgroundFile_.setFolderToCheck(folder);
+  ShowBatchStatus();
+}
+
+void BatchController::setPLVFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchPLV = folder; });
+  nextBatchPLVFile_.setFolderToCheck(folder);
+  ShowBatchStatus();
+}
+
+void BatchController::setOutputFolder(const std::string& folder) {
+  changeSettings([&](PLVInfo& info) { info.sLastBatchOutput = folder; });
+  nextBatchForegroundFile_.setHistoryFileLocation(folder, kBatchHistoryFileName);
+  ShowBatchStatus();
+}
+
+void BatchController::setOutputType(int32_t type) {
+  if (type < kImageFileJpeg || type > kImageFileTiff) return;
+  changeSettings([&](PLVInfo& info) { info.iLastBatchLastOutputFileType = type; });
+}
+
+void BatchController::setOutputStyle(int32_t style) {
+  if (style < kBatchStyleCombined || style > kBatchStyleFolders) return;
+  changeSettings([&](PLVInfo& info) { info.iLastBatchLastOutputStyle = style; });
+}
+
+void BatchController::setWatchAndLowResolution(bool watch, bool lowResolution) {
+  changeSettings([&](PLVInfo& info) {
+    info.bLastBatchCheckForNewFiles = watch;
+    info.bLastBatchOutputLowResolution = lowResolution;
+  });
+}
+
+void BatchController::setUseSubfolders(bool on) {
+  changeSettings([&](PLVInfo& info) { info.bUseBackgroundSubfolders = on; });
+  ShowBatchStatus();
+}
+
+void BatchController::setUseJobList(bool on) {
+  changeSettings([&](PLVInfo& info) { info.bUseBatchXMLFile = on; });
+  ShowBatchStatus();
+}
+
+void BatchController::clearHistory() {
+  nextBatchForegroundFile_.ClearHistoryFile();
+  ShowBatchStatus();
+}
+
+bool BatchController::start() {
+  // A gallery drives the same composition in the same idle cycles.
+  if (composition_.bProcessingGallery.load() || composition_.bProcessingAdjGallery.load()) {
+    showAlert("A gallery is being made", "Start the batch when the gallery is shown.");
+    return false;
+  }
+  const BatchSettings current = settings();
+  if (current.outputFolder.empty()) {
+    showAlert("The batch needs an output folder",
+              "Choose an output folder for the results before starting the batch.");
+    return false;
+  }
+  // A relative folder would be taken from wherever Plovik happened to start.
+  if (!fs::path(current.outputFolder).is_absolute()) {
+    qWarning("The batch output folder %s is not an absolute path: the batch does not start",
+             current.outputFolder.c_str());
+    showAlert("The batch needs an output folder",
+              "The output folder " + current.outputFolder + " is not a full path; choose the folder again.");
+    return false;
+  }
+  if (!bBatchProcessingStopped.load()) {
+    bStopBatchProcessing = false;
+    return true;
+  }
+  nextBatchForegroundFile_.setHistoryFileLocation(current.outputFolder, kBatchHistoryFileName);
+  tellOutputsOverSources(outputsOverSources(current));
+  bStopBatchProcessing = false;
+  bSaveNextImage = false;
+  iNextFileNumber_ = 1;
+  iSkippedInBatch_ = 0;
+  restartRequested_ = true;
+  bBatchProcessingStopped = false;
+  return true;
+}
+
+void BatchController::stop() { bStopBatchProcessing = true; }
+
+void BatchController::tellOutputsOverSources(const std::vector<std::string>& clashes) {
+  if (clashes.empty()) return;
+  constexpr std::size_t kNamed = 10;
+  std::string list;
+  for (std::size_t i = 0; i < std::min(clashes.size(), kNamed); ++i) list += "\n" + clashes[i];
+  if (clashes.size() > kNamed) list += "\n... and " + std::to_string(clashes.size() - kNamed) + " more";
+  qWarning("%zu batch results would replace the batch's own photos or settings files; they are skipped",
+           clashes.size());
+  showAlert("The batch would write over its own files",
+            std::to_string(clashes.size()) +
+                (clashes.size() == 1 ? " result would replace a photo or settings file"
+                                     : " results would replace photos or settings files") +
+                " the batch reads from. They are skipped; the other results are made." + list);
+}
+
+int32_t BatchController::ShowBatchStatus() { return recount(settings()).total; }
+
+BatchJobDefaults BatchController::jobDefaults(const BatchSettings& settings) {
+  const SystemInfo& si = composition_;
+  return BatchJobDefaults{si.pForegroundBitmapInfo->sourceImageFullPath(),
+                          si.pBackgroundBitmapInfo->sourceImageFullPath(),
+                          si.bOutputTransparency,
+                          si.bShowOrgImage,
+                          si.bUseBlueLogic,
+                          settings.outputType,
+                          settings.outputStyle,
+                          settings.outputFolder};
+}
+
+BatchController::Scan BatchController::recount(const BatchSettings& settings) {
+  std::lock_guard lock(recountMutex_);
+  Scan scan;
+  if (settings.subfolders || !settings.jobList) {
+    if (settings.subfolders) {
+      nextBatchForegroundFile_.FindPhotosInSubfolders();
+    } else {
+      nextBatchForegroundFile_.FindPhotosInFolder();
+    }
+    nextBatchForegroundFile_.ReadHistoryFile();
+    nextBatchBackgroundFile_.FindPhotosInFolder();
+    scan.foregrounds = nextBatchForegroundFile_.oFilesInFolder();
+    scan.backgrounds = nextBatchBackgroundFile_.oFilesInFolder();
+    scan.history = historySet(nextBatchForegroundFile_);
+    scan.second = int32_t(scan.history.size());
+    if (settings.subfolders) {
+      scan.total = int32_t(scan.foregrounds.size());
+    } else {
+      nextBatchPLVFile_.FindPLVInFolder();
+      scan.plvFiles = nextBatchPLVFile_.oFilesInFolder();
+      scan.total = plainBatchTotal(scan.foregrounds.size(), scan.backgrounds.size(), scan.plvFiles.size());
+    }
+  } else {
+    scan.total = jobList_.ComputeNumberOfFilesInBatchUsingXMLFile(settings.foregroundFolder,
+                                                                  jobDefaults(settings), iNextFileNumber_);
+    scan.second = jobList_.iNextXMLBatchElement();
+  }
+  iTotalInBatch_ = scan.total;
+  tellSink([&](BatchStatusSink& sink) { sink.showBatchCounts(scan.total, scan.second); });
+  return scan;
+}
+
+void BatchController::registerIdleStep(IdleSteps& steps) {
+  steps.add(IdleSteps::Kind::Batch, [this](SystemInfo& si) { nextBatchImageToProcess(si); });
+}
+
+void BatchController::nextBatchImageToProcess(SystemInfo& si) {
+  if (bBatchProcessingStopped.load()) return;
+  if (restartRequested_.exchange(false)) {
+    sLastForegroundFile = sLastBackgroundFile = sLastPLVFile = kUseCurrent;
+    pendingKey_.reset();
+    skippedKeys_.clear();
+  }
+  const BatchSettings settings = this->settings();
+  Scan scan = recount(settings);
+  if (scan.total == 0 && !bStopBatchProcessing.load()) {
+    if (settings.watch) return;
+    bStopBatchProcessing = true;
+  }
+  // A result that cannot be saved stops the batch: the next ones would fail the same way.
+  if (bSaveNextImage.load() && !savePendingResult(si, scan.history)) bStopBatchProcessing = true;
+  if (bStopBatchProcessing.load()) return finishBatch();
+
+  const SourceFiles sources = sourcesOf(settings, scan);
+  std::optional<Choice> choice;
+  std::optional<std::string> output;
+  int32_t outputType = 0;
+  for (;;) {
+    scan.history.insert(skippedKeys_.begin(), skippedKeys_.end());
+    choice = choose(si, settings, scan);
+    if (!choice) {
+      if (!settings.watch) finishBatch();
+      return;
+    }
+    output = choice->job ? std::optional(choice->job->sOutputFile) : outputPathFor(si, settings, *choice);
+    if (!output) return finishBatch();
+    outputType = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
+    const auto clash =
+        overwrittenSource(resultFiles(*output, outputType, si.oPLVInfo->bAutoPLVSave), sources);
+    if (!clash) break;
+    // Never rendered, so never in the history: it is passed over for the rest of this run.
+    if (!choice->job) skippedKeys_.insert(choice->combination.key);
+    qWarning("The batch result %s would replace its source %s: skipped (%d so far)", clash->first.c_str(),
+             clash->second.c_str(), int(++iSkippedInBatch_));
+  }
+  if (settings.outputStyle == kBatchStyleFolders && !choice->job)
+    makeStyleFolders(*output, settings.outputFolder);
+  loadChanges(si, settings, *choice);
+  sSaveFileName = *output;
+  pendingOutputType_ = outputType;
+  pendingKey_ = choice->job ? std::nullopt : std::optional(choice->combination.key);
+  bSaveNextImage = true;
+  si.StartUpdate();
+}
+
+std::optional<BatchController::Choice> BatchController::choose(SystemInfo& si, const BatchSettings& settings,
+                                                               const Scan& scan) {
+  const std::vector<std::string> foregrounds = orUseCurrent(scan.foregrounds);
+  const std::vector<std::string> backgrounds = orUseCurrent(scan.backgrounds);
+  if (settings.subfolders) {
+    auto combination = nextSubfolderCombination(foregrounds, backgrounds, scan.history);
+    if (!combination) return std::nullopt;
+    return Choice{std::move(*combination), std::nullopt};
+  }
+  if (!settings.jobList) {
+    auto combination =
+        nextPlainCombination(foregrounds, backgrounds, orUseCurrent(scan.plvFiles), scan.history);
+    if (!combination) return std::nullopt;
+    return Choice{std::move(*combination), std::nullopt};
+  }
+  std::optional<BatchElement> job = jobList_.takeNextJob();
+  if (!job) return std::nullopt;
+  {
+    std::lock_guard lock(settingsMutex());
+    settings_.outputType = job->iOutputFileType;
+  }
+  const int32_t type = job->iOutputFileType;
+  mainThread_.post([this, type] { composition_.oPLVInfo->iLastBatchLastOutputFileType = type; });
+  // Set before the job's settings file loads, so that a file brings its own values of them.
+  si.bOutputTransparency = job->OutputTransparency;
+  si.bShowOrgImage = job->NoGreenScreenProcessing;
+  si.bUseBlueLogic = job->BlueScreenProcessing;
+  BatchCombination combination{job->sForegroundFile, job->sBackgroundFile, job->sPLVFile, std::string()};
+  return Choice{std::move(combination), std::move(job)};
+}
+
+void BatchController::loadChanges(SystemInfo& si, const BatchSettings& settings, const Choice& choice) {
+  const BatchCombination& next = choice.combination;
+  const bool fullPaths = choice.job.has_value();
+  if (next.settings != sLastPLVFile) {
+    if (next.settings != kUseCurrent) loadSettingsFile(si, settings.plvFolder + "/" + next.settings);
+    si.pForegroundBitmapInfo->bOrgFileChange = true;
+    si.pBackgroundBitmapInfo->bOrgFileChange = true;
+    sLastPLVFile = next.settings;
+  }
+  if (next.background != sLastBackgroundFile) {
+    if (next.background != kUseCurrent)
+      setLayerSource(si, false,
+                     fullPaths ? next.background : settings.backgroundFolder + "/" + next.background);
+    sLastBackgroundFile = next.background;
+  }
+  if (next.foreground != sLastForegroundFile) {
+    if (next.foreground != kUseCurrent) {
+      const std::string path =
+          fullPaths ? next.foreground : settings.foregroundFolder + "/" + next.foreground;
+      waitUntilFileSettles(path, settleSleep_);
+      setLayerSource(si, true, path);
+    }
+    sLastForegroundFile = next.foreground;
+  }
+}
+
+void BatchController::setLayerSource(SystemInfo& si, bool foreground, const std::string& path) {
+  BitmapInfo& layer = foreground ? *si.pForegroundBitmapInfo : *si.pBackgroundBitmapInfo;
+  layer.setSourceImageFullPath(path);
+  layer.bOrgFileChange = true;
+}
+
+void BatchController::loadSettingsFile(SystemInfo& si, const std::string& path) {
+  const int previousSizeIndex = si.iSelecteImageSize;
+  // The batch chose the photos; a settings file brings only its settings.
+  const std::string foreground = si.pForegroundBitmapInfo->sourceImageFullPath();
+  const std::string background = si.pBackgroundBitmapInfo->sourceImageFullPath();
+  if (!si.LoadImageStateFromXML(path, kLoadEverything)) return;
+  setShared(si.pForegroundBitmapInfo->sSourceImageFullPath, foreground);
+  setShared(si.pBackgroundBitmapInfo->sSourceImageFullPath, background);
+  // The step runs on the rendering thread between passes, so it adopts what the load left at once.
+  si.adoptPendingObjects();
+  adoptOutputSizeChange(si, previousSizeIndex);
+}
+
+void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex) {
+  const bool reallocate = si.bChangeImageSize.exchange(false);
+  if (reallocate) si.ChangeImageSize();
+  if (!reallocate && si.iSelecteImageSize == previousSizeIndex) return;
+  std::string title;
+  int templateIndex = 0;
+  {
+    // The size and template editors change both tables on the main thread.
+    const std::lock_guard lock(settingsMutex());
+    const int sizeIndex = std::clamp(si.iSelecteImageSize, 0, std::max(0, si.iImageSizeCount - 1));
+    title = si.oImageSize[size_t(sizeIndex)].sDefaultPrinterPage;
+    for (int index = 0; index < std::min(si.iPrinterPageCount, kMaxPrinterPages); ++index) {
+      if (si.oPrinterPages[size_t(index)].sPageTitle == title) {
+        templateIndex = index;
+        break;
+      }
+    }
+  }
+  si.iCurrentTemplateIndex = templateIndex;
+  mainThread_.post([this, templateIndex, title] {
+    composition_.oPLVInfo->iSelectedPrinterTemplate = templateIndex;
+    composition_.oPLVInfo->sSelectedPrinterTemplate = title;
+  });
+  tellSink([](BatchStatusSink& sink) { sink.outputSizeChanged(); });
+}
+
+std::string BatchController::plannedOutputPath(const BatchSettings& settings, const BatchCombination& next,
+                                               const std::string& currentForeground, int32_t fileNumber) {
+  BatchOutputParts parts;
+  parts.outputFolder = settings.outputFolder;
+  parts.foreground = settings.subfolders ? subfolderFileName(next.foreground) : next.foreground;
+  parts.background = next.background;
+  parts.settings = next.settings;
+  parts.currentForeground = currentForeground;
+  parts.fileNumber = fileNumber;
+  return batchOutputPath(settings.outputStyle, parts);
+}
+
+std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                                          const Choice& choice) {
+  const int32_t number = settings.outputStyle == kBatchStyleNumbered ? iNextFileNumber_.fetch_add(1) : 1;
+  std::string path = plannedOutputPath(settings, choice.combination,
+                                       si.pForegroundBitmapInfo->sourceImageFullPath(), number);
+  if (!liesInsideFolder(path, settings.outputFolder)) {
+    qWarning("The batch output %s would not lie inside the output folder %s: the batch stops", path.c_str(),
+             settings.outputFolder.c_str());
+    showAlert("The batch output folder", "The batch output " + path +
+                                             " would not lie inside the output folder " +
+                                             settings.outputFolder + "; the batch stopped.");
+    return std::nullopt;
+  }
+  return path;
+}
+
+SourceFiles BatchController::sourcesOf(const BatchSettings& settings, const Scan& scan) {
+  SourceFiles sources;
+  const auto addAll = [&](const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) sources.add(folder + "/" + name);
+  };
+  if (settings.jobList && !settings.subfolders) {
+    for (const BatchElement& job : jobList_.myBatchElements()) {
+      sources.add(job.sForegroundFile);
+      sources.add(job.sBackgroundFile);
+      if (job.sPLVFile != kUseCurrent) sources.add(settings.plvFolder + "/" + job.sPLVFile);
+    }
+    return sources;
+  }
+  addAll(settings.foregroundFolder, scan.foregrounds);
+  addAll(settings.backgroundFolder, scan.backgrounds);
+  addAll(settings.plvFolder, scan.plvFiles);
+  // A list that found nothing stands for the composition's own photo.
+  if (scan.foregrounds.empty()) sources.add(composition_.pForegroundBitmapInfo->sourceImageFullPath());
+  if (scan.backgrounds.empty()) sources.add(composition_.pBackgroundBitmapInfo->sourceImageFullPath());
+  return sources;
+}
+
+std::vector<std::string> BatchController::outputsOverSources(const BatchSettings& settings) {
+  const Scan scan = recount(settings);
+  const SourceFiles sources = sourcesOf(settings, scan);
+  const bool withProject = composition_.oPLVInfo->bAutoPLVSave;
+  std::vector<std::string> clashes;
+  const auto check = [&](const std::string& base, int32_t type) {
+    if (const auto clash = overwrittenSource(resultFiles(base, type, withProject), sources))
+      clashes.push_back(clash->first);
+  };
+  if (settings.jobList && !settings.subfolders) {
+    const std::vector<BatchElement> jobs = jobList_.myBatchElements();
+    for (std::size_t i = std::size_t(std::max(0, jobList_.iNextXMLBatchElement())); i < jobs.size(); ++i)
+      check(jobs[i].sOutputFile, batchOutputType(jobs[i].iOutputFileType));
+    return clashes;
+  }
+  const std::string currentForeground = composition_.pForegroundBitmapInfo->sourceImageFullPath();
+  const int32_t type = batchOutputType(settings.outputType);
+  int32_t number = 1;
+  const CombinationVisitor visit = [&](BatchCombination next) {
+    check(plannedOutputPath(settings, next, currentForeground, number++), type);
+    return true;
+  };
+  const std::vector<std::string> foregrounds = orUseCurrent(scan.foregrounds);
+  const std::vector<std::string> backgrounds = orUseCurrent(scan.backgrounds);
+  if (settings.subfolders)
+    forEachSubfolderCombination(foregrounds, backgrounds, scan.history, visit);
+  else
+    forEachPlainCombination(foregrounds, backgrounds, orUseCurrent(scan.plvFiles), scan.history, visit);
+  return clashes;
+}
+
+bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
+  bool saved = true;
+  if (si.oPLVInfo->bAutoPLVSave) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
+  const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
+  const std::string maskPath = reviewMaskPath(path.string());
+  makeOwnFolder(fs::path(maskPath).parent_path().string());
+  saved = saveSubjectMaskPreview(si, maskPath, pendingOutputType_) && saved;
+  saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
+  bSaveNextImage = false;
+  if (saved && pendingKey_) {
+    history.insert(*pendingKey_);
+    if (!nextBatchForegroundFile_.AddProcessedFiles(*pendingKey_))
+      qWarning("Could not record %s in the batch history", pendingKey_->c_str());
+  }
+  if (!saved) qWarning("The batch result %s was not saved; it stays out of the history", path.c_str());
+  pendingKey_.reset();
+  return saved;
+}
+
+void BatchController::finishBatch() {
+  // The counts shown last were taken before this step saved its result: the processed count must
+  // end equal to the results written.
+  recount(settings());
+  bBatchProcessingStopped = true;
+  bStopBatchProcessing = false;
+  tellSink([](BatchStatusSink& sink) { sink.batchStopped(); });
+}
+
+}  // namespace plovik

@@ -1,0 +1,166 @@
+#pragma once
+// Batch compositing: renders every foreground x background x settings combination of three folders,
+// or every job of a job list, through the main composition, and saves each result with its
+// subject-mask preview (and, on request, its project file) into the output folder.
+//
+// The batch has no thread of its own. The tab's actions run on the main thread; the work is the batch
+// step, which the worker runs in its idle cycles: it saves the result rendered since the previous
+// step, chooses the next combination not in the history, loads only what changed and requests a pass.
+//
+// The history ("ForegroundHistory.dat") lives in the output folder only, and a combination enters it
+// once its result has been saved.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/IdleSteps.h"
+#include "platform/MainThread.h"
+#include "workflows/batch/BatchCombination.h"
+#include "workflows/batch/BatchJobList.h"
+#include "workflows/batch/BatchSettings.h"
+#include "workflows/batch/BatchStatusSink.h"
+#include "workflows/folders/NextFileInFolder.h"
+#include "workflows/folders/SettleWait.h"
+
+namespace plovik {
+
+struct PLVInfo;
+class SourceFiles;
+class SystemInfo;
+
+inline constexpr char kBatchHistoryFileName[] = "ForegroundHistory.dat";
+
+class BatchController {
+ public:
+  // Wires the scanners from the composition's settings; the batch starts stopped. settleSleep is one
+  // pause of the wait for a new foreground that may still be growing.
+  explicit BatchController(SystemInfo& composition, SettleSleep settleSleep = defaultSettleSleep());
+  BatchController(const BatchController&) = delete;
+  BatchController& operator=(const BatchController&) = delete;
+
+  // The tab; nullptr (the start) drops the status. Once this returns, the previous sink is called no
+  // more, so a tab detaches itself in its destructor.
+  void attachStatusSink(BatchStatusSink* sink);
+
+  // --- Panel actions (main thread). Each saves the settings file at once. ---
+  // A folder; the empty string clears it. Folders that count recount.
+  void setForegroundFolder(const std::string& folder);
+  void setBackgroundFolder(const std::string& folder);
+  void setPLVFolder(const std::string& folder);
+  // Also moves the history into the new output folder.
+  void setOutputFolder(const std::string& folder);
+  // 1 JPEG, 2 PNG, 3 TIFF; any other value leaves the type.
+  void setOutputType(int32_t type);
+  // 1 combined names, 2 numbered, 3 folders; any other value leaves the style.
+  void setOutputStyle(int32_t style);
+  void setWatchAndLowResolution(bool watch, bool lowResolution);
+  void setUseSubfolders(bool on);
+  void setUseJobList(bool on);
+  // Deletes the history file and recounts.
+  void clearHistory();
+  // Starts a batch from the next idle cycle of the worker. Refused, with an alert that says why, while
+  // there is no output folder or it is not an absolute path. Answers whether the batch runs.
+  bool start();
+  // The next step saves the pending result and stops.
+  void stop();
+
+  // Recounts the batch in its mode, posts the counts to the tab and returns the total.
+  int32_t ShowBatchStatus();
+
+  // --- State, for the tab and tests ---
+  BatchSettings settings() const;
+  bool isStopped() const { return bBatchProcessingStopped.load(); }
+  int32_t iTotalInBatch() const { return iTotalInBatch_.load(); }
+  int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
+  // Results of this run passed over because they would have replaced one of the batch's sources.
+  int32_t skippedResults() const { return iSkippedInBatch_.load(); }
+  const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
+
+  // The batch step, run by the worker in each idle cycle once registered.
+  void nextBatchImageToProcess(SystemInfo& composition);
+  // Registers the batch step; the batch must outlive the worker's use of steps.
+  void registerIdleStep(IdleSteps& steps);
+
+ private:
+  // What a recount found: the total, the second number the tab shows, and the lists and history the
+  // step chooses from.
+  struct Scan {
+    int32_t total = 0;
+    int32_t second = 0;
+    std::vector<std::string> foregrounds, backgrounds, plvFiles;
+    BatchHistory history;
+  };
+  // The combination the step works on, with the names its loads and its output use.
+  struct Choice {
+    BatchCombination combination;
+    std::optional<BatchElement> job;  // set in job-list mode
+  };
+
+  void changeSettings(const std::function<void(PLVInfo&)>& change);
+  Scan recount(const BatchSettings& settings);
+  BatchJobDefaults jobDefaults(const BatchSettings& settings);
+  std::optional<Choice> choose(SystemInfo& si, const BatchSettings& settings, const Scan& scan);
+  void loadChanges(SystemInfo& si, const BatchSettings& settings, const Choice& choice);
+  void loadSettingsFile(SystemInfo& si, const std::string& path);
+  void adoptOutputSizeChange(SystemInfo& si, int previousSizeIndex);
+  void setLayerSource(SystemInfo& si, bool foreground, const std::string& path);
+  // The output path of a combination, without extension, as the naming style makes it.
+  static std::string plannedOutputPath(const BatchSettings& settings, const BatchCombination& next,
+                                       const std::string& currentForeground, int32_t fileNumber);
+  // The output path of a combination; nothing, with a message, when it would leave the output folder.
+  std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings,
+                                           const Choice& choice);
+  // The photos and settings files the scanned batch reads.
+  SourceFiles sourcesOf(const BatchSettings& settings, const Scan& scan);
+  // Recounts, then the output files of the batch still to run that would be one of its sources.
+  std::vector<std::string> outputsOverSources(const BatchSettings& settings);
+  // One alert naming them, when there are any.
+  void tellOutputsOverSources(const std::vector<std::string>& clashes);
+  // Saves the result of the last pass; only a saved result enters the history (and history).
+  bool savePendingResult(SystemInfo& si, BatchHistory& history);
+  void finishBatch();
+  // Calls tell with the attached sink, if any, under the lock that detaching takes.
+  void tellSink(const std::function<void(BatchStatusSink&)>& tell);
+
+  SystemInfo& composition_;
+  const SettleSleep settleSleep_;
+  std::mutex sinkMutex_;
+  BatchStatusSink* sink_ = nullptr;
+
+  // Under the settings lock: the tab writes it, the batch step reads it.
+  BatchSettings settings_;
+  // Serializes recounts, which the main thread and the worker both run over the same scanners.
+  std::mutex recountMutex_;
+
+  NextFileInFolder nextBatchForegroundFile_;
+  NextFileInFolder nextBatchBackgroundFile_;
+  NextFileInFolder nextBatchPLVFile_;
+  BatchJobList jobList_;
+
+  std::atomic<bool> bBatchProcessingStopped{true};
+  std::atomic<bool> bStopBatchProcessing{false};
+  std::atomic<bool> bSaveNextImage{false};
+  std::atomic<bool> restartRequested_{false};
+  std::atomic<int32_t> iTotalInBatch_{0};
+  std::atomic<int32_t> iNextFileNumber_{1};
+  std::atomic<int32_t> iSkippedInBatch_{0};
+
+  // Worker only.
+  std::string sLastForegroundFile = kUseCurrent;
+  std::string sLastBackgroundFile = kUseCurrent;
+  std::string sLastPLVFile = kUseCurrent;
+  std::string sSaveFileName;
+  int32_t pendingOutputType_ = 1;
+  std::optional<std::string> pendingKey_;
+  // Combinations passed over in this run, kept out of the choice as the history is.
+  BatchHistory skippedKeys_;
+
+  // Last, so that it closes first.
+  PostGuard mainThread_;
+};
+
+}  // namespace plovik

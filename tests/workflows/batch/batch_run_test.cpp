@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/Worker.h"
+#include "support/Files.h"
+#include "support/FixtureFiles.h"
+#include "support/RecordingAlerts.h"
+#include "support/SizedComposition.h"
+#include "support/TempHome.h"
+#include "support/TestImages.h"
+#include "workflows/batch/BatchController.h"
+#include "workflows/batch/BatchNaming.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+namespace {
+
+// What one full-resolution pass worked with.
+struct Pass {
+  std::string foreground, background;
+  int noise = 0;  // tells the two settings files apart
+  bool transparent = false;
+  std::vector<std::uint8_t> matte;
+};
+
+// Stands in for the keying passes: keys the foreground photo against its green backdrop into the
+// background's alpha (the matte) and makes the composite opaque, recording what each pass saw.
+class MatteStages : public PassStages {
+ public:
+  void fullResolutionPass(PassContext& context) override {
+    SystemInfo& si = context.composition;
+    Pass pass{si.pForegroundBitmapInfo->sSourceImageFullPath,
+              si.pBackgroundBitmapInfo->sSourceImageFullPath,
+              si.iSliderNoise,
+              si.bOutputTransparency,
+              {}};
+    if (pass.foreground.empty()) return;
+    PixelBuffer& background = *si.pBackgroundBitmapInfo->pBitmapData;
+    const QImage photo = QImage(QString::fromStdString(pass.foreground))
+                             .scaled(background.width(), background.height())
+                             .convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < background.height(); ++y) {
+      for (int x = 0; x < background.width(); ++x) {
+        const QRgb rgb = photo.pixel(x, y);
+        const bool backdrop = qGreen(rgb) > qRed(rgb) + 30 && qGreen(rgb) > qBlue(rgb) + 30;
+        background.row(y)[x * 4 + 3] = backdrop ? 0 : 255;
+        pass.matte.push_back(backdrop ? 0 : 255);
+      }
+    }
+    for (PixelBuffer* combined :
+         {si.pCombinedBitmapInfo->pBitmapData.get(), si.pCombinedBitmapInfo->pBitmapDataLowRes.get()})
+      std::fill(combined->data(), combined->data() + combined->byteCount(), std::uint8_t(255));
+    std::lock_guard lock(mutex_);
+    passes_.push_back(std::move(pass));
+    if (onPass) onPass(passes_.size());
+  }
+  std::vector<Pass> passes() {
+    std::lock_guard lock(mutex_);
+    return passes_;
+  }
+  // Called on the worker after each recorded pass with their number; set before the batch starts.
+  std::function<void(size_t)> onPass;
+
+ private:
+  std::mutex mutex_;
+  std::vector<Pass> passes_;
+};
+
+class RecordingSink : public BatchStatusSink {
+ public:
+  void showBatchCounts(int32_t total, int32_t second) override {
+    std::lock_guard lock(mutex_);
+    processed_ = second;
+  }
+  // The second number the tab shows last: in a plain batch, the results written.
+  int32_t processed() {
+    std::lock_guard lock(mutex_);
+    return processed_;
+  }
+  void batchStopped() override {
+    std::lock_guard lock(mutex_);
+    ++stops_;
+    changed_.notify_all();
+  }
+  void outputSizeChanged() override {}
+  bool waitForStops(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return stops_ >= count; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int stops_ = 0;
+  int32_t processed_ = -1;
+};
+
+// Every file under root, with its path.
+std::set<std::string> filesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files.insert(entry.path().string());
+  return files;
+}
+
+std::vector<std::string> historyIn(const fs::path& folder) {
+  NextFileInFolder reader;
+  reader.setHistoryFileLocation(folder.string(), kBatchHistoryFileName);
+  reader.ReadHistoryFile();
+  return reader.oProcessedFiles().value_or(std::vector<std::string>{});
+}
+
+class BatchRunTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    composition_ = test::sizedComposition(1.0, 1.5, 40);
+    for (const fs::path& folder : {fg_, bg_, plv_, out_}) fs::create_directories(folder);
+    using namespace testimages;
+    ASSERT_TRUE(writeImageFile(portrait(60, 90, 1).image, QString::fromStdString((fg_ / "f1.jpg").string())));
+    ASSERT_TRUE(writeImageFile(portrait(60, 90, 2).image, QString::fromStdString((fg_ / "f2.jpg").string())));
+    ASSERT_TRUE(writeImageFile(scene(60, 90, 3), QString::fromStdString((bg_ / "b.jpg").string())));
+    SystemInfo& si = *composition_;
+    si.iSliderNoise = 11;
+    ASSERT_TRUE(si.saveImageStateToXML((plv_ / "s1.plv").string()));
+    si.iSliderNoise = 22;
+    si.pBackgroundBitmapInfo->sSourceImageFullPath = "/elsewhere/stored.jpg";
+    ASSERT_TRUE(si.saveImageStateToXML((plv_ / "s2.plv").string()));
+    si.iSliderNoise = 0;
+    si.pBackgroundBitmapInfo->sSourceImageFullPath.clear();
+
+    controller_ = newController();
+    worker_ = std::make_unique<Worker>(*composition_, view_, stages_, std::chrono::milliseconds(1));
+    controller_->registerIdleStep(idleSteps_);
+    worker_->attachIdleSteps(&idleSteps_);
+    worker_->StartMainThread();
+  }
+  void TearDown() override { worker_->stop(); }
+
+  std::unique_ptr<BatchController> newController() {
+    auto controller = std::make_unique<BatchController>(*composition_, [] {});
+    controller->attachStatusSink(&sink_);
+    controller->setForegroundFolder(fg_.string());
+    controller->setBackgroundFolder(bg_.string());
+    controller->setPLVFolder(plv_.string());
+    controller->setOutputFolder(out_.string());
+    controller->setOutputType(2);
+    controller->setOutputStyle(1);
+    controller->setWatchAndLowResolution(false, false);
+    return controller;
+  }
+
+  // Each output's mask preview is 255 minus the matte its pass left in the background.
+  void expectMask(const std::string& name, const Pass& pass) {
+    QImage mask(QString::fromStdString((out_ / "Thumbs" / ("TQTQ" + name)).string()));
+    ASSERT_FALSE(mask.isNull()) << name;
+    mask = mask.convertToFormat(QImage::Format_RGBA8888);
+    const SystemInfo& si = *composition_;
+    const int width = si.iOutputPixelWidth, height = si.iOutputPixelHeight;
+    ASSERT_EQ(mask.width(), si.iOutputPixelLowResWidth);
+    int mismatches = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+      for (int x = 0; x < mask.width(); ++x) {
+        const int sx = (x * width) / mask.width(), sy = (y * height) / mask.height();
+        mismatches += qRed(mask.pixel(x, y)) != 255 - pass.matte[size_t(sy * width + sx)];
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << name;
+  }
+
+  // Photos, a background and a settings file named with dots only ("...jpg" has the base name ".."),
+  // and an output folder deep enough that a name climbing two levels would still land in the test's
+  // folder, where it is seen.
+  fs::path useDotNames() {
+    const fs::path deep = temp_.root() / "one" / "two" / "out";
+    fs::create_directories(deep);
+    fs::rename(fg_ / "f1.jpg", fg_ / "...jpg");
+    fs::remove(fg_ / "f2.jpg");
+    fs::rename(bg_ / "b.jpg", bg_ / "...jpg");
+    fs::rename(plv_ / "s1.plv", plv_ / "...plv");
+    fs::remove(plv_ / "s2.plv");
+    controller_->setOutputFolder(deep.string());
+    return deep;
+  }
+
+  // Every file the run added lies inside folder.
+  void expectNewFilesInside(const std::set<std::string>& before, const fs::path& folder) {
+    for (const std::string& file : filesUnder(temp_.root()))
+      if (!before.count(file)) EXPECT_TRUE(liesInsideFolder(file, folder.string())) << file;
+  }
+
+  fs::path fg_ = temp_.root() / "fg", bg_ = temp_.root() / "bg", plv_ = temp_.root() / "plv",
+           out_ = temp_.root() / "out";
+  test::RecordingAlerts alerts_;
+  std::unique_ptr<SystemInfo> composition_;
+  ViewInput view_;
+  MatteStages stages_;
+  RecordingSink sink_;
+  IdleSteps idleSteps_;
+  std::unique_ptr<BatchController> controller_;
+  std::unique_ptr<Worker> worker_;
+};
+
+const std::vector<std::string> kAllKeys{"f1.jpgb.jpgs1.plv", "f2.jpgb.jpgs1.plv", "f1.jpgb.jpgs2.plv",
+                                        "f2.jpgb.jpgs2.plv"};
+const std::vector<std::string> kAllOutputs{"f1bs1.png", "f2bs1.png", "f1bs2.png", "f2bs2.png"};
+
+TEST_F(BatchRunTest, RendersEveryCombinationInOrderWithItsMaskAndHistory) {
+  EXPECT_EQ(controller_->ShowBatchStatus(), 4);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 4u);
+  const std::string f1 = (fg_ / "f1.jpg").string(), f2 = (fg_ / "f2.jpg").string();
+  EXPECT_EQ(passes[0].foreground, f1);
+  EXPECT_EQ(passes[1].foreground, f2);
+  EXPECT_EQ(passes[2].foreground, f1);
+  EXPECT_EQ(passes[3].foreground, f2);
+  for (size_t i = 0; i < passes.size(); ++i) {
+    // The settings file brings its settings but never its own photos.
+    EXPECT_EQ(passes[i].background, (bg_ / "b.jpg").string()) << i;
+    EXPECT_EQ(passes[i].noise, i < 2 ? 11 : 22) << i;
+    EXPECT_TRUE(fs::exists(out_ / kAllOutputs[i])) << kAllOutputs[i];
+    expectMask(kAllOutputs[i], passes[i]);
+  }
+  EXPECT_EQ(historyIn(out_), kAllKeys);
+  EXPECT_TRUE(controller_->isStopped());
+  EXPECT_TRUE(alerts_.shown().empty());
+
+  // A second start finds nothing new.
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(2));
+  EXPECT_EQ(stages_.passes().size(), 4u);
+}
+
+TEST_F(BatchRunTest, AThumbsLinkIsReplacedByAFolderOfTheBatchsOwn) {
+  const fs::path elsewhere = temp_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, out_ / "Thumbs");
+  fs::remove(plv_ / "s2.plv");
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_FALSE(fs::is_symlink(out_ / "Thumbs"));
+  for (size_t i = 0; i < passes.size(); ++i) expectMask(kAllOutputs[i], passes[i]);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(BatchRunTest, ABatchNeverWritesOverItsOwnPhotosAndMakesTheRest) {
+  // The output folder is the foreground folder under another name; JPEG results named after the photo
+  // alone would be the photos themselves.
+  fs::remove_all(out_);
+  fs::create_directory_symlink(fg_, out_);
+  controller_->setOutputFolder(out_.string());
+  controller_->setBackgroundFolder("");
+  controller_->setPLVFolder("");
+  controller_->setOutputType(1);
+  composition_->pBackgroundBitmapInfo->setSourceImageFullPath((bg_ / "b.jpg").string());
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 3).image,
+                                         QString::fromStdString((fg_ / "f3.png").string())));
+  std::map<std::string, std::string> photos;
+  for (const char* name : {"f1.jpg", "f2.jpg", "f3.png"}) photos[name] = test::readFileBytes(fg_ / name);
+
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  for (const auto& [name, bytes] : photos) EXPECT_EQ(test::readFileBytes(fg_ / name), bytes) << name;
+  ASSERT_EQ(alerts_.shown().size(), 1u);
+  const std::string message = alerts_.shown()[0].message;
+  EXPECT_NE(message.find((out_ / "f1.jpg").string()), std::string::npos) << message;
+  EXPECT_NE(message.find((out_ / "f2.jpg").string()), std::string::npos) << message;
+  EXPECT_EQ(message.find("f3"), std::string::npos) << message;
+  // The PNG photo is made.
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0].foreground, (fg_ / "f3.png").string());
+  EXPECT_TRUE(fs::exists(fg_ / "f3.jpg"));
+  EXPECT_EQ(controller_->skippedResults(), 2);
+  EXPECT_EQ(historyIn(out_), std::vector<std::string>{"f3.pngUseCurrentUseCurrent"});
+}
+
+TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {
+  stages_.onPass = [&](size_t count) {
+    if (count == 2) controller_->stop();
+  };
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  EXPECT_EQ(historyIn(out_), std::vector<std::string>(kAllKeys.begin(), kAllKeys.begin() + 2));
+  EXPECT_FALSE(fs::exists(out_ / kAllOutputs[2]));
+  EXPECT_EQ(sink_.processed(), 2) << "the count after Stop is the results written";
+
+  // The next run of the application: a new controller over the same folders (the stopped one stays
+  // registered and does nothing).
+  auto restarted = newController();
+  restarted->registerIdleStep(idleSteps_);
+  ASSERT_TRUE(restarted->start());
+  ASSERT_TRUE(sink_.waitForStops(2));
+  worker_->stop();
+  EXPECT_EQ(sink_.processed(), 4);
+
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 4u);
+  EXPECT_EQ(passes[2].noise, 22);
+  EXPECT_EQ(historyIn(out_), kAllKeys);
+  for (const std::string& name : kAllOutputs) EXPECT_TRUE(fs::exists(out_ / name)) << name;
+}
+
+TEST_F(BatchRunTest, AResultThatCannotBeSavedStopsTheBatchAndStaysOutOfTheHistory) {
+  fs::create_directories(out_ / kAllOutputs[0]);  // a folder where the first result would go
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  EXPECT_EQ(stages_.passes().size(), 1u);
+  EXPECT_TRUE(historyIn(out_).empty());
+  EXPECT_FALSE(alerts_.shown().empty());
+}
+
+TEST_F(BatchRunTest, AJobListRendersItsJobsWithTheirFlagsAndNamesAndRecordsNone) {
+  std::ofstream(fg_ / "jobs.xml") << "<image>\n<foreground>" << (fg_ / "f2.jpg").string() << "</foreground>\n"
+                                  << "<background>" << (bg_ / "b.jpg").string() << "</background>\n"
+                                  << "<outputtransparency>YES</outputtransparency>\n</image>\n";
+  controller_->setUseJobList(true);
+  EXPECT_EQ(controller_->iTotalInBatch(), 1);
+  EXPECT_TRUE(fs::exists(fg_ / "SavedXML" / "jobs.xml"));
+
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0].foreground, (fg_ / "f2.jpg").string());
+  EXPECT_TRUE(passes[0].transparent);
+  EXPECT_TRUE(fs::exists(out_ / "f2b.png"));
+  expectMask("f2b.png", passes[0]);
+  EXPECT_TRUE(historyIn(out_).empty());
+}
+
+TEST_F(BatchRunTest, AFolderBatchOfDotNamedFilesWritesOnlyInsideTheOutputFolder) {
+  const fs::path out = useDotNames();
+  controller_->setOutputStyle(3);
+  composition_->oPLVInfo->bAutoPLVSave = true;
+  const std::set<std::string> before = filesUnder(temp_.root());
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  ASSERT_EQ(stages_.passes().size(), 1u);
+  EXPECT_TRUE(fs::exists(out / "__" / "__" / "__.png"));
+  EXPECT_TRUE(fs::exists(out / "__" / "__" / "__.plv"));
+  EXPECT_TRUE(fs::exists(out / "__" / "__" / "Thumbs" / "TQTQ__.png"));
+  expectNewFilesInside(before, out);
+  EXPECT_EQ(historyIn(out), std::vector<std::string>{"...jpg...jpg...plv"});
+}
+
+TEST_F(BatchRunTest, AJobListOfDotNamedFilesWritesOnlyInsideTheOutputFolders) {
+  const fs::path out = useDotNames();
+  std::ofstream(fg_ / "jobs.xml") << "<image>\n<foreground>" << (fg_ / "...jpg").string() << "</foreground>\n"
+                                  << "<background>" << (bg_ / "...jpg").string() << "</background>\n"
+                                  << "<outputnamestyle>createsubfolders</outputnamestyle>\n</image>\n"
+                                  << "<image>\n<foreground>" << (fg_ / "...jpg").string() << "</foreground>\n"
+                                  << "<outputnamestyle>outputfolderhasname</outputnamestyle>\n"
+                                  << "<outputfolder>" << (out / "named" / "...jpg").string()
+                                  << "</outputfolder>\n</image>\n"
+                                  << "<image>\n<outputfolder>~/elsewhere</outputfolder>\n</image>\n";
+  const std::set<std::string> before = filesUnder(temp_.root());
+  controller_->setUseJobList(true);
+  EXPECT_EQ(controller_->iTotalInBatch(), 2);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  EXPECT_EQ(stages_.passes().size(), 2u);
+  EXPECT_TRUE(fs::exists(out / "__" / "__.png"));
+  EXPECT_TRUE(fs::exists(out / "__" / "Thumbs" / "TQTQ__.png"));
+  EXPECT_TRUE(fs::exists(out / "named" / "__.png"));
+  EXPECT_TRUE(fs::exists(out / "named" / "Thumbs" / "TQTQ__.png"));
+  // The job list itself moves into the foreground folder's "SavedXML"; nothing else leaves the output.
+  std::set<std::string> allowed = before;
+  allowed.insert((fg_ / "SavedXML" / "jobs.xml").string());
+  expectNewFilesInside(allowed, out);
+  EXPECT_FALSE(fs::exists("~"));
+}
+
+TEST_F(BatchRunTest, ARelativeOutputFolderIsRefused) {
+  controller_->setOutputFolder("~/results");
+  EXPECT_FALSE(controller_->start());
+  ASSERT_EQ(alerts_.shown().size(), 1u);
+  EXPECT_TRUE(controller_->isStopped());
+}
+
+TEST_F(BatchRunTest, StartingWithoutAnOutputFolderIsRefusedWithAReason) {
+  controller_->setOutputFolder("");
+  EXPECT_FALSE(controller_->start());
+  ASSERT_EQ(alerts_.shown().size(), 1u);
+  EXPECT_EQ(alerts_.shown()[0].title, "The batch needs an output folder");
+  EXPECT_TRUE(controller_->isStopped());
+}
+
+TEST_F(BatchRunTest, TheHistoryLivesInTheOutputFolderOnly) {
+  const std::string expected = (out_ / kBatchHistoryFileName).string();
+  EXPECT_EQ(controller_->foregroundScanner().sHistoryFileName(), expected);
+  controller_->setForegroundFolder(bg_.string());
+  EXPECT_EQ(controller_->foregroundScanner().sHistoryFileName(), expected);
+  controller_->setOutputFolder(plv_.string());
+  EXPECT_EQ(controller_->foregroundScanner().sHistoryFileName(), (plv_ / kBatchHistoryFileName).string());
+  controller_->setOutputFolder("");
+  EXPECT_EQ(controller_->foregroundScanner().sHistoryFileName(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace plovik
