@@ -37,8 +37,10 @@ class MatteStages : public PassStages {
  public:
   void fullResolutionPass(PassContext& context) override {
     SystemInfo& si = context.composition;
-    Pass pass{si.pForegroundBitmapInfo->sSourceImageFullPath,
-              si.pBackgroundBitmapInfo->sSourceImageFullPath,
+    // A test may name a layer's source while the worker runs, so the paths are read as the worker
+    // reads them: copied under the settings lock.
+    Pass pass{si.pForegroundBitmapInfo->sourceImageFullPath(),
+              si.pBackgroundBitmapInfo->sourceImageFullPath(),
               si.iSliderNoise,
               si.bOutputTransparency,
               {}};
