@@ -150,6 +150,31 @@ HWY_INLINE hn::Vec<D> byteLevel(D d, hn::Vec<D> level) {
   return minOf(hn::Set(d, 255.0), maxOf(hn::Zero(d), level));
 }
 
+// The four bytes of each pixel as numbers.
+template <class D>
+HWY_INLINE void loadPixels(D d, const std::uint8_t* bytes, hn::Vec<D>& c0, hn::Vec<D>& c1, hn::Vec<D>& c2,
+                           hn::Vec<D>& c3) {
+  const hn::Rebind<std::uint32_t, D> du;
+  const hn::Rebind<std::int32_t, D> di;
+  const auto pixels = hn::LoadU(du, reinterpret_cast<const std::uint32_t*>(bytes));
+  const auto low = hn::Set(du, 0xFF);
+  c0 = hn::PromoteTo(d, hn::BitCast(di, hn::And(pixels, low)));
+  c1 = hn::PromoteTo(d, hn::BitCast(di, hn::And(hn::ShiftRight<8>(pixels), low)));
+  c2 = hn::PromoteTo(d, hn::BitCast(di, hn::And(hn::ShiftRight<16>(pixels), low)));
+  c3 = hn::PromoteTo(d, hn::BitCast(di, hn::ShiftRight<24>(pixels)));
+}
+
+// Writes whole bytes (0 to 255, as numbers) as pixels.
+template <class D>
+HWY_INLINE void storePixels(D d, hn::Vec<D> c0, hn::Vec<D> c1, hn::Vec<D> c2, hn::Vec<D> c3, std::uint8_t* bytes) {
+  const hn::Rebind<std::uint32_t, D> du;
+  const hn::Rebind<std::int32_t, D> di;
+  const auto byte = [&](hn::Vec<D> c) { return hn::BitCast(du, hn::DemoteTo(di, c)); };
+  const auto pixels = hn::Or(hn::Or(byte(c0), hn::ShiftLeft<8>(byte(c1))),
+                             hn::Or(hn::ShiftLeft<16>(byte(c2)), hn::ShiftLeft<24>(byte(c3))));
+  hn::StoreU(pixels, du, reinterpret_cast<std::uint32_t*>(bytes));
+}
+
 }  // namespace plovik::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 

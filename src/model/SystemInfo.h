@@ -37,8 +37,6 @@
 #include "model/SettingsLock.h"
 #include "platform/WakeSignal.h"
 
-class QIODevice;
-
 namespace plovik {
 
 constexpr int kBackdropGridCells = 400;
@@ -123,8 +121,6 @@ class SystemInfo {
   // path only when the whole file is written. Returns false on failure; an unknown type or a file that
   // cannot be written also shows the export alert.
   bool saveImageToDisk(const std::string& path, int fileType, int res);
-  // The same image written into device, an open file the caller made (a private temporary one).
-  bool saveImageToDevice(QIODevice& device, int fileType, int res);
   // Makes the composite the background and the foreground a uniform colour, at both resolutions.
   void FreezeToBackground();
   // Temporary folder and desktop entry.

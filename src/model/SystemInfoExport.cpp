@@ -49,49 +49,26 @@ QImage exportImage(const PixelBuffer& buffer, int fileType, int dpi) {
   return image;
 }
 
-// Encodes buffer into device; name says where, for the log.
-bool encodeImage(const PixelBuffer& buffer, QIODevice& device, int fileType, int dpi,
-                 const std::string& name) {
-  QImageWriter writer(&device, formatOf(fileType));
-  // Full quality is a JPEG matter; PNG keeps its encoder's default compression (a quality of 100
-  // would turn compression off) and TIFF is written with lossless LZW.
-  if (fileType == kImageFileJpeg) writer.setQuality(100);
-  if (fileType == kImageFileTiff) writer.setCompression(kTiffLzw);
-  if (!writer.write(exportImage(buffer, fileType, dpi))) {
-    qWarning("Cannot write %s: %s", name.c_str(), qPrintable(writer.errorString()));
-    return false;
-  }
-  return true;
-}
-
-// Runs write on the combined layer's buffer at full (res 1) or preview resolution with its dpi, the
-// marks lifted; false, and the export alert for an unknown type, when there is nothing to write.
-template <class Write>
-bool writeComposite(SystemInfo& si, int fileType, int res, const std::string& name, Write write) {
-  if (!formatOf(fileType)) return cannotSave();
-  const bool full = res == kExportFullResolution;
-  const MarksLifted lifted(si);
-  // Held for the whole save, so that a reallocation on the worker cannot free the pixels being read.
-  const PixelBufferPtr buffer =
-      full ? si.pCombinedBitmapInfo->pBitmapData : si.pCombinedBitmapInfo->pBitmapDataLowRes;
-  if (!buffer) {
-    qWarning("No composite to save to %s", name.c_str());
-    return false;
-  }
-  return write(*buffer, full ? si.iOutputImageDPI : si.iOutputImageLowResDPI);
-}
-
 }  // namespace
 
 bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi) {
-  if (!formatOf(fileType)) return cannotSave();
+  const char* format = formatOf(fileType);
+  if (!format) return cannotSave();
   WholeFileWriter file;
   QFile device;
   if (!file.open(path) || !device.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
     qWarning("Cannot create %s: %s", path.c_str(), file.error().c_str());
     return cannotSave();
   }
-  if (!encodeImage(buffer, device, fileType, dpi, path)) return cannotSave();
+  QImageWriter writer(&device, format);
+  // Full quality is a JPEG matter; PNG keeps its encoder's default compression (a quality of 100
+  // would turn compression off) and TIFF is written with lossless LZW.
+  if (fileType == kImageFileJpeg) writer.setQuality(100);
+  if (fileType == kImageFileTiff) writer.setCompression(kTiffLzw);
+  if (!writer.write(exportImage(buffer, fileType, dpi))) {
+    qWarning("Cannot write %s: %s", path.c_str(), qPrintable(writer.errorString()));
+    return cannotSave();
+  }
   device.close();
   if (device.error() != QFileDevice::NoError || !file.commit()) {
     qWarning("Cannot save %s: %s", path.c_str(),
@@ -102,17 +79,17 @@ bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int file
 }
 
 bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res) {
-  return writeComposite(*this, fileType, res, path, [&](const PixelBuffer& buffer, int dpi) {
-    return writeImageFile(buffer, path, fileType, dpi);
-  });
-}
-
-bool SystemInfo::saveImageToDevice(QIODevice& device, int fileType, int res) {
-  const auto* file = qobject_cast<const QFileDevice*>(&device);
-  const std::string name = file != nullptr ? file->fileName().toStdString() : std::string("a device");
-  return writeComposite(*this, fileType, res, name, [&](const PixelBuffer& buffer, int dpi) {
-    return encodeImage(buffer, device, fileType, dpi, name) || cannotSave();
-  });
+  if (!formatOf(fileType)) return cannotSave();
+  const bool full = res == kExportFullResolution;
+  const MarksLifted lifted(*this);
+  // Held for the whole save, so that a reallocation on the worker cannot free the pixels being read.
+  const PixelBufferPtr buffer =
+      full ? pCombinedBitmapInfo->pBitmapData : pCombinedBitmapInfo->pBitmapDataLowRes;
+  if (!buffer) {
+    qWarning("No composite to save to %s", path.c_str());
+    return false;
+  }
+  return writeImageFile(*buffer, path, fileType, full ? iOutputImageDPI : iOutputImageLowResDPI);
 }
 
 }  // namespace plovik

@@ -1,7 +1,6 @@
 #include "ui/KeyEquivalentKeys.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 
 #include "ui/view/PLVView.h"
 #include "ui/control/PanelControls.h"
@@ -26,9 +25,7 @@ void KeyEquivalentKeys::bind(QWidget& controls, std::initializer_list<QWidget*> 
       QWidget* owner = button->window() == window ? static_cast<QWidget*>(button) : window;
       auto* shortcut = new QShortcut(owner);
       // A disabled button ignores the click, as it ignores the mouse.
-      connect(shortcut, &QShortcut::activated, button, [target = QPointer<QAbstractButton>(button)] {
-        if (target) target->click();
-      });
+      connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
       keys_.push_back({shortcut, QKeySequence(key), live});
     }
   }

@@ -188,15 +188,11 @@ void ShadowDarkenRowVectors(const ShadowPass& k, const std::uint32_t* prefix, in
       for (int i = 0; i < lanes; ++i) std::copy_n(at + 4 * std::min(i, count - 1), 4, tail + 4 * i);
       at = tail;
     }
-    const hn::Rebind<std::uint32_t, D> dp;
-    const auto source = hn::LoadU(dp, reinterpret_cast<const std::uint32_t*>(at));
-    const auto channel = [&](int shift) {
-      const auto byte = hn::And(hn::ShiftRightSame(source, shift), hn::Set(dp, 0xFF));
-      return hn::PromoteTo(d, hn::BitCast(di, byte));
-    };
-    V red = byteLevel(d, (channel(0) * keep + grey * tinted) * shade);
-    V green = byteLevel(d, (channel(8) * keep + grey * tinted) * shade);
-    V blue = byteLevel(d, (channel(16) * keep + grey * tinted) * shade);
+    V red, green, blue, alpha;
+    loadPixels(d, at, red, green, blue, alpha);
+    red = byteLevel(d, (red * keep + grey * tinted) * shade);
+    green = byteLevel(d, (green * keep + grey * tinted) * shade);
+    blue = byteLevel(d, (blue * keep + grey * tinted) * shade);
     if (!k.baseLineRow.empty()) {
       // The shadow's base line, red in the preview.
       const auto line = hn::Eq(loadPadded(d, k.baseLineRow.data() + x0, count), row);
@@ -204,11 +200,7 @@ void ShadowDarkenRowVectors(const ShadowPass& k, const std::uint32_t* prefix, in
       green = hn::IfThenZeroElse(line, green);
       blue = hn::IfThenZeroElse(line, blue);
     }
-    const auto byte = [&](V level) { return hn::BitCast(dp, hn::DemoteTo(di, level)); };
-    const auto alpha = hn::And(source, hn::Set(dp, 0xFF000000u));
-    const auto written = hn::Or(hn::Or(byte(red), hn::ShiftLeft<8>(byte(green))),
-                                hn::Or(hn::ShiftLeft<16>(byte(blue)), alpha));
-    hn::StoreU(written, dp, reinterpret_cast<std::uint32_t*>(at));
+    storePixels(d, red, green, blue, alpha, at);
     if (count < lanes) std::copy_n(tail, 4 * std::size_t(count), pixels + 4 * std::size_t(x0));
   }
 }

@@ -376,12 +376,9 @@ void AdjustmentControler::notGreenScreenProcessingChange() {
 }
 
 void AdjustmentControler::comboBoxImageSizeChange() {
-  QComboBox* sizes = ui_->comboBoxImageSizes;
-  if (!chooseOutputSize(*pMySystemInfo, sizes->currentIndex())) {
+  if (!chooseOutputSize(*pMySystemInfo, ui_->comboBoxImageSizes->currentIndex())) {
     // A refused entry must not stay shown as the size in use.
-    const QSignalBlocker block(sizes);
-    const int current = pMySystemInfo->iSelecteImageSize;
-    sizes->setCurrentIndex(current < sizes->count() ? current : -1);
+    showSelectedImageSize(pMySystemInfo->iSelecteImageSize);
     return;
   }
   if (peers_ != nullptr) peers_->imageSizeChange();

@@ -399,13 +399,9 @@ void BrushEditor::ProcessBrushMove(std::int64_t flag, int, double x, double y) {
   HIn = f.hue;
   SIn = f.saturation;
   VIn = f.value;
-  CopyAnchor anchor{dAnchorOrgX,    dAnchorOrgY,      dAnchorOffsetX,
-                    dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor};
+  CopyAnchor anchor = copyAnchor();
   brushDab(canvas(), *keyer, settings, iXCursor, iYCursor, anchor);
-  dAnchorOffsetX = anchor.offsetX;
-  dAnchorOffsetY = anchor.offsetY;
-  bAnchorFirstTime = anchor.firstTime;
-  bShowAnchorCursor = anchor.shown;
+  setCopyAnchor(anchor);
 }
 
 void BrushEditor::TakeSnapShot() {

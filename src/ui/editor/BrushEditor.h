@@ -233,6 +233,9 @@ class BrushEditor : public CompositeMarks {
   // A colour-range selection is judged and marked again over changed colours.
   void reselect();
   StrokeContext strokeContext() const;
+  // The copy brush's anchor fields as the dab reads and writes them.
+  CopyAnchor copyAnchor() const;
+  void setCopyAnchor(const CopyAnchor& anchor);
 
   BrushEditorHost& host_;
   BrushPanelLink* panel_ = nullptr;

@@ -40,7 +40,20 @@ StrokeContext BrushEditor::strokeContext() const {
           HSelectColor,
           SSelectColor,
           VSelectColor,
-          {dAnchorOrgX, dAnchorOrgY, dAnchorOffsetX, dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor}};
+          copyAnchor()};
+}
+
+CopyAnchor BrushEditor::copyAnchor() const {
+  return {dAnchorOrgX, dAnchorOrgY, dAnchorOffsetX, dAnchorOffsetY, bAnchorFirstTime, bShowAnchorCursor};
+}
+
+void BrushEditor::setCopyAnchor(const CopyAnchor& anchor) {
+  dAnchorOrgX = anchor.orgX;
+  dAnchorOrgY = anchor.orgY;
+  dAnchorOffsetX = anchor.offsetX;
+  dAnchorOffsetY = anchor.offsetY;
+  bAnchorFirstTime = anchor.firstTime;
+  bShowAnchorCursor = anchor.shown;
 }
 
 void BrushEditor::restoreReplayStartState() {
@@ -55,12 +68,7 @@ void BrushEditor::restoreReplayStartState() {
   HSelectColor = c.hue;
   SSelectColor = c.saturation;
   VSelectColor = c.value;
-  dAnchorOrgX = c.anchor.orgX;
-  dAnchorOrgY = c.anchor.orgY;
-  dAnchorOffsetX = c.anchor.offsetX;
-  dAnchorOffsetY = c.anchor.offsetY;
-  bAnchorFirstTime = c.anchor.firstTime;
-  bShowAnchorCursor = c.anchor.shown;
+  setCopyAnchor(c.anchor);
   bSelectColorMode = false;
   if (panel_ != nullptr) {
     panel_->setEyeDropperOn(false);

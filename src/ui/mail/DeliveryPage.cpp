@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QtGlobal>
 
 #include "model/ImageExport.h"
@@ -44,32 +43,25 @@ DeliveryPage::~DeliveryPage() = default;
 
 void DeliveryPage::sendPLVMail() {
   const std::string stamp = std::to_string(hundredthsSince2010());
-  // The composite is the user's picture: a file of the user's alone, under a name nobody can guess or
-  // plant a link at beforehand (made with O_EXCL, mode 0600), gone once the send has ended.
-  QTemporaryFile file(QString::fromStdString(tempFilesDir() + "/" + stamp + "-XXXXXX.jpg"));
-  file.setAutoRemove(false);
-  const bool saved = file.open() && composition_.saveImageToDevice(file, kImageFileJpeg, kExportFullResolution) &&
-                     file.flush();
-  const QString path = file.fileName();
-  qInfo("FileName %s", qPrintable(path));
-  file.close();
-  if (!saved) {
-    qWarning("The mail's attachment could not be written in %s: %s", tempFilesDir().c_str(),
-             qPrintable(file.errorString()));
-    if (!path.isEmpty()) QFile::remove(path);
+  // The temporary folder is the application's own (mode 0700, never a link), and the writer replaces
+  // whatever stands at the name; the copy is gone once the send has ended.
+  const std::string path = tempFilesDir() + "/" + stamp + ".jpg";
+  qInfo("FileName %s", path.c_str());
+  if (!composition_.saveImageToDisk(path, kImageFileJpeg, kExportFullResolution)) {
+    qWarning("The mail's attachment could not be written in %s", tempFilesDir().c_str());
     showMessageFailedToSend();
     emit mailFinished(false);
     return;
   }
   MailRequest request;
-  request.attachmentPath = path.toStdString();
+  request.attachmentPath = path;
   request.attachmentName = stamp + ".jpg";
   request.subject = ui_->textEmailTitle->text().toStdString();
   request.body = ui_->myEmailTextView->toPlainText().toStdString();
   request.to = ui_->textEmailTo->text().toStdString();
   ui_->buttonSendMail->setEnabled(false);
   mail_.sendInBackground(request, [page = QPointer<DeliveryPage>(this), path](bool sent) {
-    QFile::remove(path);
+    QFile::remove(QString::fromStdString(path));
     if (!sent) showMessageFailedToSend();
     if (!page) return;
     page->ui_->buttonSendMail->setEnabled(true);

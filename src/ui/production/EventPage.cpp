@@ -334,7 +334,7 @@ void EventPage::HideEventSetup() {
 
 void EventPage::eventTemplateChosen() {
   setupUi_->textFieledEventSelectedTemplate->setText(text(composition_.oPLVInfo->sEventModeSelectedTemplate));
-  if (!mode_.ended()) mode_.updateSettings(currentSettings());
+  mode_.updateSettings(currentSettings());
 }
 
 void EventPage::chooseFolder(const QString& title, std::string& setting, QWidget* field) {

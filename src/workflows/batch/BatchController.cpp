@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/MaskPreview.h"
 #include "model/ImageFileType.h"
 #include "model/SettingsLock.h"
 #include "model/SystemInfo.h"
@@ -511,9 +510,7 @@ bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
   bool saved = true;
   if (si.oPLVInfo->bAutoPLVSave) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
-  const std::string maskPath = reviewMaskPath(path.string());
-  makeOwnFolder(fs::path(maskPath).parent_path().string());
-  saved = saveSubjectMaskPreview(si, maskPath, pendingOutputType_) && saved;
+  saved = saveReviewMask(si, path.string(), pendingOutputType_) && saved;
   saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
   bSaveNextImage = false;
   if (saved && pendingKey_) {

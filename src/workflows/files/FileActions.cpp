@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/MaskPreview.h"
 #include "model/ColorPreset.h"
 #include "model/FontObjectList.h"
 #include "platform/Alerts.h"
-#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 #include "workflows/files/ForegroundOpening.h"
 #include "workflows/files/OverlaySearch.h"
@@ -207,9 +205,7 @@ void FileActions::saveImage() {
   endHandOver(si_);
   if (!review) return;
 
-  const std::string maskPath = reviewMaskPath(si_.sBatchReviewFileSavePath);
-  makeOwnFolder(fs::path(maskPath).parent_path().string());
-  saveSubjectMaskPreview(si_, maskPath, target.fileType);
+  saveReviewMask(si_, si_.sBatchReviewFileSavePath, target.fileType);
   si_.setBatchReviewNotActive();
   panels_.reviewResultSaved();
 }

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/MaskPreview.h"
 #include "model/ImageFileType.h"
+#include "platform/OwnFolder.h"
 
 namespace plovik {
 
@@ -66,6 +68,12 @@ std::string reviewMaskPath(const std::string& resultPath) {
   const auto start = lastComponentStart(resultPath);
   const std::string folder = start == 0 ? "." : resultPath.substr(0, start - 1);
   return folder + "/Thumbs/TQTQ" + resultPath.substr(start);
+}
+
+bool saveReviewMask(const SystemInfo& si, const std::string& resultPath, int fileType) {
+  const std::string maskPath = reviewMaskPath(resultPath);
+  makeOwnFolder(std::filesystem::path(maskPath).parent_path().string());
+  return saveSubjectMaskPreview(si, maskPath, fileType);
 }
 
 }  // namespace plovik

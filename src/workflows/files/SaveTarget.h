@@ -5,6 +5,8 @@
 
 namespace plovik {
 
+class SystemInfo;
+
 struct SaveTarget {
   std::string basePath;  // the chosen path without its image extension
   int fileType = 0;      // an ImageFileType
@@ -29,5 +31,9 @@ bool isProjectPath(const std::string& path);
 
 // The review's mask preview beside a result: <folder>/Thumbs/TQTQ<file name>.
 std::string reviewMaskPath(const std::string& resultPath);
+
+// Writes the subject's mask preview of si at reviewMaskPath(resultPath), in a Thumbs folder that is
+// the application's own (a link planted there is replaced, never followed).
+bool saveReviewMask(const SystemInfo& si, const std::string& resultPath, int fileType);
 
 }  // namespace plovik
