@@ -1,17 +1,14 @@
 #include "model/FirstStart.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QtGlobal>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "model/PLVInfo.h"
 #include "model/SupportXml.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -28,23 +25,24 @@ bool present(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-// Copies source to target unless target is present. The copy is written under a temporary name beside
-// the target and moved in only when whole, and never over a file that appeared in the meantime.
+// Copies source to target unless target is present. The copy is written to a temporary file of its own
+// (created exclusively, never through a link planted at its name) and moved in only when whole, and
+// never over a file that appeared in the meantime.
 void copyUnlessPresent(const fs::path& source, const fs::path& target) {
   if (present(target)) return;
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
-  const fs::path temporary = target.string() + ".seeding-" + std::to_string(::getpid());
-  if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) {
+  std::ifstream in(source, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  WholeFileWriter file;
+  if (!in || !file.open(target.string()) || !file.write(bytes.view())) {
     qWarning("Could not copy %s to %s: %s", source.c_str(), target.parent_path().c_str(),
-             error.message().c_str());
-    fs::remove(temporary, error);
+             file.error().c_str());
     return;
   }
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EEXIST) qWarning("Could not place %s: %s", target.c_str(), std::strerror(errno));
-    fs::remove(temporary, error);
-  }
+  if (!file.commitUnlessPresent() && !present(target))
+    qWarning("Could not place %s: %s", target.c_str(), file.error().c_str());
 }
 
 // Every regular file directly in from.
@@ -60,6 +58,8 @@ void writeDemoSettings() {
   const fs::path background = fs::path(demoImagesDir()) / kDemoBackground;
   if (!present(foreground) || !present(background)) return;
   PLVInfo settings;
+  // A first start waits for no new batch files: the batch stops when its work is done.
+  settings.bLastBatchCheckForNewFiles = false;
   settings.sStartupFileForegroundPath = foreground.string();
   settings.sStartupFileBackgroundPath = background.string();
   if (settings.SavePLVFile()) qInfo("First start: the demo images are the start-up images");
@@ -72,6 +72,8 @@ std::string sketchTexturesDir() { return homeResourceDir() + "/Texture/Sketch"; 
 std::string demoImagesDir() { return homeResourceDir() + "/Demo"; }
 
 void seedFirstStart(const std::string& resourcesDir) {
+  // Saves of the lists and settings that a killed run left half done are never finished.
+  removeLeftoversIn(supportXmlDir());
   const fs::path resources(resourcesDir);
   std::error_code error;
   if (!fs::is_directory(resources, error)) {

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace plovik {
@@ -37,18 +39,23 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
-// The process id of a leftover's name "<name>tmp.<pid>.<n>", or 0 when the name is not one.
-pid_t leftoverProcess(std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() + kTemporaryMark.size() || entry.substr(0, name.size()) != name ||
-      entry.substr(name.size(), kTemporaryMark.size()) != kTemporaryMark)
-    return 0;
-  const std::string_view rest = entry.substr(name.size() + kTemporaryMark.size());
+// The process id in a leftover's name "<name>tmp.<pid>.<n>" (name not empty) and where its name ends;
+// none when the entry is not one. Only digits and one dot follow the mark, so it is the last "tmp.".
+struct Leftover {
+  std::string_view name;
+  pid_t pid = 0;
+};
+std::optional<Leftover> leftoverOf(std::string_view entry) {
+  const std::size_t mark = entry.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  const std::string_view rest = entry.substr(mark + kTemporaryMark.size());
   const std::size_t dot = rest.find('.');
   if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) || !allDigits(rest.substr(dot + 1)))
-    return 0;
+    return std::nullopt;
   pid_t pid = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + dot, pid);
-  return error == std::errc() && end == rest.data() + dot ? pid : 0;
+  if (error != std::errc() || end != rest.data() + dot || pid <= 0) return std::nullopt;
+  return Leftover{entry.substr(0, mark), pid};
 }
 
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
@@ -75,15 +82,18 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-void removeLeftoversOf(const std::string& target) {
-  const std::string folder = folderOf(target), name = nameOf(target);
+namespace {
+
+// Removes the leftovers in folder of dead processes, of the file called name or, without one, of any.
+void removeLeftovers(const std::string& folder, std::optional<std::string_view> name) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
   const int folderFd = ::dirfd(listing);
   while (const dirent* entry = ::readdir(listing)) {
-    const pid_t pid = leftoverProcess(entry->d_name, name);
+    const std::optional<Leftover> leftover = leftoverOf(entry->d_name);
+    if (!leftover || (name && leftover->name != *name)) continue;
     // A save of this process may be under way on another thread; a live process's save is its own.
-    if (pid <= 0 || pid == ::getpid() || processRuns(pid)) continue;
+    if (leftover->pid == ::getpid() || processRuns(leftover->pid)) continue;
     struct stat info {};
     if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
@@ -92,6 +102,14 @@ void removeLeftoversOf(const std::string& target) {
       qInfo("Removed %s/%s, left by an interrupted save", folder.c_str(), entry->d_name);
   }
   ::closedir(listing);
+}
+
+}  // namespace
+
+void removeLeftoversOf(const std::string& target) { removeLeftovers(folderOf(target), nameOf(target)); }
+
+void removeLeftoversIn(const std::string& folder) {
+  if (!folder.empty()) removeLeftovers(folder, std::nullopt);
 }
 
 WholeFileWriter::~WholeFileWriter() { abandon(); }
@@ -140,12 +158,18 @@ bool WholeFileWriter::write(std::string_view bytes) {
   return writeAll(fd_, bytes) || fail(errno);
 }
 
-bool WholeFileWriter::commit() {
+bool WholeFileWriter::commit() { return finish(true); }
+
+bool WholeFileWriter::commitUnlessPresent() { return finish(false); }
+
+bool WholeFileWriter::finish(bool replace) {
   if (fd_ < 0) return false;
   const int fd = std::exchange(fd_, -1);
   if (!failed_ && ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0 && !failed_) fail(errno);
-  if (!failed_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (!failed_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                              replace ? 0 : RENAME_NOREPLACE) != 0)
+    fail(errno);
   if (failed_) {
     ::unlink(temporary_.c_str());
     return false;

@@ -35,6 +35,9 @@ class WholeFileWriter {
   // Flushes, closes and renames the temporary file over the target. Answers whether the target now
   // holds the new content; on failure the temporary file is removed and the target stays as it was.
   bool commit();
+  // As commit, but never over anything at the target's name: then the new content goes, the target
+  // stays and error() says the file exists.
+  bool commitUnlessPresent();
   void abandon();
 
   const std::string& target() const { return target_; }
@@ -44,6 +47,7 @@ class WholeFileWriter {
 
  private:
   bool fail(int error);
+  bool finish(bool replace);
 
   std::string target_, temporary_, error_;
   int fd_ = -1;
@@ -55,5 +59,8 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, mode_t mode
 
 // Removes "<target>tmp.<pid>.<n>" files beside target whose process no longer runs. Called by open.
 void removeLeftoversOf(const std::string& target);
+// Removes every "<name>tmp.<pid>.<n>" file directly in folder whose process no longer runs: what saves
+// of files that are never saved again left behind. Other names, however alike, stay.
+void removeLeftoversIn(const std::string& folder);
 
 }  // namespace plovik

@@ -8,7 +8,9 @@
 #include "model/SystemInfo.h"
 #include "platform/Paths.h"
 #include "support/BundledResources.h"
+#include "model/SupportXml.h"
 #include "support/Files.h"
+#include "support/KilledSave.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +30,8 @@ TEST_F(FirstStartTest, AFirstStartSeedsTheDemoSettingsAndASecondStartKeepsTheUse
 
   PLVInfo seeded;
   ASSERT_TRUE(seeded.LoadPLVFile());
+  EXPECT_FALSE(seeded.bLastBatchCheckForNewFiles);
+  EXPECT_TRUE(seeded.bWatchPrintFolder);
   EXPECT_EQ(seeded.sStartupFileForegroundPath, demo("GreenScreenPortrait.jpg"));
   EXPECT_EQ(seeded.sStartupFileBackgroundPath, demo("Scene.jpg"));
   {
@@ -93,6 +97,40 @@ TEST_F(FirstStartTest, NeverReplacesTheUsersFiles) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_FALSE(fs::exists(temp_.root() / "nowhere.xml"));
   EXPECT_TRUE(fs::exists(labelIconsDir() + "/Delete.png"));
+}
+
+TEST_F(FirstStartTest, ALinkPlantedAtATemporaryNameIsNeitherWrittenThroughNorInstalled) {
+  const fs::path victim = temp_.root() / "victim.xml";
+  test::writeFileBytes(victim, "someone else's");
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path list = supportXmlDir() + "/Printer.xml";
+  fs::create_directories(list.parent_path());
+  const std::string pid = std::to_string(::getpid());
+  fs::create_symlink(victim, list.string() + ".seeding-" + pid);
+  for (int n = 0; n < 50; ++n) fs::create_symlink(victim, list.string() + "tmp." + pid + "." + std::to_string(n));
+
+  seedFirstStart(resources.string());
+
+  EXPECT_EQ(test::readFileBytes(victim), "someone else's");
+  EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::is_symlink(list));
+  EXPECT_EQ(test::readFileBytes(list), test::readFileBytes(resources / "Printer.xml"));
+}
+
+TEST_F(FirstStartTest, AStartRemovesWhatKilledSavesLeftInTheListsFolderAndNothingElse) {
+  seedFirstStart(resources.string());
+  const fs::path leftovers[] = {test::leaveKilledSave(settingsFilePath()),
+                                test::leaveKilledSave(supportXmlPath("MyOwnList.xml"))};
+  const fs::path users[] = {supportXmlPath("Printer.xml.tmp.1"), supportXmlPath("tmp.12.3"),
+                            supportXmlPath("Notestmp.12")};
+  for (const fs::path& user : users) test::writeFileBytes(user, "the user's");
+
+  seedFirstStart(resources.string());
+  for (const fs::path& leftover : leftovers) {
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  }
+  for (const fs::path& user : users) EXPECT_EQ(test::readFileBytes(user), "the user's") << user;
 }
 
 TEST_F(FirstStartTest, WithoutTheDemoImagesNoSettingsFileIsWritten) {

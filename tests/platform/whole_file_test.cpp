@@ -118,6 +118,54 @@ TEST_F(WholeFileTest, ASaveRemovesOnlyTheLeftoversOfItsOwnFileWhoseProcessIsGone
   EXPECT_TRUE(fs::is_directory(outside));
 }
 
+TEST_F(WholeFileTest, AFolderLosesTheLeftoversOfEveryFileWhoseProcessIsGoneAndNothingElse) {
+  const std::string dead = std::to_string(finishedProcess());
+  const std::string live = std::to_string(::getppid());
+  const struct {
+    std::string name;
+    bool removed;
+  } entries[] = {
+      {"guest01.jpgtmp." + dead + ".3", true},
+      {"Thumbs.plvtmp." + dead + ".0", true},
+      {"a tmp.file.jpgtmp." + dead + ".12", true},
+      {"guest02.jpgtmp." + live + ".1", false},
+      {"tmp." + dead + ".1", false},
+      {"guest03.jpgtmp." + dead, false},
+      {"guest04.jpgtmp." + dead + ".1.jpg", false},
+      {"guest05.jpgtmp." + dead + ".x", false},
+      {"guest06.jpgTMP." + dead + ".1", false},
+      {"guest07.jpg", false},
+  };
+  for (const auto& entry : entries) writeFileBytes(folder / entry.name, "half");
+  fs::create_directories(folder / ("folder.jpgtmp." + dead + ".2"));
+  fs::create_directories(folder / "Thumbs");
+  writeFileBytes(folder / "Thumbs" / ("TQTQguest01.jpgtmp." + dead + ".4"), "half");
+
+  removeLeftoversIn(folder.string());
+  for (const auto& entry : entries)
+    EXPECT_EQ(fs::exists(folder / entry.name), !entry.removed) << entry.name;
+  EXPECT_TRUE(fs::is_directory(folder / ("folder.jpgtmp." + dead + ".2")));
+  // Only the folder itself is swept.
+  EXPECT_TRUE(fs::exists(folder / "Thumbs" / ("TQTQguest01.jpgtmp." + dead + ".4")));
+}
+
+TEST_F(WholeFileTest, ACommitThatMustNotReplaceLeavesWhateverAppearedAtTheName) {
+  const fs::path target = folder / "Printer.xml";
+  WholeFileWriter file;
+  ASSERT_TRUE(file.open(target.string()));
+  ASSERT_TRUE(file.write("bundled"));
+  writeFileBytes(target, "the user's own");
+  EXPECT_FALSE(file.commitUnlessPresent());
+  EXPECT_EQ(readFileBytes(target), "the user's own");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  WholeFileWriter fresh;
+  ASSERT_TRUE(fresh.open((folder / "Delivery.xml").string()));
+  ASSERT_TRUE(fresh.write("bundled"));
+  EXPECT_TRUE(fresh.commitUnlessPresent());
+  EXPECT_EQ(readFileBytes(folder / "Delivery.xml"), "bundled");
+}
+
 TEST_F(WholeFileTest, AnAbandonedOrImpossibleSaveLeavesTheOldFileAndNoTemporaryFile) {
   const fs::path target = folder / "page.htm";
   writeFileBytes(target, "old page");
