@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace plovik {
@@ -24,6 +25,7 @@ class File {
   ~File() {
     if (fd_ >= 0) ::close(fd_);
   }
+  File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   int fd() const { return fd_; }
@@ -41,7 +43,14 @@ class File {
 
 File createFile(const std::string& path) {
   if (path.empty()) return File(-1);
-  return File(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  File file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  // Emptied only once it is known to be a file of its own: truncating a second hard link would empty
+  // the file it shares its contents with.
+  struct stat info {};
+  if (!file.open() || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      ::ftruncate(file.fd(), 0) != 0)
+    return File(-1);
+  return file;
 }
 
 File openForReading(const std::string& path) {

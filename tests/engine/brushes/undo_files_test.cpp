@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,6 +96,39 @@ TEST_F(UndoFilesTest, ALinkOrAFolderInPlaceOfTheFileIsNeverWrittenThrough) {
   fs::create_directory(path);
   EXPECT_EQ(writeSnapshotRows(path, snapshot.data(), 2, 2, flags.data(), kRowWritten), kUndoFileNotCreated);
   EXPECT_EQ(writeSnapshotRows("", snapshot.data(), 2, 2, flags.data(), kRowWritten), kUndoFileNotCreated);
+}
+
+TEST_F(UndoFilesTest, AFileWithASecondHardLinkIsNeverEmptiedOrWritten) {
+  const std::string outside = home.root().string() + "/outside";
+  const std::vector<PLVPixel> snapshot = numbered(4);
+  const std::vector<std::uint8_t> flags(2, kRowWritten);
+  const struct {
+    const char* file;
+    std::function<bool(const std::string&)> write;
+  } cases[] = {
+      {"undo",
+       [&](const std::string& path) {
+         return writeSnapshotRows(path, snapshot.data(), 2, 2, flags.data(), kRowWritten) >= 0;
+       }},
+      {"redo",
+       [&](const std::string& path) {
+         std::vector<PLVPixel> copy = snapshot;
+         return swapSnapshotRows(undoFilePath(folder, 9), path, copy.data(), 2, 2);
+       }},
+  };
+  int step = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeBytes(outside, {1, 2, 3});
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string path = (c.file == std::string("undo") ? undoFilePath : redoFilePath)(folder, ++step);
+    fs::create_hard_link(outside, path);
+    EXPECT_FALSE(c.write(path));
+    EXPECT_EQ(fileBytes(outside), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    fs::remove(outside);
+  }
 }
 
 // A damaged file is read up to its first bad record; nothing is written outside the snapshot.
