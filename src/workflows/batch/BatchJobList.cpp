@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/OwnFolder.h"
 #include "workflows/folders/NextFileInFolder.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,8 @@ std::optional<std::string> moveJobFileToSavedXML(const std::string& folder, cons
   const fs::path savedFolder = fs::path(folder) / "SavedXML";
   const fs::path source = fs::path(folder) / name;
   std::error_code error;
-  fs::create_directories(savedFolder, error);
+  // The job lists' folder is often a shared hot folder: a link planted at the name is not followed.
+  if (!makeOwnFolder(savedFolder.string())) error = std::make_error_code(std::errc::not_a_directory);
   const fs::path target = freeSavedName(savedFolder, name);
   if (error || !fs::copy_file(source, target, fs::copy_options::none, error)) {
     qWarning("Could not move the job list %s into %s (%s): it stays where it is", source.c_str(),

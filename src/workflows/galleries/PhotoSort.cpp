@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "model/ImageDecode.h"
+#include "platform/OwnFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +50,9 @@ PhotoSortResult sortPhotosInFolder(const std::string& folder, const std::vector<
   result.started = true;
   const fs::path portraits = fs::path(folder) / "Portrait";
   const fs::path landscapes = fs::path(folder) / "Landscape";
-  std::error_code error;
-  fs::create_directories(portraits, error);
-  fs::create_directories(landscapes, error);
+  // Others may write the photo folder: a link planted at either name is not followed.
+  makeOwnFolder(portraits.string());
+  makeOwnFolder(landscapes.string());
   for (const std::string& name : names) {
     const fs::path source = fs::path(folder) / name;
     const bool portrait = isPortraitPhoto(source.string());

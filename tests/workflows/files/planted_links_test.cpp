@@ -1,7 +1,9 @@
 // Every writer of images, previews, pages, projects and histories replaces a link planted at its name
-// instead of writing through it into the file the link points to.
+// instead of writing through it into the file the link points to; every folder Plovik makes inside a
+// folder of photos replaces a link planted at its name by a real folder.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <functional>
 
@@ -9,9 +11,12 @@
 #include "model/ColorPreset.h"
 #include "model/ImageFileType.h"
 #include "support/Files.h"
+#include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
+#include "workflows/batch/BatchJobList.h"
 #include "workflows/folders/PropertyList.h"
+#include "workflows/galleries/PhotoSort.h"
 #include "workflows/pages/PageText.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +56,38 @@ TEST(PlantedLinksTest, EveryWriterReplacesTheLinkAndLeavesItsTargetAlone) {
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_TRUE(fs::is_regular_file(target));
     EXPECT_GT(fs::file_size(target), 0u);
+  }
+}
+
+TEST(PlantedLinksTest, EveryFolderMadeInAPhotoFolderIsARealOneAndTheLinksTargetStaysAlone) {
+  test::TempHome temp;
+  const fs::path photos = temp.root() / "hot", outside = temp.root() / "outside";
+  fs::create_directories(outside);
+  fs::permissions(outside, fs::perms::owner_all);
+  test::writeFileBytes(photos / "jobs.xml", "<image></image>");
+  for (const auto& [name, size] : {std::pair{"tall.jpg", QSize(40, 60)}, std::pair{"wide.jpg", QSize(60, 40)}}) {
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(testimages::writeImageFile(photo, QString::fromStdString((photos / name).string())));
+  }
+  const struct {
+    const char* folder;
+    std::function<void()> make;
+    const char* file;
+  } makers[] = {
+      {"SavedXML", [&] { moveJobFileToSavedXML(photos.string(), "jobs.xml"); }, "jobs.xml"},
+      {"Portrait", [&] { sortPhotosInFolder(photos.string(), {"tall.jpg"}); }, "tall.jpg"},
+      {"Landscape", [&] { sortPhotosInFolder(photos.string(), {"wide.jpg"}); }, "wide.jpg"},
+  };
+  for (const auto& maker : makers) fs::create_directory_symlink(outside, photos / maker.folder);
+  for (const auto& maker : makers) {
+    SCOPED_TRACE(maker.folder);
+    const fs::path own = photos / maker.folder;
+    maker.make();
+    EXPECT_FALSE(fs::is_symlink(own));
+    EXPECT_TRUE(fs::is_regular_file(own / maker.file));
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms::owner_all);
   }
 }
 
