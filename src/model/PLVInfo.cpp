@@ -209,10 +209,15 @@ bool PLVInfo::LoadPLVFile() {
   // Without an element every getter answers "", 0 or false, as for an empty element.
   readFields<PLVInfo>(xml, *this, kSettingsFields);
 
-  if (!sSMTPAccoutPassword.empty()) {
-    // A file written before the keyring held passwords: the password leaves the file now, whether or
-    // not the store takes it.
-    const std::string password = std::exchange(sSMTPAccoutPassword, std::string());
+  // A file written before the keyring held passwords: the password leaves the file now, whether or
+  // not the store takes it. Every password element counts, not only the one the fields read (a later
+  // empty one, or one outside the settings element, would leave the others in clear text).
+  std::string password = std::exchange(sSMTPAccoutPassword, std::string());
+  for (const XmlElement& element : xml.FindNodesForPath(std::string(".//") + kPasswordElement)) {
+    std::string value = unescapeXmlValue(element.child_value());
+    if (password.empty() && !value.empty()) password = std::move(value);
+  }
+  if (!password.empty()) {
     if (credentialStore().store(sSMTPAccountName, password)) {
       keepForSession(sSMTPAccountName, std::nullopt);
     } else {

@@ -169,6 +169,37 @@ TEST_F(PLVInfoTest, AClearPasswordMovesIntoTheStoreAndLeavesTheFile) {
   EXPECT_NE(bytes.find("<sPrefix>new</sPrefix>"), std::string::npos);
 }
 
+TEST_F(PLVInfoTest, EveryClearPasswordInTheFileMovesIntoTheStoreAndLeavesTheFile) {
+  const struct {
+    const char* file;
+    std::string body;
+  } cases[] = {
+      {"a later empty password",
+       "<PLVSettings><sSMTPAccountName>studio</sSMTPAccountName>"
+       "<sSMTPAccoutPassword>s3cret_pw</sSMTPAccoutPassword><sSMTPAccoutPassword></sSMTPAccoutPassword>"
+       "</PLVSettings>"},
+      {"a password outside the settings",
+       "<Root><PLVSettings><sSMTPAccountName>studio</sSMTPAccountName></PLVSettings>"
+       "<sSMTPAccoutPassword>s3cret_pw</sSMTPAccoutPassword></Root>"},
+      {"a password inside another element",
+       "<PLVSettings><sSMTPAccountName>studio</sSMTPAccountName>"
+       "<Old><sSMTPAccoutPassword>s3cret#095pw</sSMTPAccoutPassword></Old></PLVSettings>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    forgetSessionPasswords();
+    store.secrets.clear();
+    test::writeFileBytes(settings(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + c.body + "\n");
+    PLVInfo info;
+    ASSERT_TRUE(info.LoadPLVFile());
+    EXPECT_EQ(store.secrets["studio"], "s3cret_pw");
+    EXPECT_EQ(info.SMTPPassword(), "s3cret_pw");
+    const std::string bytes = readFileBytes(settings());
+    EXPECT_EQ(bytes.find("s3cret"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("<sSMTPAccountName>studio</sSMTPAccountName>"), std::string::npos);
+  }
+}
+
 TEST_F(PLVInfoTest, ARefusedMigrationKeepsThePasswordInMemoryOnlyAndTellsTheUserOnce) {
   writeOldFile();
   store.refuse = true;
