@@ -26,12 +26,24 @@ void SystemInfo::ChangeImageSize() {
   // An entry without area would divide by zero, one whose pixel sizes do not fit would give nonsense
   // and one too large would take gigabytes: each is refused and the size in use stays.
   if (!pixels || !refusal.empty()) {
-    if (!pixels)
-      qWarning("Output size \"%s\" gives no pixels; keeping the previous size", size.sName.c_str());
+    // With no size applied yet (a default project naming such an entry) there is no previous size:
+    // the first entry of the list is taken instead, so that the layers have buffers.
+    std::string first;
+    if (!appliedOutputSize_) {
+      const std::lock_guard lock(settingsMutex());
+      if (iSelecteImageSize != 0) {
+        iSelecteImageSize = 0;
+        sImageSizeName = first = oImageSize[0].sName;
+      }
+    }
+    const std::string instead = first.empty() ? std::string("The previous size is kept.")
+                                              : "The first size of the list, \"" + first + "\", is used instead.";
+    if (!pixels) qWarning("Output size \"%s\" gives no pixels. %s", size.sName.c_str(), instead.c_str());
     if (!refusal.empty()) {
       qWarning("%s", refusal.c_str());
-      showAlert(kOversizeTitle, refusal + " The previous size is kept.");
+      showAlert(kOversizeTitle, refusal + " " + instead);
     }
+    if (!first.empty()) return ChangeImageSize();
     keepAppliedOutputSize();
     return;
   }

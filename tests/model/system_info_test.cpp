@@ -274,19 +274,46 @@ TEST(OutputSize, AnOversizedEntryIsToldAndTheListKeepsIt) {
             std::string::npos);
 }
 
-TEST(OutputSize, AnUnknownSelectionTakesTheFirstEntry) {
-  auto si = std::make_unique<SystemInfo>();
-  si->iImageSizeCount = 2;
-  si->oImageSize[0] = sizeEntry(4, 6, 300, "4x6 300");
-  si->oImageSize[1] = sizeEntry(5, 7, 200, "5x7 200");
-  si->iSelecteImageSize = 5;
-  si->sImageSizeName = "gone";
+// With no size applied yet there is no previous size to keep: an unknown selection, or a default
+// project naming an entry above the bound, takes the first entry (the second saying so).
+TEST(OutputSize, WithoutAPreviousSizeAnUnknownOrOversizedSelectionTakesTheFirstEntry) {
+  const struct {
+    const char* selection;
+    int index;
+    std::string name;
+    std::string told;  // in the alert; empty for none
+  } cases[] = {
+      {"unknown", 5, "gone", ""},
+      {"oversized", 1, "Banner", "1200 x 300000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection);
+    test::RecordingAlerts alerts;
+    auto si = std::make_unique<SystemInfo>();
+    si->iImageSizeCount = 2;
+    si->oImageSize[0] = sizeEntry(4, 6, 300, "4x6 300");
+    si->oImageSize[1] = sizeEntry(4, 1000, 300, "Banner");
+    si->iSelecteImageSize = c.index;
+    si->sImageSizeName = c.name;
 
-  si->ChangeImageSize();
+    si->ChangeImageSize();
 
-  EXPECT_EQ(si->iSelecteImageSize, 0);
-  EXPECT_EQ(si->sImageSizeName, "4x6 300");
-  EXPECT_EQ(si->iOutputPixelWidth, 1200);
+    EXPECT_EQ(si->iSelecteImageSize, 0);
+    EXPECT_EQ(si->sImageSizeName, "4x6 300");
+    EXPECT_EQ(si->iOutputPixelWidth, 1200);
+    EXPECT_EQ(si->iOutputPixelHeight, 1800);
+    EXPECT_TRUE(si->buffersMatchOutputSize());
+    if (c.told.empty()) {
+      EXPECT_TRUE(alerts.shown().empty());
+      continue;
+    }
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    const std::string message = alerts.shown()[0].message;
+    EXPECT_NE(message.find(c.told), std::string::npos) << message;
+    EXPECT_NE(message.find("The first size of the list, \"4x6 300\", is used instead."), std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("previous size"), std::string::npos) << message;
+  }
 }
 
 class RecordingSaveButton : public SaveButton {
