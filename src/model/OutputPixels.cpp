@@ -1,5 +1,6 @@
 #include "model/OutputPixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -52,6 +53,37 @@ std::string oversizeRefusal(const std::string& name, double widthInches, double 
          std::to_string(pixels->height) + " pixels (" + std::to_string(pixels->count() / 1'000'000) +
          " megapixels). Outputs of up to " + std::to_string(kMaxOutputPixels / 1'000'000) +
          " megapixels are made: choose a smaller size or a lower resolution.";
+}
+
+namespace {
+
+// The canvas pixels of a page side in hundredths of an inch; 0 when the side has no length, and a
+// count beyond any bound (never an overflow) for an absurd one.
+std::int64_t canvasSide(std::int64_t hundredths) {
+  constexpr std::int64_t kAbsurd = std::int64_t{1} << 40;
+  if (hundredths <= 0) return 0;
+  return std::min(hundredths, kAbsurd) * kTemplateCanvasDpi / 100;
+}
+
+}  // namespace
+
+std::optional<TemplateCanvasPixels> templateCanvasPixels(const PrinterPage& page) {
+  const std::int64_t width = canvasSide(page.iPageWidth), height = canvasSide(page.iPageHeight);
+  if (width == 0 || height == 0 || width > kLargestTemplateSide || height > kLargestTemplateSide ||
+      width * height > kMaxOutputPixels)
+    return std::nullopt;
+  return TemplateCanvasPixels{static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::string templateOversizeRefusal(const PrinterPage& page) {
+  const std::int64_t width = canvasSide(page.iPageWidth), height = canvasSide(page.iPageHeight);
+  if (width == 0 || height == 0 || templateCanvasPixels(page)) return {};
+  return "The print template \"" + page.sPageTitle + "\", " + number(double(page.iPageWidth) / 100) + " x " +
+         number(double(page.iPageHeight) / 100) + " inches, would be a canvas of " + std::to_string(width) +
+         " x " + std::to_string(height) + " pixels at " + std::to_string(kTemplateCanvasDpi) + " dpi (" +
+         std::to_string(width * height / 1'000'000) + " megapixels). Print templates of up to " +
+         std::to_string(kMaxOutputPixels / 1'000'000) + " megapixels and " +
+         std::to_string(kLargestTemplateSide) + " pixels a side are made: choose a smaller page.";
 }
 
 std::string oversizeRefusal(const ImageSize& size) {

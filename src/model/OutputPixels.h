@@ -8,6 +8,7 @@
 namespace plovik {
 
 struct ImageSize;
+struct PrinterPage;
 
 // The largest output made: a 40 x 60 inch print at 300 dpi is 216 megapixels; an entry far beyond
 // (4 x 1000 inches at 300 dpi) would take gigabytes and many seconds before anything is shown.
@@ -30,5 +31,21 @@ std::string oversizeRefusal(const std::string& name, double widthInches, double 
 std::string oversizeRefusal(const ImageSize& size);
 
 inline constexpr char kOversizeTitle[] = "Output size too large";
+
+// A print template is laid out and printed on a canvas of its page at 600 pixels an inch, within the
+// same bound as outputs and within the 32767 pixels a side that drawing on an image can address.
+inline constexpr int kTemplateCanvasDpi = 600;
+inline constexpr int kLargestTemplateSide = 32767;
+
+struct TemplateCanvasPixels {
+  int width = 0, height = 0;
+};
+// The canvas of the page; none when the page has no area or the canvas would be too large.
+std::optional<TemplateCanvasPixels> templateCanvasPixels(const PrinterPage& page);
+// The message that refuses a page whose canvas would be too large, naming its size; empty when the
+// canvas is within the bounds or the page has no area.
+std::string templateOversizeRefusal(const PrinterPage& page);
+
+inline constexpr char kTemplateOversizeTitle[] = "Print template too large";
 
 }  // namespace plovik

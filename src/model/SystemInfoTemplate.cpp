@@ -1,41 +1,41 @@
 // The 600 dpi canvas of a print template.
 #include <QtGlobal>
-#include <limits>
 
+#include "model/OutputPixels.h"
 #include "model/SystemInfo.h"
+#include "platform/Alerts.h"
 
 namespace plovik {
 
-namespace {
-
-constexpr int kTemplateDpi = 600;
-
-// Hundredths of an inch at 600 dpi; 0 when the page is empty or too large for a buffer.
-int templatePixels(std::int64_t hundredths) {
-  constexpr std::int64_t kLargest = std::numeric_limits<int>::max() / 6;
-  return hundredths > 0 && hundredths <= kLargest ? static_cast<int>(hundredths * 6) : 0;
-}
-
-}  // namespace
-
+// A refused page (an unknown index, no area, or a canvas too large, which is told to the user) leaves
+// the canvas and index as they were: the panels keep a whole template and see that the index is not
+// the one asked for.
 void SystemInfo::ChangeTemplateBitmap(int templateIndex) {
-  if (templateIndex == iCurrentTemplateIndex) return;
-  iCurrentTemplateIndex = templateIndex;
-  iTemplateImageDPI = kTemplateDpi;
-  pBitmapTemplateData.reset();
-  const bool known = templateIndex >= 0 && templateIndex < iPrinterPageCount;
+  if (templateIndex == iCurrentTemplateIndex && pBitmapTemplateData) return;
+  const bool known = templateIndex >= 0 && templateIndex < std::min(iPrinterPageCount, kMaxPrinterPages);
   const PrinterPage* page = known ? &oPrinterPages[static_cast<std::size_t>(templateIndex)] : nullptr;
-  iTemplatePixelWidth = page ? templatePixels(page->iPageWidth) : 0;
-  iTemplatePixelHeight = page ? templatePixels(page->iPageHeight) : 0;
-  if (iTemplatePixelWidth == 0 || iTemplatePixelHeight == 0)
-    qWarning("Print template %d has no usable page size", templateIndex);
-  else
-    pBitmapTemplateData = PixelBuffer::create(iTemplatePixelWidth, iTemplatePixelHeight);
-  if (!pBitmapTemplateData) {
-    iCurrentTemplateIndex = -1;
+  const std::optional<TemplateCanvasPixels> pixels = page ? templateCanvasPixels(*page) : std::nullopt;
+  if (!pixels) {
+    const std::string refusal = page ? templateOversizeRefusal(*page) : std::string();
+    if (refusal.empty()) {
+      qWarning("Print template %d has no usable page size", templateIndex);
+    } else {
+      qWarning("%s", refusal.c_str());
+      showAlert(kTemplateOversizeTitle, refusal);
+    }
     return;
   }
-  fillPixels(*pBitmapTemplateData, {255, 255, 255, 255});
+  PixelBufferPtr canvas = PixelBuffer::create(pixels->width, pixels->height);
+  if (!canvas) {
+    qWarning("No memory for the canvas of print template %d", templateIndex);
+    return;
+  }
+  fillPixels(*canvas, {255, 255, 255, 255});
+  pBitmapTemplateData = std::move(canvas);
+  iCurrentTemplateIndex = templateIndex;
+  iTemplateImageDPI = kTemplateCanvasDpi;
+  iTemplatePixelWidth = pixels->width;
+  iTemplatePixelHeight = pixels->height;
 }
 
 }  // namespace plovik

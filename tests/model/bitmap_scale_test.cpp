@@ -8,7 +8,9 @@
 #include <limits>
 #include <memory>
 
+#include "model/OutputPixels.h"
 #include "model/SystemInfo.h"
+#include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
 
 namespace plovik {
@@ -240,13 +242,56 @@ TEST_F(TemplateCanvas, WhiteAtSixHundredDpiAndMadeOncePerIndex) {
   EXPECT_EQ(si->iTemplatePixelWidth, 600);
 }
 
-TEST_F(TemplateCanvas, AnUnusablePageLeavesNoCanvas) {
-  for (int index : {1, 7, -5}) {
-    si->ChangeTemplateBitmap(0);
-    si->ChangeTemplateBitmap(index);
-    EXPECT_FALSE(si->pBitmapTemplateData) << index;
-    EXPECT_EQ(si->iCurrentTemplateIndex, -1) << index;
+// Each refused page keeps the canvas and index of the template before it, without allocating a new
+// canvas; a page too large is told to the user with its size.
+TEST_F(TemplateCanvas, ARefusedPageKeepsThePreviousCanvasAndIndexAndNamesItsSize) {
+  const auto page = [&](const char* title, std::int64_t width, std::int64_t height) {
+    PrinterPage& made = si->oPrinterPages[static_cast<std::size_t>(si->iPrinterPageCount++)];
+    made.sPageTitle = title;
+    made.iPageWidth = width;
+    made.iPageHeight = height;
+    return si->iPrinterPageCount - 1;
+  };
+  const struct {
+    const char* what;
+    int index;
+    std::string told;  // in the alert; empty for none
+  } cases[] = {
+      {"absurd", 1, "Print template too large"},
+      {"banner", page("Banner", 400, 100000), "\"Banner\", 4 x 1000 inches, would be a canvas of 2400 x 600000"},
+      {"poster", page("Poster", 2400, 3600), "\"Poster\", 24 x 36 inches, would be a canvas of 14400 x 21600"},
+      {"square", page("One Sixty", 6000, 6000), "36000 x 36000 pixels at 600 dpi (1296 megapixels)"},
+      {"no width", page("Empty", 0, 600), ""},
+      {"unknown", 7, ""},
+      {"negative", -5, ""},
+  };
+  si->ChangeTemplateBitmap(0);
+  ASSERT_EQ(si->iCurrentTemplateIndex, 0);
+  const PixelBufferPtr canvas = si->pBitmapTemplateData;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RecordingAlerts alerts;
+    si->ChangeTemplateBitmap(c.index);
+    EXPECT_EQ(si->pBitmapTemplateData, canvas);
+    EXPECT_EQ(si->iCurrentTemplateIndex, 0);
+    EXPECT_EQ(si->iTemplatePixelWidth, 600);
+    if (c.told.empty()) {
+      EXPECT_TRUE(alerts.shown().empty());
+      continue;
+    }
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_NE((alerts.shown()[0].title + " " + alerts.shown()[0].message).find(c.told), std::string::npos)
+        << alerts.shown()[0].message;
   }
+  // A 20 x 30 inch page, 216 megapixels, is within the bound.
+  PrinterPage largest;
+  largest.iPageWidth = 2000;
+  largest.iPageHeight = 3000;
+  const std::optional<TemplateCanvasPixels> pixels = templateCanvasPixels(largest);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->width, 12000);
+  EXPECT_EQ(pixels->height, 18000);
+  EXPECT_EQ(templateOversizeRefusal(largest), "");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void TemplateView::setPrinting(PrintSink* sink, PrintPanel* panel) {
 
 void TemplateView::refresh() {
   stale_ = true;
+  refusedTemplate_ = -1;
   update();
 }
 
@@ -45,8 +46,13 @@ void TemplateView::layOut() {
   scaled_ = QImage();
   SystemInfo* si = pMySystemInfo;
   if (si == nullptr || iSelectedTemplate < 0 || iSelectedTemplate >= si->iPrinterPageCount) return;
+  // A refused template is told once, not at every resize, until the panel shows a template again.
+  if (iSelectedTemplate == refusedTemplate_) return;
   si->ChangeTemplateBitmap(iSelectedTemplate);
-  if (!si->pBitmapTemplateData) return;
+  if (si->iCurrentTemplateIndex != iSelectedTemplate) {
+    refusedTemplate_ = iSelectedTemplate;
+    return;
+  }
   QImage picture;
   PixelBufferPtr composite;
   if (bBatchPrint) {

@@ -45,6 +45,7 @@ class TemplateView : public QWidget {
   PrintPanel* panel_ = nullptr;
   bool stale_ = true;
   int laidOutTemplate_ = -1;
+  int refusedTemplate_ = -1;
   QImage scaled_;
 };
 

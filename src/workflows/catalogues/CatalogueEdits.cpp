@@ -177,6 +177,8 @@ EditResult storeImageSize(ImageSizeTable& sizes, int& sizeCount, PrinterPageTabl
     slot.sHeightCM = page.sPageHeightCM;
     slot.bCentimeters = page.bCentimeters;
     page.iPrinterPageImageCount = 1;
+    result.error = templateOversizeRefusal(page);
+    if (!result.ok()) return result;
     result.createdPage = pageCount;
     pages[static_cast<std::size_t>(pageCount++)] = std::move(page);
   }
@@ -232,6 +234,12 @@ EditResult storePrinterPage(PrinterPage& page, const std::string& title, const s
   if (!fits(pageWidth, false, "The page width", result.error) ||
       !fits(pageHeight, false, "The page height", result.error))
     return result;
+  PrinterPage sized;
+  sized.sPageTitle = trimmed(title);
+  sized.iPageWidth = pageWidth;
+  sized.iPageHeight = pageHeight;
+  result.error = templateOversizeRefusal(sized);
+  if (!result.ok()) return result;
   page.sPageTitle = trimmed(title);
   page.bCentimeters = centimeters;
   (centimeters ? page.sPageWidthCM : page.sPageWidthInch) = width;

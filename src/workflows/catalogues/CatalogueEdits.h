@@ -49,7 +49,8 @@ int customPrinterPageTitled(const PrinterPageTable& pages, int count, const std:
 
 // Stores the size: appended when index is -1, else entry index changed. With "Use Default Template" a
 // one-slot upright template of the size's page is appended as well and becomes its default. A size
-// whose output would exceed kMaxOutputPixels is refused with a message naming it.
+// whose output would exceed kMaxOutputPixels, or whose template's canvas would be too large, is refused
+// with a message naming it.
 EditResult storeImageSize(ImageSizeTable& sizes, int& sizeCount, PrinterPageTable& pages, int& pageCount,
                           int index, const SizeFields& fields);
 // Deletes entry index; selected then names the last entry called selectedName, or -1 when the deleted
@@ -59,7 +60,8 @@ bool deleteImageSize(ImageSizeTable& sizes, int& count, int index, int& selected
 
 // Appends the template an add starts from.
 EditResult addPrinterPage(PrinterPageTable& pages, int& count);
-// The template's title and page as typed.
+// The template's title and page as typed; a page whose canvas would be too large is refused with a
+// message naming its size.
 EditResult storePrinterPage(PrinterPage& page, const std::string& title, const std::string& width,
                             const std::string& height, bool centimeters);
 bool deletePrinterPage(PrinterPageTable& pages, int& count, int index);

@@ -148,7 +148,8 @@ void BatchPrinter::batchPrintThread(Run run) {
   QImage canvas;
   const auto stopWith = [](const std::string& message) { showAlert("Batch printing stopped", message); };
   if (templateCanvasSize(run.page).isEmpty()) {
-    stopWith("The batch print template has no page to print on.");
+    const std::string oversize = templateOversizeRefusal(run.page);
+    stopWith(oversize.empty() ? "The batch print template has no page to print on." : oversize);
     bEndPrinting = true;
   }
   while (!bEndPrinting && !isQuitting()) {

@@ -18,12 +18,8 @@ bool turnIntoSlot(double pictureAspect, double slotAspect) {
 }
 
 QSize templateCanvasSize(const PrinterPage& page) {
-  // Hundredths of an inch at 600 dpi, within what QImage can address.
-  constexpr std::int64_t kLargest = 32767 / 6;
-  if (page.iPageWidth <= 0 || page.iPageHeight <= 0 || page.iPageWidth > kLargest ||
-      page.iPageHeight > kLargest)
-    return {};
-  return {static_cast<int>(page.iPageWidth * 6), static_cast<int>(page.iPageHeight * 6)};
+  const std::optional<TemplateCanvasPixels> pixels = templateCanvasPixels(page);
+  return pixels ? QSize(pixels->width, pixels->height) : QSize();
 }
 
 QSize pictureSizeFor(const PrinterPage& page, QSize picture) {

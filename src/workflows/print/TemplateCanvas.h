@@ -5,10 +5,10 @@
 #include <QImage>
 
 #include "model/ImageSize.h"
+#include "model/OutputPixels.h"
 
 namespace plovik {
 
-constexpr int kTemplateCanvasDpi = 600;
 // The canvas colour around and under the slots (0.7 of full scale).
 constexpr int kTemplateCanvasGrey = 178;
 

@@ -28,7 +28,8 @@ std::optional<PrinterPage> templateAt(const SystemInfo& composition, int index) 
 PrintOutcome printFileOn(const std::optional<PrinterPage>& page, const std::string& path,
                          const std::string& printerName, int copies, QImage& canvas, PrintSink& sink) {
   if (!page || templateCanvasSize(*page).isEmpty()) {
-    qWarning("Nothing printed for %s: the print template has no page", path.c_str());
+    qWarning("Nothing printed for %s: the print template has no page to print on. %s", path.c_str(),
+             page ? templateOversizeRefusal(*page).c_str() : "");
     return PrintOutcome::NoTemplate;
   }
   const QImage picture = decodePrintPicture(path, *page);
@@ -75,7 +76,9 @@ PrintOutcome printOnTemplate(QImage& canvas, const PrinterPage& page, const QIma
 PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSink& sink, PrintPanel* panel) {
   const std::optional<PrinterPage> page = templateAt(composition, templateIndex);
   if (!page || templateCanvasSize(*page).isEmpty()) {
-    showAlert("Nothing was printed", "The selected print template has no page to print on.");
+    const std::string oversize = page ? templateOversizeRefusal(*page) : std::string();
+    showAlert("Nothing was printed",
+              oversize.empty() ? "The selected print template has no page to print on." : oversize);
     return PrintOutcome::NoTemplate;
   }
   // Held for the whole print, so that a reallocation on the worker cannot free the pixels being read.

@@ -142,6 +142,49 @@ TEST(CatalogueEdits, RefusedInputChangesNothing) {
   EXPECT_EQ(page.iPrinterPageImageCount, 0);
 }
 
+// Every way a template is made in an editor keeps its canvas within the bound, refusing with the size
+// before anything is stored (so before any canvas exists).
+TEST(CatalogueEdits, ATemplateWhoseCanvasWouldBeTooLargeIsRefusedNamingItsSize) {
+  const struct {
+    const char* width;
+    const char* height;
+    bool centimeters;
+    std::string told;  // empty when the page is stored
+  } pages[] = {
+      {"4", "1000", false, "\"Banner\", 4 x 1000 inches, would be a canvas of 2400 x 600000 pixels"},
+      {"24", "36", false, "\"Banner\", 24 x 36 inches, would be a canvas of 14400 x 21600 pixels"},
+      {"60", "60", false, "36000 x 36000 pixels at 600 dpi (1296 megapixels)"},
+      {"20", "30", false, ""},
+      {"50.8", "76.2", true, ""},
+  };
+  for (const auto& c : pages) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    PrinterPage page;
+    page.sPageTitle = "Same";
+    page.iPageWidth = 800;
+    const EditResult result = storePrinterPage(page, "Banner", c.width, c.height, c.centimeters);
+    if (c.told.empty()) {
+      EXPECT_TRUE(result.ok()) << result.error;
+      EXPECT_EQ(page.sPageTitle, "Banner");
+      continue;
+    }
+    EXPECT_NE(result.error.find(c.told), std::string::npos) << result.error;
+    EXPECT_EQ(page.sPageTitle, "Same");
+    EXPECT_EQ(page.iPageWidth, 800);
+  }
+
+  // A size whose output is within its bound but whose own template's canvas would not be: refused
+  // whole with "Use Default Template", stored without a template of its own otherwise.
+  Tables t;
+  const EditResult refused = t.store(-1, {"Sixty", "60", "60", "100", false, kUseDefaultTemplate});
+  EXPECT_NE(refused.error.find("\"One Sixty\", 60 x 60 inches"), std::string::npos) << refused.error;
+  EXPECT_EQ(t.sizeCount, 0);
+  EXPECT_EQ(t.pageCount, 0);
+  EXPECT_TRUE(t.store(-1, {"Sixty", "60", "60", "100", false, "x"}).ok());
+  EXPECT_EQ(t.sizeCount, 1);
+  EXPECT_EQ(t.pageCount, 0);
+}
+
 TEST(CatalogueEdits, CentimetreTemplateKeepsItsTypedSides) {
   Tables t;
   const EditResult added = addPrinterPage(t.pages, t.pageCount);
