@@ -36,8 +36,9 @@ void SystemInfo::ChangeImageSize() {
         sImageSizeName = first = oImageSize[0].sName;
       }
     }
-    const std::string instead = first.empty() ? std::string("The previous size is kept.")
-                                              : "The first size of the list, \"" + first + "\", is used instead.";
+    const std::string instead = first.empty()
+                                    ? std::string("The previous size is kept.")
+                                    : "The first size of the list, \"" + first + "\", is used instead.";
     if (!pixels) qWarning("Output size \"%s\" gives no pixels. %s", size.sName.c_str(), instead.c_str());
     if (!refusal.empty()) {
       qWarning("%s", refusal.c_str());

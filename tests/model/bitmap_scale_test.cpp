@@ -258,8 +258,10 @@ TEST_F(TemplateCanvas, ARefusedPageKeepsThePreviousCanvasAndIndexAndNamesItsSize
     std::string told;  // in the alert; empty for none
   } cases[] = {
       {"absurd", 1, "Print template too large"},
-      {"banner", page("Banner", 400, 100000), "\"Banner\", 4 x 1000 inches, would be a canvas of 2400 x 600000"},
-      {"poster", page("Poster", 2400, 3600), "\"Poster\", 24 x 36 inches, would be a canvas of 14400 x 21600"},
+      {"banner", page("Banner", 400, 100000),
+       "\"Banner\", 4 x 1000 inches, would be a canvas of 2400 x 600000"},
+      {"poster", page("Poster", 2400, 3600),
+       "\"Poster\", 24 x 36 inches, would be a canvas of 14400 x 21600"},
       {"square", page("One Sixty", 6000, 6000), "36000 x 36000 pixels at 600 dpi (1296 megapixels)"},
       {"no width", page("Empty", 0, 600), ""},
       {"unknown", 7, ""},

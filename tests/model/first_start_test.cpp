@@ -5,10 +5,10 @@
 
 #include "model/FirstStart.h"
 #include "model/PLVInfo.h"
+#include "model/SupportXml.h"
 #include "model/SystemInfo.h"
 #include "platform/Paths.h"
 #include "support/BundledResources.h"
-#include "model/SupportXml.h"
 #include "support/Files.h"
 #include "support/KilledSave.h"
 #include "support/TempHome.h"
@@ -107,12 +107,14 @@ TEST_F(FirstStartTest, ALinkPlantedAtATemporaryNameIsNeitherWrittenThroughNorIns
   fs::create_directories(list.parent_path());
   const std::string pid = std::to_string(::getpid());
   fs::create_symlink(victim, list.string() + ".seeding-" + pid);
-  for (int n = 0; n < 50; ++n) fs::create_symlink(victim, list.string() + "tmp." + pid + "." + std::to_string(n));
+  for (int n = 0; n < 50; ++n)
+    fs::create_symlink(victim, list.string() + "tmp." + pid + "." + std::to_string(n));
 
   seedFirstStart(resources.string());
 
   EXPECT_EQ(test::readFileBytes(victim), "someone else's");
-  EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(fs::is_symlink(list));
   EXPECT_EQ(test::readFileBytes(list), test::readFileBytes(resources / "Printer.xml"));
 }

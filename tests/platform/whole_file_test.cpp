@@ -142,8 +142,7 @@ TEST_F(WholeFileTest, AFolderLosesTheLeftoversOfEveryFileWhoseProcessIsGoneAndNo
   writeFileBytes(folder / "Thumbs" / ("TQTQguest01.jpgtmp." + dead + ".4"), "half");
 
   removeLeftoversIn(folder.string());
-  for (const auto& entry : entries)
-    EXPECT_EQ(fs::exists(folder / entry.name), !entry.removed) << entry.name;
+  for (const auto& entry : entries) EXPECT_EQ(fs::exists(folder / entry.name), !entry.removed) << entry.name;
   EXPECT_TRUE(fs::is_directory(folder / ("folder.jpgtmp." + dead + ".2")));
   // Only the folder itself is swept.
   EXPECT_TRUE(fs::exists(folder / "Thumbs" / ("TQTQguest01.jpgtmp." + dead + ".4")));

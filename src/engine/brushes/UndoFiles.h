@@ -5,7 +5,8 @@
 // as they were before its stroke, "RestoreSnapshot%i.bin" as they were after it.
 //
 // They live in a folder of their own, made when the editor opens inside the temporary folder (which
-// leaving the editor empties); files are created 0600, never through a symbolic link and never over a file with a second hard link.
+// leaving the editor empties); files are created 0600, never through a symbolic link and never over a file
+// with a second hard link.
 #include <cstdint>
 #include <string>
 

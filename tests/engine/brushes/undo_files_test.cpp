@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -125,7 +125,8 @@ TEST_F(UndoFilesTest, AFileWithASecondHardLinkIsNeverEmptiedOrWritten) {
     fs::create_hard_link(outside, path);
     EXPECT_FALSE(c.write(path));
     EXPECT_EQ(fileBytes(outside), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
     fs::remove(outside);
   }

@@ -65,7 +65,8 @@ TEST(PlantedLinksTest, EveryFolderMadeInAPhotoFolderIsARealOneAndTheLinksTargetS
   fs::create_directories(outside);
   fs::permissions(outside, fs::perms::owner_all);
   test::writeFileBytes(photos / "jobs.xml", "<image></image>");
-  for (const auto& [name, size] : {std::pair{"tall.jpg", QSize(40, 60)}, std::pair{"wide.jpg", QSize(60, 40)}}) {
+  for (const auto& [name, size] :
+       {std::pair{"tall.jpg", QSize(40, 60)}, std::pair{"wide.jpg", QSize(60, 40)}}) {
     QImage photo(size, QImage::Format_RGB32);
     photo.fill(Qt::gray);
     ASSERT_TRUE(testimages::writeImageFile(photo, QString::fromStdString((photos / name).string())));
