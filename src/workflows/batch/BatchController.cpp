@@ -1,11 +1,9 @@
 #include "workflows/batch/BatchController.h"
 
-#include <sys/stat.h>
-
 #include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <unordered_set>
 
 #include "model/ImageFileType.h"
 #include "model/SettingsLock.h"
@@ -13,37 +11,14 @@
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
 #include "platform/OwnFolder.h"
+#include "platform/WholeFile.h"
 #include "workflows/batch/BatchNaming.h"
+#include "workflows/batch/BatchResults.h"
 #include "workflows/files/SaveTarget.h"
 
 namespace fs = std::filesystem;
 
 namespace plovik {
-
-// The photos and settings files a batch reads, by identity: another name, a link or a second hard link
-// to one of them is that file too.
-class SourceFiles {
- public:
-  void add(const std::string& path) {
-    if (const auto identity = identityOf(path)) paths_.emplace(*identity, path);
-  }
-  // The source the file at path is, if any.
-  std::optional<std::string> sourceAt(const std::string& path) const {
-    const auto identity = identityOf(path);
-    if (!identity) return std::nullopt;
-    const auto found = paths_.find(*identity);
-    return found == paths_.end() ? std::nullopt : std::optional(found->second);
-  }
-
- private:
-  using Identity = std::pair<dev_t, ino_t>;
-  static std::optional<Identity> identityOf(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return Identity{info.st_dev, info.st_ino};
-  }
-  std::map<Identity, std::string> paths_;
-};
 
 namespace {
 
@@ -70,10 +45,44 @@ std::vector<std::string> resultFiles(const std::string& base, int32_t outputType
 
 // The first of a result's files that is one of the sources, with that source.
 std::optional<std::pair<std::string, std::string>> overwrittenSource(const std::vector<std::string>& files,
-                                                                     const SourceFiles& sources) {
+                                                                     const FileIdentities& sources) {
   for (const std::string& file : files)
-    if (const auto source = sources.sourceAt(file)) return std::pair{file, *source};
+    if (const auto source = sources.find(file)) return std::pair{file, *source};
   return std::nullopt;
+}
+
+// Claims a result's files for this run unless an earlier result of the run claimed one of them: a
+// second result of one name would replace the first.
+bool claimOutputs(std::unordered_set<std::string>& claimed, const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  for (const std::string& file : files) {
+    names.push_back(fs::path(file).lexically_normal().string());
+    if (claimed.contains(names.back())) return false;
+  }
+  claimed.insert(names.begin(), names.end());
+  return true;
+}
+
+// Up to ten paths, one a line, and how many more there are.
+std::string namedList(const std::vector<std::string>& paths) {
+  constexpr std::size_t kNamed = 10;
+  std::string list;
+  for (std::size_t i = 0; i < std::min(paths.size(), kNamed); ++i) list += "\n" + paths[i];
+  if (paths.size() > kNamed) list += "\n... and " + std::to_string(paths.size() - kNamed) + " more";
+  return list;
+}
+
+// Drops from names those whose file in folder is one of the batch's results.
+void dropResults(std::vector<std::string>& names, const std::string& folder, const FileIdentities& results) {
+  if (results.empty()) return;
+  std::erase_if(names,
+                [&](const std::string& name) { return results.find(folder + "/" + name).has_value(); });
+}
+
+// Whether two paths name one folder.
+bool sameFolder(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, error);
 }
 
 BatchHistory historySet(const NextFileInFolder& scanner) {
@@ -197,7 +206,10 @@ bool BatchController::start() {
     return true;
   }
   nextBatchForegroundFile_.setHistoryFileLocation(current.outputFolder, kBatchHistoryFileName);
-  tellOutputsOverSources(outputsOverSources(current));
+  // Saves a killed run left half done are never finished: their files would stay for good.
+  removeLeftoversIn(current.outputFolder);
+  removeLeftoversIn(current.outputFolder + "/Thumbs");
+  tellPlannedClashes(plannedClashes(current));
   bStopBatchProcessing = false;
   bSaveNextImage = false;
   iNextFileNumber_ = 1;
@@ -209,19 +221,38 @@ bool BatchController::start() {
 
 void BatchController::stop() { bStopBatchProcessing = true; }
 
-void BatchController::tellOutputsOverSources(const std::vector<std::string>& clashes) {
-  if (clashes.empty()) return;
-  constexpr std::size_t kNamed = 10;
-  std::string list;
-  for (std::size_t i = 0; i < std::min(clashes.size(), kNamed); ++i) list += "\n" + clashes[i];
-  if (clashes.size() > kNamed) list += "\n... and " + std::to_string(clashes.size() - kNamed) + " more";
-  qWarning("%zu batch results would replace the batch's own photos or settings files; they are skipped",
-           clashes.size());
-  showAlert("The batch would write over its own files",
-            std::to_string(clashes.size()) +
-                (clashes.size() == 1 ? " result would replace a photo or settings file"
-                                     : " results would replace photos or settings files") +
-                " the batch reads from. They are skipped; the other results are made." + list);
+void BatchController::tellPlannedClashes(const PlannedClashes& clashes) {
+  std::vector<std::string> paragraphs;
+  if (!clashes.overSources.empty()) {
+    qWarning("%zu batch results would replace the batch's own photos or settings files; they are skipped",
+             clashes.overSources.size());
+    paragraphs.push_back(std::to_string(clashes.overSources.size()) +
+                         (clashes.overSources.size() == 1
+                              ? " result would replace a photo or settings file"
+                              : " results would replace photos or settings files") +
+                         " the batch reads from. They are skipped; the other results are made." +
+                         namedList(clashes.overSources));
+  }
+  if (!clashes.overEachOther.empty()) {
+    qWarning("%zu batch results would have the name of an earlier result; they are skipped",
+             clashes.overEachOther.size());
+    paragraphs.push_back(std::to_string(clashes.overEachOther.size()) +
+                         (clashes.overEachOther.size() == 1 ? " result would have" : " results would have") +
+                         " the name of an earlier result of the batch (photos of one name in two file types, "
+                         "or jobs with one output). Only the first of each name is made; the others are "
+                         "skipped." +
+                         namedList(clashes.overEachOther));
+  }
+  if (clashes.amongPhotos)
+    paragraphs.push_back(
+        "The results are saved among the photos or settings files the batch reads from. The "
+        "batch never takes its own results as new photos.");
+  if (paragraphs.empty()) return;
+  std::string message = paragraphs.front();
+  for (std::size_t i = 1; i < paragraphs.size(); ++i) message += "\n\n" + paragraphs[i];
+  const bool overwrites = !clashes.overSources.empty() || !clashes.overEachOther.empty();
+  showAlert(overwrites ? "The batch would write over its own files" : "The results land among the photos",
+            message);
 }
 
 int32_t BatchController::ShowBatchStatus() { return recount(settings()).total; }
@@ -251,6 +282,9 @@ BatchController::Scan BatchController::recount(const BatchSettings& settings) {
     nextBatchBackgroundFile_.FindPhotosInFolder();
     scan.foregrounds = nextBatchForegroundFile_.oFilesInFolder();
     scan.backgrounds = nextBatchBackgroundFile_.oFilesInFolder();
+    const FileIdentities results = batchResultsIn(settings.outputFolder);
+    dropResults(scan.foregrounds, settings.foregroundFolder, results);
+    dropResults(scan.backgrounds, settings.backgroundFolder, results);
     scan.history = historySet(nextBatchForegroundFile_);
     scan.second = int32_t(scan.history.size());
     if (settings.subfolders) {
@@ -258,6 +292,7 @@ BatchController::Scan BatchController::recount(const BatchSettings& settings) {
     } else {
       nextBatchPLVFile_.FindPLVInFolder();
       scan.plvFiles = nextBatchPLVFile_.oFilesInFolder();
+      dropResults(scan.plvFiles, settings.plvFolder, results);
       scan.total = plainBatchTotal(scan.foregrounds.size(), scan.backgrounds.size(), scan.plvFiles.size());
     }
   } else {
@@ -280,6 +315,7 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
     sLastForegroundFile = sLastBackgroundFile = sLastPLVFile = kUseCurrent;
     pendingKey_.reset();
     skippedKeys_.clear();
+    runOutputs_.clear();
   }
   const BatchSettings settings = this->settings();
   Scan scan = recount(settings);
@@ -288,10 +324,10 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
     bStopBatchProcessing = true;
   }
   // A result that cannot be saved stops the batch: the next ones would fail the same way.
-  if (bSaveNextImage.load() && !savePendingResult(si, scan.history)) bStopBatchProcessing = true;
+  if (bSaveNextImage.load() && !savePendingResult(si, settings, scan.history)) bStopBatchProcessing = true;
   if (bStopBatchProcessing.load()) return finishBatch();
 
-  const SourceFiles sources = sourcesOf(settings, scan);
+  const FileIdentities sources = sourcesOf(settings, scan);
   std::optional<Choice> choice;
   std::optional<std::string> output;
   int32_t outputType = 0;
@@ -305,13 +341,17 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
     output = choice->job ? std::optional(choice->job->sOutputFile) : outputPathFor(si, settings, *choice);
     if (!output) return finishBatch();
     outputType = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
-    const auto clash =
-        overwrittenSource(resultFiles(*output, outputType, si.oPLVInfo->bAutoPLVSave), sources);
-    if (!clash) break;
+    const std::vector<std::string> files = resultFiles(*output, outputType, si.oPLVInfo->bAutoPLVSave);
+    const auto clash = overwrittenSource(files, sources);
+    if (!clash && claimOutputs(runOutputs_, files)) break;
     // Never rendered, so never in the history: it is passed over for the rest of this run.
     if (!choice->job) skippedKeys_.insert(choice->combination.key);
-    qWarning("The batch result %s would replace its source %s: skipped (%d so far)", clash->first.c_str(),
-             clash->second.c_str(), int(++iSkippedInBatch_));
+    if (clash)
+      qWarning("The batch result %s would replace its source %s: skipped (%d so far)", clash->first.c_str(),
+               clash->second.c_str(), int(++iSkippedInBatch_));
+    else
+      qWarning("The batch result %s has the name of an earlier result of this run: skipped (%d so far)",
+               files.front().c_str(), int(++iSkippedInBatch_));
   }
   if (settings.outputStyle == kBatchStyleFolders && !choice->job)
     makeStyleFolders(*output, settings.outputFolder);
@@ -453,8 +493,8 @@ std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const 
   return path;
 }
 
-SourceFiles BatchController::sourcesOf(const BatchSettings& settings, const Scan& scan) {
-  SourceFiles sources;
+FileIdentities BatchController::sourcesOf(const BatchSettings& settings, const Scan& scan) {
+  FileIdentities sources;
   const auto addAll = [&](const std::string& folder, const std::vector<std::string>& names) {
     for (const std::string& name : names) sources.add(folder + "/" + name);
   };
@@ -475,14 +515,18 @@ SourceFiles BatchController::sourcesOf(const BatchSettings& settings, const Scan
   return sources;
 }
 
-std::vector<std::string> BatchController::outputsOverSources(const BatchSettings& settings) {
+BatchController::PlannedClashes BatchController::plannedClashes(const BatchSettings& settings) {
   const Scan scan = recount(settings);
-  const SourceFiles sources = sourcesOf(settings, scan);
+  const FileIdentities sources = sourcesOf(settings, scan);
   const bool withProject = composition_.oPLVInfo->bAutoPLVSave;
-  std::vector<std::string> clashes;
+  PlannedClashes clashes;
+  std::unordered_set<std::string> claimed;
   const auto check = [&](const std::string& base, int32_t type) {
-    if (const auto clash = overwrittenSource(resultFiles(base, type, withProject), sources))
-      clashes.push_back(clash->first);
+    const std::vector<std::string> files = resultFiles(base, type, withProject);
+    if (const auto clash = overwrittenSource(files, sources))
+      clashes.overSources.push_back(clash->first);
+    else if (!claimOutputs(claimed, files))
+      clashes.overEachOther.push_back(files.front());
   };
   if (settings.jobList && !settings.subfolders) {
     const std::vector<BatchElement> jobs = jobList_.myBatchElements();
@@ -490,6 +534,8 @@ std::vector<std::string> BatchController::outputsOverSources(const BatchSettings
       check(jobs[i].sOutputFile, batchOutputType(jobs[i].iOutputFileType));
     return clashes;
   }
+  for (const std::string& folder : {settings.foregroundFolder, settings.backgroundFolder, settings.plvFolder})
+    clashes.amongPhotos = clashes.amongPhotos || sameFolder(settings.outputFolder, folder);
   const std::string currentForeground = composition_.pForegroundBitmapInfo->sourceImageFullPath();
   const int32_t type = batchOutputType(settings.outputType);
   int32_t number = 1;
@@ -506,13 +552,19 @@ std::vector<std::string> BatchController::outputsOverSources(const BatchSettings
   return clashes;
 }
 
-bool BatchController::savePendingResult(SystemInfo& si, BatchHistory& history) {
+bool BatchController::savePendingResult(SystemInfo& si, const BatchSettings& settings,
+                                        BatchHistory& history) {
   bool saved = true;
-  if (si.oPLVInfo->bAutoPLVSave) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
+  const bool withProject = si.oPLVInfo->bAutoPLVSave;
+  if (withProject) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
   saved = saveReviewMask(si, path.string(), pendingOutputType_) && saved;
   saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
   bSaveNextImage = false;
+  // Recorded before the next scan can see them.
+  if (saved &&
+      !recordBatchResults(settings.outputFolder, resultFiles(sSaveFileName, pendingOutputType_, withProject)))
+    qWarning("Could not record %s as a batch result", path.c_str());
   if (saved && pendingKey_) {
     history.insert(*pendingKey_);
     if (!nextBatchForegroundFile_.AddProcessedFiles(*pendingKey_))

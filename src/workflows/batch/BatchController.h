@@ -8,13 +8,16 @@
 // step, chooses the next combination not in the history, loads only what changed and requests a pass.
 //
 // The history ("ForegroundHistory.dat") lives in the output folder only, and a combination enters it
-// once its result has been saved.
+// once its result has been saved. Beside it the batch records the files it saved (BatchResults.h), so
+// that its scans never take its own results for photos, and a result whose name an earlier result of
+// the same run took is skipped rather than written over it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/IdleSteps.h"
@@ -23,13 +26,13 @@
 #include "workflows/batch/BatchJobList.h"
 #include "workflows/batch/BatchSettings.h"
 #include "workflows/batch/BatchStatusSink.h"
+#include "workflows/folders/FileIdentities.h"
 #include "workflows/folders/NextFileInFolder.h"
 #include "workflows/folders/SettleWait.h"
 
 namespace plovik {
 
 struct PLVInfo;
-class SourceFiles;
 class SystemInfo;
 
 inline constexpr char kBatchHistoryFileName[] = "ForegroundHistory.dat";
@@ -76,7 +79,8 @@ class BatchController {
   bool isStopped() const { return bBatchProcessingStopped.load(); }
   int32_t iTotalInBatch() const { return iTotalInBatch_.load(); }
   int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
-  // Results of this run passed over because they would have replaced one of the batch's sources.
+  // Results of this run passed over because they would have replaced one of the batch's sources or an
+  // earlier result of the run.
   int32_t skippedResults() const { return iSkippedInBatch_.load(); }
   const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
 
@@ -115,13 +119,20 @@ class BatchController {
   std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings,
                                            const Choice& choice);
   // The photos and settings files the scanned batch reads.
-  SourceFiles sourcesOf(const BatchSettings& settings, const Scan& scan);
-  // Recounts, then the output files of the batch still to run that would be one of its sources.
-  std::vector<std::string> outputsOverSources(const BatchSettings& settings);
-  // One alert naming them, when there are any.
-  void tellOutputsOverSources(const std::vector<std::string>& clashes);
-  // Saves the result of the last pass; only a saved result enters the history (and history).
-  bool savePendingResult(SystemInfo& si, BatchHistory& history);
+  FileIdentities sourcesOf(const BatchSettings& settings, const Scan& scan);
+  // What the batch still to run would do to files, found before it starts.
+  struct PlannedClashes {
+    std::vector<std::string> overSources;    // results that would be one of the batch's sources
+    std::vector<std::string> overEachOther;  // results whose name an earlier result takes
+    bool amongPhotos = false;                // the output folder is one the batch reads from
+  };
+  // Recounts, then plans the results of the batch still to run.
+  PlannedClashes plannedClashes(const BatchSettings& settings);
+  // One alert that says all of it, when there is anything to say.
+  void tellPlannedClashes(const PlannedClashes& clashes);
+  // Saves the result of the last pass; only a saved result enters the history (and history) and the
+  // record of results.
+  bool savePendingResult(SystemInfo& si, const BatchSettings& settings, BatchHistory& history);
   void finishBatch();
   // Calls tell with the attached sink, if any, under the lock that detaching takes.
   void tellSink(const std::function<void(BatchStatusSink&)>& tell);
@@ -158,6 +169,8 @@ class BatchController {
   std::optional<std::string> pendingKey_;
   // Combinations passed over in this run, kept out of the choice as the history is.
   BatchHistory skippedKeys_;
+  // The files this run's results were given, by name.
+  std::unordered_set<std::string> runOutputs_;
 
   // Last, so that it closes first.
   PostGuard mainThread_;

@@ -11,6 +11,7 @@
 #include "engine/Worker.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
+#include "support/KilledSave.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
@@ -80,7 +81,24 @@ class RecordingSink : public BatchStatusSink {
  public:
   void showBatchCounts(int32_t total, int32_t second) override {
     std::lock_guard lock(mutex_);
+    total_ = total;
     processed_ = second;
+    ++counts_;
+    changed_.notify_all();
+  }
+  // The total the tab shows last.
+  int32_t total() {
+    std::lock_guard lock(mutex_);
+    return total_;
+  }
+  // Waits until the tab has shown processed results, then until the batch has counted its folders
+  // again more times: enough for a step to take anything new it found.
+  bool waitUntilIdleAfter(int32_t processed) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return processed_ >= processed; }))
+      return false;
+    const int seen = counts_;
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return counts_ >= seen + 6; });
   }
   // The second number the tab shows last: in a plain batch, the results written.
   int32_t processed() {
@@ -102,6 +120,8 @@ class RecordingSink : public BatchStatusSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   int stops_ = 0;
+  int counts_ = 0;
+  int32_t total_ = -1;
   int32_t processed_ = -1;
 };
 
@@ -289,6 +309,129 @@ TEST_F(BatchRunTest, ABatchNeverWritesOverItsOwnPhotosAndMakesTheRest) {
   EXPECT_TRUE(fs::exists(fg_ / "f3.jpg"));
   EXPECT_EQ(controller_->skippedResults(), 2);
   EXPECT_EQ(historyIn(out_), std::vector<std::string>{"f3.pngUseCurrentUseCurrent"});
+}
+
+// Photos keyed into results in their own folder: a watched batch would key its results again and
+// again (f1b.jpg, then f1bb.jpg, ...) if it took them for new photos.
+TEST_F(BatchRunTest, AWatchedBatchIntoItsPhotoFolderNeverTakesItsResultsAlsoAfterARestart) {
+  ASSERT_TRUE(testimages::writeImageFile(testimages::scene(60, 90, 4),
+                                         QString::fromStdString((bg_ / "c.jpg").string())));
+  controller_->setOutputFolder(fg_.string());
+  controller_->setPLVFolder("");
+  controller_->setOutputType(1);
+  controller_->setWatchAndLowResolution(true, false);
+  const std::set<std::string> results{"f1b.jpg", "f2b.jpg", "f1c.jpg", "f2c.jpg"};
+  const auto photosAndResults = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fg_))
+      if (entry.path().extension() == ".jpg") names.insert(entry.path().filename().string());
+    return names;
+  };
+  std::set<std::string> expected = results;
+  expected.insert({"f1.jpg", "f2.jpg"});
+
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitUntilIdleAfter(4));
+  EXPECT_EQ(stages_.passes().size(), 4u);
+  EXPECT_EQ(sink_.total(), 4);
+  EXPECT_EQ(photosAndResults(), expected);
+  ASSERT_EQ(alerts_.shown().size(), 1u);
+  EXPECT_EQ(alerts_.shown()[0].title, "The results land among the photos");
+  controller_->stop();
+  ASSERT_TRUE(sink_.waitForStops(1));
+
+  // The next run of the application knows the results from the output folder alone.
+  auto restarted = std::make_unique<BatchController>(*composition_, [] {});
+  restarted->attachStatusSink(&sink_);
+  restarted->registerIdleStep(idleSteps_);
+  ASSERT_TRUE(restarted->start());
+  ASSERT_TRUE(sink_.waitUntilIdleAfter(4));
+  EXPECT_EQ(sink_.total(), 4);
+  restarted->stop();
+  ASSERT_TRUE(sink_.waitForStops(2));
+  worker_->stop();
+  EXPECT_EQ(stages_.passes().size(), 4u);
+  EXPECT_EQ(photosAndResults(), expected);
+
+  // A copy the user makes of a result is a photo of its own.
+  fs::copy_file(fg_ / "f1b.jpg", fg_ / "copy.jpg");
+  EXPECT_EQ(restarted->ShowBatchStatus(), 6);
+}
+
+TEST_F(BatchRunTest, AResultWhoseNameAnEarlierResultTookIsSkippedAndNamedBeforeTheStart) {
+  controller_->setPLVFolder("");
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 3).image,
+                                         QString::fromStdString((fg_ / "f1.png").string())));
+  const std::string jobs = "<image>\n<foreground>" + (fg_ / "f1.jpg").string() +
+                           "</foreground>\n<background>" + (bg_ / "b.jpg").string() +
+                           "</background>\n</image>\n<image>\n<foreground>" + (fg_ / "f1.png").string() +
+                           "</foreground>\n<background>" + (bg_ / "b.jpg").string() +
+                           "</background>\n</image>\n";
+  const struct {
+    const char* batch;
+    int32_t style;
+    bool jobList;
+    std::vector<std::string> made;  // in the output folder
+    std::string clash;              // the result named in the alert, or none
+  } cases[] = {
+      {"names combined", 1, false, {"f1b.png", "f2b.png"}, "f1b.png"},
+      {"folders", 3, false, {"b/f1.png", "b/f2.png"}, "b/f1.png"},
+      {"numbered", 2, false, {"BatchFile1.png", "BatchFile2.png", "BatchFile3.png"}, ""},
+      {"job list", 1, true, {"f1b.png"}, "f1b.png"},
+  };
+  std::vector<std::unique_ptr<BatchController>> controllers;
+  int stops = 0;
+  size_t passes = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.batch);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    if (c.jobList) std::ofstream(fg_ / "jobs.xml") << jobs;
+    // A fresh controller each time: a job list is read once per run of the application.
+    BatchController& batch = *controllers.emplace_back(newController());
+    batch.registerIdleStep(idleSteps_);
+    batch.setPLVFolder("");
+    batch.setOutputStyle(c.style);
+    batch.setUseJobList(c.jobList);
+    const size_t alerts = alerts_.shown().size();
+    ASSERT_TRUE(batch.start());
+    ASSERT_TRUE(sink_.waitForStops(++stops));
+
+    EXPECT_EQ(stages_.passes().size() - passes, c.made.size());
+    passes = stages_.passes().size();
+    std::set<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(out_))
+      if (entry.path().extension() == ".png" && entry.path().parent_path().filename() != "Thumbs")
+        made.insert(entry.path().lexically_relative(out_).string());
+    EXPECT_EQ(made, std::set<std::string>(c.made.begin(), c.made.end()));
+    EXPECT_EQ(batch.skippedResults(), c.clash.empty() ? 0 : 1);
+    if (c.clash.empty()) {
+      EXPECT_EQ(alerts_.shown().size(), alerts);
+      continue;
+    }
+    ASSERT_EQ(alerts_.shown().size(), alerts + 1);
+    const std::string message = alerts_.shown().back().message;
+    EXPECT_NE(message.find((out_ / c.clash).string()), std::string::npos) << message;
+    // The skipped combination is not recorded as made.
+    for (const std::string& key : historyIn(out_)) EXPECT_EQ(key.find("f1.png"), std::string::npos) << key;
+  }
+}
+
+TEST_F(BatchRunTest, AStartRemovesWhatKilledSavesLeftInTheOutputFolderAndNothingElse) {
+  fs::create_directories(out_ / "Thumbs");
+  const fs::path leftovers[] = {test::leaveKilledSave(out_ / "f1bs1.png"),
+                                test::leaveKilledSave(out_ / "Thumbs" / "TQTQf1bs1.png"),
+                                test::leaveKilledSave(out_ / "f1bs1.plv")};
+  const fs::path users[] = {out_ / "f1bs1.pngtmp.notes", out_ / "tmp.1.2", fg_ / "f1.jpgtmp.1.2"};
+  for (const fs::path& user : users) test::writeFileBytes(user, "the user's");
+  stages_.onPass = [&](size_t) { controller_->stop(); };
+  ASSERT_TRUE(controller_->start());
+  for (const fs::path& leftover : leftovers) {
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  }
+  for (const fs::path& user : users) EXPECT_EQ(test::readFileBytes(user), "the user's") << user;
+  ASSERT_TRUE(sink_.waitForStops(1));
 }
 
 TEST_F(BatchRunTest, ARestartResumesWhereTheBatchStopped) {
