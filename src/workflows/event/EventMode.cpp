@@ -10,6 +10,7 @@
 #include "model/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MailTransport.h"
+#include "platform/WholeFile.h"
 #include "workflows/event/EventRules.h"
 #include "workflows/print/TemplatePrint.h"
 
@@ -70,6 +71,7 @@ bool EventMode::start(const EventSettings& settings) {
     const std::string name = entry.path().filename().string();
     if (endsWith(name, kPartSuffix)) std::filesystem::remove(entry.path(), error);
   }
+  removeLeftoversIn(settings.outputFolder);
   failed_.clear();
   nextEventJPG_.setFolderToCheck(settings.outputFolder);
   nextEventPLV_.setFolderToCheck(settings.outputFolder);

@@ -10,6 +10,7 @@
 
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
+#include "support/KilledSave.h"
 #include "support/RecordingAlerts.h"
 #include "support/SmtpTestServer.h"
 #include "workflows/event/EventFixture.h"
@@ -204,6 +205,20 @@ TEST_F(EventThread, ADeletedPhotoIsRenderedAgain) {
   ASSERT_TRUE(runUntil([&] { return sink_.pages().size() == 1 && exists(name + ".jpg"); }));
   std::filesystem::remove(out_ + "/" + name + ".jpg");
   ASSERT_TRUE(runUntil([&] { return sink_.pages().size() == 2 && exists(name + ".jpg"); }));
+}
+
+TEST_F(EventThread, AStartRemovesWhatKilledSavesLeftInTheOutputFolderAndNothingElse) {
+  RecordingAlerts alerts;
+  const std::filesystem::path leftover = leaveKilledSave(out_ + "/guest01.jpg");
+  ASSERT_FALSE(leftover.empty());
+  const std::string users = out_ + "/guest01.jpgtmp.notes";
+  writeFileBytes(users, "the user's");
+  EventSendAndPrint delivery(*mail_, sink_);
+  EventMode mode(*main_, *event_, operations_, delivery, nullptr);
+  ASSERT_TRUE(mode.start(settings()));
+  mode.quit();
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(readFileBytes(users), "the user's");
 }
 
 // A job that cannot be read, or whose shot is gone, must not deliver the previous guest's picture;
