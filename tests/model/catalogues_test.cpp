@@ -6,7 +6,9 @@
 #include <memory>
 #include <set>
 
+#include "model/SystemInfo.h"
 #include "support/Files.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 
 namespace plovik {
@@ -19,9 +21,9 @@ std::string sizeElement(const std::string& name, int dpi, const std::string& pag
          "</dotsPerInch><sDefaultPrinterPage>" + page + "</sDefaultPrinterPage></ImageSize>";
 }
 
-std::string pageElement(const std::string& title, int slots) {
+std::string pageElement(const std::string& title, int slotCount) {
   std::string page = "<Page><Title>" + title + "</Title><PageWidth>500</PageWidth>";
-  for (int i = 0; i < slots; ++i) page += "<Image><X>" + std::to_string(i) + "</X></Image>";
+  for (int i = 0; i < slotCount; ++i) page += "<Image><X>" + std::to_string(i) + "</X></Image>";
   return page + "</Page>";
 }
 
@@ -86,6 +88,32 @@ TEST_F(CataloguesTest, FullTablesIgnoreFurtherEntries) {
   EXPECT_EQ((*pages)[0].iPrinterPageImageCount, 30);
   EXPECT_EQ((*pages)[0].oPrinterPageImages[29].iX, 29);
   EXPECT_EQ((*pages)[99].sPageTitle, "p98");
+}
+
+// The list keeps a page too large for a canvas as it reads it; only its canvas is refused, and the
+// canvas of the template before it stays.
+TEST_F(CataloguesTest, ATemplateTooLargeForACanvasIsKeptAsReadAndItsCanvasRefused) {
+  writePages("Printer.xml", pageElement("Standard", 1));
+  writePages("PrinterCustom.xml",
+             "<Page><Title>Banner</Title><PageWidth>400</PageWidth>"
+             "<PageHeight>100000</PageHeight><Image><X>0</X></Image></Page>");
+  test::RecordingAlerts alerts;
+  auto si = std::make_unique<SystemInfo>();
+  ASSERT_EQ(si->iPrinterPageCount, 2);
+  EXPECT_EQ(si->oPrinterPages[1].iPageHeight, 100000);
+  si->oPrinterPages[0].iPageHeight = 700;
+  si->ChangeTemplateBitmap(0);
+  const PixelBufferPtr canvas = si->pBitmapTemplateData;
+  ASSERT_TRUE(canvas);
+
+  si->ChangeTemplateBitmap(1);
+  EXPECT_EQ(si->iCurrentTemplateIndex, 0);
+  EXPECT_EQ(si->pBitmapTemplateData, canvas);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_NE(alerts.shown()[0].message.find("\"Banner\", 4 x 1000 inches"), std::string::npos);
+
+  ASSERT_TRUE(SaveCustomPrinterTemplates(si->oPrinterPages, si->iPrinterPageCount));
+  EXPECT_NE(test::readFileBytes(list("PrinterCustom.xml")).find("100000"), std::string::npos);
 }
 
 TEST_F(CataloguesTest, StandardTemplatesComeFirstAndReloadingClearsOldSlots) {
