@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
+#include "engine/effects/PlaneCopy.h"
 #include "platform/Random.h"
 
 namespace plovik {
@@ -106,7 +106,7 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   }
 
   // Blurred in a copy, so the composite itself stays untouched until the blend.
-  std::memcpy(blurred.get(), images.target, pixels * 4);
+  copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
   const int radius = skinBlurRadius(settings.colorDelta, images.dpi);
   if (radius >= 2) gaussBlur_4(blurred.get(), scratch.get(), w, h, radius);
 

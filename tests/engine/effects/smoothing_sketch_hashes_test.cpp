@@ -159,7 +159,9 @@ TEST_P(EffectHashes, OneThreadAndEightOnEveryTargetGiveTheRecordedBytes) {
     hwy::SetSupportedTargetsForTest(target);
     const Outcome eight = runAt(row, 8);
     EXPECT_EQ(hex(eight.hash), hex(row.hash)) << "eight threads, " << hwy::TargetName(target);
-    if (row.asksStop) EXPECT_GT(eight.threadsSeen, 1u) << "the rows were not shared out";
+    if (row.asksStop) {
+      EXPECT_GT(eight.threadsSeen, 1u) << "the rows were not shared out";
+    }
   }
 }
 
