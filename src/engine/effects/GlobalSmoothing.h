@@ -32,10 +32,13 @@ class FloatImage {
   }
 
  private:
-  FloatImage(int width, int height, std::unique_ptr<float[]> values)
-      : width_(width), height_(height), values_(std::move(values)) {}
+  struct Free {
+    void operator()(float* values) const;
+  };
+  using Values = std::unique_ptr<float[], Free>;
+  FloatImage(int width, int height, Values values) : width_(width), height_(height), values_(std::move(values)) {}
   int width_ = 0, height_ = 0;
-  std::unique_ptr<float[]> values_;
+  Values values_;
 };
 
 // Number of entries of the weight table: every integer squared distance of two colours in 0-255.
