@@ -2,7 +2,7 @@
 // preview 490 x 612) over a scene: blur size 100 (radius 37), makeup 30, noise off and on, at one
 // thread, two, four and every core. Reports milliseconds per call, megapixels per second and, for the
 // runs on more than one thread, the speed-up over one thread with the core count. Every call starts
-// from the same composite.
+// from the same composite. Then a whole request with the smoothing on, on the worker's OpenMP team.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -13,6 +13,7 @@
 
 #include "BenchMain.h"
 #include "PixelRate.h"
+#include "RequestTiming.h"
 #include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
@@ -35,8 +36,12 @@ struct Fixture {
     Combine(context, Resolution::Full);
     const PixelBuffer& full = *si->pCombinedBitmapInfo->pBitmapData;
     composite.assign(full.data(), full.data() + full.byteCount());
-    si->iColorDelta = 100, si->iNumberOfSamples = 80, si->iRedRequired = 20, si->iMakeup = 30;
-    si->bComputeSkinColor = true;
+    smoothingOn(*si);
+  }
+
+  static void smoothingOn(SystemInfo& si) {
+    si.iColorDelta = 100, si.iNumberOfSamples = 80, si.iRedRequired = 20, si.iMakeup = 30;
+    si.bComputeSkinColor = true;
   }
 };
 
@@ -67,6 +72,15 @@ void BM_SoftenMac(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SoftenMac)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "noise", {0, 1}); });
+
+void BM_SoftenMacRequest(benchmark::State& state) {
+  bench::timeRequests(state, 1, [](SystemInfo& si) {
+    si.iSmoothMode = 1;
+    Fixture::smoothingOn(si);
+  });
+}
+
+BENCHMARK(BM_SoftenMacRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 }  // namespace plovik
