@@ -7,8 +7,8 @@
 //
 // The cartoon's despeckle runs in order on one thread: each flood fill whitens a speck only when it
 // counts fewer pixels than the limit, and a later fill may meet pixels an earlier one changed. On the
-// portrait it is about 45 ms of the cartoon at any thread count (perf record), which bounds the cartoon's
-// speed-up.
+// portrait it takes about 20 ms at any thread count (perf record, on a machine busy with other builds),
+// a floor under the cartoon's time on every core.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 

@@ -14,10 +14,9 @@
 #include "BenchMain.h"
 #include "PixelRate.h"
 #include "RequestTiming.h"
-#include "engine/Combine.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
-#include "support/CompositeFixture.h"
+#include "support/CombinedPortrait.h"
 
 namespace plovik {
 namespace {
@@ -27,15 +26,9 @@ constexpr int kWidth = 2400, kHeight = 3000, kPreviewWidth = 490, kPreviewHeight
 struct Fixture {
   std::unique_ptr<SystemInfo> si;
   std::vector<std::uint8_t> composite;
-  Fixture() {
-    si = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
-    si->pCombinedBitmapInfo->sliderWhiteAdjust = 40;
-    test::placePortraitOverScene(*si, 11);
-    si->iOutputImageDPI = 300;
-    PassContext context{*si};
-    Combine(context, Resolution::Full);
-    const PixelBuffer& full = *si->pCombinedBitmapInfo->pBitmapData;
-    composite.assign(full.data(), full.data() + full.byteCount());
+  Fixture()
+      : si(test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight)),
+        composite(test::combinePortraitOverScene(*si, 11, 300)) {
     smoothingOn(*si);
   }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include "engine/BackdropEstimate.h"
-#include "engine/Combine.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Sketch.h"
@@ -30,7 +30,7 @@
 #include "hwy/targets.h"
 #include "platform/Random.h"
 #include "support/ByteHashes.h"
-#include "support/CompositeFixture.h"
+#include "support/CombinedPortrait.h"
 
 namespace plovik {
 namespace {
@@ -43,17 +43,9 @@ struct Composite {
   std::unique_ptr<SystemInfo> si;
   std::vector<std::uint8_t> bytes;
 
-  Composite() {
-    si = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
-    si->pCombinedBitmapInfo->sliderWhiteAdjust = 40;
-    test::placePortraitOverScene(*si, kSeed);
-    si->iOutputImageDPI = kDpi;
-    si->iCurrentThreadCount = si->iNewThreadCount.load();
-    PassContext context{*si};
-    Combine(context, Resolution::Full);
-    const PixelBuffer& full = *si->pCombinedBitmapInfo->pBitmapData;
-    bytes.assign(full.data(), full.data() + full.byteCount());
-  }
+  Composite()
+      : si(test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight)),
+        bytes(test::combinePortraitOverScene(*si, kSeed, kDpi)) {}
 };
 
 Composite& composite() {
