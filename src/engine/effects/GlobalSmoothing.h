@@ -4,9 +4,9 @@
 // column, each a tridiagonal system solved in place, repeated with a smoothing weight that falls by
 // the attenuation at each iteration.
 //
-// Every row is independent of the others, and so is every column: rows run through parallel_rows and
-// columns in blocks of adjacent columns, the output is the same at any thread count, and a stop falls
-// between lines (a line is wholly solved or untouched).
+// Every row is independent of the others, and so is every column: rows and columns run through
+// parallel_rows in blocks of adjacent lines, the output is the same at any thread count, and a stop
+// falls between lines (a line is wholly solved or untouched).
 #include <cstdint>
 #include <memory>
 #include <optional>
