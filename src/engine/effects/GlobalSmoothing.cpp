@@ -4,13 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstddef>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
@@ -18,8 +14,6 @@
 namespace plovik {
 
 namespace {
-
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
 
 // Adjacent columns solved side by side, so that each step down the columns reads whole cache lines.
 constexpr int kColumnBlock = 16;
@@ -124,18 +118,10 @@ double powerOfFour(int exponent) {
 
 std::optional<FloatImage> FloatImage::create(int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;
-  // A picture of several large pages is held in large pages: each step down a column moves a whole row
-  // on, which with small pages would be a new page to look up and, on first touch, to fault in.
-  const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3 * sizeof(float);
-  const std::size_t page = bytes >= 4 * kLargePage ? kLargePage : alignof(std::max_align_t);
-  const std::size_t rounded = (bytes + page - 1) / page * page;
-  Values values(static_cast<float*>(std::aligned_alloc(page, rounded)));
+  LargePageArray<float> values = largePageArray<float>(std::size_t(width) * std::size_t(height) * 3);
   if (!values) return std::nullopt;
-  if (page == kLargePage) madvise(values.get(), rounded, MADV_HUGEPAGE);
   return FloatImage(width, height, std::move(values));
 }
-
-void FloatImage::Free::operator()(float* values) const { std::free(values); }
 
 bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double attenuation,
          const StopTest& stop) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/effects/Blurs.h"
+#include "engine/effects/LargePages.h"
 
 namespace plovik {
 
@@ -32,13 +33,10 @@ class FloatImage {
   }
 
  private:
-  struct Free {
-    void operator()(float* values) const;
-  };
-  using Values = std::unique_ptr<float[], Free>;
-  FloatImage(int width, int height, Values values) : width_(width), height_(height), values_(std::move(values)) {}
+  FloatImage(int width, int height, LargePageArray<float> values)
+      : width_(width), height_(height), values_(std::move(values)) {}
   int width_ = 0, height_ = 0;
-  Values values_;
+  LargePageArray<float> values_;
 };
 
 // Number of entries of the weight table: every integer squared distance of two colours in 0-255.

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/ParallelRows.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/LargePages.h"
 #include "engine/effects/PlaneCopy.h"
 #include "engine/effects/SketchWindow.h"
 
@@ -23,8 +23,8 @@ constexpr int kSeedBlock = 5000;
 
 std::size_t byteCount(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
 
-std::unique_ptr<std::uint8_t[]> copyOf(const std::uint8_t* buffer, int width, int height) {
-  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[byteCount(width, height)]);
+LargePageArray<std::uint8_t> copyOf(const std::uint8_t* buffer, int width, int height) {
+  LargePageArray<std::uint8_t> copy = largePageArray<std::uint8_t>(byteCount(width, height));
   if (copy) copyPlane(buffer, copy.get(), height, std::size_t(width) * 4);
   return copy;
 }
@@ -273,7 +273,7 @@ bool GaussianContrast(SystemInfo& si, std::uint8_t* buffer, int width, int heigh
 bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,
                         const StopTest& stop) {
   if (plane == nullptr || width <= 0 || height <= 0) return true;
-  const std::unique_ptr<std::uint16_t[]> scratch(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
+  const LargePageArray<std::uint16_t> scratch = largePageArray<std::uint16_t>(byteCount(width, height));
   if (!scratch) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
@@ -364,12 +364,12 @@ bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
-  const std::unique_ptr<std::uint16_t[]> edges(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
+  const LargePageArray<std::uint16_t> edges = largePageArray<std::uint16_t>(byteCount(width, height));
   if (!edges) return false;
 
   {
     // The base grey as one byte a pixel, for the window scans of the flattening.
-    const std::unique_ptr<std::uint8_t[]> grey(new (std::nothrow) std::uint8_t[std::size_t(width) * height]);
+    const LargePageArray<std::uint8_t> grey = largePageArray<std::uint8_t>(std::size_t(width) * height);
     if (!grey) {
       std::fputs("Memory not allocated!\n", stderr);
       return false;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <new>
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
+#include "engine/effects/LargePages.h"
 #include "engine/effects/PlaneCopy.h"
 #include "platform/Random.h"
 
@@ -96,10 +95,10 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   const int w = images.width, h = images.height;
   if (images.foreground == nullptr || images.target == nullptr || w <= 0 || h <= 0) return false;
   const std::size_t pixels = std::size_t(w) * std::size_t(h);
-  auto blurred = scratchArray<std::uint8_t>(pixels * 4);
-  auto scratch = scratchArray<std::uint8_t>(pixels * 4);
-  auto weights = scratchArray<std::int32_t>(pixels);
-  auto blurredWeights = scratchArray<std::int32_t>(pixels);
+  auto blurred = largePageArray<std::uint8_t>(pixels * 4);
+  auto scratch = largePageArray<std::uint8_t>(pixels * 4);
+  auto weights = largePageArray<std::int32_t>(pixels);
+  auto blurredWeights = largePageArray<std::int32_t>(pixels);
   if (!blurred || !scratch || !weights || !blurredWeights) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
