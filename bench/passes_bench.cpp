@@ -11,7 +11,9 @@
 namespace plovik {
 namespace {
 
-void BM_Request(benchmark::State& state) { bench::timeRequests(state, int(state.range(0)), [](SystemInfo&) {}); }
+void BM_Request(benchmark::State& state) {
+  bench::timeRequests(state, int(state.range(0)), [](SystemInfo&) {});
+}
 
 BENCHMARK(BM_Request)
     ->ArgName("idle_sleep_ms")

@@ -74,7 +74,13 @@ void BM_SketchRequest(benchmark::State& state) {
   bench::timeRequests(state, 1, [type](SystemInfo& si) { setLook(si, type); });
 }
 
-BENCHMARK(BM_SketchRequest)->ArgName("type")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SketchRequest)
+    ->ArgName("type")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace plovik

@@ -8,7 +8,8 @@ namespace plovik::test {
 constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
 
 // Hashes every step-th byte of n bytes from p, carrying on from h.
-inline std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n, std::size_t step = 1, std::uint64_t h = kFnvBasis) {
+inline std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n, std::size_t step = 1,
+                           std::uint64_t h = kFnvBasis) {
   for (std::size_t i = 0; i < n; i += step) {
     h ^= p[i];
     h *= 1099511628211ull;

@@ -11,7 +11,8 @@ namespace plovik::test {
 
 // Places the portrait and the scene drawn from seed (placePortraitOverScene), sets the output dpi,
 // combines at full resolution and returns the combined buffer's bytes.
-inline std::vector<std::uint8_t> combinePortraitOverScene(SystemInfo& composition, std::uint32_t seed, int dpi) {
+inline std::vector<std::uint8_t> combinePortraitOverScene(SystemInfo& composition, std::uint32_t seed,
+                                                          int dpi) {
   composition.pCombinedBitmapInfo->sliderWhiteAdjust = 40;
   placePortraitOverScene(composition, seed);
   composition.iOutputImageDPI = dpi;

@@ -160,7 +160,8 @@ void despeckle(SystemInfo& si, std::uint8_t* buffer, int width, int height, int 
   si.xSeedList = {};
   si.ySeedList = {};
   // Every column, the last one too: a region filled with 100 there would otherwise stay grey.
-  eachPixel(width, height, {}, [&](int, int, std::size_t at) { setGrey(buffer + at, buffer[at] == 255 ? 255 : 0); });
+  eachPixel(width, height, {},
+            [&](int, int, std::size_t at) { setGrey(buffer + at, buffer[at] == 255 ? 255 : 0); });
 }
 
 // Step 8: the colours, textures and final contrast of each type.

@@ -1,14 +1,14 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/effects/SketchWindow.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
-#include "hwy/highway.h"
+#include "engine/effects/SketchWindow.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/effects/SketchWindow.h"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace plovik::HWY_NAMESPACE {
@@ -42,8 +42,8 @@ void CountNearMeanVectors(const std::uint8_t* grey, int width, int y0, int y1, c
   const int lanes = int(hn::Lanes(d));
   const std::size_t stride = std::size_t(width);
   const auto scalar = [&](int x) {
-    countOne(grey, stride, y0, y1, std::max(0, x - kReach), std::min(width - 1, x + kReach), means[x], tolerance,
-             near[x], nearSum[x]);
+    countOne(grey, stride, y0, y1, std::max(0, x - kReach), std::min(width - 1, x + kReach), means[x],
+             tolerance, near[x], nearSum[x]);
   };
   // Whole windows from column kReach to the last pixel kReach from the right edge.
   const int last = width - 1 - kReach;
@@ -79,8 +79,8 @@ namespace plovik {
 
 HWY_EXPORT(CountNearMeanVectors);
 
-void countNearMean(const std::uint8_t* grey, int width, int y0, int y1, const std::int16_t* means, int tolerance,
-                   std::int16_t* near, std::int16_t* nearSum) {
+void countNearMean(const std::uint8_t* grey, int width, int y0, int y1, const std::int16_t* means,
+                   int tolerance, std::int16_t* near, std::int16_t* nearSum) {
   HWY_DYNAMIC_DISPATCH(CountNearMeanVectors)(grey, width, y0, y1, means, tolerance, near, nearSum);
 }
 

@@ -314,8 +314,10 @@ TEST(Sketch, WindowScanCountsTheGreysNearEachMeanOnEveryTarget) {
       hwy::SetSupportedTargetsForTest(target);
       std::vector<std::int16_t> near(std::size_t(c.width), -1), sum(std::size_t(c.width), -1);
       countNearMean(grey.data(), c.width, c.y0, c.y1, means.data(), c.tolerance, near.data(), sum.data());
-      EXPECT_EQ(std::vector<int>(near.begin(), near.end()), wantNear) << hwy::TargetName(target) << ' ' << c.width;
-      EXPECT_EQ(std::vector<int>(sum.begin(), sum.end()), wantSum) << hwy::TargetName(target) << ' ' << c.width;
+      EXPECT_EQ(std::vector<int>(near.begin(), near.end()), wantNear)
+          << hwy::TargetName(target) << ' ' << c.width;
+      EXPECT_EQ(std::vector<int>(sum.begin(), sum.end()), wantSum)
+          << hwy::TargetName(target) << ' ' << c.width;
     }
   }
 }

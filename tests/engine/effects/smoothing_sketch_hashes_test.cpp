@@ -71,8 +71,8 @@ void skinSmoothing(SystemInfo& si, std::uint8_t* combined, int noise, const Stop
   si.bComputeSkinColor = true;
   si.iSmoothNoise = noise;
   plovik::srand(7);
-  SoftenMac(si, si.pForegroundBitmapInfo->pBitmapData->data(), si.pForegroundBitmapInfo->pBitmapDataLowRes->data(),
-            combined, 1, stop);
+  SoftenMac(si, si.pForegroundBitmapInfo->pBitmapData->data(),
+            si.pForegroundBitmapInfo->pBitmapDataLowRes->data(), combined, 1, stop);
 }
 
 struct HashRow {
