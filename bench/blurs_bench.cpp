@@ -6,7 +6,8 @@
 //
 // BlurBitmap at factors 0.02 and 0.1 (radius 6 and 30), gaussBlur_Int at radius 30 on one plane of the
 // portrait, FastGlobalImageSmoothing at strength 1000. The work of each does not depend on the pixel
-// values, so every call runs on the result of the one before.
+// values, so every call runs on the result of the one before. Then a whole request with the composite's
+// global smoothing on at the same strength, on the worker's OpenMP team.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RequestTiming.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "support/TestImages.h"
@@ -128,6 +130,15 @@ BENCHMARK(BM_GlobalSmoothing)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // clang-format on
+
+void BM_GlobalSmoothingRequest(benchmark::State& state) {
+  bench::timeRequests(state, 1, [](SystemInfo& si) {
+    si.iGlobalSmoothingMode = 2;
+    si.iGlobalSmoothingLambda = 1000;
+  });
+}
+
+BENCHMARK(BM_GlobalSmoothingRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 }  // namespace plovik

@@ -3,7 +3,12 @@
 // 300 dpi (2400 x 3000): the cartoon (type 1, despeckle 2) and the pencil sketch (type 2), line width
 // 10, at one thread, two, four and every core. Reports milliseconds per call, megapixels per second and
 // the speed-up over one thread with the core count. Each call starts from the portrait again; the copy
-// is not timed.
+// is not timed. Then a whole request with each look on, on the worker's OpenMP team.
+//
+// The cartoon's despeckle runs in order on one thread: each flood fill whitens a speck only when it
+// counts fewer pixels than the limit, and a later fill may meet pixels an earlier one changed. On the
+// portrait it takes about 20 ms at any thread count (perf record, on a machine busy with other builds),
+// a floor under the cartoon's time on every core.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "PixelRate.h"
+#include "RequestTiming.h"
 #include "engine/effects/Sketch.h"
 #include "support/TestImages.h"
 
@@ -31,14 +37,18 @@ const std::vector<std::uint8_t>& portrait() {
   return pixels;
 }
 
-void BM_Sketch(benchmark::State& state) {
-  const int type = int(state.range(0));
-  const int threads = bench::threadsOf(state.range(1));
-  SystemInfo si;
+void setLook(SystemInfo& si, int type) {
   si.iCartoonEffectType = type;
   si.iSliderCartoonEffectsWidth = 10;
   si.iSliderCartoonEffectSmoothing = 40;
   si.iSliderCartoonDespeckle = type == 1 ? 2 : 0;
+}
+
+void BM_Sketch(benchmark::State& state) {
+  const int type = int(state.range(0));
+  const int threads = bench::threadsOf(state.range(1));
+  SystemInfo si;
+  setLook(si, type);
   std::vector<std::uint8_t> buffer(portrait().size());
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
@@ -58,6 +68,19 @@ BENCHMARK(BM_Sketch)->Apply([](benchmark::internal::Benchmark* b) {
   bench::threadRuns(b, "type", {1, 2});
   b->MinTime(0.5);
 });
+
+void BM_SketchRequest(benchmark::State& state) {
+  const int type = int(state.range(0));
+  bench::timeRequests(state, 1, [type](SystemInfo& si) { setLook(si, type); });
+}
+
+BENCHMARK(BM_SketchRequest)
+    ->ArgName("type")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace plovik

@@ -2,7 +2,7 @@
 // preview 490 x 612) over a scene: blur size 100 (radius 37), makeup 30, noise off and on, at one
 // thread, two, four and every core. Reports milliseconds per call, megapixels per second and, for the
 // runs on more than one thread, the speed-up over one thread with the core count. Every call starts
-// from the same composite.
+// from the same composite. Then a whole request with the smoothing on, on the worker's OpenMP team.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -13,10 +13,10 @@
 
 #include "BenchMain.h"
 #include "PixelRate.h"
-#include "engine/Combine.h"
+#include "RequestTiming.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
-#include "support/CompositeFixture.h"
+#include "support/CombinedPortrait.h"
 
 namespace plovik {
 namespace {
@@ -26,17 +26,15 @@ constexpr int kWidth = 2400, kHeight = 3000, kPreviewWidth = 490, kPreviewHeight
 struct Fixture {
   std::unique_ptr<SystemInfo> si;
   std::vector<std::uint8_t> composite;
-  Fixture() {
-    si = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
-    si->pCombinedBitmapInfo->sliderWhiteAdjust = 40;
-    test::placePortraitOverScene(*si, 11);
-    si->iOutputImageDPI = 300;
-    PassContext context{*si};
-    Combine(context, Resolution::Full);
-    const PixelBuffer& full = *si->pCombinedBitmapInfo->pBitmapData;
-    composite.assign(full.data(), full.data() + full.byteCount());
-    si->iColorDelta = 100, si->iNumberOfSamples = 80, si->iRedRequired = 20, si->iMakeup = 30;
-    si->bComputeSkinColor = true;
+  Fixture()
+      : si(test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight)),
+        composite(test::combinePortraitOverScene(*si, 11, 300)) {
+    smoothingOn(*si);
+  }
+
+  static void smoothingOn(SystemInfo& si) {
+    si.iColorDelta = 100, si.iNumberOfSamples = 80, si.iRedRequired = 20, si.iMakeup = 30;
+    si.bComputeSkinColor = true;
   }
 };
 
@@ -67,6 +65,15 @@ void BM_SoftenMac(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SoftenMac)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "noise", {0, 1}); });
+
+void BM_SoftenMacRequest(benchmark::State& state) {
+  bench::timeRequests(state, 1, [](SystemInfo& si) {
+    si.iSmoothMode = 1;
+    Fixture::smoothingOn(si);
+  });
+}
+
+BENCHMARK(BM_SoftenMacRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 }  // namespace plovik

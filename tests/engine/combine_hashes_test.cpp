@@ -22,6 +22,7 @@
 #include "engine/CombinePass.h"
 #include "engine/effects/Shadow.h"
 #include "hwy/targets.h"
+#include "support/ByteHashes.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -32,14 +33,7 @@ namespace {
 constexpr int kWidth = 240, kHeight = 300, kPreviewWidth = 49, kPreviewHeight = 61;
 constexpr std::uint32_t kSeed = 23;
 
-std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n, std::size_t step = 1,
-                    std::uint64_t h = 14695981039346656037ull) {
-  for (std::size_t i = 0; i < n; i += step) {
-    h ^= p[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+using test::fnv1a;
 
 std::uint64_t hashOf(const PixelBuffer& b) { return fnv1a(b.data(), b.byteCount()); }
 std::uint64_t matteHashOf(const PixelBuffer& b) { return fnv1a(b.data() + 3, b.byteCount() - 3, 4); }
@@ -468,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ShadowHashes, ::testing::ValuesIn(kShadowRows
 // The generated inputs themselves: when these change, the table above must be recorded anew from a
 // compositor known to be unchanged.
 TEST(CombineHashes, GeneratedInputsAreThoseTheTableWasRecordedFrom) {
-  std::uint64_t h = 14695981039346656037ull;
+  std::uint64_t h = test::kFnvBasis;
   for (testimages::Screen screen : {testimages::Screen::Green, testimages::Screen::Blue}) {
     auto si = portraitOverScene(screen);
     for (const PixelBufferPtr& b :

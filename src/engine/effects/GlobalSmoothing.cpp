@@ -17,6 +17,10 @@ namespace {
 
 // Adjacent columns solved side by side, so that each step down the columns reads whole cache lines.
 constexpr int kColumnBlock = 16;
+// Adjacent rows solved side by side: each line's elimination is a chain of divisions, each waiting for
+// the one before, and the chains of the other lines fill that wait.
+constexpr int kRowBlock = 8;
+constexpr int kMostLines = std::max(kColumnBlock, kRowBlock);
 
 // exp(-sqrt(i) / sigma) for every table index. Kept for the last sigma: the passes ask for the same one
 // again and again.
@@ -41,11 +45,11 @@ std::vector<double>& upperScratch() {
 }
 
 // Solves `count` side-by-side lines of n pixels in place: pixel k of line i is at base + k x along +
-// 3 i. Clamp says whether every stored value is kept within 0-255.
+// i x across. Clamp says whether every stored value is kept within 0-255.
 template <bool Clamp>
-void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lambda,
+void solveLines(float* base, std::ptrdiff_t along, std::ptrdiff_t across, int n, int count, double lambda,
                 const std::vector<double>& table, std::vector<double>& upper) {
-  const auto pixel = [&](int k, int i) { return base + k * along + 3 * i; };
+  const auto pixel = [&](int k, int i) { return base + k * along + i * across; };
   const auto store = [](float* p, double value) {
     if constexpr (Clamp) value = std::clamp(value, 0.0, 255.0);
     *p = float(value);
@@ -64,8 +68,8 @@ void solveLines(float* base, std::ptrdiff_t along, int n, int count, double lamb
   };
 
   // Forward elimination: each sweep carries its own unclamped values from pixel to pixel.
-  std::array<std::array<double, 3>, kColumnBlock> carried{};
-  std::array<double, kColumnBlock> below{};
+  std::array<std::array<double, 3>, kMostLines> carried{};
+  std::array<double, kMostLines> below{};
   for (int k = 0; k < n; ++k) {
     for (int i = 0; i < count; ++i) {
       const std::size_t at = std::size_t(k * count + i);
@@ -114,7 +118,7 @@ double powerOfFour(int exponent) {
 
 std::optional<FloatImage> FloatImage::create(int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;
-  std::unique_ptr<float[]> values(new (std::nothrow) float[std::size_t(width) * std::size_t(height) * 3]);
+  LargePageArray<float> values = largePageArray<float>(std::size_t(width) * std::size_t(height) * 3);
   if (!values) return std::nullopt;
   return FloatImage(width, height, std::move(values));
 }
@@ -143,21 +147,23 @@ bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double 
 
   for (int iteration = 0; iteration < iterations; ++iteration) {
     if (stopped()) return false;
-    const bool rows = parallel_rows(
-        h,
-        [&](int y) {
-          if (std::vector<double>* upper = prepared(w, 1))
-            solveLines<false>(image.at(y, 0), 3, w, 1, lambdaT, *table, *upper);
-        },
-        stopped);
-    if (!rows || stopped()) return false;
+    parallel_rows((h + kRowBlock - 1) / kRowBlock, [&](int block) {
+      // Each row asks the stop test before it is solved, as it would on its own.
+      const int y = block * kRowBlock;
+      int count = 0;
+      while (count < std::min(kRowBlock, h - y) && !stopped()) ++count;
+      if (count == 0) return;
+      if (std::vector<double>* upper = prepared(w, count))
+        solveLines<false>(image.at(y, 0), 3, rowFloats, w, count, lambdaT, *table, *upper);
+    });
+    if (stopped()) return false;
     const bool columns =
         parallel_rows((w + kColumnBlock - 1) / kColumnBlock,
                       [&](int block) {
                         const int x = block * kColumnBlock;
                         const int count = std::min(kColumnBlock, w - x);
                         if (std::vector<double>* upper = prepared(h, count))
-                          solveLines<true>(image.at(0, x), rowFloats, h, count, lambdaT, *table, *upper);
+                          solveLines<true>(image.at(0, x), rowFloats, 3, h, count, lambdaT, *table, *upper);
                       },
                       stopped);
     if (!columns || failed) return false;

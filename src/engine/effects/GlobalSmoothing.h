@@ -4,14 +4,15 @@
 // column, each a tridiagonal system solved in place, repeated with a smoothing weight that falls by
 // the attenuation at each iteration.
 //
-// Every row is independent of the others, and so is every column: rows run through parallel_rows and
-// columns in blocks of adjacent columns, the output is the same at any thread count, and a stop falls
-// between lines (a line is wholly solved or untouched).
+// Every row is independent of the others, and so is every column: rows and columns run through
+// parallel_rows in blocks of adjacent lines, the output is the same at any thread count, and a stop
+// falls between lines (a line is wholly solved or untouched).
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "engine/effects/Blurs.h"
+#include "engine/effects/LargePages.h"
 
 namespace plovik {
 
@@ -32,10 +33,10 @@ class FloatImage {
   }
 
  private:
-  FloatImage(int width, int height, std::unique_ptr<float[]> values)
+  FloatImage(int width, int height, LargePageArray<float> values)
       : width_(width), height_(height), values_(std::move(values)) {}
   int width_ = 0, height_ = 0;
-  std::unique_ptr<float[]> values_;
+  LargePageArray<float> values_;
 };
 
 // Number of entries of the weight table: every integer squared distance of two colours in 0-255.

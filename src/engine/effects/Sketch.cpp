@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/ParallelRows.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "engine/effects/LargePages.h"
+#include "engine/effects/PlaneCopy.h"
+#include "engine/effects/SketchWindow.h"
 
 namespace plovik {
 
@@ -21,9 +23,9 @@ constexpr int kSeedBlock = 5000;
 
 std::size_t byteCount(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
 
-std::unique_ptr<std::uint8_t[]> copyOf(const std::uint8_t* buffer, int width, int height) {
-  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[byteCount(width, height)]);
-  if (copy) std::memcpy(copy.get(), buffer, byteCount(width, height));
+LargePageArray<std::uint8_t> copyOf(const std::uint8_t* buffer, int width, int height) {
+  LargePageArray<std::uint8_t> copy = largePageArray<std::uint8_t>(byteCount(width, height));
+  if (copy) copyPlane(buffer, copy.get(), height, std::size_t(width) * 4);
   return copy;
 }
 
@@ -60,37 +62,35 @@ bool eachPixel(int width, int height, const StopTest& stop, Pixel&& pixel) {
 bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey, std::uint16_t* edges,
              int width, int height, const StopTest& stop) {
   const int tolerance = si.iSliderCartoonEffectSmoothing / 16;
-  const std::size_t stride = std::size_t(width) * 4;
+  const std::size_t stride = std::size_t(width) * 4, w = std::size_t(width);
   return parallel_rows(
       height,
       [&](int y) {
         const int y0 = std::max(0, y - 3), y1 = std::min(height - 1, y + 3);
         // The window's column sums, then a running sum along the row for the mean.
-        std::vector<int> columns(std::size_t(width), 0);
+        std::vector<int> columns(w, 0);
         for (int j = y0; j <= y1; ++j) {
-          const std::uint8_t* row = grey + std::size_t(j) * std::size_t(width);
-          for (int x = 0; x < width; ++x) columns[std::size_t(x)] += row[x];
+          const std::uint8_t* row = grey + std::size_t(j) * w;
+          for (std::size_t x = 0; x < w; ++x) columns[x] += row[x];
         }
+        std::vector<std::int16_t> means(w), near(w), nearSum(w);
         int sum = 0;
         for (int i = 0; i <= std::min(width - 1, 3); ++i) sum += columns[std::size_t(i)];
         for (int x = 0; x < width; ++x) {
           const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
+          means[std::size_t(x)] = std::int16_t(sum / ((y1 - y0 + 1) * (x1 - x0 + 1)));
+          if (x + 4 < width) sum += columns[std::size_t(x + 4)];
+          if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
+        }
+        countNearMean(grey, width, y0, y1, means.data(), tolerance, near.data(), nearSum.data());
+        for (int x = 0; x < width; ++x) {
+          const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
           const int pixels = (y1 - y0 + 1) * (x1 - x0 + 1);
-          const int m = sum / pixels;
-          int near = 0, nearSum = 0;
-          for (int j = y0; j <= y1; ++j) {
-            const std::uint8_t* row = grey + std::size_t(j) * std::size_t(width);
-            for (int i = x0; i <= x1; ++i) {
-              const int v = row[i];
-              const bool within = std::abs(v - m) <= tolerance;
-              near += within;
-              nearSum += within ? v : 0;
-            }
-          }
+          const int m = means[std::size_t(x)], n = near[std::size_t(x)];
           const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-          int g = grey[std::size_t(y) * std::size_t(width) + std::size_t(x)], a = 0;
-          if (double(near) > 0.6 * double(pixels)) {
-            g = a = nearSum / near;
+          int g = grey[std::size_t(y) * w + std::size_t(x)], a = 0;
+          if (double(n) > 0.6 * double(pixels)) {
+            g = a = nearSum[std::size_t(x)] / n;
           } else {
             a = clampByte(2 * g - m);
           }
@@ -98,8 +98,6 @@ bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* gre
           std::uint16_t* e = edges + at;
           e[0] = e[1] = e[2] = std::uint16_t((255 - a) * 255);
           e[3] = 255;
-          if (x + 4 < width) sum += columns[std::size_t(x + 4)];
-          if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
         }
       },
       stop);
@@ -162,11 +160,8 @@ void despeckle(SystemInfo& si, std::uint8_t* buffer, int width, int height, int 
   si.xSeedList = {};
   si.ySeedList = {};
   // Every column, the last one too: a region filled with 100 there would otherwise stay grey.
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* p = buffer + std::size_t(y) * stride + std::size_t(x) * 4;
-      setGrey(p, p[0] == 255 ? 255 : 0);
-    }
+  eachPixel(width, height, {},
+            [&](int, int, std::size_t at) { setGrey(buffer + at, buffer[at] == 255 ? 255 : 0); });
 }
 
 // Step 8: the colours, textures and final contrast of each type.
@@ -242,20 +237,17 @@ bool GaussianContrast(SystemInfo& si, std::uint8_t* buffer, int width, int heigh
     return false;
   }
   const std::size_t stride = std::size_t(width) * 4;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* c = copy.get() + std::size_t(y) * stride + std::size_t(x) * 4;
-      float* f = image->at(y, x);
-      for (int k = 0; k < 3; ++k) f[k] = c[0] > 245 ? 255.0f : float(c[k]);
-    }
+  eachPixel(width, height, {}, [&](int x, int y, std::size_t at) {
+    const std::uint8_t* c = copy.get() + at;
+    float* f = image->at(y, x);
+    for (int k = 0; k < 3; ++k) f[k] = c[0] > 245 ? 255.0f : float(c[k]);
+  });
   const double lambda = double((d / 12) * d * 10 / 300);
   if (!FGS(*image, 3, 5, lambda, 4, stop)) return false;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const float* f = image->at(y, x);
-      std::uint8_t* p = buffer + std::size_t(y) * stride + std::size_t(x) * 4;
-      for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::clamp(f[k], 0.0f, 255.0f));
-    }
+  eachPixel(width, height, {}, [&](int x, int y, std::size_t at) {
+    const float* f = image->at(y, x);
+    for (int k = 0; k < 3; ++k) buffer[at + k] = std::uint8_t(std::clamp(f[k], 0.0f, 255.0f));
+  });
   const int contrast = si.iSliderCartoonSketchContrast;
   const std::uint8_t* g = copy.get();
   const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
@@ -282,7 +274,7 @@ bool GaussianContrast(SystemInfo& si, std::uint8_t* buffer, int width, int heigh
 bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,
                         const StopTest& stop) {
   if (plane == nullptr || width <= 0 || height <= 0) return true;
-  const std::unique_ptr<std::uint16_t[]> scratch(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
+  const LargePageArray<std::uint16_t> scratch = largePageArray<std::uint16_t>(byteCount(width, height));
   if (!scratch) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
@@ -373,17 +365,17 @@ bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
-  const std::unique_ptr<std::uint16_t[]> edges(new (std::nothrow) std::uint16_t[byteCount(width, height)]);
+  const LargePageArray<std::uint16_t> edges = largePageArray<std::uint16_t>(byteCount(width, height));
   if (!edges) return false;
 
   {
     // The base grey as one byte a pixel, for the window scans of the flattening.
-    const std::unique_ptr<std::uint8_t[]> grey(new (std::nothrow) std::uint8_t[std::size_t(width) * height]);
+    const LargePageArray<std::uint8_t> grey = largePageArray<std::uint8_t>(std::size_t(width) * height);
     if (!grey) {
       std::fputs("Memory not allocated!\n", stderr);
       return false;
     }
-    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) grey[i] = base[i * 4];
+    eachPixel(width, height, {}, [&](int, int, std::size_t at) { grey[at / 4] = base[at]; });
     if (!flatten(si, buffer, grey.get(), edges.get(), width, height, rows)) return false;
   }
   int radius = si.iSliderCartoonEffectsWidth * d / 200;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ParallelRows.h"
+#include "engine/effects/PlaneCopy.h"
 
 namespace plovik {
 
@@ -270,9 +271,18 @@ bool blurSkinWeights(std::int32_t* weights, std::int32_t* blurred, int width, in
                      const StopTest& stop) {
   constexpr int kRadius = 5;
   qInfo("w=%i h=%i r=%i", width, height, kRadius);
-  return boxBlur_Int(weights, blurred, width, height, kRadius, stop) &&
-         boxBlur_Int(blurred, weights, width, height, kRadius, stop) &&
-         boxBlur_Int(weights, blurred, width, height, kRadius, stop);
+  if (weights == nullptr || blurred == nullptr || width <= 0 || height <= 0) return true;
+  // The passes of the three calls, without the copy each makes before its row pass: each pass reads the
+  // other plane's latest stage, and only the third row pass is copied, into the weights where the calls
+  // would leave it.
+  const bool twoAndARowPass = boxBlurH_Int(weights, blurred, width, height, kRadius, stop) &&
+                             boxBlurT_Int(blurred, weights, width, height, kRadius, stop) &&
+                             boxBlurH_Int(weights, blurred, width, height, kRadius, stop) &&
+                             boxBlurT_Int(blurred, weights, width, height, kRadius, stop) &&
+                             boxBlurH_Int(weights, blurred, width, height, kRadius, stop);
+  if (!twoAndARowPass || (stop && stop())) return false;
+  copyPlane(blurred, weights, height, std::size_t(width));
+  return boxBlurT_Int(weights, blurred, width, height, kRadius, stop);
 }
 
 }  // namespace plovik

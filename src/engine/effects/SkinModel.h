@@ -95,7 +95,7 @@ bool weighSkin(const SkinWeightConstants& constants, const std::uint8_t* pixels,
                std::int32_t* weights, const StopTest& stop = {});
 
 // Blurs a plane of skin weights with three box blurs of radius 5 into `blurred`, as three whole
-// boxBlur_Int calls: `weights` is their scratch and ends holding two box blurs followed by the row pass
+// boxBlur_Int calls leave it: `weights` is their scratch and ends holding two box blurs followed by the row pass
 // of the third, the grey picture the skin maps show. Logs "w=%i h=%i r=%i". Returns false when stop
 // ended it early.
 bool blurSkinWeights(std::int32_t* weights, std::int32_t* blurred, int width, int height,

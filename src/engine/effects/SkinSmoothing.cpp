@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <new>
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
+#include "engine/effects/LargePages.h"
+#include "engine/effects/PlaneCopy.h"
 #include "platform/Random.h"
 
 namespace plovik {
@@ -96,17 +95,17 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   const int w = images.width, h = images.height;
   if (images.foreground == nullptr || images.target == nullptr || w <= 0 || h <= 0) return false;
   const std::size_t pixels = std::size_t(w) * std::size_t(h);
-  auto blurred = scratchArray<std::uint8_t>(pixels * 4);
-  auto scratch = scratchArray<std::uint8_t>(pixels * 4);
-  auto weights = scratchArray<std::int32_t>(pixels);
-  auto blurredWeights = scratchArray<std::int32_t>(pixels);
+  auto blurred = largePageArray<std::uint8_t>(pixels * 4);
+  auto scratch = largePageArray<std::uint8_t>(pixels * 4);
+  auto weights = largePageArray<std::int32_t>(pixels);
+  auto blurredWeights = largePageArray<std::int32_t>(pixels);
   if (!blurred || !scratch || !weights || !blurredWeights) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
 
   // Blurred in a copy, so the composite itself stays untouched until the blend.
-  std::memcpy(blurred.get(), images.target, pixels * 4);
+  copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
   const int radius = skinBlurRadius(settings.colorDelta, images.dpi);
   if (radius >= 2) gaussBlur_4(blurred.get(), scratch.get(), w, h, radius);
 

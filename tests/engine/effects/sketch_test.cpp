@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <vector>
 
+#include "engine/effects/SketchWindow.h"
+#include "hwy/targets.h"
 #include "model/PixelBuffer.h"
 
 namespace plovik {
@@ -275,6 +279,46 @@ TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
     Bytes stopped = source;
     EXPECT_FALSE(Sketch(*si, stopped.data(), w, h, 150, [] { return true; }));
     EXPECT_EQ(stopped, source);
+  }
+}
+
+// The flattening's window scan against a count pixel by pixel, on each vector target: rows where the
+// image's edges cut the window, widths that end in a partial vector, and tolerances that take no grey,
+// some, or (beyond 255) every one.
+TEST(Sketch, WindowScanCountsTheGreysNearEachMeanOnEveryTarget) {
+  struct Case {
+    int width, y0, y1, tolerance;
+  };
+  const Case cases[] = {{3, 0, 2, 10}, {7, 0, 6, 0}, {75, 2, 8, 12}, {75, 0, 3, -5}, {131, 4, 10, 300}};
+  struct Release {
+    ~Release() { hwy::SetSupportedTargetsForTest(0); }
+  } release;
+  for (const Case& c : cases) {
+    const int height = c.y1 + 1;
+    Bytes grey(std::size_t(c.width) * height);
+    for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = std::uint8_t(i * 37 % 29 + (i % 3) * 80);
+    std::vector<std::int16_t> means(std::size_t(c.width));
+    for (int x = 0; x < c.width; ++x) means[std::size_t(x)] = std::int16_t(x * 53 % 256);
+    std::vector<int> wantNear, wantSum;
+    for (int x = 0; x < c.width; ++x) {
+      int near = 0, sum = 0;
+      for (int j = c.y0; j <= c.y1; ++j)
+        for (int i = std::max(0, x - 3); i <= std::min(c.width - 1, x + 3); ++i) {
+          const int v = grey[std::size_t(j) * c.width + i];
+          if (std::abs(v - means[std::size_t(x)]) <= c.tolerance) ++near, sum += v;
+        }
+      wantNear.push_back(near);
+      wantSum.push_back(sum);
+    }
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+      hwy::SetSupportedTargetsForTest(target);
+      std::vector<std::int16_t> near(std::size_t(c.width), -1), sum(std::size_t(c.width), -1);
+      countNearMean(grey.data(), c.width, c.y0, c.y1, means.data(), c.tolerance, near.data(), sum.data());
+      EXPECT_EQ(std::vector<int>(near.begin(), near.end()), wantNear)
+          << hwy::TargetName(target) << ' ' << c.width;
+      EXPECT_EQ(std::vector<int>(sum.begin(), sum.end()), wantSum)
+          << hwy::TargetName(target) << ' ' << c.width;
+    }
   }
 }
 
