@@ -104,9 +104,9 @@ Bytes blurred(Bytes bitmap, int threshold, double factor, int threads) {
   return bitmap;
 }
 
-Bytes ovalMask() {
+Bytes ovalMask(int threads = 0) {
   const PixelBufferPtr mask = PixelBuffer::create(kWidth, kHeight);
-  DrawOvalFrame(ovalFrame(25), *mask);
+  DrawOvalFrame(ovalFrame(25), *mask, threads);
   return Bytes(mask->data(), mask->data() + mask->byteCount());
 }
 
@@ -182,14 +182,14 @@ void PrintTo(const HashRow& row, std::ostream* os) { *os << row.name; }
 // clang-format off
 const HashRow kRows[] = {
     {"OvalFrame", false, [](int t) { return hashText(framed(0, t)); }, "0x9c2b431b18792a77"},
-    {"OvalFrameFeather25", false, [](int t) { return hashText(framed(25, t)); }, "0x7772325741a25fc4"},
-    {"BlurBitmapFactor2", false, [](int t) { return hashText(blurred(portrait(), 10000, 0.02, t)); }, "0x2c1a534091c9fedc"},
-    {"BlurBitmapFactor10", false, [](int t) { return hashText(blurred(portrait(), 10000, 0.1, t)); }, "0xa2b241a155732510"},
-    {"BlurBitmapThreshold40", false, [](int t) { return hashText(blurred(portrait(), 40, 0.1, t)); }, "0x5f3427896b6e8227"},
-    {"OvalMask", false, [](int) { return hashText(ovalMask()); }, "0x9c712b5cc3cb047c"},
-    {"FeatherBlur", false, [](int t) { return hashText(blurred(ovalMask(), 1000, 25 / 500.0, t)); }, "0xe34d8fd5343a9b3c"},
-    {"StarFilter", false, [](int t) { return hashText(starred(false, t)); }, "0xa74621d8a4223d6e"},
-    {"StarFilterShowSelected", false, [](int t) { return hashText(starred(true, t)); }, "0x24cfde003f9c1f05"},
+    {"OvalFrameFeather25", true, [](int t) { return hashText(framed(25, t)); }, "0x7772325741a25fc4"},
+    {"BlurBitmapFactor2", true, [](int t) { return hashText(blurred(portrait(), 10000, 0.02, t)); }, "0x2c1a534091c9fedc"},
+    {"BlurBitmapFactor10", true, [](int t) { return hashText(blurred(portrait(), 10000, 0.1, t)); }, "0xa2b241a155732510"},
+    {"BlurBitmapThreshold40", true, [](int t) { return hashText(blurred(portrait(), 40, 0.1, t)); }, "0x5f3427896b6e8227"},
+    {"OvalMask", false, [](int t) { return hashText(ovalMask(t)); }, "0x9c712b5cc3cb047c"},
+    {"FeatherBlur", true, [](int t) { return hashText(blurred(ovalMask(), 1000, 25 / 500.0, t)); }, "0xe34d8fd5343a9b3c"},
+    {"StarFilter", true, [](int t) { return hashText(starred(false, t)); }, "0xa74621d8a4223d6e"},
+    {"StarFilterShowSelected", true, [](int t) { return hashText(starred(true, t)); }, "0x24cfde003f9c1f05"},
     {"HairModelPreview", false, hairOfPreview, "0xf7adf346c23c3cf1"},
     {"HairModelFullSize", false, hairOfPortrait, "0xacc7e824200f2995"},
 };
