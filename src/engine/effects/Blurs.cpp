@@ -226,12 +226,13 @@ std::vector<double> lineWeights(const WeightedKernel& kernel, int n) {
   return weights;
 }
 
-// The weighted blur of the rows of a byte bitmap of `perPixel` bytes a pixel (all of them blurred) into
+// The weighted blur of the rows of a byte bitmap of perPixel bytes a pixel (all of them blurred) into
 // out. A block of rows is laid side by side, so that the kernel reads each position of all of them
 // at once, and laid back into out.
-void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int height, int perPixel,
+template <int perPixel>
+void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int height,
                       const WeightedKernel& kernel) {
-  const int rowsPerBlock = kWeightedBlurLanes / perPixel;
+  constexpr int rowsPerBlock = kWeightedBlurLanes / perPixel;
   const std::vector<double> weights = lineWeights(kernel, width);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
   parallel_rows((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
@@ -258,12 +259,12 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
   });
 }
 
-// The weighted blur of the columns of a byte bitmap of `perPixel` bytes a pixel, a block of adjacent
+// The weighted blur of the columns of a byte bitmap of perPixel bytes a pixel, a block of adjacent
 // columns at a time; put(y, x0, pixels, levels) receives the new bytes of the block's pixels on row y.
-template <typename Put>
-void weightedByteColumns(const std::uint8_t* in, int width, int height, int perPixel,
-                         const WeightedKernel& kernel, Put&& put) {
-  const int columnsPerBlock = kWeightedBlurLanes / perPixel;
+template <int perPixel, typename Put>
+void weightedByteColumns(const std::uint8_t* in, int width, int height, const WeightedKernel& kernel,
+                         Put&& put) {
+  constexpr int columnsPerBlock = kWeightedBlurLanes / perPixel;
   const std::vector<double> weights = lineWeights(kernel, height);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
   parallel_rows((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
@@ -312,14 +313,14 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
   const WeightedKernel kernel(blurRadius(dpi, factor));
   if (stop && stop()) return;
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * 4;
-  weightedByteRows(bitmap, working.get(), width, height, 4, kernel);
-  weightedByteColumns(working.get(), width, height, 4, kernel,
-                      [&](int y, int x0, int pixels, const std::uint8_t* rgba) {
-                        std::uint8_t* p = bitmap + y * rowBytes + std::ptrdiff_t(x0) * 4;
-                        for (int i = 0; i < pixels; ++i, p += 4, rgba += 4)
-                          if (std::abs(rgba[0] - p[0]) + std::abs(rgba[1] - p[1]) < threshold)
-                            std::memcpy(p, rgba, 3);
-                      });
+  weightedByteRows<4>(bitmap, working.get(), width, height, kernel);
+  weightedByteColumns<4>(working.get(), width, height, kernel,
+                         [&](int y, int x0, int pixels, const std::uint8_t* rgba) {
+                           std::uint8_t* p = bitmap + y * rowBytes + std::ptrdiff_t(x0) * 4;
+                           for (int i = 0; i < pixels; ++i, p += 4, rgba += 4)
+                             if (std::abs(rgba[0] - p[0]) + std::abs(rgba[1] - p[1]) < threshold)
+                               std::memcpy(p, rgba, 3);
+                         });
 }
 
 void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, double factor) {
@@ -331,11 +332,11 @@ void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, doub
     return;
   }
   const WeightedKernel kernel(blurRadius(dpi, factor));
-  weightedByteRows(plane, working.get(), width, height, 1, kernel);
-  weightedByteColumns(working.get(), width, height, 1, kernel,
-                      [&](int y, int x0, int pixels, const std::uint8_t* levels) {
-                        std::memcpy(plane + std::ptrdiff_t(y) * width + x0, levels, std::size_t(pixels));
-                      });
+  weightedByteRows<1>(plane, working.get(), width, height, kernel);
+  weightedByteColumns<1>(working.get(), width, height, kernel,
+                         [&](int y, int x0, int pixels, const std::uint8_t* levels) {
+                           std::memcpy(plane + std::ptrdiff_t(y) * width + x0, levels, std::size_t(pixels));
+                         });
 }
 
 bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int height, int radius,
