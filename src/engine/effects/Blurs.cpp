@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/ParallelRows.h"
+#include "engine/PixelRules.h"
 #include "engine/effects/WeightedBlurLines.h"
 
 namespace plovik {
@@ -238,7 +239,18 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
   parallel_rows((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
     const int y0 = block * rowsPerBlock, rows = std::min(rowsPerBlock, height - y0);
     const std::size_t bytes = std::size_t(width) * kWeightedBlurLanes;
-    const std::unique_ptr<std::uint8_t[]> across(new std::uint8_t[2 * bytes]);
+    const auto across = scratchArray<std::uint8_t>(2 * bytes);
+    if (!across) {
+      // Without room for the side-by-side copy the rows go one at a time, to the same bytes.
+      for (int y = y0; y < y0 + rows; ++y) {
+        std::uint8_t* row = out + y * rowBytes;
+        weightedLines<perPixel, perPixel>(in + y * rowBytes, perPixel, width, 1, kernel,
+                                          [&](int x, int, const std::uint8_t* levels) {
+                                            std::memcpy(row + x * perPixel, levels, perPixel);
+                                          });
+      }
+      return;
+    }
     // Rows past the bitmap's end are blurred as zeros and never laid back.
     if (rows < rowsPerBlock) std::memset(across.get(), 0, bytes);
     std::uint8_t* blurred = across.get() + bytes;
@@ -270,13 +282,21 @@ void weightedByteColumns(const std::uint8_t* in, int width, int height, const We
   parallel_rows((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
     const int x0 = block * columnsPerBlock, columns = std::min(columnsPerBlock, width - x0);
     const std::size_t bytes = std::size_t(height) * kWeightedBlurLanes;
-    const std::unique_ptr<std::uint8_t[]> blurred(new std::uint8_t[bytes]);
     const std::uint8_t* strip = in + std::ptrdiff_t(x0) * perPixel;
-    std::ptrdiff_t along = rowBytes;
+    const auto blurred = scratchArray<std::uint8_t>(bytes);
     // The last block, narrower than a vector block, is copied out so that no read passes the bitmap.
-    std::unique_ptr<std::uint8_t[]> narrow;
-    if (columns < columnsPerBlock) {
-      narrow.reset(new std::uint8_t[bytes]());
+    const auto narrow = columns < columnsPerBlock ? scratchArray<std::uint8_t>(bytes) : nullptr;
+    if (!blurred || (columns < columnsPerBlock && !narrow)) {
+      // Without room for the block's copies its columns go a few at a time, to the same bytes.
+      for (int x = 0; x < columns; x += kColumnBlock)
+        weightedLines<perPixel, perPixel>(
+            strip + std::ptrdiff_t(x) * perPixel, rowBytes, height, std::min(kColumnBlock, columns - x),
+            kernel, [&](int y, int i, const std::uint8_t* levels) { put(y, x0 + x + i, 1, levels); });
+      return;
+    }
+    std::ptrdiff_t along = rowBytes;
+    if (narrow) {
+      std::memset(narrow.get(), 0, bytes);
       for (int y = 0; y < height; ++y)
         std::memcpy(narrow.get() + std::size_t(y) * kWeightedBlurLanes, strip + y * rowBytes,
                     std::size_t(columns) * perPixel);

@@ -1,10 +1,12 @@
 #include "engine/effects/StarFilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/ParallelRows.h"
@@ -144,7 +146,7 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
     const int row = centreRow + int(x * sinT + y * cosT + 0.5);
     if (column < 0 || column >= canvas.width || row < canvas.firstRow || row >= canvas.endRow) continue;
     const std::size_t i = at(row, column, canvas.width) * 4;
-    const std::uint8_t* source = canvas.source + i;
+    const std::uint8_t* source = canvas.source + at(row - canvas.firstRow, column, canvas.width) * 4;
     std::uint8_t* target = canvas.target + i;
     int candidate[3];
     for (int c = 0; c < 3; ++c) candidate[c] = source[c] * (255 - alpha) / 255 + colour[c] * alpha / 255;
@@ -196,11 +198,10 @@ void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColu
 bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, int height, int dpi,
                 const StopTest& stop) {
   if (pixels == nullptr || width <= 0 || height <= 0) return true;
-  const std::size_t pixelCount = std::size_t(width) * std::size_t(height), bytes = pixelCount * 4;
+  const std::size_t pixelCount = std::size_t(width) * std::size_t(height);
   auto levels = scratchArray<std::uint8_t>(pixelCount);
   auto mask = scratchArray<std::uint8_t>(pixelCount);
-  auto source = scratchArray<std::uint8_t>(bytes);
-  if (!levels || !mask || !source) {
+  if (!levels || !mask) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
@@ -248,13 +249,19 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
     // found and writing its own rows only: each pixel meets the same candidates in the same order as
     // when the stars are drawn one after another. A band first keeps its rows as they were.
     constexpr int kBandRows = 64;
-    return parallel_rows(
+    std::atomic<bool> lackedMemory{false};
+    const bool whole = parallel_rows(
         (height + kBandRows - 1) / kBandRows,
         [&](int band) {
           const int firstRow = band * kBandRows, endRow = std::min(height, firstRow + kBandRows);
-          const std::size_t start = at(firstRow, 0, width) * 4;
-          std::memcpy(source.get() + start, pixels + start, at(endRow - firstRow, 0, width) * 4);
-          const StarCanvas canvas{pixels, source.get(), width, height, firstRow, endRow};
+          const std::size_t bytes = at(endRow - firstRow, 0, width) * 4;
+          const auto before = scratchArray<std::uint8_t>(bytes);
+          if (!before) {
+            lackedMemory.store(true, std::memory_order_relaxed);
+            return;
+          }
+          std::memcpy(before.get(), pixels + at(firstRow, 0, width) * 4, bytes);
+          const StarCanvas canvas{pixels, before.get(), width, height, firstRow, endRow};
           for (const FoundStar& star : stars) {
             const std::int64_t reach =
                 std::int64_t(star.length) + starHalfWidth(settings, star.spotWidth) + 2;
@@ -264,6 +271,8 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
           }
         },
         stop);
+    if (lackedMemory.load()) std::fputs("Memory not allocated!\n", stderr);
+    return whole && !lackedMemory.load();
   }
   return parallel_rows(
       height,

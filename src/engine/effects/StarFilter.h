@@ -44,8 +44,8 @@ struct StarRays {
   static StarRays of(const StarSettings& settings);
 };
 
-// A buffer and the copy of it taken before any star was drawn, both width x height, layer buffer layout;
-// only the rows firstRow to endRow - 1 are drawn on (and read from the copy).
+// A buffer of width x height, layer buffer layout, of which only the rows firstRow to endRow - 1 are
+// drawn on, and the copy of those rows taken before any star was drawn.
 struct StarCanvas {
   std::uint8_t* target = nullptr;
   const std::uint8_t* source = nullptr;
@@ -82,9 +82,10 @@ int starHalfWidth(const StarSettings& settings, int spotWidth);
 void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColumn, int centreRow,
               const StarCanvas& canvas, int length, int spotWidth, const std::uint8_t colour[3]);
 
-// The filter on a buffer of width x height at dpi dots per inch (300 below 20). Returns false when stop
-// ended it early (the bands of rows whose stars were drawn stay) or when its scratch cannot be had ("Memory
-// not allocated!" on standard error; the buffer is unchanged then).
+// The filter on a buffer of width x height at dpi dots per inch (300 below 20). The stars are drawn in
+// bands of rows. Returns false when stop ended it early (the bands drawn so far stay) or when scratch
+// memory cannot be had ("Memory not allocated!" on standard error; the buffer is unchanged then, but for
+// the bands drawn when a band's own copy could not be had).
 bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, int height, int dpi,
                 const StopTest& stop = {});
 
