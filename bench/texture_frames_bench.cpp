@@ -22,6 +22,7 @@
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Frames.h"
 #include "engine/effects/Texture.h"
+#include "support/FrameFixture.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -74,17 +75,8 @@ void BM_AddTexture(benchmark::State& state) {
   measure(state, 0, [&](PixelBuffer& page, int threads) { AddTexture(settings, page, {}, threads); });
 }
 
-ImageFrame ovalFrame(int feather) {
-  ImageFrame frame;
-  frame.iFrameType = 2;
-  frame.iFrameMode = 1;
-  frame.iFrameColorRed = 200;
-  frame.iFrameFeather = feather;
-  return frame;
-}
-
 void BM_AddFrameOval(benchmark::State& state) {
-  const ImageFrame frame = ovalFrame(int(state.range(0)));
+  const ImageFrame frame = test::colouredOval(int(state.range(0)));
   measure(state, 100 + int(state.range(0)),
           [&](PixelBuffer& page, int threads) { AddFrame(frame, page, kDpi, {}, nullptr, threads); });
 }
@@ -92,7 +84,7 @@ void BM_AddFrameOval(benchmark::State& state) {
 // The feather's blur of the oval's mask.
 void BM_FeatherBlur(benchmark::State& state) {
   const PixelBufferPtr mask = PixelBuffer::create(kWidth, kHeight);
-  DrawOvalFrame(ovalFrame(25), *mask);
+  DrawOvalFrame(test::colouredOval(25), *mask);
   const bool plane = state.range(0) != 0;
   std::vector<std::uint8_t> coverage(std::size_t(kWidth) * kHeight);
   measure(
@@ -109,8 +101,8 @@ void BM_FeatherBlur(benchmark::State& state) {
 }
 
 void BM_RequestWithFrame(benchmark::State& state) {
-  bench::measureRequests(state,
-                         [](SystemInfo& si) { si.oFrame = std::make_shared<ImageFrame>(ovalFrame(25)); });
+  bench::measureRequests(
+      state, [](SystemInfo& si) { si.oFrame = std::make_shared<ImageFrame>(test::colouredOval(25)); });
 }
 
 BENCHMARK(BM_AddTexture)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });

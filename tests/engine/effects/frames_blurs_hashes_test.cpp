@@ -24,6 +24,7 @@
 #include "engine/effects/HairModel.h"
 #include "engine/effects/StarFilter.h"
 #include "support/CompositeFixture.h"
+#include "support/FrameFixture.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -83,19 +84,10 @@ void atThreads(int threads, Body&& body) {
   omp_set_num_threads(before);
 }
 
-ImageFrame ovalFrame(int feather) {
-  ImageFrame frame;
-  frame.iFrameType = 2;
-  frame.iFrameMode = 1;
-  frame.iFrameColorRed = 200;
-  frame.iFrameFeather = feather;
-  return frame;
-}
-
 Bytes framed(int feather, int threads) {
   const PixelBufferPtr page = PixelBuffer::create(kWidth, kHeight);
   std::memcpy(page->data(), scene().data(), page->byteCount());
-  atThreads(threads, [&] { AddFrame(ovalFrame(feather), *page, kDpi, {}, nullptr, threads); });
+  atThreads(threads, [&] { AddFrame(test::colouredOval(feather), *page, kDpi, {}, nullptr, threads); });
   return Bytes(page->data(), page->data() + page->byteCount());
 }
 
@@ -106,7 +98,7 @@ Bytes blurred(Bytes bitmap, int threshold, double factor, int threads) {
 
 Bytes ovalMask(int threads = 0) {
   const PixelBufferPtr mask = PixelBuffer::create(kWidth, kHeight);
-  DrawOvalFrame(ovalFrame(25), *mask, threads);
+  DrawOvalFrame(test::colouredOval(25), *mask, threads);
   return Bytes(mask->data(), mask->data() + mask->byteCount());
 }
 
