@@ -145,7 +145,8 @@ std::string hairOfPreview(int threads) {
   return hairHashes(si->pHairDetectBitmap, bins);
 }
 
-// The model of the whole portrait, for every pass at a size that opens the whole team.
+// The model of the whole portrait, for every pass at a size that opens the whole team (the preview's
+// row holds the vector targets: the model's vector loop is the same at any size).
 std::string hairOfPortrait(int threads) {
   HairModelInput in;
   in.foreground = portrait().data();
@@ -182,7 +183,7 @@ const HashRow kRows[] = {
     {"FeatherBlur", true, [](int t) { static const Bytes mask = ovalMask(); return hashText(blurred(mask, 1000, 25 / 500.0, t)); }, "0xe34d8fd5343a9b3c"},
     {"StarFilter", true, [](int t) { return hashText(starred(false, t)); }, "0xa74621d8a4223d6e"},
     {"StarFilterShowSelected", true, [](int t) { return hashText(starred(true, t)); }, "0x24cfde003f9c1f05"},
-    {"HairModelPreview", false, hairOfPreview, "0xf7adf346c23c3cf1"},
+    {"HairModelPreview", true, hairOfPreview, "0xf7adf346c23c3cf1"},
     {"HairModelFullSize", false, hairOfPortrait, "0xacc7e824200f2995"},
 };
 // clang-format on
