@@ -102,6 +102,12 @@ Bytes ovalMask(int threads = 0) {
   return Bytes(mask->data(), mask->data() + mask->byteCount());
 }
 
+// BlurBitmap of the oval's mask, as the feathered frame once blurred it.
+std::string featherBlurred(int threads) {
+  static const Bytes mask = ovalMask();
+  return hashText(blurred(mask, 1000, 25 / 500.0, threads));
+}
+
 Bytes starred(bool showSelected, int threads) {
   StarSettings settings;
   settings.showSelected = showSelected;
@@ -180,7 +186,7 @@ const HashRow kRows[] = {
     {"BlurBitmapFactor10", true, [](int t) { return hashText(blurred(portrait(), 10000, 0.1, t)); }, "0xa2b241a155732510"},
     {"BlurBitmapThreshold40", true, [](int t) { return hashText(blurred(portrait(), 40, 0.1, t)); }, "0x5f3427896b6e8227"},
     {"OvalMask", false, [](int t) { return hashText(ovalMask(t)); }, "0x9c712b5cc3cb047c"},
-    {"FeatherBlur", true, [](int t) { static const Bytes mask = ovalMask(); return hashText(blurred(mask, 1000, 25 / 500.0, t)); }, "0xe34d8fd5343a9b3c"},
+    {"FeatherBlur", true, featherBlurred, "0xe34d8fd5343a9b3c"},
     {"StarFilter", true, [](int t) { return hashText(starred(false, t)); }, "0xa74621d8a4223d6e"},
     {"StarFilterShowSelected", true, [](int t) { return hashText(starred(true, t)); }, "0x24cfde003f9c1f05"},
     {"HairModelPreview", true, hairOfPreview, "0xf7adf346c23c3cf1"},
