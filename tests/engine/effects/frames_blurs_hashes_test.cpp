@@ -209,6 +209,44 @@ TEST_P(FramesBlursHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
 INSTANTIATE_TEST_SUITE_P(Effects, FramesBlursHashes, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The oval's mask on a smaller page under thicknesses inside and outside 0-100, arched and not: the
+// steps that run side by side must stop where the steps one after another did.
+struct OvalRow {
+  int thickness;
+  bool arched;
+  const char* recorded;
+};
+
+void PrintTo(const OvalRow& row, std::ostream* os) { *os << row.thickness << (row.arched ? " arched" : ""); }
+
+std::string ovalMaskHash(const OvalRow& row, int threads) {
+  ImageFrame frame = test::colouredOval(0);
+  frame.iFrameThickness = row.thickness;
+  frame.bFrameArch = row.arched;
+  const PixelBufferPtr mask = PixelBuffer::create(601, 750);
+  DrawOvalFrame(frame, *mask, threads);
+  return hashText(Bytes(mask->data(), mask->data() + mask->byteCount()));
+}
+
+class OvalMaskHashes : public ::testing::TestWithParam<OvalRow> {};
+
+TEST_P(OvalMaskHashes, OneAndEightThreadsGiveTheRecordedBytes) {
+  EXPECT_EQ(ovalMaskHash(GetParam(), 1), GetParam().recorded) << "one thread";
+  EXPECT_EQ(ovalMaskHash(GetParam(), 8), GetParam().recorded) << "eight threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thicknesses, OvalMaskHashes,
+    ::testing::Values(OvalRow{-300, false, "0x562804590e6fdc85"}, OvalRow{-20, false, "0x876064307b8ca2e5"},
+                      OvalRow{0, false, "0xafe15589f3dd1f7c"}, OvalRow{35, false, "0x40f579651ab1655c"},
+                      OvalRow{35, true, "0x9cf23e7aa3ef1e65"}, OvalRow{100, false, "0x3ee4eec47b72e215"},
+                      OvalRow{100, true, "0x3ee4eec47b72e215"}, OvalRow{180, false, "0x562804590e6fdc85"},
+                      OvalRow{400, true, "0x562804590e6fdc85"}),
+    [](const auto& info) {
+      const int t = info.param.thickness;
+      return (t < 0 ? "Minus" + std::to_string(-t) : std::to_string(t)) + (info.param.arched ? "Arched" : "");
+    });
+
 // The generated inputs themselves: when these change, the table above must be recorded anew from
 // effects known to be unchanged.
 TEST(FramesBlursHashes, GeneratedInputsAreThoseTheTableWasRecordedFrom) {
