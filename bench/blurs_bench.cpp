@@ -6,8 +6,9 @@
 //
 // BlurBitmap at factors 0.02 and 0.1 (radius 6 and 30), gaussBlur_Int at radius 30 on one plane of the
 // portrait, FastGlobalImageSmoothing at strength 1000. The work of each does not depend on the pixel
-// values, so every call runs on the result of the one before. Then a whole request with the composite's
-// global smoothing on at the same strength, on the worker's OpenMP team.
+// values, so every call runs on the result of the one before. Last, whole requests (EffectRequest.h)
+// with the composite's blur on (BlurBitmap at factor 0.1 on the preview and the full composite) and with
+// the composite's global smoothing on at the same strength.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "RequestTiming.h"
+#include "EffectRequest.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "support/TestImages.h"
@@ -99,6 +100,13 @@ void BM_GlobalSmoothing(benchmark::State& state) {
           [&] { FastGlobalImageSmoothing(p.pixels.data(), p.width, p.height, atFull ? kDpi : 61, 1000); });
 }
 
+void BM_RequestWithBlur(benchmark::State& state) {
+  bench::measureRequests(state, [](SystemInfo& si) {
+    si.dSliderForegroundBlur = 0.1;
+    si.iSliderForegroundThreshold = 10000;
+  });
+}
+
 void threadCounts(benchmark::internal::Benchmark* b, std::vector<std::int64_t> first) {
   for (const int threads : {1, 2, 4, 0}) {
     std::vector<std::int64_t> args = first;
@@ -129,6 +137,7 @@ BENCHMARK(BM_GlobalSmoothing)
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_RequestWithBlur)->Apply(bench::requestRuns);
 // clang-format on
 
 void BM_GlobalSmoothingRequest(benchmark::State& state) {

@@ -2,7 +2,7 @@
 // automatic hair choice: skin estimate, weights and blur, the three scans and the hair-detect bitmap),
 // at one thread, two, four and every core. Reports milliseconds per call, megapixels of the preview
 // per second and, for the runs on more than one thread, the speed-up over one thread with the core
-// count.
+// count. Last, a whole request (EffectRequest.h) with the automatic hair model on.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "BenchMain.h"
+#include "EffectRequest.h"
 #include "PixelRate.h"
 #include "engine/effects/HairModel.h"
 #include "support/CompositeFixture.h"
@@ -47,9 +48,17 @@ void BM_ComputeHairColor(benchmark::State& state) {
                          seconds * 1e3 / double(state.iterations()));
 }
 
+void BM_RequestWithHairModel(benchmark::State& state) {
+  bench::measureRequests(state, [](SystemInfo& si) {
+    si.bAdvancedHairDetectionON = true;
+    si.iMacroHairColor = 6;
+  });
+}
+
 BENCHMARK(BM_ComputeHairColor)->Apply([](benchmark::internal::Benchmark* b) {
   bench::threadRuns(b, "case", {0});
 });
+BENCHMARK(BM_RequestWithHairModel)->Apply(bench::requestRuns);
 
 }  // namespace
 }  // namespace plovik

@@ -2,6 +2,11 @@
 // the same portrait: the sheet, circle and cone at one thread and at every core (their blur uses the
 // threads), the glow at one, two, four threads and every core. Reports milliseconds per map, megapixels
 // per second and the speed-up over one thread with the core count.
+//
+// The circle's and the cone's rings are drawn one after another, a later ring overwriting an earlier
+// one wherever they meet, so their generators run in order on one thread and only the blur after them
+// shares the threads: on a quiet 8-core machine the circle takes 132 ms on one thread and 93 ms on
+// eight, the cone 581 ms and 538 ms, nearly all of it the generator.
 #include <omp.h>
 
 #include "BenchMain.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "PixelRate.h"
-#include "RequestTiming.h"
+#include "EffectRequest.h"
 #include "engine/effects/Sketch.h"
 #include "support/TestImages.h"
 

@@ -13,7 +13,7 @@
 
 #include "BenchMain.h"
 #include "PixelRate.h"
-#include "RequestTiming.h"
+#include "EffectRequest.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
 #include "support/CombinedPortrait.h"

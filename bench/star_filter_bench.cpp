@@ -2,7 +2,7 @@
 // with 50 small white lights: threshold 200, rays of size 100, 8 points, the mask blur included; at
 // one thread, two, four and every core. Reports milliseconds per call, megapixels per second and, for
 // the runs on more than one thread, the speed-up over one thread with the core count. Every call starts
-// from the same picture.
+// from the same picture. Last, a whole request (EffectRequest.h) with the same star filter on.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "EffectRequest.h"
 #include "PixelRate.h"
 #include "engine/effects/StarFilter.h"
 #include "support/CompositeFixture.h"
@@ -61,7 +62,16 @@ void BM_StarFilter(benchmark::State& state) {
                          seconds * 1e3 / double(state.iterations()));
 }
 
+void BM_RequestWithStarFilter(benchmark::State& state) {
+  bench::measureRequests(state, [](SystemInfo& si) {
+    si.bStarFilerTurnOn = true;
+    si.iStarFilterBrightLightThreshold = 200, si.iStarFilterMaxArea = 10, si.iStarFilterWidth = 50;
+    si.iStarFilterSize = 100, si.iStarFilterNumberOfPoints = 8, si.iStarFilterStartingAngle = 0;
+  });
+}
+
 BENCHMARK(BM_StarFilter)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });
+BENCHMARK(BM_RequestWithStarFilter)->Apply(bench::requestRuns);
 
 }  // namespace
 }  // namespace plovik

@@ -2,9 +2,11 @@
 // The texture and the frames on an 8 x 10 inch page at 300 dpi (2400 x 3000), a scene, at one thread,
 // two, four and every core: AddTexture with a 1000 x 800 texture and the default settings (offset 10
 // %, so displacements are jittered from the generator); AddFrame as an oval filled with a colour,
-// feather 0 and 25; and the feather's blur of the mask alone, for its share of the feathered frame.
-// Reports milliseconds per call, megapixels per second and the speed-up over one thread with the core
-// count. Each call starts from the scene again; the copy is not timed.
+// feather 0 and 25; and the feather's blur alone, for its share of the feathered frame: BlurBitmap of
+// the whole mask (case 0), as the frame once blurred it, and the blur of the mask's coverage plane
+// (case 1), as it blurs it now. Reports milliseconds per call, megapixels per second and the speed-up
+// over one thread with the core count. Each call starts from the scene again; the copy is not timed.
+// Last, a whole request (EffectRequest.h) with the feathered oval on.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -13,11 +15,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "EffectRequest.h"
 #include "PixelRate.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Frames.h"
 #include "engine/effects/Texture.h"
+#include "support/FrameFixture.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -70,29 +75,34 @@ void BM_AddTexture(benchmark::State& state) {
   measure(state, 0, [&](PixelBuffer& page, int threads) { AddTexture(settings, page, {}, threads); });
 }
 
-ImageFrame ovalFrame(int feather) {
-  ImageFrame frame;
-  frame.iFrameType = 2;
-  frame.iFrameMode = 1;
-  frame.iFrameColorRed = 200;
-  frame.iFrameFeather = feather;
-  return frame;
-}
-
 void BM_AddFrameOval(benchmark::State& state) {
-  const ImageFrame frame = ovalFrame(int(state.range(0)));
+  const ImageFrame frame = test::colouredOval(int(state.range(0)));
   measure(state, 100 + int(state.range(0)),
           [&](PixelBuffer& page, int threads) { AddFrame(frame, page, kDpi, {}, nullptr, threads); });
 }
 
-// The feather's blur of the oval's mask, as AddFrame runs it.
+// The feather's blur of the oval's mask.
 void BM_FeatherBlur(benchmark::State& state) {
   const PixelBufferPtr mask = PixelBuffer::create(kWidth, kHeight);
-  DrawOvalFrame(ovalFrame(25), *mask);
+  DrawOvalFrame(test::colouredOval(25), *mask);
+  const bool plane = state.range(0) != 0;
+  std::vector<std::uint8_t> coverage(std::size_t(kWidth) * kHeight);
   measure(
-      state, 200,
-      [&](PixelBuffer& work, int) { BlurBitmap(work.data(), kWidth, kHeight, kDpi, 1000, 25 / 500.0); },
+      state, 200 + int(state.range(0)),
+      [&](PixelBuffer& work, int) {
+        if (!plane) {
+          BlurBitmap(work.data(), kWidth, kHeight, kDpi, 1000, 25 / 500.0);
+          return;
+        }
+        for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = work.data()[4 * i + 2];
+        weightedBlurPlane(coverage.data(), kWidth, kHeight, kDpi, 25 / 500.0);
+      },
       mask.get());
+}
+
+void BM_RequestWithFrame(benchmark::State& state) {
+  bench::measureRequests(
+      state, [](SystemInfo& si) { si.oFrame = std::make_shared<ImageFrame>(test::colouredOval(25)); });
 }
 
 BENCHMARK(BM_AddTexture)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "case", {0}); });
@@ -100,8 +110,9 @@ BENCHMARK(BM_AddFrameOval)->Apply([](benchmark::internal::Benchmark* b) {
   bench::threadRuns(b, "feather", {0, 25});
 });
 BENCHMARK(BM_FeatherBlur)->Apply([](benchmark::internal::Benchmark* b) {
-  bench::threadRuns(b, "case", {0});
+  bench::threadRuns(b, "case", {0, 1});
 });
+BENCHMARK(BM_RequestWithFrame)->Apply(bench::requestRuns);
 
 }  // namespace
 }  // namespace plovik

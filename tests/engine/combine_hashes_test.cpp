@@ -20,9 +20,8 @@
 #include "engine/BackdropEstimate.h"
 #include "engine/Combine.h"
 #include "engine/CombinePass.h"
+#include "engine/OutputHashes.h"
 #include "engine/effects/Shadow.h"
-#include "hwy/targets.h"
-#include "support/ByteHashes.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -33,10 +32,8 @@ namespace {
 constexpr int kWidth = 240, kHeight = 300, kPreviewWidth = 49, kPreviewHeight = 61;
 constexpr std::uint32_t kSeed = 23;
 
-using test::fnv1a;
-
-std::uint64_t hashOf(const PixelBuffer& b) { return fnv1a(b.data(), b.byteCount()); }
-std::uint64_t matteHashOf(const PixelBuffer& b) { return fnv1a(b.data() + 3, b.byteCount() - 3, 4); }
+std::uint64_t hashOf(const PixelBuffer& b) { return test::fnv1a(b.data(), b.byteCount()); }
+std::uint64_t matteHashOf(const PixelBuffer& b) { return test::fnv1a(b.data() + 3, b.byteCount() - 3, 4); }
 
 // A generated portrait over a generated scene at both resolutions, with the backdrop grid taken from
 // the portrait's true mask in working order (red, key, other).
@@ -363,28 +360,13 @@ std::string asRow(const Hashes& h) {
   return text;
 }
 
-// Expects compute(threads) to give the recorded hashes at one thread on each vector target the engine
-// was built for and this processor runs (the run-time dispatch held to that target), and at eight.
-template <class Compute>
-void expectEverywhere(const std::string& recorded, Compute compute) {
-  struct Release {
-    ~Release() { hwy::SetSupportedTargetsForTest(0); }
-  } release;
-  for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    hwy::SetSupportedTargetsForTest(target);
-    EXPECT_EQ(asRow(compute(1)), recorded) << hwy::TargetName(target);
-    EXPECT_STREQ(combineTarget(), hwy::TargetName(target));
-  }
-  hwy::SetSupportedTargetsForTest(0);
-  EXPECT_EQ(asRow(compute(8)), recorded) << "eight threads";
-}
-
 class CombineHashes : public ::testing::TestWithParam<HashRow> {};
 
 TEST_P(CombineHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   const HashRow& row = GetParam();
-  expectEverywhere(asRow({row.full, row.fullMatte, row.preview, row.previewMatte}),
-                   [&](int threads) { return combineAt(row, threads); });
+  test::expectEverywhere(
+      asRow({row.full, row.fullMatte, row.preview, row.previewMatte}),
+      [&](int threads) { return asRow(combineAt(row, threads)); }, combineTarget);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CombineHashes, ::testing::ValuesIn(kRows),
@@ -453,7 +435,8 @@ TEST_P(ShadowHashes, EveryTargetAndEightThreadsGiveTheRecordedBytes) {
   Hashes expected;
   expected.full = row.full;
   expected.preview = row.preview;
-  expectEverywhere(asRow(expected), [&](int threads) { return shadowAt(row, threads); });
+  test::expectEverywhere(
+      asRow(expected), [&](int threads) { return asRow(shadowAt(row, threads)); }, combineTarget);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ShadowHashes, ::testing::ValuesIn(kShadowRows),
@@ -468,9 +451,10 @@ TEST(CombineHashes, GeneratedInputsAreThoseTheTableWasRecordedFrom) {
     for (const PixelBufferPtr& b :
          {si->pForegroundBitmapInfo->pBitmapData, si->pForegroundBitmapInfo->pBitmapDataLowRes,
           si->pBackgroundBitmapInfo->pBitmapData, si->pBackgroundBitmapInfo->pBitmapDataLowRes})
-      h = fnv1a(b->data(), b->byteCount(), 1, h);
+      h = test::fnv1a(b->data(), b->byteCount(), 1, h);
     for (const auto* grid : {&si->iBaseRedArray, &si->iBaseGreenArray, &si->iBaseBlueArray})
-      h = fnv1a(reinterpret_cast<const std::uint8_t*>(grid->data()), grid->size() * sizeof(double), 1, h);
+      h = test::fnv1a(reinterpret_cast<const std::uint8_t*>(grid->data()), grid->size() * sizeof(double), 1,
+                      h);
   }
   EXPECT_EQ(h, 8142736325308028965u);
 }

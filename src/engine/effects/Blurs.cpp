@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/ParallelRows.h"
+#include "engine/PixelRules.h"
+#include "engine/effects/WeightedBlurLines.h"
 
 namespace plovik {
 
@@ -215,6 +217,97 @@ bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, in
   return whole;
 }
 
+// The weights used at each position of a line of n elements.
+std::vector<double> lineWeights(const WeightedKernel& kernel, int n) {
+  std::vector<double> weights(static_cast<std::size_t>(n));
+  for (int x = 0; x < n; ++x) {
+    const int first = std::max(0, x - kernel.radius), last = std::min(n - 1, x + kernel.radius);
+    weights[std::size_t(x)] = double(kernel.weights(x - first, last - x));
+  }
+  return weights;
+}
+
+// The weighted blur of the rows of a byte bitmap of perPixel bytes a pixel (all of them blurred) into
+// out. A block of rows is laid side by side, so that the kernel reads each position of all of them
+// at once, and laid back into out.
+template <int perPixel>
+void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int height,
+                      const WeightedKernel& kernel) {
+  constexpr int rowsPerBlock = kWeightedBlurLanes / perPixel;
+  const std::vector<double> weights = lineWeights(kernel, width);
+  const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
+  parallel_rows((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
+    const int y0 = block * rowsPerBlock, rows = std::min(rowsPerBlock, height - y0);
+    const std::size_t bytes = std::size_t(width) * kWeightedBlurLanes;
+    const auto across = scratchArray<std::uint8_t>(2 * bytes);
+    if (!across) {
+      // Without room for the side-by-side copy the rows go one at a time, to the same bytes.
+      for (int y = y0; y < y0 + rows; ++y) {
+        std::uint8_t* row = out + y * rowBytes;
+        weightedLines<perPixel, perPixel>(in + y * rowBytes, perPixel, width, 1, kernel,
+                                          [&](int x, int, const std::uint8_t* levels) {
+                                            std::memcpy(row + x * perPixel, levels, perPixel);
+                                          });
+      }
+      return;
+    }
+    // Rows past the bitmap's end are blurred as zeros and never laid back.
+    if (rows < rowsPerBlock) std::memset(across.get(), 0, bytes);
+    std::uint8_t* blurred = across.get() + bytes;
+    for (int i = 0; i < rows; ++i) {
+      const std::uint8_t* row = in + (y0 + i) * rowBytes;
+      std::uint8_t* lane = across.get() + i * perPixel;
+      for (int x = 0; x < width; ++x)
+        std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
+    }
+    weightedBlurBlock({across.get(), kWeightedBlurLanes, blurred, kWeightedBlurLanes, width, kernel.radius,
+                       weights.data()});
+    for (int i = 0; i < rows; ++i) {
+      std::uint8_t* row = out + (y0 + i) * rowBytes;
+      const std::uint8_t* lane = blurred + i * perPixel;
+      for (int x = 0; x < width; ++x)
+        std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
+    }
+  });
+}
+
+// The weighted blur of the columns of a byte bitmap of perPixel bytes a pixel, a block of adjacent
+// columns at a time; put(y, x0, pixels, levels) receives the new bytes of the block's pixels on row y.
+template <int perPixel, typename Put>
+void weightedByteColumns(const std::uint8_t* in, int width, int height, const WeightedKernel& kernel,
+                         Put&& put) {
+  constexpr int columnsPerBlock = kWeightedBlurLanes / perPixel;
+  const std::vector<double> weights = lineWeights(kernel, height);
+  const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
+  parallel_rows((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
+    const int x0 = block * columnsPerBlock, columns = std::min(columnsPerBlock, width - x0);
+    const std::size_t bytes = std::size_t(height) * kWeightedBlurLanes;
+    const std::uint8_t* strip = in + std::ptrdiff_t(x0) * perPixel;
+    const auto blurred = scratchArray<std::uint8_t>(bytes);
+    // The last block, narrower than a vector block, is copied out so that no read passes the bitmap.
+    const auto narrow = columns < columnsPerBlock ? scratchArray<std::uint8_t>(bytes) : nullptr;
+    if (!blurred || (columns < columnsPerBlock && !narrow)) {
+      // Without room for the block's copies its columns go a few at a time, to the same bytes.
+      for (int x = 0; x < columns; x += kColumnBlock)
+        weightedLines<perPixel, perPixel>(
+            strip + std::ptrdiff_t(x) * perPixel, rowBytes, height, std::min(kColumnBlock, columns - x),
+            kernel, [&](int y, int i, const std::uint8_t* levels) { put(y, x0 + x + i, 1, levels); });
+      return;
+    }
+    std::ptrdiff_t along = rowBytes;
+    if (narrow) {
+      std::memset(narrow.get(), 0, bytes);
+      for (int y = 0; y < height; ++y)
+        std::memcpy(narrow.get() + std::size_t(y) * kWeightedBlurLanes, strip + y * rowBytes,
+                    std::size_t(columns) * perPixel);
+      strip = narrow.get(), along = kWeightedBlurLanes;
+    }
+    weightedBlurBlock(
+        {strip, along, blurred.get(), kWeightedBlurLanes, height, kernel.radius, weights.data()});
+    for (int y = 0; y < height; ++y) put(y, x0, columns, blurred.get() + std::size_t(y) * kWeightedBlurLanes);
+  });
+}
+
 }  // namespace
 
 StopTest newerRequestUnlessForced(const PassContext& context) {
@@ -230,7 +323,7 @@ int blurRadius(int dpi, double factor) {
 void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int threshold, double factor,
                 const StopTest& stop) {
   if (bitmap == nullptr || width <= 0 || height <= 0) return;
-  // Not cleared: the row pass writes every colour of it, and its alpha is never read.
+  // Not cleared: the row pass writes all of it.
   const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
                                                     std::uint8_t[elementCount(width, height, 4)]);
   if (!working) {
@@ -239,22 +332,15 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
   }
   const WeightedKernel kernel(blurRadius(dpi, factor));
   if (stop && stop()) return;
-
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * 4;
-  std::uint8_t* work = working.get();
-  parallel_rows(height, [&](int y) {
-    std::uint8_t* out = work + y * rowBytes;
-    weightedLines<4, 3>(bitmap + y * rowBytes, 4, width, 1, kernel,
-                  [&](int x, int, const std::uint8_t* rgb) { std::memcpy(out + x * 4, rgb, 3); });
-  });
-  parallel_rows(columnBlocks(width), [&](int block) {
-    const int x0 = block * kColumnBlock;
-    weightedLines<4, 3>(work + x0 * 4, rowBytes, height, std::min(kColumnBlock, width - x0), kernel,
-                  [&](int y, int i, const std::uint8_t* rgb) {
-                    std::uint8_t* p = bitmap + y * rowBytes + (x0 + i) * 4;
-                    if (std::abs(rgb[0] - p[0]) + std::abs(rgb[1] - p[1]) < threshold) std::memcpy(p, rgb, 3);
-                  });
-  });
+  weightedByteRows<4>(bitmap, working.get(), width, height, kernel);
+  weightedByteColumns<4>(working.get(), width, height, kernel,
+                         [&](int y, int x0, int pixels, const std::uint8_t* rgba) {
+                           std::uint8_t* p = bitmap + y * rowBytes + std::ptrdiff_t(x0) * 4;
+                           for (int i = 0; i < pixels; ++i, p += 4, rgba += 4)
+                             if (std::abs(rgba[0] - p[0]) + std::abs(rgba[1] - p[1]) < threshold)
+                               std::memcpy(p, rgba, 3);
+                         });
 }
 
 void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, double factor) {
@@ -266,19 +352,11 @@ void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, doub
     return;
   }
   const WeightedKernel kernel(blurRadius(dpi, factor));
-  std::uint8_t* work = working.get();
-  parallel_rows(height, [&](int y) {
-    std::uint8_t* out = work + std::ptrdiff_t(y) * width;
-    weightedLines<1, 1>(plane + std::ptrdiff_t(y) * width, 1, width, 1, kernel,
-                        [&](int x, int, const std::uint8_t* level) { out[x] = *level; });
-  });
-  parallel_rows(columnBlocks(width), [&](int block) {
-    const int x0 = block * kColumnBlock;
-    weightedLines<1, 1>(work + x0, width, height, std::min(kColumnBlock, width - x0), kernel,
-                        [&](int y, int i, const std::uint8_t* level) {
-                          plane[std::ptrdiff_t(y) * width + x0 + i] = *level;
-                        });
-  });
+  weightedByteRows<1>(plane, working.get(), width, height, kernel);
+  weightedByteColumns<1>(working.get(), width, height, kernel,
+                         [&](int y, int x0, int pixels, const std::uint8_t* levels) {
+                           std::memcpy(plane + std::ptrdiff_t(y) * width + x0, levels, std::size_t(pixels));
+                         });
 }
 
 bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int height, int radius,
@@ -290,9 +368,10 @@ bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int
       height,
       [&](int y) {
         std::uint16_t* out = scratch + y * rowElements;
-        weightedLines<4, 3>(plane + y * rowElements, 4, width, 1, kernel, [&](int x, int, const std::uint16_t* rgb) {
-          std::memcpy(out + x * 4, rgb, 3 * sizeof(std::uint16_t));
-        });
+        weightedLines<4, 3>(plane + y * rowElements, 4, width, 1, kernel,
+                            [&](int x, int, const std::uint16_t* rgb) {
+                              std::memcpy(out + x * 4, rgb, 3 * sizeof(std::uint16_t));
+                            });
       },
       stop);
   if (!rows) return false;
@@ -301,9 +380,10 @@ bool weightedBlur16(std::uint16_t* plane, std::uint16_t* scratch, int width, int
       [&](int block) {
         const int x0 = block * kColumnBlock;
         weightedLines<4, 3>(scratch + x0 * 4, rowElements, height, std::min(kColumnBlock, width - x0), kernel,
-                      [&](int y, int i, const std::uint16_t* rgb) {
-                        std::memcpy(plane + y * rowElements + (x0 + i) * 4, rgb, 3 * sizeof(std::uint16_t));
-                      });
+                            [&](int y, int i, const std::uint16_t* rgb) {
+                              std::memcpy(plane + y * rowElements + (x0 + i) * 4, rgb,
+                                          3 * sizeof(std::uint16_t));
+                            });
       },
       stop);
 }

@@ -1,6 +1,8 @@
 #include "engine/effects/Frames.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "engine/ParallelRows.h"
+#include "engine/PixelRules.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Texture.h"
 #include "model/ImageDecode.h"
@@ -20,13 +23,6 @@ namespace {
 void paintWhite(FrameMask& mask, int x, int y) {
   std::uint8_t* p = mask.row(y) + 4 * std::size_t(x);
   p[0] = p[1] = p[2] = 255;
-}
-
-// Paints (x, y) when it lies on the mask; true when it did.
-bool paintIfInside(FrameMask& mask, int x, int y) {
-  if (x < 0 || y < 0 || x >= mask.width() || y >= mask.height()) return false;
-  paintWhite(mask, x, y);
-  return true;
 }
 
 std::uint8_t toChannel(double value) { return std::uint8_t(std::clamp(std::trunc(value), 0.0, 255.0)); }
@@ -52,6 +48,46 @@ std::pair<int, int> clippedSpan(int a, int b, int size) {
   return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
+// Paints (x, y) white when it lies on the mask and is not white yet; true when it lies on the mask.
+// Several steps of the oval paint at once and meet on the same pixels, all writing white: the bytes
+// are atomic, and a white pixel is only read, so the steps do not take each other's cache lines.
+bool paintSharedIfInside(FrameMask& mask, int x, int y) {
+  if (x < 0 || y < 0 || x >= mask.width() || y >= mask.height()) return false;
+  std::uint8_t* p = mask.row(y) + 4 * std::size_t(x);
+  for (int c = 0; c < 3; ++c) {
+    std::atomic_ref<std::uint8_t> channel(p[c]);
+    if (channel.load(std::memory_order_relaxed) != 255) channel.store(255, std::memory_order_relaxed);
+  }
+  return true;
+}
+
+// One step of the oval: the ellipse of half-axes a and b (only its upper half when arched, with the
+// straight sides below the centre). True when any of it lies on the mask.
+bool paintOvalStep(const ImageFrame& frame, FrameMask& mask, double a, double b) {
+  const int w = mask.width(), h = mask.height();
+  const int cx = w / 2, cy = h / 2;
+  bool painted = false;
+  for (const int sy : {-1, 1}) {
+    if (frame.bFrameArch && sy > 0) continue;
+    for (const int sx : {-1, 1}) {
+      for (int xo = 0; xo < a; ++xo) {
+        const int yo = int(std::sqrt(std::max(0.0, 1 - double(xo) * xo / (a * a))) * b);
+        painted |= paintSharedIfInside(mask, cx + sx * xo, cy + sy * yo);
+      }
+      for (int yo = 0; yo < b; ++yo) {
+        const int xo = int(std::sqrt(std::max(0.0, 1 - double(yo) * yo / (b * b))) * a);
+        painted |= paintSharedIfInside(mask, cx + sx * xo, cy + sy * yo);
+      }
+    }
+  }
+  if (frame.bFrameArch)
+    for (const int sx : {-1, 1}) {
+      const int column = int(cx + sx * a);
+      for (int y = cy; y < h; ++y) painted |= paintSharedIfInside(mask, column, y);
+    }
+  return painted;
+}
+
 }  // namespace
 
 void DrawRectFrame(const ImageFrame& frame, FrameMask& mask) {
@@ -66,37 +102,37 @@ void DrawRectFrame(const ImageFrame& frame, FrameMask& mask) {
   }
 }
 
-void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask) {
+void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask, int threads) {
   const int w = mask.width(), h = mask.height();
   const int cx = w / 2, cy = h / 2;
   double a = (100.0 - frame.iFrameThickness) * cx / 100;
   double b = cy - std::trunc(cx - a);
-  int emptySteps = 0;
   // Each step paints a slightly larger ellipse; once two in a row fall wholly off the page, every
   // pixel outside the first one is painted.
-  while (emptySteps < 2) {
+  int emptySteps = 0;
+  while (emptySteps < 2 && !(a + 0.5 > 0 && b + 0.5 > 0)) {
     a += 0.5, b += 0.5;
-    bool painted = false;
-    for (const int sy : {-1, 1}) {
-      const bool arched = frame.bFrameArch && sy > 0;
-      for (const int sx : {-1, 1}) {
-        if (arched) continue;
-        for (int xo = 0; xo < a; ++xo) {
-          const int yo = int(std::sqrt(std::max(0.0, 1 - double(xo) * xo / (a * a))) * b);
-          painted |= paintIfInside(mask, cx + sx * xo, cy + sy * yo);
-        }
-        for (int yo = 0; yo < b; ++yo) {
-          const int xo = int(std::sqrt(std::max(0.0, 1 - double(yo) * yo / (b * b))) * a);
-          painted |= paintIfInside(mask, cx + sx * xo, cy + sy * yo);
-        }
-      }
+    emptySteps = paintOvalStep(frame, mask, a, b) ? 0 : emptySteps + 1;
+  }
+  if (emptySteps == 2) return;
+  // With both half-axes positive, a step that paints nothing has its whole ellipse beyond the page,
+  // and the larger ones after it lie farther out still: the steps of a round run side by side, and the
+  // first round with an empty step is the last.
+  constexpr int kStepsPerRound = 128;
+  std::array<double, kStepsPerRound> as{}, bs{};
+  std::array<bool, kStepsPerRound> painted{};
+  for (bool more = true; more;) {
+    for (int i = 0; i < kStepsPerRound; ++i) {
+      a += 0.5, b += 0.5;
+      as[std::size_t(i)] = a, bs[std::size_t(i)] = b;
     }
-    if (frame.bFrameArch)
-      for (const int sx : {-1, 1}) {
-        const int column = int(cx + sx * a);
-        for (int y = cy; y < h; ++y) painted |= paintIfInside(mask, column, y);
-      }
-    emptySteps = painted ? 0 : emptySteps + 1;
+    parallel_rows(
+        kStepsPerRound,
+        [&](int i) {
+          painted[std::size_t(i)] = paintOvalStep(frame, mask, as[std::size_t(i)], bs[std::size_t(i)]);
+        },
+        {}, threads);
+    more = std::all_of(painted.begin(), painted.end(), [](bool p) { return p; });
   }
 }
 
@@ -281,7 +317,7 @@ void DrawRedLine(int x0, int y0, int x1, int y1, FrameMask& mask) {
     paintRedIfInside(mask, x, coordinate(y0 + (x - double(x0)) * dy / dx));
 }
 
-bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, int dpi,
+bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, const FrameMask& mask, int dpi,
                   const std::function<bool()>& stop, const KeyerBinding* keyer, int threads) {
   const int w = page.width(), h = page.height();
   PixelBufferPtr blurred;
@@ -292,7 +328,19 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
     const double factor = frame.iFrameBlur / 500.0;
     if (factor > 0.0005) BlurBitmap(blurred->data(), w, h, dpi, 1000, factor);
   }
-  if (frame.iFrameFeather > 1) BlurBitmap(mask.data(), w, h, dpi, 1000, frame.iFrameFeather / 500.0);
+  // The coverage is the mask's blue, in a plane of its own: the feather then blurs one byte a pixel
+  // instead of four (BlurBitmap's threshold of 1000 lets every pixel change, and its channels do not mix).
+  const auto coverage = scratchArray<std::uint8_t>(std::size_t(w) * std::size_t(h));
+  if (!coverage) return false;
+  parallel_rows(
+      h,
+      [&](int y) {
+        const std::uint8_t* m = mask.row(y);
+        std::uint8_t* c = coverage.get() + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) c[x] = m[4 * std::size_t(x) + 2];
+      },
+      {}, threads);
+  if (frame.iFrameFeather > 1) weightedBlurPlane(coverage.get(), w, h, dpi, frame.iFrameFeather / 500.0);
 
   std::optional<TextureMap> texture;
   if (frame.oTexture.bHaveTexture) {
@@ -313,10 +361,10 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, i
 
   const auto combineRow = [&](int y) {
     std::uint8_t* row = page.row(y);
-    const std::uint8_t* coverage = mask.row(y);
+    const std::uint8_t* covered = coverage.get() + std::size_t(y) * std::size_t(w);
     for (int x = 0; x < w; ++x) {
       // Held to 0-1: a transparency outside 0-100 from a project file must not overshoot.
-      const double v = std::clamp(coverage[4 * x + 2] / 255.0 * opacity, 0.0, 1.0);
+      const double v = std::clamp(covered[x] / 255.0 * opacity, 0.0, 1.0);
       std::uint8_t* p = row + 4 * std::size_t(x);
       if (blends && v > 0) {
         std::uint8_t fill[3];
@@ -360,7 +408,7 @@ void AddFrame(const ImageFrame& frame, PixelBuffer& page, int dpi, const std::fu
       DrawRectFrame(frame, *mask);
       break;
     case 2:
-      DrawOvalFrame(frame, *mask);
+      DrawOvalFrame(frame, *mask, threads);
       break;
     case 3:
       if (!DrawHeartFrame(frame, *mask, stop)) return;

@@ -4,9 +4,10 @@
 // optionally feathered, made partly transparent and textured.
 //
 // Exceptions to PixelRules.h: the mask generators run on one thread (the jagged edge draws from the
-// process-wide generator, reseeded with 1 at every draw, so it is the same at every pass). A frame
-// texture that displaces pixels reads pixels combined just before and may draw from the generator,
-// so the frame is then combined in raster order on one thread.
+// process-wide generator, reseeded with 1 at every draw, so it is the same at every pass), all but the
+// oval's, whose steps only ever paint white and so run side by side. A frame texture that displaces
+// pixels reads pixels combined just before and may draw from the generator, so the frame is then
+// combined in raster order on one thread.
 #include <functional>
 
 #include "engine/PixelKeyer.h"
@@ -23,8 +24,8 @@ using FrameMask = PixelBuffer;
 void DrawRectFrame(const ImageFrame& frame, FrameMask& mask);
 
 // Everything outside an ellipse whose band is as wide at the top as at the sides; an arched oval runs
-// straight down below its centre.
-void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask);
+// straight down below its centre. threads 0 uses the OpenMP default.
+void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask, int threads = 0);
 
 // A heart whose outside is frame. Three outlines, each a little larger than the one before, are drawn
 // in red, everything outside them is filled green from the page's edges, and then red and green become
@@ -46,7 +47,7 @@ void DrawRedLine(int x0, int y0, int x1, int y1, FrameMask& mask);
 // before each row (an empty test never stops). Returns false when stopped or when an image the frame
 // needs (its texture, or the image of fill mode 4) cannot be decoded; nothing is drawn in that case.
 // threads 0 uses the OpenMP default.
-bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, FrameMask& mask, int dpi,
+bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, const FrameMask& mask, int dpi,
                   const std::function<bool()>& stop = {}, const KeyerBinding* keyer = nullptr,
                   int threads = 0);
 

@@ -9,6 +9,7 @@
 #include "engine/Color.h"
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
+#include "engine/effects/HairSpiral.h"
 
 namespace plovik {
 
@@ -207,7 +208,7 @@ struct SpiralStep {
   int dx, dy;
 };
 constexpr int kSpiralRings = 4;
-constexpr int kSpiralSteps = 80;
+constexpr int kSpiralSteps = kHairSpiralSteps;
 
 // The 80 neighbours of the 9 x 9 square as a square spiral: ring r starts r rows below and r - 1
 // columns left of the pixel and runs right, up, left and down again to r rows below, r columns left.
@@ -266,33 +267,38 @@ bool hairDetectBitmap(const HairModelInput& in, std::int32_t* levels, std::uint8
       h,
       [&](int y) {
         const std::size_t rowStart = std::size_t(y) * std::size_t(w);
+        std::vector<std::int32_t> references(std::size_t(w), 0), sums(std::size_t(w), 0);
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t* p = in.foreground + (rowStart + std::size_t(x)) * 4;
+          references[std::size_t(x)] = int(0.3 * p[0] + 0.3 * p[key] + 0.3 * p[other]);
+        }
+        // The pixels whose whole square lies on the plane walk it side by side.
+        const bool insideRow = y >= kSpiralRings && y < h - kSpiralRings && w > 2 * kSpiralRings;
+        if (insideRow)
+          hairSpiralSums(levels + rowStart + kSpiralRings, offsets.data(), references.data() + kSpiralRings,
+                         sums.data() + kSpiralRings, w - 2 * kSpiralRings);
         for (int x = 0; x < w; ++x) {
           const std::size_t i = rowStart + std::size_t(x);
-          const std::uint8_t* p = in.foreground + i * 4;
-          int reference = int(0.3 * p[0] + 0.3 * p[key] + 0.3 * p[other]);
-          std::int64_t sum = 0;
-          int count = 0;
-          const bool inside =
-              x >= kSpiralRings && x < w - kSpiralRings && y >= kSpiralRings && y < h - kSpiralRings;
-          for (std::size_t s = 0; s < steps.size(); ++s) {
-            std::int32_t v;
-            if (inside) {
-              v = levels[std::ptrdiff_t(i) + offsets[s]];
-            } else {
-              const int nx = x + steps[s].dx, ny = y + steps[s].dy;
+          int sum = sums[std::size_t(x)], count = kSpiralSteps;
+          if (!insideRow || x < kSpiralRings || x >= w - kSpiralRings) {
+            // Near the edge only the neighbours on the plane count.
+            int reference = references[std::size_t(x)];
+            sum = 0, count = 0;
+            for (const SpiralStep& step : steps) {
+              const int nx = x + step.dx, ny = y + step.dy;
               if (nx < 0 || nx >= w || ny < 0 || ny >= h) continue;
-              v = levels[std::size_t(ny) * std::size_t(w) + std::size_t(nx)];
+              const std::int32_t v = levels[std::size_t(ny) * std::size_t(w) + std::size_t(nx)];
+              ++count;
+              if (v < 0) continue;
+              const int d = std::abs(v - reference);
+              if (d >= 11)
+                sum += std::min(2 * d, 80);
+              else if (d >= 6)
+                sum += d;
+              reference = v;
             }
-            ++count;
-            if (v < 0) continue;
-            const int d = std::abs(v - reference);
-            if (d >= 11)
-              sum += std::min(2 * d, 80);
-            else if (d >= 6)
-              sum += d;
-            reference = v;
           }
-          const int level = count >= 3 ? int(sum / count) : 0;
+          const int level = count >= 3 ? sum / count : 0;
           const std::uint8_t out = std::uint8_t(std::min(255, 8 * std::min(level, 255)));
           std::uint8_t* q = detect + i * 4;
           q[0] = q[1] = q[2] = out;

@@ -1,10 +1,13 @@
 #include "engine/effects/StarFilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
@@ -22,14 +25,11 @@ std::size_t at(int row, int column, int width) {
   return std::size_t(row) * std::size_t(width) + std::size_t(column);
 }
 
-// Copies the pixels into the source copy and gives the levels the mask blur works on: 255 where the
-// brightness exceeds 3 T, else 0.
-void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* source, std::uint8_t* levels, int width,
-                     int height, int threshold) {
+// The levels the mask blur works on: 255 where the brightness exceeds 3 T, else 0.
+void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* levels, int width, int height, int threshold) {
   parallel_rows(height, [&](int y) {
     const std::size_t start = at(y, 0, width);
     const std::uint8_t* p = pixels + start * 4;
-    std::memcpy(source + start * 4, p, std::size_t(width) * 4);
     for (int x = 0; x < width; ++x, p += 4)
       levels[start + std::size_t(x)] = p[0] + p[1] + p[2] > 3 * threshold ? 255 : 0;
   });
@@ -70,6 +70,13 @@ void drawCross(std::uint8_t* mask, int width, int height, const StarBox& box, in
   for (int column = centreColumn; column <= std::min(centreColumn + 1, width - 1); ++column)
     for (int y = box.minRow; y < box.maxRow; ++y) mask[at(y, column, width)] = kStarCross;
 }
+
+// A spot the traces found, with what its star needs: the star is drawn in the spot's colour as it was
+// before any star.
+struct FoundStar {
+  int centreColumn, centreRow, length, spotWidth;
+  std::uint8_t colour[3];
+};
 
 // The colours the mask is shown in, by code.
 constexpr std::uint8_t kMaskColours[][3] = {
@@ -129,13 +136,17 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
                     double y, const std::uint8_t colour[3], int alpha) {
   // A point farther from the centre than the image is wide and high lands outside on every ray.
   const double reach = double(canvas.width) + double(canvas.height) + 2;
-  if (x * x + y * y > reach * reach) return;
+  const double distance = x * x + y * y;
+  if (distance > reach * reach) return;
+  // Every ray's point lies within the distance (and its rounding) of the centre's row.
+  const double rows = std::sqrt(distance) + 2;
+  if (centreRow + rows < canvas.firstRow || centreRow - rows >= canvas.endRow) return;
   for (const auto& [cosT, sinT] : rays.cosSin) {
     const int column = centreColumn + int(x * cosT - y * sinT + 0.5);
     const int row = centreRow + int(x * sinT + y * cosT + 0.5);
-    if (column < 0 || column >= canvas.width || row < 0 || row >= canvas.height) continue;
+    if (column < 0 || column >= canvas.width || row < canvas.firstRow || row >= canvas.endRow) continue;
     const std::size_t i = at(row, column, canvas.width) * 4;
-    const std::uint8_t* source = canvas.source + i;
+    const std::uint8_t* source = canvas.source + at(row - canvas.firstRow, column, canvas.width) * 4;
     std::uint8_t* target = canvas.target + i;
     int candidate[3];
     for (int c = 0; c < 3; ++c) candidate[c] = source[c] * (255 - alpha) / 255 + colour[c] * alpha / 255;
@@ -166,13 +177,15 @@ void DrawStarLine(const StarRays& rays, int centreColumn, int centreRow, const S
   }
 }
 
+int starHalfWidth(const StarSettings& settings, int spotWidth) {
+  const int half = int(std::int64_t(settings.width) * spotWidth / 100);
+  return half < 3 ? 2 : half;
+}
+
 void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColumn, int centreRow,
-              const StarCanvas& canvas, int length, int spotWidth) {
+              const StarCanvas& canvas, int length, int spotWidth, const std::uint8_t colour[3]) {
   if (rays.cosSin.empty()) return;
-  int half = int(std::int64_t(settings.width) * spotWidth / 100);
-  if (half < 3) half = 2;
-  const std::uint8_t* centre = canvas.source + at(centreRow, centreColumn, canvas.width) * 4;
-  const std::uint8_t colour[3] = {centre[0], centre[1], centre[2]};
+  const int half = starHalfWidth(settings, spotWidth);
   for (double o = -half; o <= half; o += 0.5) {
     const int alpha = int(0.5 * int(255 - std::abs(o) * 255 / half));
     // Transparent lines would offer each pixel its source colour, which it holds already or has
@@ -185,18 +198,17 @@ void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColu
 bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, int height, int dpi,
                 const StopTest& stop) {
   if (pixels == nullptr || width <= 0 || height <= 0) return true;
-  const std::size_t pixelCount = std::size_t(width) * std::size_t(height), bytes = pixelCount * 4;
+  const std::size_t pixelCount = std::size_t(width) * std::size_t(height);
   auto levels = scratchArray<std::uint8_t>(pixelCount);
   auto mask = scratchArray<std::uint8_t>(pixelCount);
-  auto source = scratchArray<std::uint8_t>(bytes);
-  if (!levels || !mask || !source) {
+  if (!levels || !mask) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
   const auto stopped = [&] { return stop && stop(); };
   if (stopped()) return false;
 
-  maskBrightAreas(pixels, source.get(), levels.get(), width, height, settings.threshold);
+  maskBrightAreas(pixels, levels.get(), width, height, settings.threshold);
   // BlurBitmap's blur of the grey mask, whose channels are all equal, on one of them; its threshold of
   // 1000 lets every pixel change.
   weightedBlurPlane(levels.get(), width, height, dpi < 20 ? 300 : dpi, kMaskBlurFactor);
@@ -204,7 +216,7 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
   if (!markBoundaries(levels.get(), mask.get(), width, height, settings.threshold, stop)) return false;
 
   const StarRays rays = StarRays::of(settings);
-  const StarCanvas canvas{pixels, source.get(), width, height};
+  std::vector<FoundStar> stars;
   const std::int64_t area = std::int64_t(width * (height * 0.01));
   const std::int64_t largest = area * settings.maxArea / 50;
   for (int y = 0; y < height; ++y) {
@@ -224,11 +236,44 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
         continue;
       }
       const std::int64_t length = std::max<std::int64_t>(bh, std::int64_t(bh) * settings.size * 3 / 50);
-      DrawStar(settings, rays, centreColumn, centreRow, canvas, int(std::min<std::int64_t>(length, 1 << 30)),
-               bw < 4 ? 3 : bw);
+      const std::uint8_t* centre = pixels + at(centreRow, centreColumn, width) * 4;
+      stars.push_back({centreColumn,
+                       centreRow,
+                       int(std::min<std::int64_t>(length, 1 << 30)),
+                       bw < 4 ? 3 : bw,
+                       {centre[0], centre[1], centre[2]}});
     }
   }
-  if (!settings.showSelected) return true;
+  if (!settings.showSelected) {
+    // Bands of rows side by side, each drawing every star that reaches it in the order they were
+    // found and writing its own rows only: each pixel meets the same candidates in the same order as
+    // when the stars are drawn one after another. A band first keeps its rows as they were.
+    constexpr int kBandRows = 64;
+    std::atomic<bool> lackedMemory{false};
+    const bool whole = parallel_rows(
+        (height + kBandRows - 1) / kBandRows,
+        [&](int band) {
+          const int firstRow = band * kBandRows, endRow = std::min(height, firstRow + kBandRows);
+          const std::size_t bytes = at(endRow - firstRow, 0, width) * 4;
+          const auto before = scratchArray<std::uint8_t>(bytes);
+          if (!before) {
+            lackedMemory.store(true, std::memory_order_relaxed);
+            return;
+          }
+          std::memcpy(before.get(), pixels + at(firstRow, 0, width) * 4, bytes);
+          const StarCanvas canvas{pixels, before.get(), width, height, firstRow, endRow};
+          for (const FoundStar& star : stars) {
+            const std::int64_t reach =
+                std::int64_t(star.length) + starHalfWidth(settings, star.spotWidth) + 2;
+            if (star.centreRow + reach < firstRow || star.centreRow - reach >= endRow) continue;
+            DrawStar(settings, rays, star.centreColumn, star.centreRow, canvas, star.length, star.spotWidth,
+                     star.colour);
+          }
+        },
+        stop);
+    if (lackedMemory.load()) std::fputs("Memory not allocated!\n", stderr);
+    return whole && !lackedMemory.load();
+  }
   return parallel_rows(
       height,
       [&](int y) {

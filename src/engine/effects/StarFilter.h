@@ -44,11 +44,13 @@ struct StarRays {
   static StarRays of(const StarSettings& settings);
 };
 
-// A buffer and the copy of it taken before any star was drawn, both width x height, layer buffer layout.
+// A buffer of width x height, layer buffer layout, of which only the rows firstRow to endRow - 1 are
+// drawn on, and the copy of those rows taken before any star was drawn.
 struct StarCanvas {
   std::uint8_t* target = nullptr;
   const std::uint8_t* source = nullptr;
   int width = 0, height = 0;
+  int firstRow = 0, endRow = 0;
 };
 
 // The bounding box of a traced boundary.
@@ -72,14 +74,18 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
 void DrawStarLine(const StarRays& rays, int centreColumn, int centreRow, const StarCanvas& canvas, double x0,
                   double y0, double x1, double y1, const std::uint8_t colour[3], int alpha);
 
-// A star of the source's colour at the centre: rays of length `length` whose base width follows the spot
-// width, opaque at half strength on their axis and fading to their edges.
-void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColumn, int centreRow,
-              const StarCanvas& canvas, int length, int spotWidth);
+// Half the base width of a star's rays over a spot spotWidth wide: at least 2.
+int starHalfWidth(const StarSettings& settings, int spotWidth);
 
-// The filter on a buffer of width x height at dpi dots per inch (300 below 20). Returns false when stop
-// ended it early (the stars drawn so far stay) or when its scratch cannot be had ("Memory not
-// allocated!" on standard error; the buffer is unchanged then).
+// A star of the colour (the source's at the centre): rays of length `length` whose base width follows
+// the spot width, opaque at half strength on their axis and fading to their edges.
+void DrawStar(const StarSettings& settings, const StarRays& rays, int centreColumn, int centreRow,
+              const StarCanvas& canvas, int length, int spotWidth, const std::uint8_t colour[3]);
+
+// The filter on a buffer of width x height at dpi dots per inch (300 below 20). The stars are drawn in
+// bands of rows. Returns false when stop ended it early (the bands drawn so far stay) or when scratch
+// memory cannot be had ("Memory not allocated!" on standard error; the buffer is unchanged then, but for
+// the bands drawn when a band's own copy could not be had).
 bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, int height, int dpi,
                 const StopTest& stop = {});
 

@@ -1,18 +1,18 @@
 #pragma once
-// A whole request on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000, preview 490 x 612),
-// timed from StartUpdate to the preview's redraw reaching the windows and to the finished
-// full-resolution result. The worker runs its passes on the OpenMP default team: run with
-// OMP_NUM_THREADS=1 for one core.
+// A whole request on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000, preview 490 x 612):
+// from StartUpdate to the preview's redraw reaching the windows, and to the finished full-resolution
+// composite, with the effects a set-up turns on. The worker waits between passes as it does in the
+// application (idle_sleep_ms a tenth of a second) or, to see the passes alone, a thousandth.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
-#include <QImage>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/EngineOperations.h"
@@ -64,10 +64,11 @@ class TimingHost : public RenderHost {
 };
 
 // Times the requests of the benchmark's iterations with the worker waiting idleMs between passes, the
-// composition's effects chosen by setUp (called once the sources are in place, before the first timed
-// request). Reports preview_ms and full_ms, the OpenMP team and the core count.
-inline void timeRequests(benchmark::State& state, int idleMs, const std::function<void(SystemInfo&)>& setUp) {
+// composition's effects chosen by effectsOn (called once the sources are in place, before the first
+// timed request). Reports preview_ms and full_ms, the thread count and the core count.
+inline void timeRequests(benchmark::State& state, int idleMs, const std::function<void(SystemInfo&)>& effectsOn) {
   constexpr int kWidth = 2400, kHeight = 3000, kPreviewWidth = 490, kPreviewHeight = 612;
+  using Clock = TimingHost::Clock;
   test::TempHome home;
   auto si = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
   ViewInput view;
@@ -90,12 +91,12 @@ inline void timeRequests(benchmark::State& state, int idleMs, const std::functio
     test::fillBuffer(*layer->pBitmapData, image);
     test::fillBuffer(*layer->pBitmapDataLowRes, image);
   }
-  setUp(*si);
+  if (effectsOn) effectsOn(*si);
 
   double previewMs = 0, fullMs = 0;
   for (auto _ : state) {
     host.reset();
-    const auto start = TimingHost::Clock::now();
+    const auto start = Clock::now();
     si->StartUpdate();
     const auto [preview, ended] = host.waitForEnd();
     previewMs += std::chrono::duration<double, std::milli>(preview - start).count();
@@ -107,6 +108,16 @@ inline void timeRequests(benchmark::State& state, int idleMs, const std::functio
   state.counters["full_ms"] = fullMs / n;
   state.counters["omp_threads"] = omp_get_max_threads();
   state.counters["nproc"] = omp_get_num_procs();
+}
+
+// A whole request with the worker's idle sleep of state.range(0) milliseconds (see requestRuns).
+inline void measureRequests(benchmark::State& state, const std::function<void(SystemInfo&)>& effectsOn = {}) {
+  timeRequests(state, int(state.range(0)), effectsOn);
+}
+
+// Registers the request runs of an effect: the application's idle sleep and the passes alone.
+inline void requestRuns(benchmark::internal::Benchmark* b) {
+  b->ArgName("idle_sleep_ms")->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 }
 
 }  // namespace plovik::bench
