@@ -2,8 +2,6 @@
 // the same portrait: the sheet, circle and cone at one thread and at every core (their blur uses the
 // threads), the glow at one, two, four threads and every core. Reports milliseconds per map, megapixels
 // per second and the speed-up over one thread with the core count.
-#include <omp.h>
-
 #include "BenchMain.h"
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "PixelRate.h"
 #include "engine/Combine.h"
 #include "engine/effects/Lighting.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 
 namespace plovik {
@@ -45,8 +44,8 @@ void BM_Lighting(benchmark::State& state) {
   si.iLightingSliderYLoc = 150;
   PassContext context{si};
   std::vector<int> map(std::size_t(kWidth) * kHeight);
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (mode == kCombine) {
@@ -66,7 +65,7 @@ void BM_Lighting(benchmark::State& state) {
     benchmark::DoNotOptimize(map.data());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  omp_set_num_threads(before);
+  setRowThreads(before);
   si.iLightingMode = 0;
   bench::reportPixelRate(state, mode, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
 }

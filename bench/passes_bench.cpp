@@ -2,10 +2,9 @@
 // A whole request on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000, preview 490 x 612)
 // with no effects: from StartUpdate to the preview's redraw reaching the windows, and to the finished
 // full-resolution composite. The worker waits between passes as it does in the application (a tenth of
-// a second) or, to see the passes alone, a thousandth. Compare full_ms with the compositor's own
-// benchmark; run with OMP_NUM_THREADS=1 for one core.
+// a second) or, to see the passes alone, a thousandth; the passes' rows on one thread or on every core.
+// Compare full_ms with the compositor's own benchmark.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <QGuiApplication>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "engine/EngineOperations.h"
 #include "engine/RenderPasses.h"
 #include "engine/Worker.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
@@ -64,6 +64,8 @@ class TimingHost : public RenderHost {
 };
 
 void BM_Request(benchmark::State& state) {
+  const int before = rowThreads();
+  setRowThreads(int(state.range(1)));
   test::TempHome home;
   auto si = test::compositeComposition(kWidth, kHeight, kPreviewWidth, kPreviewHeight);
   ViewInput view;
@@ -100,14 +102,16 @@ void BM_Request(benchmark::State& state) {
   const double n = double(state.iterations());
   state.counters["preview_ms"] = previewMs / n;
   state.counters["full_ms"] = fullMs / n;
-  state.counters["omp_threads"] = omp_get_max_threads();
-  state.counters["nproc"] = omp_get_num_procs();
+  state.counters["threads"] = rowThreads();
+  state.counters["nproc"] = processorCount();
+  setRowThreads(before);
 }
 
 BENCHMARK(BM_Request)
-    ->ArgName("idle_sleep_ms")
-    ->Arg(100)
-    ->Arg(1)
+    ->ArgNames({"idle_sleep_ms", "threads"})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -5,7 +5,6 @@
 // the speed-up over one thread with the core count. Each call starts from the portrait again; the copy
 // is not timed.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "PixelRate.h"
 #include "engine/effects/Sketch.h"
+#include "platform/RowTeam.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -40,8 +40,8 @@ void BM_Sketch(benchmark::State& state) {
   si.iSliderCartoonEffectSmoothing = 40;
   si.iSliderCartoonDespeckle = type == 1 ? 2 : 0;
   std::vector<std::uint8_t> buffer(portrait().size());
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   double seconds = 0;
   for (auto _ : state) {
     std::memcpy(buffer.data(), portrait().data(), buffer.size());
@@ -49,7 +49,7 @@ void BM_Sketch(benchmark::State& state) {
     Sketch(si, buffer.data(), kWidth, kHeight, kDpi);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   bench::reportPixelRate(state, type, threads, double(kWidth) * kHeight,
                          seconds * 1e3 / double(state.iterations()));
 }

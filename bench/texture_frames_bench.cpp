@@ -6,7 +6,6 @@
 // Reports milliseconds per call, megapixels per second and the speed-up over one thread with the core
 // count. Each call starts from the scene again; the copy is not timed.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Frames.h"
 #include "engine/effects/Texture.h"
+#include "platform/RowTeam.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -49,8 +49,8 @@ void measure(benchmark::State& state, int caseKey, Body&& body, const PixelBuffe
   if (source == nullptr) source = fixture().scene.get();
   const int threads = bench::threadsOf(state.range(1));
   const PixelBufferPtr page = PixelBuffer::create(kWidth, kHeight);
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   double seconds = 0;
   for (auto _ : state) {
     std::memcpy(page->data(), source->data(), page->byteCount());
@@ -58,7 +58,7 @@ void measure(benchmark::State& state, int caseKey, Body&& body, const PixelBuffe
     body(*page, threads);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   bench::reportPixelRate(state, caseKey, threads, double(kWidth) * kHeight,
                          seconds * 1e3 / double(state.iterations()));
 }
