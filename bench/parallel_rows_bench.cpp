@@ -1,8 +1,8 @@
 #include "BenchMain.h"
-// What a thread costs and when it pays: waking the row team's sleeping threads and waiting for them,
-// at each team size, with nothing to do (the cost that kMinThreadShare must outweigh), and parallel_rows over
-// 600 rows of a fixed cost at one thread and more, from rows far too cheap to share to rows well worth it.
-// Reports microseconds per call.
+// What a thread costs and when it pays: a loop that asks every thread of the row team in and has
+// nothing for them to do (waking the sleeping threads, and closing the loop to those that have not
+// come by its end), at each team size; and parallel_rows over 600 rows of a fixed cost at one thread
+// and more, from rows far too cheap to share to rows well worth it. Reports microseconds per call.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -34,14 +34,13 @@ struct Loop {
   int working = 0;    // helpers inside the loop
   std::condition_variable left;
 
-  // Runs chunks until none is left, telling afterChunk how long each took and its rows.
+  // Runs chunks until none is left, calling afterChunk with the rows of each after it.
   template <typename AfterChunk>
   void runChunks(int seat, AfterChunk&& afterChunk) {
     for (int begin; (begin = next.fetch_add(chunk, std::memory_order_relaxed)) < count;) {
       const int end = std::min(count, begin + chunk);
-      const Clock::time_point start = Clock::now();
       body(begin, end, seat);
-      afterChunk(Clock::now() - start, end - begin);
+      afterChunk(end - begin);
     }
   }
 };
@@ -88,7 +87,7 @@ class Team {
       ++loop.working;
       if (--loop.openSeats == 0) waiting_.pop_front();
       lock.unlock();
-      loop.runChunks(seat, [](Clock::duration, int) {});
+      loop.runChunks(seat, [](int) {});
       lock.lock();
       // Notified under the lock: the caller cannot see the count reach 0 and end the loop before.
       if (--loop.working == 0) loop.left.notify_one();
@@ -145,19 +144,26 @@ void shareRows(int count, int chunk, const std::function<void(int, int, int)>& b
     team().ask(loop, most - 1, most);
     size = most;
   }
-  // The slower of two chunks in a row is taken for a pause of the thread, not for the rows' cost.
+  // One clock reading a chunk, from the end of one to the end of the next: on cheap rows the clock is
+  // a cost of its own. The slower of two chunks in a row is taken for a pause of the thread, not for
+  // the rows' cost.
+  Clock::time_point chunkEnd = Clock::now();
   double lastPace = 0;
-  loop.runChunks(0, [&](Clock::duration took, int rows) {
-    const double pace = std::chrono::duration<double>(took).count() / rows;
+  loop.runChunks(0, [&](int rows) {
+    if (size == most) return;
+    const Clock::time_point now = Clock::now();
+    const double pace = std::chrono::duration<double>(now - chunkEnd).count() / rows;
+    chunkEnd = now;
     const double quicker = std::min(pace, lastPace);
     lastPace = pace;
-    if (size == most) return;
     const int left = count - std::min(count, loop.next.load(std::memory_order_relaxed));
     const double share = std::chrono::duration<double>(kMinThreadShare).count();
     const int wanted = std::clamp(int(quicker * left / share), 1, most);
     if (wanted <= size) return;
     team().ask(loop, wanted - size, most);
     size = wanted;
+    // Asking took time of its own; the next chunk's pace starts after it.
+    chunkEnd = Clock::now();
   });
   if (size > 1) team().finish(loop);
   teamPeak = std::max(teamPeak, size);
