@@ -98,7 +98,10 @@ class Team {
   std::condition_variable wake_;
   std::deque<Loop*> waiting_;  // loops with open seats
   std::vector<std::thread> threads_;
-  bool closing_ = false;
+  // Written and read under the mutex, and atomic all the same: the race detector loses track of the
+  // locks a process held once it has started a child (the test mail server), and the exit's write
+  // would then look unguarded.
+  std::atomic<bool> closing_{false};
 };
 
 // Never destroyed, so a loop run during exit still finds it; its threads are joined when the
