@@ -4,7 +4,6 @@
 // composite, with the effects a set-up turns on. The worker waits between passes as it does in the
 // application (idle_sleep_ms a tenth of a second) or, to see the passes alone, a thousandth.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +17,7 @@
 #include "engine/EngineOperations.h"
 #include "engine/RenderPasses.h"
 #include "engine/Worker.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
@@ -106,8 +106,8 @@ inline void timeRequests(benchmark::State& state, int idleMs, const std::functio
   const double n = double(state.iterations());
   state.counters["preview_ms"] = previewMs / n;
   state.counters["full_ms"] = fullMs / n;
-  state.counters["omp_threads"] = omp_get_max_threads();
-  state.counters["nproc"] = omp_get_num_procs();
+  state.counters["threads"] = rowThreads();
+  state.counters["nproc"] = processorCount();
 }
 
 // A whole request with the worker's idle sleep of state.range(0) milliseconds (see requestRuns).

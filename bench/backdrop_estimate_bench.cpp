@@ -1,11 +1,11 @@
 // The backdrop estimate of a 24-megapixel source (row step 8) and of a preview-sized buffer, at one
 // thread and at every core.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <cstdint>
 
 #include "engine/BackdropEstimate.h"
+#include "platform/RowTeam.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ plovik::PixelBufferPtr greenScreen(int width, int height) {
 
 void estimate(benchmark::State& state, int width, int height, int mode) {
   const plovik::PixelBufferPtr source = greenScreen(width, height);
-  const int threads = state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0));
-  omp_set_num_threads(threads);
+  const int threads = state.range(0) == 0 ? processorCount() : static_cast<int>(state.range(0));
+  setRowThreads(threads);
   const int step = plovik::backdropRowStep(mode, width, height);
   for (auto _ : state) benchmark::DoNotOptimize(plovik::estimateBackdrop(source.get(), step, false));
   state.counters["threads"] = threads;

@@ -10,7 +10,6 @@
 // with the composite's blur on (BlurBitmap at factor 0.1 on the preview and the full composite) and with
 // the composite's global smoothing on at the same strength.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "EffectRequest.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "platform/RowTeam.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -63,19 +63,19 @@ std::map<std::string, double>& oneThreadMs() {
 
 void measure(benchmark::State& state, const std::string& name, const Picture& p, int threadsArg,
              const std::function<void()>& call) {
-  const int threads = threadsArg == 0 ? omp_get_num_procs() : threadsArg;
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int threads = threadsArg == 0 ? processorCount() : threadsArg;
+  const int before = rowThreads();
+  setRowThreads(threads);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) call();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  omp_set_num_threads(before);
+  setRowThreads(before);
 
   const double ms = seconds * 1e3 / double(state.iterations());
   state.counters["ms"] = ms;
   state.counters["MP/s"] = double(p.width) * p.height / 1e3 / ms;
   state.counters["threads"] = threads;
-  state.counters["nproc"] = omp_get_num_procs();
+  state.counters["nproc"] = processorCount();
   if (threads == 1) oneThreadMs()[name] = ms;
   if (threads > 1 && oneThreadMs().count(name) != 0) state.counters["speed-up"] = oneThreadMs()[name] / ms;
 }

@@ -6,7 +6,6 @@
 // runs on more than one thread, the speed-up over one thread; the core count is in the context as
 // nproc.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <map>
@@ -18,6 +17,7 @@
 #include "engine/Combine.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -52,7 +52,7 @@ Fixture& fixture() {
   return f;
 }
 
-int threadCount(std::int64_t argument) { return argument == 0 ? omp_get_num_procs() : int(argument); }
+int threadCount(std::int64_t argument) { return argument == 0 ? processorCount() : int(argument); }
 
 // Milliseconds of the one-thread run of each configuration, for the speed-up of the others.
 std::map<std::string, double>& oneThreadMs() {

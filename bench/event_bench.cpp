@@ -4,7 +4,6 @@
 // 1 and on 8 threads (argument). And the preview delay: how long a preview of the main composition
 // waits while the event thread renders jobs back to back.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,6 +14,7 @@
 #include "engine/RenderPasses.h"
 #include "engine/TextHandOff.h"
 #include "engine/Worker.h"
+#include "platform/RowTeam.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
@@ -93,7 +93,7 @@ bool allExist(const std::vector<std::string>& paths) {
 }
 
 void BM_EventJobs(benchmark::State& state) {
-  omp_set_num_threads(static_cast<int>(state.range(0)));
+  setRowThreads(static_cast<int>(state.range(0)));
   EventSetUp setUp;
   plovik::EngineOperations operations;
   NoDelivery delivery;
@@ -128,7 +128,7 @@ class FrameClock final : public plovik::RenderHost {
 };
 
 void BM_PreviewWhileJobsRender(benchmark::State& state) {
-  omp_set_num_threads(8);
+  setRowThreads(8);
   EventSetUp setUp;
   setUp.main->bSkipHiRes = true;
   plovik::ViewInput view;

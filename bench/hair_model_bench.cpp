@@ -4,7 +4,6 @@
 // per second and, for the runs on more than one thread, the speed-up over one thread with the core
 // count. Last, a whole request (EffectRequest.h) with the automatic hair model on.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "EffectRequest.h"
 #include "PixelRate.h"
 #include "engine/effects/HairModel.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 
 namespace plovik {
@@ -34,15 +34,15 @@ SystemInfo& composition() {
 void BM_ComputeHairColor(benchmark::State& state) {
   SystemInfo& si = composition();
   const int threads = bench::threadsOf(state.range(1));
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ComputeHairColor(si);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   state.counters["bins"] = si.iHairColorCount;
   bench::reportPixelRate(state, 0, threads, double(kPreviewWidth) * kPreviewHeight,
                          seconds * 1e3 / double(state.iterations()));

@@ -7,8 +7,6 @@
 // one wherever they meet, so their generators run in order on one thread and only the blur after them
 // shares the threads: on a quiet 8-core machine the circle takes 132 ms on one thread and 93 ms on
 // eight, the cone 581 ms and 538 ms, nearly all of it the generator.
-#include <omp.h>
-
 #include "BenchMain.h"
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "PixelRate.h"
 #include "engine/Combine.h"
 #include "engine/effects/Lighting.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 
 namespace plovik {
@@ -50,8 +49,8 @@ void BM_Lighting(benchmark::State& state) {
   si.iLightingSliderYLoc = 150;
   PassContext context{si};
   std::vector<int> map(std::size_t(kWidth) * kHeight);
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (mode == kCombine) {
@@ -71,7 +70,7 @@ void BM_Lighting(benchmark::State& state) {
     benchmark::DoNotOptimize(map.data());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  omp_set_num_threads(before);
+  setRowThreads(before);
   si.iLightingMode = 0;
   bench::reportPixelRate(state, mode, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
 }

@@ -3,14 +3,13 @@
 // 300 dpi (2400 x 3000): the cartoon (type 1, despeckle 2) and the pencil sketch (type 2), line width
 // 10, at one thread, two, four and every core. Reports milliseconds per call, megapixels per second and
 // the speed-up over one thread with the core count. Each call starts from the portrait again; the copy
-// is not timed. Then a whole request with each look on, on the worker's OpenMP team.
+// is not timed. Then a whole request with each look on, on the worker's row team.
 //
 // The cartoon's despeckle runs in order on one thread: each flood fill whitens a speck only when it
 // counts fewer pixels than the limit, and a later fill may meet pixels an earlier one changed. On the
 // portrait it takes about 20 ms at any thread count (perf record, on a machine busy with other builds),
 // a floor under the cartoon's time on every core.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "PixelRate.h"
 #include "EffectRequest.h"
 #include "engine/effects/Sketch.h"
+#include "platform/RowTeam.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -50,8 +50,8 @@ void BM_Sketch(benchmark::State& state) {
   SystemInfo si;
   setLook(si, type);
   std::vector<std::uint8_t> buffer(portrait().size());
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   double seconds = 0;
   for (auto _ : state) {
     std::memcpy(buffer.data(), portrait().data(), buffer.size());
@@ -59,7 +59,7 @@ void BM_Sketch(benchmark::State& state) {
     Sketch(si, buffer.data(), kWidth, kHeight, kDpi);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   bench::reportPixelRate(state, type, threads, double(kWidth) * kHeight,
                          seconds * 1e3 / double(state.iterations()));
 }

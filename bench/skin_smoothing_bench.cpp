@@ -2,9 +2,8 @@
 // preview 490 x 612) over a scene: blur size 100 (radius 37), makeup 30, noise off and on, at one
 // thread, two, four and every core. Reports milliseconds per call, megapixels per second and, for the
 // runs on more than one thread, the speed-up over one thread with the core count. Every call starts
-// from the same composite. Then a whole request with the smoothing on, on the worker's OpenMP team.
+// from the same composite. Then a whole request with the smoothing on, on the worker's row team.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "EffectRequest.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
+#include "platform/RowTeam.h"
 #include "support/CombinedPortrait.h"
 
 namespace plovik {
@@ -48,8 +48,8 @@ void BM_SoftenMac(benchmark::State& state) {
   SystemInfo& si = *f.si;
   si.iSmoothNoise = int(state.range(0));
   const int threads = bench::threadsOf(state.range(1));
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   PixelBuffer& target = *si.pCombinedBitmapInfo->pBitmapData;
   double seconds = 0;
   for (auto _ : state) {
@@ -59,7 +59,7 @@ void BM_SoftenMac(benchmark::State& state) {
               target.data(), 1);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   bench::reportPixelRate(state, int(state.range(0)), threads, double(kWidth) * kHeight,
                          seconds * 1e3 / double(state.iterations()));
 }

@@ -4,7 +4,6 @@
 // the runs on more than one thread, the speed-up over one thread with the core count. Every call starts
 // from the same picture. Last, a whole request (EffectRequest.h) with the same star filter on.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <chrono>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "EffectRequest.h"
 #include "PixelRate.h"
 #include "engine/effects/StarFilter.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -47,8 +47,8 @@ void BM_StarFilter(benchmark::State& state) {
   settings.threshold = 200, settings.maxArea = 10, settings.width = 50, settings.size = 100;
   settings.points = 8, settings.angle = 0;
   const int threads = bench::threadsOf(state.range(1));
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   std::vector<std::uint8_t> pixels;
   double seconds = 0;
   for (auto _ : state) {
@@ -57,7 +57,7 @@ void BM_StarFilter(benchmark::State& state) {
     starFilter(settings, pixels.data(), kWidth, kHeight, kDpi);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   bench::reportPixelRate(state, 0, threads, double(kWidth) * kHeight,
                          seconds * 1e3 / double(state.iterations()));
 }

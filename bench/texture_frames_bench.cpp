@@ -8,7 +8,6 @@
 // over one thread with the core count. Each call starts from the scene again; the copy is not timed.
 // Last, a whole request (EffectRequest.h) with the feathered oval on.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Frames.h"
 #include "engine/effects/Texture.h"
+#include "platform/RowTeam.h"
 #include "support/FrameFixture.h"
 #include "support/TestImages.h"
 
@@ -54,8 +54,8 @@ void measure(benchmark::State& state, int caseKey, Body&& body, const PixelBuffe
   if (source == nullptr) source = fixture().scene.get();
   const int threads = bench::threadsOf(state.range(1));
   const PixelBufferPtr page = PixelBuffer::create(kWidth, kHeight);
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   double seconds = 0;
   for (auto _ : state) {
     std::memcpy(page->data(), source->data(), page->byteCount());
@@ -63,7 +63,7 @@ void measure(benchmark::State& state, int caseKey, Body&& body, const PixelBuffe
     body(*page, threads);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  omp_set_num_threads(before);
+  setRowThreads(before);
   bench::reportPixelRate(state, caseKey, threads, double(kWidth) * kHeight,
                          seconds * 1e3 / double(state.iterations()));
 }

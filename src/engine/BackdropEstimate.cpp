@@ -1,13 +1,12 @@
 #include "engine/BackdropEstimate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include <vector>
 
 #include "engine/Color.h"
+#include "platform/RowTeam.h"
 
 namespace plovik {
 
@@ -29,16 +28,23 @@ constexpr int kFallbackHue = 107;
 constexpr int kFallbackSaturationBin = 127;
 constexpr double kFallbackGreen = 100;
 
-// Threads for a sweep over this many pixels: each gets a share worth waking it for, so a small image
-// runs on the calling thread alone.
-int threadsFor(std::int64_t pixels) {
-  constexpr std::int64_t kPixelsPerThread = 1 << 18;
-#ifdef _OPENMP
-  const std::int64_t available = omp_get_max_threads();
-#else
-  const std::int64_t available = 1;
-#endif
-  return static_cast<int>(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, available));
+// Counts of a sweep over rows [0, rows): row(y, counts) adds row y's. Each thread of the row team
+// counts into its own copy and the copies are added up: whole numbers, so the same at any thread count.
+template <std::size_t kCounts, typename Row>
+std::array<std::int64_t, kCounts> countRows(int rows, Row&& row) {
+  const int threads = rowThreads();
+  std::vector<std::array<std::int64_t, kCounts>> seats(std::size_t(threads),
+                                                       std::array<std::int64_t, kCounts>{});
+  shareRows(
+      rows, kRowChunk,
+      [&](int begin, int end, int seat) {
+        for (int y = begin; y < end; ++y) row(y, seats[std::size_t(seat)]);
+      },
+      threads);
+  std::array<std::int64_t, kCounts> total = seats[0];
+  for (std::size_t seat = 1; seat < seats.size(); ++seat)
+    for (std::size_t i = 0; i < kCounts; ++i) total[i] += seats[seat][i];
+  return total;
 }
 
 struct Levels {
@@ -79,18 +85,15 @@ int sampledRows(int height, int rowStep) { return height <= 0 ? 0 : (height + ro
 int peakHueOf(const PixelBuffer& source, int rowStep, bool blueLogic) {
   const int width = source.width();
   const int rows = sampledRows(source.height(), rowStep);
-  std::int64_t bins[kHueBins] = {};
-  const int threads = threadsFor(std::int64_t{rows} * width / 5);
-#pragma omp parallel for schedule(static) num_threads(threads) reduction(+ : bins[:kHueBins])
-  for (int i = 0; i < rows; ++i) {
+  const auto bins = countRows<kHueBins>(rows, [&](int i, std::array<std::int64_t, kHueBins>& counts) {
     const std::uint8_t* row = source.row(i * rowStep);
     for (int x = 0; x < width; x += 5) {
       const Levels c = readLevelsNoZero(row + 4 * x, blueLogic);
       const HsvDelta hsv = rgb_to_hsv(c.red, c.green, c.blue);
-      if (looksLikeBackdrop(c, hsv)) ++bins[wholeHue(hsv)];
+      if (looksLikeBackdrop(c, hsv)) ++counts[std::size_t(wholeHue(hsv))];
     }
-  }
-  return peakBin(bins, 0, kHueBins, kFallbackHue);
+  });
+  return peakBin(bins.data(), 0, kHueBins, kFallbackHue);
 }
 
 struct SaturationAndKey {
@@ -102,27 +105,26 @@ struct SaturationAndKey {
 SaturationAndKey saturationAndKeyOf(const PixelBuffer& source, int rowStep, bool blueLogic, int peakHue) {
   const int width = source.width();
   const int rows = sampledRows(source.height(), rowStep);
-  std::int64_t bins[kSaturationBins] = {};
-  std::int64_t greenSum = 0, greenCount = 0;
-  const int threads = threadsFor(std::int64_t{rows} * width);
-#pragma omp parallel for schedule(static) num_threads(threads) \
-    reduction(+ : bins[:kSaturationBins], greenSum, greenCount)
-  for (int i = 0; i < rows; ++i) {
+  // The saturation bins, then the key level's sum and count.
+  constexpr std::size_t kGreenSum = kSaturationBins, kGreenCount = kSaturationBins + 1;
+  using Counts = std::array<std::int64_t, kGreenCount + 1>;
+  const Counts counts = countRows<kGreenCount + 1>(rows, [&](int i, Counts& sums) {
     const std::uint8_t* row = source.row(i * rowStep);
     for (int x = 0; x < width; ++x) {
       const Levels c = readLevelsNoZero(row + 4 * x, blueLogic);
       const HsvDelta hsv = rgb_to_hsv(c.red, c.green, c.blue);
       if (std::abs(wholeHue(hsv) - peakHue) > kHueTolerance || !(hsv.saturation > 0.2)) continue;
       // With no byte below 1 the saturation stays below 1: the bin is at most 199.
-      if (looksLikeBackdrop(c, hsv)) ++bins[static_cast<int>(hsv.saturation * kSaturationBins)];
+      if (looksLikeBackdrop(c, hsv)) ++sums[static_cast<std::size_t>(hsv.saturation * kSaturationBins)];
       if (c.green > 30 && c.green > c.blue && c.green > c.red) {
-        greenSum += static_cast<std::int64_t>(c.green);
-        ++greenCount;
+        sums[kGreenSum] += static_cast<std::int64_t>(c.green);
+        ++sums[kGreenCount];
       }
     }
-  }
-  return {peakBin(bins, kLowestSaturationBin, kSaturationBins, kFallbackSaturationBin),
-          greenCount > 0 ? double(greenSum) / double(greenCount) : kFallbackGreen};
+  });
+  const std::int64_t greenCount = counts[kGreenCount];
+  return {peakBin(counts.data(), kLowestSaturationBin, kSaturationBins, kFallbackSaturationBin),
+          greenCount > 0 ? double(counts[kGreenSum]) / double(greenCount) : kFallbackGreen};
 }
 
 // Red and blue from hue, saturation and key level, the HSV model inside the green sector.
@@ -142,26 +144,21 @@ void reconstructColour(BackdropEstimate& e) {
   e.blue = std::max(e.blue, 1.0);
 }
 
-struct CellSums {
-  std::int64_t red[kBackdropGridCells] = {}, green[kBackdropGridCells] = {}, blue[kBackdropGridCells] = {},
-               count[kBackdropGridCells] = {};
-};
+// Per cell, cell after cell: the sums of red, green and blue over its accepted pixels, and their count.
+enum CellSum { kRedSum, kGreenSum, kBlueSum, kCellCount, kCellSums };
+using CellSums = std::array<std::int64_t, std::size_t{kCellSums} * kBackdropGridCells>;
+
+std::int64_t cellSum(const CellSums& sums, int cell, CellSum which) {
+  return sums[std::size_t(kCellSums * cell + which)];
+}
 
 // Sums every pixel that has the backdrop's hue, is clearly coloured and not too dark, per cell.
-void sumCells(const PixelBuffer& source, bool blueLogic, const BackdropEstimate& e, CellSums& sums) {
+CellSums sumCells(const PixelBuffer& source, bool blueLogic, const BackdropEstimate& e) {
   const int width = source.width();
   const int height = source.height();
   const int baseHue = wholeHue(rgb_to_hsv(e.red, e.green, e.blue));
   const double leastGreen = 0.2 * e.green;
-  std::int64_t* red = sums.red;
-  std::int64_t* green = sums.green;
-  std::int64_t* blue = sums.blue;
-  std::int64_t* count = sums.count;
-  const int threads = threadsFor(std::int64_t{width} * height);
-#pragma omp parallel for schedule(static) num_threads(threads) \
-    reduction(+ : red[:kBackdropGridCells], green[:kBackdropGridCells], blue[:kBackdropGridCells], \
-                  count[:kBackdropGridCells])
-  for (int y = 0; y < height; ++y) {
+  return countRows<std::tuple_size_v<CellSums>>(height, [&](int y, CellSums& sums) {
     const std::uint8_t* row = source.row(y);
     const int bandRow = static_cast<int>(std::int64_t{kBackdropGridSize} * y / height);
     for (int x = 0; x < width; ++x) {
@@ -171,13 +168,13 @@ void sumCells(const PixelBuffer& source, bool blueLogic, const BackdropEstimate&
           std::abs(wholeHue(hsv) - baseHue) > kGridHueTolerance || !(c.green > leastGreen))
         continue;
       const int bandColumn = static_cast<int>(std::int64_t{kBackdropGridSize} * x / width);
-      const int cell = kBackdropGridSize * bandRow + bandColumn;
-      red[cell] += static_cast<std::int64_t>(c.red);
-      green[cell] += static_cast<std::int64_t>(c.green);
-      blue[cell] += static_cast<std::int64_t>(c.blue);
-      ++count[cell];
+      std::int64_t* cell = &sums[std::size_t(kCellSums * (kBackdropGridSize * bandRow + bandColumn))];
+      cell[kRedSum] += static_cast<std::int64_t>(c.red);
+      cell[kGreenSum] += static_cast<std::int64_t>(c.green);
+      cell[kBlueSum] += static_cast<std::int64_t>(c.blue);
+      ++cell[kCellCount];
     }
-  }
+  });
 }
 
 // A well covered cell keeps its own mean, a sparse one leans towards the global colour. The weight
@@ -187,7 +184,7 @@ void sumCells(const PixelBuffer& source, bool blueLogic, const BackdropEstimate&
 void fillGrid(const CellSums& sums, std::int64_t pixels, BackdropEstimate& e) {
   const std::int64_t averageCell = pixels / kBackdropGridCells;
   for (int cell = 0; cell < kBackdropGridCells; ++cell) {
-    const std::int64_t count = sums.count[cell];
+    const std::int64_t count = cellSum(sums, cell, kCellCount);
     e.gridCount[cell] = static_cast<int>(count);
     if (count < kLeastCellCount || averageCell == 0) {
       e.gridRed[cell] = e.red;
@@ -199,9 +196,9 @@ void fillGrid(const CellSums& sums, std::int64_t pixels, BackdropEstimate& e) {
     const auto blend = [&](std::int64_t sum, double global) {
       return weight * (double(sum) / double(count)) + (1 - weight) * global;
     };
-    e.gridRed[cell] = blend(sums.red[cell], e.red);
-    e.gridGreen[cell] = blend(sums.green[cell], e.green);
-    e.gridBlue[cell] = blend(sums.blue[cell], e.blue);
+    e.gridRed[cell] = blend(cellSum(sums, cell, kRedSum), e.red);
+    e.gridGreen[cell] = blend(cellSum(sums, cell, kGreenSum), e.green);
+    e.gridBlue[cell] = blend(cellSum(sums, cell, kBlueSum), e.blue);
   }
 }
 
@@ -225,10 +222,10 @@ BackdropEstimate estimateBackdrop(const PixelBuffer* source, int rowStep, bool b
     e.green = found.green;
   }
   reconstructColour(e);
-  CellSums sums;
+  CellSums sums{};
   std::int64_t pixels = 0;
   if (source != nullptr) {
-    sumCells(*source, blueLogic, e, sums);
+    sums = sumCells(*source, blueLogic, e);
     pixels = std::int64_t{source->width()} * source->height();
   }
   fillGrid(sums, pixels, e);

@@ -17,7 +17,7 @@ namespace plovik {
 
 struct CombineOptions {
   CombineHooks hooks;
-  int threads = 0;  // 0: the OpenMP default
+  int threads = 0;  // 0: the row team's default
 };
 
 // Returns true when every row was written; false when a newer request stopped the full-resolution pass,

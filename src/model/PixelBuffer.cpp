@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/RowTeam.h"
+
 namespace plovik {
 
 PixelBuffer::PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes)
@@ -28,11 +30,12 @@ std::shared_ptr<PixelBuffer> PixelBuffer::adopt(QImage image) {
     const int width = image.width(), height = image.height();
     const qsizetype bytesPerLine = image.bytesPerLine();
     std::uint8_t* bits = image.bits();
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < height; ++y) {
-      std::uint8_t* pixel = bits + bytesPerLine * y;
-      for (int x = 0; x < width; ++x, pixel += 4) std::swap(pixel[0], pixel[2]);
-    }
+    shareRows(height, kRowChunk, [&](int begin, int end, int) {
+      for (int y = begin; y < end; ++y) {
+        std::uint8_t* pixel = bits + bytesPerLine * y;
+        for (int x = 0; x < width; ++x, pixel += 4) std::swap(pixel[0], pixel[2]);
+      }
+    });
   }
   // Rows of 32-bit pixels have no padding, so the layout is the buffer's own.
   return std::shared_ptr<PixelBuffer>(new PixelBuffer(std::move(image)));

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/RowTeam.h"
+
 namespace plovik {
 
 namespace {
@@ -60,8 +62,7 @@ void movePixels(const QImage& picture, int quarter, bool flip, PixelBuffer& canv
   };
   constexpr int kTile = 64;
   const int tileRows = (canvasHeight + kTile - 1) / kTile;
-#pragma omp parallel for schedule(dynamic)
-  for (int tileRow = 0; tileRow < tileRows; ++tileRow) {
+  shareRows(tileRows, 1, [&](int tileRow, int, int) {
     const int tileY = tileRow * kTile;
     for (int tileX = 0; tileX < canvasWidth; tileX += kTile) {
       for (int y = tileY; y < std::min(tileY + kTile, canvasHeight); ++y) {
@@ -85,7 +86,7 @@ void movePixels(const QImage& picture, int quarter, bool flip, PixelBuffer& canv
         }
       }
     }
-  }
+  });
 }
 
 // Any other angle: turn about the origin, then shift the turned picture so that its leftmost point

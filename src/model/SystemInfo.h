@@ -244,6 +244,9 @@ class SystemInfo {
   int iHairColorCount = 0;
   std::array<int, kHairColorBins> iHairColorBinRed{}, iHairColorBinGreen{}, iHairColorBinBlue{};
   std::vector<std::uint8_t> pHairDetectBitmap;
+  // The shadow's coverage mask at each resolution (preview, full), kept from pass to pass; a change of
+  // output size releases them.
+  std::array<std::vector<std::uint8_t>, 2> oShadowMask;
   std::vector<int> oLightingMap;
   int iNextSeed = 0;
   std::vector<int> xSeedList, ySeedList;

@@ -117,6 +117,7 @@ void SystemInfo::ChangeOutputSize(BitmapInfo& layer) {
   layer.pBitmapDataLowRes.reset();
   pHairDetectBitmap.clear();
   pHairDetectBitmap.shrink_to_fit();
+  for (std::vector<std::uint8_t>& mask : oShadowMask) std::vector<std::uint8_t>().swap(mask);
   layer.pBitmapData = PixelBuffer::create(iOutputPixelWidth, iOutputPixelHeight);
   if (!layer.pBitmapData) return;
   layer.pBitmapDataLowRes = PixelBuffer::create(iOutputPixelLowResWidth, iOutputPixelLowResHeight);

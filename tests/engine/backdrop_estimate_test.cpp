@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <array>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <random>
 
 #include "engine/BackdropEstimate.h"
+#include "platform/RowTeam.h"
 
 namespace plovik {
 namespace {
@@ -268,12 +268,12 @@ TEST(BackdropEstimate, BlueLogicOnABlueBackdropMatchesTheGreenOne) {
 
 TEST(BackdropEstimate, OneThreadAndEightGiveTheSameEstimate) {
   const PixelBufferPtr source = noisyBackdrop(1200, 1100);
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
+  const int threads = rowThreads();
+  setRowThreads(1);
   const BackdropEstimate alone = estimateBackdrop(source.get(), 2, false);
-  omp_set_num_threads(8);
+  setRowThreads(8);
   const BackdropEstimate shared = estimateBackdrop(source.get(), 2, false);
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   expectSame(alone, shared);
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/PacedRowTeam.h"
+
 namespace plovik {
 namespace {
 
@@ -20,11 +22,16 @@ void spinFor(Clock::duration time) {
   }
 }
 
-// The first rows, which parallel_rows times on the calling thread, take twice a thread's least share
-// each: the remaining rows then look worth a team of any size.
-void paceAsCostly(int y) {
-  if (y < kRowChunk) spinFor(2 * kMinThreadShare);
+// The rows of the two chunks from `first` on, by whose pace the calling thread sizes the team there,
+// take twice a thread's least share each: the rows after them then look worth a team of any size.
+void paceAsCostly(int y, int first = 0) {
+  if (y >= first && y < first + 2 * kRowChunk) spinFor(2 * kMinThreadShare);
 }
+
+// The team sized by the rows' pace, as in the application.
+class ParallelRows : public ::testing::Test {
+  test::PacedRowTeam paced_;
+};
 
 class ThreadsSeen {
  public:
@@ -42,7 +49,7 @@ class ThreadsSeen {
   std::set<std::thread::id> ids_;
 };
 
-TEST(ParallelRows, RunsEveryRowOnceAtAnyThreadCount) {
+TEST_F(ParallelRows, RunsEveryRowOnceAtAnyThreadCount) {
   for (int threads : {1, 3, 8}) {
     std::vector<std::atomic<int>> runs(1000);
     EXPECT_TRUE(parallel_rows(
@@ -58,7 +65,7 @@ TEST(ParallelRows, RunsEveryRowOnceAtAnyThreadCount) {
 
 // Rows too cheap to pay for another thread run where the call was made, however many threads are
 // allowed.
-TEST(ParallelRows, CheapRowsRunOnTheCallingThread) {
+TEST_F(ParallelRows, CheapRowsRunOnTheCallingThread) {
   ThreadsSeen seen;
   std::atomic<int> next{0};
   std::atomic<bool> inOrder{true};
@@ -74,23 +81,29 @@ TEST(ParallelRows, CheapRowsRunOnTheCallingThread) {
   EXPECT_TRUE(inOrder.load());
 }
 
-// Costly rows are shared out: the rows after the timed ones wait until a second thread has run one.
-TEST(ParallelRows, CostlyRowsAreSharedOverTheThreads) {
-  ThreadsSeen seen;
-  std::atomic<int> runs{0};
-  EXPECT_TRUE(parallel_rows(
-      64,
-      [&](int y) {
-        paceAsCostly(y);
-        seen.note();
-        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(10);
-        while (y >= kRowChunk && seen.ids().size() < 2 && Clock::now() < giveUp) std::this_thread::yield();
-        runs++;
-      },
-      {}, 4));
-  EXPECT_EQ(runs.load(), 64);
-  EXPECT_GE(seen.ids().size(), 2u);
-  EXPECT_LE(seen.ids().size(), 4u);
+// Costly rows are shared out wherever they start, after rows that cost nothing (a reflection's rows
+// above its axis): the rows after the two paced chunks wait until a second thread has run one.
+TEST_F(ParallelRows, CostlyRowsAreSharedOverTheThreads) {
+  for (int first : {0, 200}) {
+    ThreadsSeen seen;
+    std::atomic<int> runs{0};
+    takeRowTeamPeak();
+    EXPECT_TRUE(parallel_rows(
+        first + 64,
+        [&](int y) {
+          paceAsCostly(y, first);
+          seen.note();
+          const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(10);
+          while (y >= first + 2 * kRowChunk && seen.ids().size() < 2 && Clock::now() < giveUp)
+            std::this_thread::yield();
+          runs++;
+        },
+        {}, 4));
+    EXPECT_EQ(runs.load(), first + 64) << first;
+    EXPECT_GE(seen.ids().size(), 2u) << first;
+    EXPECT_LE(seen.ids().size(), 4u) << first;
+    EXPECT_EQ(takeRowTeamPeak(), 4) << first;
+  }
 }
 
 // Records, for each row, whether the stop test its thread made just before it answered false; a test
@@ -124,14 +137,14 @@ class StopRecorder {
   std::vector<char> started_;
 };
 
-TEST(ParallelRows, OneThreadStopsRightAfterTheRowThatRaisedTheRequest) {
+TEST_F(ParallelRows, OneThreadStopsRightAfterTheRowThatRaisedTheRequest) {
   StopRecorder r(200);
   EXPECT_FALSE(parallel_rows(
       200, [&](int y) { r.row(y, 57); }, [&] { return r.stop(); }, 1));
   for (int y = 0; y < 200; ++y) EXPECT_EQ(r.started(y), y <= 57) << y;
 }
 
-TEST(ParallelRows, EveryRowStartsOnlyAfterItsOwnTestAnsweredNo) {
+TEST_F(ParallelRows, EveryRowStartsOnlyAfterItsOwnTestAnsweredNo) {
   for (int threads : {2, 8}) {
     StopRecorder r(4000);
     EXPECT_FALSE(parallel_rows(

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "platform/RowTeam.h"
 #include "support/TempHome.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   plovik::test::TempHome processHome;
+  // Every row loop on all its threads, however cheap its rows on the tests' small images: a test that
+  // compares one thread with eight then really runs eight (support/PacedRowTeam.h undoes it).
+  plovik::setFullRowTeam(true);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

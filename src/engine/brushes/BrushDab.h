@@ -82,7 +82,7 @@ DabColor dabColor(const BrushSettings& brush, bool blueLogic);
 
 // One dab centred on output pixel (cx, cy), which must lie inside the output. The keyer is the
 // editor's binding over the same foreground and background buffers (its grid and backdrop green are
-// the composition's). Rows run on `threads` threads (0: the OpenMP default) with the same bytes at any
+// the composition's). Rows run on `threads` threads (0: the row team's default) with the same bytes at any
 // count; the copy brush, which reads other pixels of the disc, runs on one.
 void brushDab(const BrushCanvas& canvas, const KeyerBinding& keyer, const BrushSettings& brush, int cx,
               int cy, CopyAnchor& anchor, int threads = 0);

@@ -16,7 +16,7 @@ long long edgeBlendHalfWidth(int dpi, int blendEdges);
 
 // Does nothing for a transparent composite (bOutputTransparency, or iForegroundOutputMode 4, which
 // writes the same premultiplied picture): blending it would leave colours above their alpha. Nor when
-// the buffers are missing or not of the output size. threads 0 uses the OpenMP default.
+// the buffers are missing or not of the output size. threads 0 uses the row team's default.
 void SmoothHiResEdges(SystemInfo& composition, int threads = 0);
 
 }  // namespace plovik

@@ -24,7 +24,7 @@ using FrameMask = PixelBuffer;
 void DrawRectFrame(const ImageFrame& frame, FrameMask& mask);
 
 // Everything outside an ellipse whose band is as wide at the top as at the sides; an arched oval runs
-// straight down below its centre. threads 0 uses the OpenMP default.
+// straight down below its centre. threads 0 uses the row team's default.
 void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask, int threads = 0);
 
 // A heart whose outside is frame. Three outlines, each a little larger than the one before, are drawn
@@ -46,7 +46,7 @@ void DrawRedLine(int x0, int y0, int x1, int y1, FrameMask& mask);
 // background colour of keyer, bound to the page's size; without one, mode 3 blends nothing. stop is asked
 // before each row (an empty test never stops). Returns false when stopped or when an image the frame
 // needs (its texture, or the image of fill mode 4) cannot be decoded; nothing is drawn in that case.
-// threads 0 uses the OpenMP default.
+// threads 0 uses the row team's default.
 bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, const FrameMask& mask, int dpi,
                   const std::function<bool()>& stop = {}, const KeyerBinding* keyer = nullptr,
                   int threads = 0);

@@ -55,7 +55,7 @@ bool isShirtColor(const FloodState& state, int x, int y);
 // The map of a pass with iGreenProtectMode 1 or 2 over the foreground buffer (w x h), with the
 // composition's backdrop colour and green-guard settings. Mode 2 gives the detected shirt colour too.
 // A newer request cuts the fills short; the partly flooded map is still given. nullopt only when the
-// buffer is not w x h. threads 0 uses the OpenMP default.
+// buffer is not w x h. threads 0 uses the row team's default.
 std::optional<ProtectionMap> buildProtectionMap(PassContext& context, const PixelBuffer& foreground, int w,
                                                 int h, int threads = 0);
 

@@ -16,7 +16,7 @@ namespace plovik {
 
 // Raises the composition's negative clip percentages to 0 (a lasting change) and adds the reflection
 // to the combined layer. A missing buffer or buffers of different sizes leave everything as it was, and
-// so does a reflection texture that cannot be decoded. threads 0 uses the OpenMP default.
+// so does a reflection texture that cannot be decoded. threads 0 uses the row team's default.
 void AddReflection(PassContext& context, Resolution resolution, int threads = 0);
 
 }  // namespace plovik

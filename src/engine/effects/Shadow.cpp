@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <new>
 #include <vector>
 
 #include <QtGlobal>
@@ -75,18 +75,20 @@ ShadowPass deriveConstants(SystemInfo& si, int w, int h, bool full) {
 // once for the first row and then slide down a row at a time.
 constexpr int kBandRows = 32;
 
-// The coverage mask of the calls on this thread, kept from call to call: a fresh block of its size
-// would cost a page fault for every page on first touch, and the threads of a call would queue for
-// them. nullptr when the memory cannot be had.
-std::uint8_t* maskMemory(std::size_t bytes) {
-  thread_local std::unique_ptr<std::uint8_t[]> memory;
-  thread_local std::size_t size = 0;
-  if (size < bytes) {
-    memory.reset();
-    memory = scratchArray<std::uint8_t>(bytes);
-    size = memory ? bytes : 0;
+// The coverage mask, kept with the composition from pass to pass: a fresh block of its size would
+// cost a page fault for every page on first touch, and the threads of a pass would queue for them.
+// Replaced when the size changes; nullptr when the memory cannot be had.
+std::uint8_t* maskMemory(std::vector<std::uint8_t>& memory, std::size_t bytes) {
+  if (memory.size() != bytes) {
+    // The old block goes first, so that blocks of both sizes are never held at once.
+    std::vector<std::uint8_t>().swap(memory);
+    try {
+      memory.resize(bytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
   }
-  return memory.get();
+  return memory.data();
 }
 
 // Darkens the rows of band by the coverage of their windows, each row wholly or, from the first row at
@@ -128,7 +130,7 @@ void AddShadow(PassContext& context, Resolution resolution, int threads) {
   if (full) stop = [&] { return context.newerRequest(); };
   if (stop && stop()) return;
 
-  std::uint8_t* mask = maskMemory(std::size_t(w) * std::size_t(h));
+  std::uint8_t* mask = maskMemory(si.oShadowMask[std::size_t(resolution)], std::size_t(w) * std::size_t(h));
   if (mask == nullptr) {
     qWarning("Memory not allocated!");
     return;

@@ -42,7 +42,7 @@ void SetTextureAtPoint(const ImageTexture& settings, const TextureMap& texture, 
 // SetTextureAtPoint applied in raster order, at any thread count. A texture that cannot be decoded
 // changes nothing. stop is asked before each row (an empty test never stops); a stopped page keeps the
 // rows already textured. Red, green and blue are held at or below alpha, so a transparent
-// (premultiplied) page stays valid. Returns false when stopped. threads 0 uses the OpenMP default.
+// (premultiplied) page stays valid. Returns false when stopped. threads 0 uses the row team's default.
 bool AddTexture(const ImageTexture& settings, PixelBuffer& page, const std::function<bool()>& stop = {},
                 int threads = 0);
 

@@ -1,7 +1,6 @@
 #include "engine/effects/Blurs.h"
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/RowTeam.h"
 
 namespace plovik {
 namespace {
@@ -41,12 +42,12 @@ std::vector<int> channel(const Bytes& bitmap, int c) {
 // Runs the calls at one thread and at eight.
 template <typename Run>
 void atOneAndEightThreads(Run&& run) {
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
+  const int threads = rowThreads();
+  setRowThreads(1);
   run(1);
-  omp_set_num_threads(8);
+  setRowThreads(8);
   run(8);
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
 }
 
 struct LineCase {
@@ -176,8 +177,8 @@ TEST(GaussBlurInt, AStopLeavesTheLatestWholeStageInTheScratch) {
   const std::vector<int> green = channel(randomBitmap(w, h, 5), 1);
   const Ints input(green.begin(), green.end());
   const std::vector<Ints> stages = gaussStages(input, w, h, r);
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
+  const int threads = rowThreads();
+  setRowThreads(1);
   std::size_t reached = 0;
   for (int asks = 0;; ++asks) {
     Ints plane = input, scratch(input.size(), -1);
@@ -190,7 +191,7 @@ TEST(GaussBlurInt, AStopLeavesTheLatestWholeStageInTheScratch) {
     reached = std::size_t(stage - stages.begin());
     if (whole) break;
   }
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   EXPECT_EQ(reached, stages.size() - 1);
 }
 

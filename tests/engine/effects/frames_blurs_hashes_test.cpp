@@ -4,7 +4,6 @@
 // loop, so the run at eight threads really shares each pass among eight. A change that is not meant to
 // change a rule must keep every hash.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <QImage>
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "engine/effects/Frames.h"
 #include "engine/effects/HairModel.h"
 #include "engine/effects/StarFilter.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/FrameFixture.h"
 #include "support/TestImages.h"
@@ -75,13 +75,13 @@ std::string hashText(const Bytes& bytes) {
   return text;
 }
 
-// Runs body at the given thread count, for the effects that take theirs from the OpenMP default.
+// Runs body at the given thread count, for the effects that take theirs from the row team's default.
 template <typename Body>
 void atThreads(int threads, Body&& body) {
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   body();
-  omp_set_num_threads(before);
+  setRowThreads(before);
 }
 
 Bytes framed(int feather, int threads) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <array>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "engine/effects/GlobalSmoothing.h"
+#include "platform/RowTeam.h"
 
 namespace plovik {
 namespace {
@@ -151,14 +151,14 @@ TEST(GlobalSmoothing, GivesTheSameBytesAtOneAndEightThreads) {
   const int w = 45, h = 31;  // columns in more than one block, one of them partial
   const Bytes original = randomBitmap(w, h, 9);
   std::vector<Bytes> results;
-  const int threads = omp_get_max_threads();
+  const int threads = rowThreads();
   for (const int team : {1, 8}) {
-    omp_set_num_threads(team);
+    setRowThreads(team);
     Bytes bitmap = original;
     EXPECT_TRUE(FastGlobalImageSmoothing(bitmap.data(), w, h, 300, 300));
     results.push_back(bitmap);
   }
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   EXPECT_EQ(results[0], results[1]);
   EXPECT_NE(results[0], original);
 }
@@ -167,12 +167,12 @@ TEST(GlobalSmoothing, AStopBetweenRowsWritesBackTheRowsSolvedSoFar) {
   const int w = 30, h = 20;
   const Bytes original = randomBitmap(w, h, 10);
   Bytes bitmap = original;
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
+  const int threads = rowThreads();
+  setRowThreads(1);
   int asked = 0;
   // The test before the first iteration, then one before each row: half the rows run.
   EXPECT_FALSE(FastGlobalImageSmoothing(bitmap.data(), w, h, 300, 1000, [&] { return ++asked > 1 + h / 2; }));
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   const std::size_t rowBytes = std::size_t(w) * 4;
   for (int y = 0; y < h; ++y) {
     const bool same = std::equal(bitmap.begin() + std::ptrdiff_t(rowBytes * y),

@@ -1,7 +1,6 @@
 // The hair colour model on small drawn previews whose bins and texture levels can be worked out by
 // hand, and once through a preview pass with the engine's stages.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "engine/EngineOperations.h"
 #include "engine/RenderPasses.h"
 #include "engine/effects/HairModel.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"
 #include "support/TestImages.h"
@@ -267,11 +267,11 @@ TEST(HairModelThreads, GiveTheSameResultAtAnyCount) {
   in.width = portrait.width(), in.height = portrait.height();
   in.backdrop = {40, 180, 60};
   in.automatic = true;
-  const int threads = omp_get_max_threads();
+  const int threads = rowThreads();
   std::vector<Bytes> bitmaps;
   std::vector<std::vector<HairColor>> bins;
   for (const int count : {1, 8}) {
-    omp_set_num_threads(count);
+    setRowThreads(count);
     Bytes detect(std::size_t(in.width) * std::size_t(in.height) * 4, 0);
     SkinModel model;
     ::testing::internal::CaptureStderr();
@@ -281,7 +281,7 @@ TEST(HairModelThreads, GiveTheSameResultAtAnyCount) {
     bitmaps.push_back(detect);
     bins.emplace_back(result.bins->colours.begin(), result.bins->colours.begin() + result.bins->count);
   }
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   EXPECT_EQ(bitmaps[0], bitmaps[1]);
   EXPECT_EQ(bins[0], bins[1]);
   EXPECT_FALSE(bins[0].empty()) << "the portrait's strands are found";

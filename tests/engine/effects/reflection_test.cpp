@@ -15,7 +15,9 @@
 #include "engine/PixelBytes.h"
 #include "engine/PixelKeyer.h"
 #include "platform/Random.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
+#include "support/PacedRowTeam.h"
 #include "support/TestImages.h"
 
 namespace plovik {
@@ -246,6 +248,25 @@ TEST(Reflection, OneAndEightThreadsGiveTheSameBytes) {
     const PixelBuffer& before = *untouched->pCombinedBitmapInfo->pBitmapData;
     EXPECT_NE(results[0], std::vector<std::uint8_t>(before.data(), before.data() + before.byteCount()));
   }
+}
+
+// The rows above the axis return at once, the rows below key and mirror a whole row: the team, sized
+// by the rows' pace as in the application, still grows past the calling thread.
+TEST(Reflection, UnevenRowsAreSharedByMoreThanOneThread) {
+  test::PacedRowTeam paced;
+  constexpr int w = 600, h = 750;
+  const testimages::Portrait portrait = testimages::portrait(w, h, 3);
+  auto si = test::compositeComposition(w, h, w, h);
+  test::setBackdropFromMask(*si, portrait.image, portrait.mask);
+  test::fillBuffer(*si->pForegroundBitmapInfo->pBitmapData, portrait.image);
+  test::fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, testimages::scene(w, h, 3));
+  si->iCurrentThreadCount = si->iNewThreadCount.load();
+  PassContext context{*si};
+  takeRowTeamPeak();
+
+  AddReflection(context, Resolution::Full, 8);
+
+  EXPECT_GT(takeRowTeamPeak(), 1);
 }
 
 }  // namespace

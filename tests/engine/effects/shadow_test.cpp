@@ -255,5 +255,25 @@ TEST(Shadow, APendingRequestLeavesTheFullResolutionUntouched) {
     for (int x = 0; x < kW; ++x) ASSERT_EQ(pixelAt(background, x, y), kScene) << x << ',' << y;
 }
 
+// The coverage mask of each resolution stays with the composition from pass to pass, of the size of
+// that resolution's pass, and goes when the output size changes.
+TEST(Shadow, TheMaskStaysWithTheCompositionUntilTheOutputSizeChanges) {
+  constexpr int w = 30, h = 20, previewW = 15, previewH = 10;
+  auto si = test::compositionWithBuffers(w, h, previewW, previewH);
+  si->iCurrentThreadCount = si->iNewThreadCount.load();
+  PassContext context{*si};
+
+  AddShadow(context, Resolution::Full);
+  AddShadow(context, Resolution::Preview);
+
+  EXPECT_EQ(si->oShadowMask[std::size_t(Resolution::Full)].size(), std::size_t(w * h));
+  EXPECT_EQ(si->oShadowMask[std::size_t(Resolution::Preview)].size(), std::size_t(previewW * previewH));
+  si->ChangeOutputSize(*si->pBackgroundBitmapInfo);
+  for (const std::vector<std::uint8_t>& mask : si->oShadowMask) {
+    EXPECT_TRUE(mask.empty());
+    EXPECT_EQ(mask.capacity(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace plovik

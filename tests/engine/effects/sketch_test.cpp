@@ -1,7 +1,6 @@
 #include "engine/effects/Sketch.h"
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "engine/effects/SketchWindow.h"
 #include "hwy/targets.h"
 #include "model/PixelBuffer.h"
+#include "platform/RowTeam.h"
 
 namespace plovik {
 namespace {
@@ -258,7 +258,7 @@ TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
       p[2] = std::uint8_t(((x / 9 + y / 7) % 2) * 220);
       p[3] = 255;
     }
-  const int threads = omp_get_max_threads();
+  const int threads = rowThreads();
   for (int type = 1; type <= 4; ++type) {
     SCOPED_TRACE(type);
     auto si = look(type, 3);
@@ -268,12 +268,12 @@ TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
     si->pPencil = si->pPencil2 = si->pLightParchment = texture(8, 8, 40, 30, 200);
     std::vector<Bytes> results;
     for (int n : {1, 8}) {
-      omp_set_num_threads(n);
+      setRowThreads(n);
       Bytes bitmap = source;
       ASSERT_TRUE(Sketch(*si, bitmap.data(), w, h, 150));
       results.push_back(bitmap);
     }
-    omp_set_num_threads(threads);
+    setRowThreads(threads);
     EXPECT_EQ(results[0], results[1]);
     EXPECT_NE(results[0], source);
     Bytes stopped = source;

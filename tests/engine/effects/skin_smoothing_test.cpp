@@ -1,7 +1,6 @@
 // The face colour estimate, the skin test and weight, and the smoothing of a composite, on small
 // uniform and random pictures whose results can be worked out by hand.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <array>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "engine/effects/SkinSmoothing.h"
 #include "platform/Random.h"
 #include "engine/WorkerHarness.h"
+#include "platform/RowTeam.h"
 #include "support/SizedComposition.h"
 #include "support/FixtureFiles.h"
 #include "support/TempHome.h"
@@ -342,10 +342,10 @@ TEST(SkinSmoothingNoise, FollowsTheSeedAtAnyThreadCount) {
   std::vector<int> draws;
   for (std::size_t i = 0; i <= pixels; ++i) draws.push_back(plovik::rand());
 
-  const int threads = omp_get_max_threads();
+  const int threads = rowThreads();
   std::vector<Bytes> results;
   for (const bool noise : {true, true, false}) {
-    omp_set_num_threads(results.empty() ? 1 : 8);
+    setRowThreads(results.empty() ? 1 : 8);
     Smoothing s;
     s.settings.noise = noise;
     s.target = randomPixels(kWidth, kHeight, 8);
@@ -357,7 +357,7 @@ TEST(SkinSmoothingNoise, FollowsTheSeedAtAnyThreadCount) {
     }
     results.push_back(s.target);
   }
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   EXPECT_EQ(results[0], results[1]);
   EXPECT_NE(results[0], results[2]) << "the noise changes the smoothing share";
 }

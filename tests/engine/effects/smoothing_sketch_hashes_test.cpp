@@ -8,7 +8,6 @@
 // thread of a team asks, sees more than one thread, so the eight-thread runs compare a real split of
 // the rows with the one-thread order.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include "engine/effects/SkinSmoothing.h"
 #include "hwy/targets.h"
 #include "platform/Random.h"
+#include "platform/RowTeam.h"
 #include "support/ByteHashes.h"
 #include "support/CombinedPortrait.h"
 
@@ -126,10 +126,10 @@ Outcome runAt(const HashRow& row, int threads) {
     seen.insert(std::this_thread::get_id());
     return false;
   };
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = rowThreads();
+  setRowThreads(threads);
   row.effect(*c.si, combined.data(), threads, watch);
-  omp_set_num_threads(before);
+  setRowThreads(before);
   return {test::fnv1a(combined.data(), combined.byteCount()), seen.size()};
 }
 

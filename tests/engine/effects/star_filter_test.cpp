@@ -1,7 +1,6 @@
 // The star filter on a 100 x 100 black picture with small white blocks, at 61 dpi so that the mask blur
 // has radius 1 and a 5 x 5 block stays a 5 x 5 spot with a 7 x 7 boundary ring (bw = bh = 6).
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <array>
 #include <cstdint>
@@ -11,6 +10,7 @@
 
 #include "engine/EngineOperations.h"
 #include "engine/effects/StarFilter.h"
+#include "platform/RowTeam.h"
 #include "support/SizedComposition.h"
 
 namespace plovik {
@@ -194,15 +194,15 @@ TEST(StarFilter, GivesTheSameBytesAtAnyThreadCount) {
   }
   StarSettings s = fourRays();
   s.points = 6, s.angle = 10, s.size = 40;
-  const int threads = omp_get_max_threads();
+  const int threads = rowThreads();
   std::vector<Bytes> results;
   for (const int count : {1, 8}) {
-    omp_set_num_threads(count);
+    setRowThreads(count);
     Picture copy = p;
     ASSERT_TRUE(starFilter(s, copy.pixels.data(), copy.width, copy.height, 150));
     results.push_back(copy.pixels);
   }
-  omp_set_num_threads(threads);
+  setRowThreads(threads);
   EXPECT_EQ(results[0], results[1]);
   EXPECT_NE(results[0], p.pixels) << "stars were drawn";
 }
