@@ -28,8 +28,8 @@ TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
     postTextLayout(composition, std::move(label));
   });
   struct NoDelivery final : EventDelivery {
-    bool mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
-      return true;
+    MailOutcome mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
+      return {true};
     }
     bool print(SystemInfo&, const std::string&) override { return true; }
   } delivery;
