@@ -32,7 +32,7 @@ class NoDelivery final : public plovik::EventDelivery {
  public:
   plovik::MailOutcome mail(const std::string&, const std::string&, const std::string&,
                    const plovik::EventSettings&) override {
-    return {true};
+    return {true, false, {}, {}};
   }
   bool print(plovik::SystemInfo&, const std::string&) override { return true; }
 };

@@ -1,5 +1,6 @@
 #include "ui/MessageBoxAlerts.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,6 +31,9 @@ constexpr double kMaxScreenShare = 0.6;
 // Qt fixes a message box's width at most at the screen's width less this (the whole width on screens
 // up to 1024 pixels) and never above 1000 pixels: a label held wider is cut at the box's right edge.
 constexpr int kQtScreenReserve = 480, kQtSmallScreen = 1024, kQtWidestBox = 1000;
+
+// What Qt adds to the window title's width when it sizes a message box by its title.
+constexpr int kTitleBarExtra = 50;
 
 // The widest a label of box may be on a screen of screenWidth, the box's margins and icon column left.
 int labelWidthLimit(const QMessageBox& box, int screenWidth) {
@@ -77,7 +81,6 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
   auto box = std::make_unique<QMessageBox>();
   const QString title = QString::fromStdString(request.title);
   const QString message = QString::fromStdString(request.message);
-  box->setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
   box->setTextFormat(Qt::PlainText);
   box->setText(title.isEmpty() ? message : title);
   if (!title.isEmpty()) box->setInformativeText(message);
@@ -92,12 +95,17 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int limit = screen != nullptr ? labelWidthLimit(*box, screen->availableGeometry().width())
                                       : std::numeric_limits<int>::max();
+  // The box grows to show its window title whole too: a long one is cut there, the label shows it whole.
+  const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+  box->setWindowTitle(titleMetrics.elidedText(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
+                                              Qt::ElideRight, limit - kTitleBarExtra));
   for (QLabel* label : box->findChildren<QLabel*>()) {
     if (label->text().isEmpty()) continue;
     const int width = std::min(limit, widestLine(label->text(), label->font()) + 2 * label->margin());
     label->setText(breakableWords(label->text(), label->font(), width - 2 * label->margin()));
     label->setWordWrap(true);
-    label->setMinimumWidth(width);
+    // Also at most: the box measures a label unwrapped first, and would grow past the screen.
+    label->setFixedWidth(width);
   }
   return box;
 }

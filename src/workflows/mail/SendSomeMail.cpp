@@ -104,7 +104,7 @@ bool SendSomeMail::SendMailNow(const MailRequest& request, const MailSetup& setu
   if (outcome.sent)
     showAlert("Mail Sent", "");
   else if (!outcome.attachmentUnreadable)
-    showAlert("Mail Failed to send", outcome.cause);
+    showAlert("Mail Failed to send", outcome.error);
   return outcome.sent;
 }
 
@@ -113,7 +113,7 @@ MailOutcome SendSomeMail::sendWithoutAlerts(const MailRequest& request, const Ma
   QFile file(QString::fromStdString(request.attachmentPath));
   if (!file.open(QIODevice::ReadOnly)) {
     outcome.attachmentUnreadable = true;
-    outcome.cause = "The mail's attachment cannot be read: " + file.errorString().toStdString();
+    outcome.error = outcome.cause = "The mail's attachment cannot be read: " + file.errorString().toStdString();
     qWarning("%s", outcome.cause.c_str());
     return outcome;
   }
@@ -128,6 +128,7 @@ MailOutcome SendSomeMail::sendWithoutAlerts(const MailRequest& request, const Ma
   const MailResult result = setup.from.empty() ? MailResult{false, noSenderAddress()}
                                                : sendMail(setup.account, message, &stopping_);
   if (!result.sent) {
+    outcome.error = result.error;
     outcome.cause = withoutAddress(result.error, request.to);
     qWarning("Mail Failed to send: %s", outcome.cause.c_str());
     return outcome;

@@ -34,12 +34,13 @@ struct MailSetup {
 };
 MailSetup mailSetupFrom(const PLVInfo& settings, const DeliveryConfiguration& configuration);
 
-// What became of one send. cause says why it did not go out (our own check, the client's error or the
-// server's reply) and never holds the recipient's address, which a server's reply may repeat.
+// What became of one send. error says why it did not go out (our own check, the client's error or the
+// server's reply); cause says the same without the recipient's address, which a reply may repeat, for
+// logs and records that must never hold a guest's address.
 struct MailOutcome {
   bool sent = false;
   bool attachmentUnreadable = false;
-  std::string cause;
+  std::string error, cause;
 };
 
 // The port as typed: the whole number its leading digits make, 0 without any.

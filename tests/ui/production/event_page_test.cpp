@@ -37,7 +37,7 @@ class NoDelivery final : public EventDelivery {
  public:
   MailOutcome mail(const std::string&, const std::string&, const std::string&,
                    const EventSettings&) override {
-    return {true};
+    return {true, false, {}, {}};
   }
   bool print(SystemInfo&, const std::string&) override { return true; }
 };

@@ -2,10 +2,14 @@
 // server (support/SmtpTestServer.h) and a recording print sink.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "support/FakeCredentialStore.h"
@@ -366,7 +370,7 @@ class HeldDelivery final : public EventDelivery {
     }
     std::lock_guard lock(mutex);
     mailed.push_back(attachmentName + " " + address + " " + std::to_string(readFileBytes(path).size()));
-    return true;
+    return {true, false, {}, {}};
   }
   bool print(SystemInfo&, const std::string&) override { return true; }
 };

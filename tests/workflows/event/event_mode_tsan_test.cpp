@@ -29,7 +29,7 @@ TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
   });
   struct NoDelivery final : EventDelivery {
     MailOutcome mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
-      return {true};
+      return {true, false, {}, {}};
     }
     bool print(SystemInfo&, const std::string&) override { return true; }
   } delivery;
