@@ -362,13 +362,27 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controls));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
   // The frames, title bars included, lie on the screen, the main window left of the control window
-  // where there is room for it.
-  expectInside(controls->frameGeometry(), available, "the control window");
-  expectInside(mainWindow->frameGeometry(), available, "the main window");
-  if (controls->frameGeometry().left() - available.left() >= available.width() / 2) {
-    EXPECT_FALSE(mainWindow->frameGeometry().intersects(controls->frameGeometry()))
-        << "the main window reaches x " << mainWindow->frameGeometry().right() << ", the control window starts at "
-        << controls->frameGeometry().left();
+  // where there is room for it, also at a landscape size that would make it wider than that room.
+  auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
+  ASSERT_NE(sizes, nullptr);
+  for (const QString size : {sizes->currentText(), QString("4x6 200 Horz")}) {
+    SCOPED_TRACE(size.toStdString());
+    const int index = sizes->findText(size);
+    ASSERT_GE(index, 0);
+    if (index != sizes->currentIndex()) {
+      const QRect before = mainWindow->frameGeometry();
+      sizes->setCurrentIndex(index);
+      emit sizes->activated(index);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->frameGeometry() != before; }, 10000));
+    }
+    expectInside(controls->frameGeometry(), available, "the control window");
+    expectInside(mainWindow->frameGeometry(), available, "the main window");
+    // Room for a third of the screen's width at least.
+    if (controls->frameGeometry().left() - available.left() >= available.width() / 3) {
+      EXPECT_FALSE(mainWindow->frameGeometry().intersects(controls->frameGeometry()))
+          << "the main window reaches x " << mainWindow->frameGeometry().right()
+          << ", the control window starts at " << controls->frameGeometry().left();
+    }
   }
 
   auto* pages = controls->findChild<QScrollArea*>("mainTabScrollArea");
