@@ -31,7 +31,7 @@ constexpr int kJobs = 4;
 class NoDelivery final : public plovik::EventDelivery {
  public:
   plovik::MailOutcome mail(const std::string&, const std::string&, const std::string&,
-                   const plovik::EventSettings&) override {
+                           const plovik::EventSettings&) override {
     return {true, false, {}, {}};
   }
   bool print(plovik::SystemInfo&, const std::string&) override { return true; }

@@ -37,8 +37,8 @@ constexpr int kTitleBarExtra = 50;
 
 // The widest a label of box may be on a screen of screenWidth, the box's margins and icon column left.
 int labelWidthLimit(const QMessageBox& box, int screenWidth) {
-  const int boxLimit = screenWidth <= kQtSmallScreen ? screenWidth
-                                                     : std::min(screenWidth - kQtScreenReserve, kQtWidestBox);
+  const int boxLimit =
+      screenWidth <= kQtSmallScreen ? screenWidth : std::min(screenWidth - kQtScreenReserve, kQtWidestBox);
   int limit = std::min(boxLimit, static_cast<int>(kMaxScreenShare * screenWidth));
   if (const QLayout* layout = box.layout()) {
     const QMargins margins = layout->contentsMargins();
@@ -97,8 +97,9 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
                                       : std::numeric_limits<int>::max();
   // The box grows to show its window title whole too: a long one is cut there, the label shows it whole.
   const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
-  box->setWindowTitle(titleMetrics.elidedText(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
-                                              Qt::ElideRight, limit - kTitleBarExtra));
+  box->setWindowTitle(
+      titleMetrics.elidedText(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
+                              Qt::ElideRight, limit - kTitleBarExtra));
   for (QLabel* label : box->findChildren<QLabel*>()) {
     if (label->text().isEmpty()) continue;
     const int width = std::min(limit, widestLine(label->text(), label->font()) + 2 * label->margin());

@@ -81,7 +81,9 @@ class ScreenKeeper final : public QObject {
         type == Qt::Desktop)
       return false;
     fit(*window);
-    if (frameMargins(*window).isNull()) new FramedWatch(*window, [window] { fit(*window); }, true);
+    if (frameMargins(*window).isNull())
+      new FramedWatch(
+          *window, [window] { fit(*window); }, true);
     return false;
   }
 

@@ -67,15 +67,15 @@ TEST(AlertBoxFit, AnAlertShowsItsWholeTextInsideTheScreen) {
   const std::string message = words + path + ".";
   ASSERT_GE(message.size(), 300u);
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-  for (const AlertCase& c : {AlertCase{"Mail Failed to send", message.c_str()}, AlertCase{"", message.c_str()},
-                             AlertCase{message.c_str(), ""}}) {
+  for (const AlertCase& c : {AlertCase{"Mail Failed to send", message.c_str()},
+                             AlertCase{"", message.c_str()}, AlertCase{message.c_str(), ""}}) {
     SCOPED_TRACE(c.title);
     const auto box = alertBox({c.title, c.message, {"OK"}});
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     EXPECT_TRUE(available.contains(box->frameGeometry()))
-        << box->frameGeometry().x() << "," << box->frameGeometry().y() << " " << box->frameGeometry().width() << "x"
-        << box->frameGeometry().height() << " in " << available.width() << "x" << available.height();
+        << box->frameGeometry().x() << "," << box->frameGeometry().y() << " " << box->frameGeometry().width()
+        << "x" << box->frameGeometry().height() << " in " << available.width() << "x" << available.height();
     bool found = false;
     for (const QLabel* label : box->findChildren<QLabel*>()) {
       if (!label->isVisible() || label->text().isEmpty()) continue;
@@ -85,8 +85,9 @@ TEST(AlertBoxFit, AnAlertShowsItsWholeTextInsideTheScreen) {
       found = true;
       EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box.get(), QPoint(0, 0)), label->size())));
       const QRect room = label->contentsRect();
-      const QRect needed = QFontMetrics(label->font())
-                               .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text());
+      const QRect needed =
+          QFontMetrics(label->font())
+              .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text());
       EXPECT_LE(needed.width(), room.width());
       EXPECT_LE(needed.height(), room.height());
     }

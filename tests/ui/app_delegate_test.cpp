@@ -25,11 +25,11 @@
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "ui/production/BatchPage.h"
 #include "ui/LaunchedFixture.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/editor/ColorWell.h"
+#include "ui/production/BatchPage.h"
 
 namespace fs = std::filesystem;
 
@@ -365,7 +365,7 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
   // where there is room for it, also at a landscape size that would make it wider than that room.
   auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
   ASSERT_NE(sizes, nullptr);
-  for (const QString size : {sizes->currentText(), QString("4x6 200 Horz")}) {
+  for (const QString& size : {sizes->currentText(), QString("4x6 200 Horz")}) {
     SCOPED_TRACE(size.toStdString());
     const int index = sizes->findText(size);
     ASSERT_GE(index, 0);

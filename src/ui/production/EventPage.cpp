@@ -120,7 +120,8 @@ void EventPage::showPhotoCount(int photos) {
 void EventPage::showDeliveries(int sent, int failed, const std::string& record) {
   guard_.post([this, sent, failed, record] {
     QString status = tr("Sent: %1   Failed: %2").arg(sent).arg(failed);
-    if (failed > 0) status += tr(", listed in \"%1\" in the event output folder").arg(QFileInfo(text(record)).fileName());
+    if (failed > 0)
+      status += tr(", listed in \"%1\" in the event output folder").arg(QFileInfo(text(record)).fileName());
     ui_->textEventDeliveries->setText(status);
     ui_->textEventDeliveries->setToolTip(failed > 0 ? text(record) : QString());
   });

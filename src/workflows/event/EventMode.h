@@ -50,8 +50,8 @@ class EventDelivery {
  public:
   virtual ~EventDelivery() = default;
   // Mails the photo at path, named attachmentName, to address, without an alert.
-  virtual MailOutcome mail(const std::string& path, const std::string& attachmentName, const std::string& address,
-                    const EventSettings& settings) = 0;
+  virtual MailOutcome mail(const std::string& path, const std::string& attachmentName,
+                           const std::string& address, const EventSettings& settings) = 0;
   // Prints the photo at path with the event composition (its event template, printer and count).
   virtual bool print(SystemInfo& eventComposition, const std::string& path) = 0;
 };
@@ -110,8 +110,8 @@ class EventMode {
   EventMode& operator=(const EventMode&) = delete;
 
   // Main thread. Deletes leftover ".part" photos, forgets the jobs that failed in earlier runs and the
-  // delivery counts, sets the main composition's bEventModeAcvtive and starts the thread. False, and nothing done, while the
-  // thread of the previous run is still finishing its job.
+  // delivery counts, sets the main composition's bEventModeAcvtive and starts the thread. False, and nothing
+  // done, while the thread of the previous run is still finishing its job.
   bool start(const EventSettings& settings);
   // Main thread: clears bEventModeAcvtive; the thread ends after the job in progress.
   void stop();

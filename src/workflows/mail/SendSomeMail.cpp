@@ -31,7 +31,8 @@ std::string withoutAddress(std::string text, const std::string& address) {
     static constexpr std::string_view kShown = "<recipient>";
     for (std::size_t at = text.find(part); at != std::string::npos;) {
       const std::size_t end = at + part.size();
-      if (wholeWordOnly && ((at > 0 && isWordChar(text[at - 1])) || (end < text.size() && isWordChar(text[end])))) {
+      if (wholeWordOnly &&
+          ((at > 0 && isWordChar(text[at - 1])) || (end < text.size() && isWordChar(text[end])))) {
         at = text.find(part, at + 1);
         continue;
       }
@@ -113,7 +114,8 @@ MailOutcome SendSomeMail::sendWithoutAlerts(const MailRequest& request, const Ma
   QFile file(QString::fromStdString(request.attachmentPath));
   if (!file.open(QIODevice::ReadOnly)) {
     outcome.attachmentUnreadable = true;
-    outcome.error = outcome.cause = "The mail's attachment cannot be read: " + file.errorString().toStdString();
+    outcome.error = outcome.cause =
+        "The mail's attachment cannot be read: " + file.errorString().toStdString();
     qWarning("%s", outcome.cause.c_str());
     return outcome;
   }

@@ -16,16 +16,16 @@
 #include "support/Files.h"
 #include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
-#include "support/SmtpTestServer.h"
 #include "support/SizedComposition.h"
+#include "support/SmtpTestServer.h"
 #include "support/TempHome.h"
 #include "ui/MessageBoxAlerts.h"
 #include "ui/mail/CarrierPanel.h"
 #include "ui/production/EventPage.h"
 #include "ui/production/TapeDeckStrip.h"
-#include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/event/EventBackground.h"
 #include "workflows/event/FailedDeliveries.h"
+#include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/mail/DeliveryConfiguration.h"
 #include "workflows/mail/SendSomeMail.h"
 #include "workflows/print/PrintFixtures.h"
@@ -203,7 +203,6 @@ TEST_F(EventTab, RequestsWriteJobsOnlyWhileRunningAndOnlyWithAnAddress) {
   EXPECT_FALSE(button("eventModeSave")->isEnabled());
 }
 
-
 // The event tab with a live event thread that mails through a real SMTP server, which refuses every
 // third message with a reply quoting the recipient, as a busy event with a full mailbox or two sees.
 class EventTabDelivering : public EventTab {
@@ -258,7 +257,8 @@ class EventTabDelivering : public EventTab {
     return count;
   }
 
-  SmtpTestServer server_{SmtpTestServer::Mode::Plain, "", "", 3, "550 5.1.1 <{to}> rejected: {local} over quota"};
+  SmtpTestServer server_{SmtpTestServer::Mode::Plain, "", "", 3,
+                         "550 5.1.1 <{to}> rejected: {local} over quota"};
   FakeCredentialStore credentials_;
   std::unique_ptr<SendSomeMail> mail_;
   RecordingSink sink_;
@@ -286,7 +286,8 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   // The refused requests above are the only alerts, one box at a time: none for a delivery.
   std::vector<QString> boxTexts;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) boxTexts.push_back(box->text());
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+      boxTexts.push_back(box->text());
   setAlerts(nullptr);
   EXPECT_EQ(boxTexts, std::vector<QString>{"Bad Email Address"});
 
@@ -297,9 +298,10 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   const int refused = kGuests - static_cast<int>(messages.size());
   EXPECT_EQ(refused, kGuests / 3);
   const QString status = label("textEventDeliveries")->text();
-  EXPECT_EQ(status, QString("Sent: %1   Failed: %2, listed in \"Failed Deliveries.txt\" in the event output folder")
-                        .arg(messages.size())
-                        .arg(refused));
+  EXPECT_EQ(status,
+            QString("Sent: %1   Failed: %2, listed in \"Failed Deliveries.txt\" in the event output folder")
+                .arg(messages.size())
+                .arg(refused));
 
   const std::string record = readFileBytes(failedDeliveriesPath((temp_.root() / "out").string()));
   std::multiset<std::string> listed;

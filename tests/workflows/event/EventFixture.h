@@ -18,10 +18,10 @@
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "workflows/print/PrintFixtures.h"
 #include "workflows/event/EventJobWriter.h"
 #include "workflows/event/EventMode.h"
 #include "workflows/event/FailedDeliveries.h"
+#include "workflows/print/PrintFixtures.h"
 
 namespace plovik::test {
 

@@ -339,7 +339,8 @@ TEST_F(EventThread, EveryGuestGetsTheirOwnPhotoOrIsReported) {
   std::multiset<int> reported;
   for (const std::vector<std::string>& line : failedDeliveries()) {
     ASSERT_EQ(line.size(), 3u);
-    EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line[0]), "yyyy-MM-dd HH:mm:ss").isValid()) << line[0];
+    EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line[0]), "yyyy-MM-dd HH:mm:ss").isValid())
+        << line[0];
     EXPECT_NE(line[2].find("over quota"), std::string::npos) << line[2];
     for (int i = 0; i < kGuests; ++i)
       if (line[1] == names[i] + ".jpg") reported.insert(i);

@@ -28,7 +28,8 @@ TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
     postTextLayout(composition, std::move(label));
   });
   struct NoDelivery final : EventDelivery {
-    MailOutcome mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
+    MailOutcome mail(const std::string&, const std::string&, const std::string&,
+                     const EventSettings&) override {
       return {true, false, {}, {}};
     }
     bool print(SystemInfo&, const std::string&) override { return true; }

@@ -292,7 +292,8 @@ TEST_F(GalleryRunTest, WithoutPicturesNoRunStartsAndTheUserIsToldWhatToChoose) {
   fs::create_directories(temp_.root() / "empty");
   const std::pair<std::string, std::string> cases[] = {
       {"", "No gallery folder is chosen yet."},
-      {(temp_.root() / "empty").string(), "The gallery folder " + (temp_.root() / "empty").string() + " holds no"},
+      {(temp_.root() / "empty").string(),
+       "The gallery folder " + (temp_.root() / "empty").string() + " holds no"},
   };
   for (const auto& [folder, says] : cases) {
     SCOPED_TRACE(folder);
