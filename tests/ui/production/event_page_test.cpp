@@ -281,7 +281,10 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   EXPECT_FALSE(page_->carrierPanel().isVisible());
   ASSERT_TRUE(pumpUntil([&] { return photos() == kGuests; }));
   button("eventModeStop")->click();
-  ASSERT_TRUE(pumpUntil([&] { return button("eventModeStart")->isEnabled(); }));
+  // What the thread posted before it ended is queued by then.
+  ASSERT_TRUE(pumpUntil([&] { return mode_->ended(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(button("eventModeStart")->isEnabled());
 
   // The refused requests above are the only alerts, one box at a time: none for a delivery.
   std::vector<QString> boxTexts;
