@@ -58,9 +58,11 @@ void answerHelp(int argc, char* argv[]) {
   CommandLine commandLine;
   // Unknown options (the toolkit's own, such as -platform) are left for the application to judge.
   commandLine.parser.parse(argumentsOf(argc, argv));
-  if (!commandLine.parser.isSet(commandLine.help)) return;
+  // --help-all is the parser's own option, besides those of help.
+  if (!commandLine.parser.isSet(commandLine.help) && !commandLine.parser.isSet("help-all")) return;
   QCoreApplication plain(argc, argv);
-  commandLine.parser.showHelp();
+  // Answers either help, the toolkit's options listed for --help-all, and ends the process.
+  commandLine.parser.process(plain);
 }
 
 }  // namespace

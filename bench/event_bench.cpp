@@ -30,8 +30,9 @@ constexpr int kJobs = 4;
 
 class NoDelivery final : public plovik::EventDelivery {
  public:
-  bool mail(const std::string&, const std::string&, const std::string&, const plovik::EventSettings&) override {
-    return true;
+  plovik::MailOutcome mail(const std::string&, const std::string&, const std::string&,
+                           const plovik::EventSettings&) override {
+    return {true, false, {}, {}};
   }
   bool print(plovik::SystemInfo&, const std::string&) override { return true; }
 };

@@ -1,10 +1,13 @@
 #include "ui/MessageBoxAlerts.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,6 +28,52 @@ int widestLine(const QString& text, const QFont& font) {
 
 // A box never grows past this share of the screen's width; longer lines wrap.
 constexpr double kMaxScreenShare = 0.6;
+// Qt fixes a message box's width at most at the screen's width less this (the whole width on screens
+// up to 1024 pixels) and never above 1000 pixels: a label held wider is cut at the box's right edge.
+constexpr int kQtScreenReserve = 480, kQtSmallScreen = 1024, kQtWidestBox = 1000;
+
+// What Qt adds to the window title's width when it sizes a message box by its title.
+constexpr int kTitleBarExtra = 50;
+
+// The widest a label of box may be on a screen of screenWidth, the box's margins and icon column left.
+int labelWidthLimit(const QMessageBox& box, int screenWidth) {
+  const int boxLimit =
+      screenWidth <= kQtSmallScreen ? screenWidth : std::min(screenWidth - kQtScreenReserve, kQtWidestBox);
+  int limit = std::min(boxLimit, static_cast<int>(kMaxScreenShare * screenWidth));
+  if (const QLayout* layout = box.layout()) {
+    const QMargins margins = layout->contentsMargins();
+    limit -= margins.left() + margins.right() + 2 * std::max(0, layout->spacing());
+  }
+  if (const auto* icon = box.findChild<QLabel*>("qt_msgboxex_icon_label")) limit -= icon->sizeHint().width();
+  return std::max(limit, 1);
+}
+
+// text with a break opportunity (a zero-width space) inside every word too wide for width, so that a
+// long path wraps too: after each separator, and between any two characters of a run still too wide.
+QString breakableWords(const QString& text, const QFont& font, int width) {
+  static constexpr QChar kBreak(0x200B);
+  const QFontMetricsF metrics(font);
+  const auto tooWide = [&](const QString& word) { return metrics.horizontalAdvance(word) > width; };
+  QStringList lines = text.split('\n');
+  for (QString& line : lines) {
+    QStringList words = line.split(' ');
+    for (QString& word : words) {
+      if (!tooWide(word)) continue;
+      QStringList pieces;
+      QString piece;
+      for (const QChar c : word) {
+        piece += c;
+        if (QStringLiteral("/\\._-,:;=&?").contains(c)) pieces.push_back(std::exchange(piece, {}));
+      }
+      pieces.push_back(piece);
+      for (QString& part : pieces)
+        if (tooWide(part)) part = QStringList(part.split(QString(), Qt::SkipEmptyParts)).join(kBreak);
+      word = pieces.join(kBreak);
+    }
+    line = words.join(' ');
+  }
+  return lines.join('\n');
+}
 
 }  // namespace
 
@@ -32,7 +81,7 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
   auto box = std::make_unique<QMessageBox>();
   const QString title = QString::fromStdString(request.title);
   const QString message = QString::fromStdString(request.message);
-  box->setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+  box->setTextFormat(Qt::PlainText);
   box->setText(title.isEmpty() ? message : title);
   if (!title.isEmpty()) box->setInformativeText(message);
   std::vector<QPushButton*> buttons;
@@ -41,14 +90,24 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request) {
   if (!buttons.empty()) box->setDefaultButton(buttons.front());
 
   // A message box wraps its texts at a width of its own choosing, far narrower than a file path: each
-  // text is held open to its widest line.
+  // text is held open to its widest line, up to what the box can show on the screen; a longer text
+  // wraps, long words included, and the box grows in height to show it whole.
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const int limit = screen != nullptr
-                        ? static_cast<int>(kMaxScreenShare * screen->availableGeometry().width())
-                        : std::numeric_limits<int>::max();
-  for (QLabel* label : box->findChildren<QLabel*>())
-    if (!label->text().isEmpty())
-      label->setMinimumWidth(std::min(limit, widestLine(label->text(), label->font()) + 2 * label->margin()));
+  const int limit = screen != nullptr ? labelWidthLimit(*box, screen->availableGeometry().width())
+                                      : std::numeric_limits<int>::max();
+  // The box grows to show its window title whole too: a long one is cut there, the label shows it whole.
+  const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+  box->setWindowTitle(
+      titleMetrics.elidedText(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
+                              Qt::ElideRight, limit - kTitleBarExtra));
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    const int width = std::min(limit, widestLine(label->text(), label->font()) + 2 * label->margin());
+    label->setText(breakableWords(label->text(), label->font(), width - 2 * label->margin()));
+    label->setWordWrap(true);
+    // Also at most: the box measures a label unwrapped first, and would grow past the screen.
+    label->setFixedWidth(width);
+  }
   return box;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/KeyEquivalentKeys.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/print/PrintDialogs.h"
+#include "ui/WindowPlacement.h"
 #include "ui_ControlPickerWindow.h"
 #include "workflows/files/ForegroundOpening.h"
 #include "workflows/print/TemplatePrint.h"
@@ -38,6 +39,7 @@ PlovikAppDelegate::~PlovikAppDelegate() {
 void PlovikAppDelegate::applicationDidFinishLaunching() {
   SystemInfo& si = *composition_;
   // The composition goes to the adjustment panel first (made with it), then to the production panels.
+  screenKeeper_ = keepWindowsOnScreen();
   controlWindow_ = createControlWindow(si);
   pMyAdjustmetnControler = controlWindow_.get();
   controlWindow_->setPeers(&peers_);
@@ -64,6 +66,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
 
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
+  mainWindow_->keepLeftOf(controlWindow_->window());
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
   // The brush editor: its panel is the control window's edit tab, and the Edit button opens it.

@@ -89,6 +89,8 @@ class PlovikAppDelegate {
   // The worker's one idle-steps object; each workflow registers its step with it.
   IdleSteps idleSteps_;
   std::unique_ptr<Worker> worker_;
+  // Fits every window into the screen as it shows; goes after the windows.
+  std::unique_ptr<QObject> screenKeeper_;
   // What the control window reaches around it; handed to it once, at launch.
   ControlWindowPeers peers_;
   std::unique_ptr<AdjustmentControler> controlWindow_;

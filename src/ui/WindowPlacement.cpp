@@ -1,5 +1,6 @@
 #include "ui/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,8 +23,9 @@ constexpr int kFramePolls = 100;
 
 class FramedWatch final : public QObject {
  public:
-  FramedWatch(QWidget& window, std::function<void()> place)
-      : QObject(&window), window_(window), place_(std::move(place)) {
+  // shown: the window's show has passed already; its frame is looked for from now on.
+  FramedWatch(QWidget& window, std::function<void()> place, bool shown = false)
+      : QObject(&window), window_(window), place_(std::move(place)), shown_(shown) {
     window.installEventFilter(this);
     connect(&poll_, &QTimer::timeout, this, [this] {
       if (++polls_ >= kFramePolls)
@@ -31,6 +33,7 @@ class FramedWatch final : public QObject {
       else
         placeIfFramed();
     });
+    if (shown_) poll_.start(kFramePollMs);
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
@@ -67,7 +70,43 @@ class FramedWatch final : public QObject {
   bool shown_ = false;
 };
 
+// Fits each window of the application into its screen when it is shown and once more when it is framed.
+class ScreenKeeper final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
+        type == Qt::Desktop)
+      return false;
+    fit(*window);
+    if (frameMargins(*window).isNull())
+      new FramedWatch(
+          *window, [window] { fit(*window); }, true);
+    return false;
+  }
+
+ private:
+  static void fit(QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect fitted = fitFrameInto(frame, availableArea(window));
+    if (fitted != frame) setWindowFrame(window, fitted);
+  }
+};
+
 }  // namespace
+
+QRect narrowedTo(const QRect& frame, int width) {
+  if (frame.width() <= width || frame.width() <= 0 || width <= 0) return frame;
+  return {frame.topLeft(), QSize(width, frame.height() * width / frame.width())};
+}
+
+std::unique_ptr<QObject> keepWindowsOnScreen() {
+  auto keeper = std::make_unique<ScreenKeeper>();
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(keeper.get());
+  return keeper;
+}
 
 QRect fitFrameInto(QRect frame, const QRect& available) {
   if (available.isEmpty()) return frame;

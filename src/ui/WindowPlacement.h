@@ -4,7 +4,9 @@
 #include <QMargins>
 #include <QRect>
 #include <functional>
+#include <memory>
 
+class QObject;
 class QWidget;
 
 namespace plovik {
@@ -27,6 +29,16 @@ void setWindowFrame(QWidget& window, const QRect& frame);
 // The available area of the screen window is on (the primary screen before it is shown); empty when
 // there is no screen.
 QRect availableArea(const QWidget& window);
+
+// frame scaled down about its top-left corner, keeping its aspect, to at most width wide; a frame that
+// fits is left as it is.
+QRect narrowedTo(const QRect& frame, int width);
+
+// While the object returned lives, every window of the application, whenever it is shown, is moved
+// and, where it is larger, shrunk so that its frame lies inside its screen's available area, with all
+// its buttons reachable, whatever size its form gives it. Once framed by the window system it is
+// fitted again, by its real frame. Menus, tool tips and other pop-ups are left alone.
+std::unique_ptr<QObject> keepWindowsOnScreen();
 
 // Runs place when window is first shown (its pages laid out as they show) and once more when the window
 // system has framed it (its frame margins became known), so that a window placed before it was shown

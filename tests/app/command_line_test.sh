@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The application started as a user starts it, outside the test programs' own set-up.
-#   command_line_test.sh PLOVIK help     --help prints the usage with no display to connect to
+#   command_line_test.sh PLOVIK help     --help, -h and --help-all print the usage with no display to
+#                                        connect to
 #   command_line_test.sh PLOVIK root     started as root, without the web engine's sandbox switch set
 #                                        by anyone, it keeps running (skipped, 77, unless root)
 set -uo pipefail
@@ -13,8 +14,10 @@ clean=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QTWEBENGINE_DISABLE_S
 
 case "$2" in
   help)
-    out="$(env "${clean[@]}" "$plovik" --help)" || { echo "--help failed: $?"; exit 1; }
-    grep -q -- "--edit-in-place" <<<"$out" || { echo "no usage in: $out"; exit 1; }
+    for option in --help -h --help-all; do
+      out="$(env "${clean[@]}" "$plovik" "$option")" || { echo "$option failed: $?"; exit 1; }
+      grep -q -- "--edit-in-place" <<<"$out" || { echo "no usage for $option in: $out"; exit 1; }
+    done
     ;;
   root)
     [ "$(id -u)" -eq 0 ] || exit 77

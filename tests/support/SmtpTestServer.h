@@ -17,7 +17,8 @@ class SmtpTestServer {
 
   // Starts the server; it accepts the login user with password (over TLS only). started() tells
   // whether it runs, error() why not. With refuseEvery n > 0 every n-th message is refused after DATA
-  // with refusal, a reply line ("451 4.3.0 ..."; empty: a permanent 554).
+  // with refusal, a reply line ("451 4.3.0 ..."; empty: a permanent 554) in which "{to}" and "{local}"
+  // stand for the recipient's address and its part before the "@".
   SmtpTestServer(Mode mode, const std::string& user, const std::string& password, int refuseEvery = 0,
                  const std::string& refusal = {});
   ~SmtpTestServer();

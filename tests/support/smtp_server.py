@@ -5,7 +5,8 @@ MODE is "starttls" (STARTTLS required before anything else), "smtps" (TLS from t
 "plain" (no TLS offered at all). Logins need TLS. Every accepted message is written as
 OUTDIR/messageN.eml (raw), with OUTDIR/messageN.json holding the envelope, the login and the decoded
 parts. With REFUSE_EVERY n > 0, every n-th message (the n-th, the 2n-th, ...) is refused after DATA
-with REFUSAL (by default a permanent "554 ...") and not written. The chosen port is printed on the first line; the server runs until its standard input closes.
+with REFUSAL (by default a permanent "554 ...") and not written; "{to}" and "{local}" in REFUSAL
+stand for the recipient's address and its part before the "@", as real servers quote them. The chosen port is printed on the first line; the server runs until its standard input closes.
 """
 import email
 import email.policy
@@ -31,7 +32,8 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         self.received += 1
         if refuse_every > 0 and self.received % refuse_every == 0:
-            return refusal
+            to = envelope.rcpt_tos[0] if envelope.rcpt_tos else ""
+            return refusal.replace("{to}", to).replace("{local}", to.split("@")[0])
         self.count += 1
         base = os.path.join(outdir, "message%d" % self.count)
         raw = envelope.original_content or envelope.content

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <atomic>
 #include <map>
 #include <regex>
@@ -52,6 +55,43 @@ TEST(AlertBox, ShowsTitleAndEveryLineOfTheMessageUnwrapped) {
     }
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->defaultButton()->text(), "OK");
+  }
+}
+
+// A text far wider than the screen, words and a long path alike, wraps inside the box, the box grows
+// to show it whole and lies on the screen (in the 1366 x 768 run too, see CMakeLists.txt).
+TEST(AlertBoxFit, AnAlertShowsItsWholeTextInsideTheScreen) {
+  const std::string path = "/home/photographer/" + std::string(120, 'p') + "/Plovik/PLVXML/Delivery.xml";
+  std::string words;
+  while (words.size() < 300 - path.size()) words += "the text goes on ";
+  const std::string message = words + path + ".";
+  ASSERT_GE(message.size(), 300u);
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const AlertCase& c : {AlertCase{"Mail Failed to send", message.c_str()},
+                             AlertCase{"", message.c_str()}, AlertCase{message.c_str(), ""}}) {
+    SCOPED_TRACE(c.title);
+    const auto box = alertBox({c.title, c.message, {"OK"}});
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_TRUE(available.contains(box->frameGeometry()))
+        << box->frameGeometry().x() << "," << box->frameGeometry().y() << " " << box->frameGeometry().width()
+        << "x" << box->frameGeometry().height() << " in " << available.width() << "x" << available.height();
+    bool found = false;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      QString shown = label->text();
+      shown.remove(QChar(0x200B));
+      if (shown != QString::fromStdString(message)) continue;
+      found = true;
+      EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box.get(), QPoint(0, 0)), label->size())));
+      const QRect room = label->contentsRect();
+      const QRect needed =
+          QFontMetrics(label->font())
+              .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text());
+      EXPECT_LE(needed.width(), room.width());
+      EXPECT_LE(needed.height(), room.height());
+    }
+    EXPECT_TRUE(found) << "no label shows the whole text";
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,14 +21,15 @@
 
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
+#include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "ui/production/BatchPage.h"
 #include "ui/LaunchedFixture.h"
 #include "ui/PlovikAppDelegate.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/editor/ColorWell.h"
+#include "ui/production/BatchPage.h"
 
 namespace fs = std::filesystem;
 
@@ -273,8 +277,9 @@ TEST_F(LaunchedTest, AnUndecodablePhotoIsToldOnceAndLeavesThePictureAndItsPath) 
   EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
 }
 
-// Where the batch page scrolls, starting a batch from its button leaves the page at its counts.
-TEST_F(LaunchedTest, StartingABatchKeepsTheProcessedCountInView) {
+// Where the batch page scrolls, starting and stopping a batch from its buttons leave the page at its
+// counts and its buttons.
+TEST_F(LaunchedTest, StartingAndStoppingABatchKeepTheCountsAndButtonsInView) {
   const fs::path output = temp_.root() / "out";
   fs::create_directories(output);
   auto* page = controls->findChild<BatchPage*>();
@@ -298,13 +303,24 @@ TEST_F(LaunchedTest, StartingABatchKeepsTheProcessedCountInView) {
   QTest::mouseClick(start, Qt::LeftButton);
   QCoreApplication::processEvents();
 
+  const auto expectInView = [&](const char* when) {
+    for (const char* name :
+         {"labelBatchProcessedCount", "textBatchProcessedCount", "buttonBatchStart", "buttonBatchStop"}) {
+      auto* widget = controls->findChild<QWidget*>(name);
+      const QRect at(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+      EXPECT_TRUE(area->viewport()->rect().contains(at)) << when << ": " << name << " at y " << at.y();
+    }
+  };
   ASSERT_FALSE(start->isEnabled());
-  for (const char* name : {"labelBatchProcessedCount", "textBatchProcessedCount"}) {
-    auto* label = controls->findChild<QLabel*>(name);
-    const QRect at(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
-    EXPECT_TRUE(area->viewport()->rect().contains(at)) << name << " at y " << at.y();
-  }
-  controls->findChild<QAbstractButton*>("buttonBatchStop")->click();
+  expectInView("started");
+
+  auto* stop = controls->findChild<QPushButton*>("buttonBatchStop");
+  ASSERT_TRUE(stop->hasFocus());
+  const int started = area->verticalScrollBar()->value();
+  QTest::mouseClick(stop, Qt::LeftButton);
+  ASSERT_TRUE(test::pumpUntil([&] { return start->isEnabled(); }));
+  EXPECT_EQ(area->verticalScrollBar()->value(), started);
+  expectInView("stopped");
 }
 
 TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {
@@ -345,9 +361,29 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controls));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
-  // The frames, title bars included, lie on the screen.
-  expectInside(controls->frameGeometry(), available, "the control window");
-  expectInside(mainWindow->frameGeometry(), available, "the main window");
+  // The frames, title bars included, lie on the screen, the main window left of the control window
+  // where there is room for it, also at a landscape size that would make it wider than that room.
+  auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
+  ASSERT_NE(sizes, nullptr);
+  for (const QString& size : {sizes->currentText(), QString("4x6 200 Horz")}) {
+    SCOPED_TRACE(size.toStdString());
+    const int index = sizes->findText(size);
+    ASSERT_GE(index, 0);
+    if (index != sizes->currentIndex()) {
+      const QRect before = mainWindow->frameGeometry();
+      sizes->setCurrentIndex(index);
+      emit sizes->activated(index);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->frameGeometry() != before; }, 10000));
+    }
+    expectInside(controls->frameGeometry(), available, "the control window");
+    expectInside(mainWindow->frameGeometry(), available, "the main window");
+    // Room for a third of the screen's width at least.
+    if (controls->frameGeometry().left() - available.left() >= available.width() / 3) {
+      EXPECT_FALSE(mainWindow->frameGeometry().intersects(controls->frameGeometry()))
+          << "the main window reaches x " << mainWindow->frameGeometry().right()
+          << ", the control window starts at " << controls->frameGeometry().left();
+    }
+  }
 
   auto* pages = controls->findChild<QScrollArea*>("mainTabScrollArea");
   ASSERT_NE(pages, nullptr);
@@ -377,6 +413,31 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
           << tab << ": " << control->objectName().toStdString() << " is cut off";
       expectInside(globalRect(control), available, tab + ": " + control->objectName().toStdString());
     }
+  }
+}
+
+// Every other window and panel, opened in turn: its frame and each of its buttons lie on the screen,
+// whatever size its form gives it.
+TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreenWithItsButtonsReachable) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  std::vector<QPointer<QWidget>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (!window->isVisible() && !qobject_cast<QMenu*>(window) && !window->objectName().isEmpty() &&
+        window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+      windows.emplace_back(window);
+  ASSERT_GT(windows.size(), 5u);
+  for (const QPointer<QWidget>& window : windows) {
+    if (!window) continue;
+    const std::string name = window->objectName().toStdString();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+    QCoreApplication::processEvents();
+    expectInside(window->frameGeometry(), available, name);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+      if (button->isVisibleTo(window))
+        expectInside(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()), available,
+                     name + ": " + button->objectName().toStdString());
+    window->hide();
   }
 }
 

@@ -192,6 +192,9 @@ void BatchPage::clickedButtonStartBatch() {
 }
 
 void BatchPage::clickedButtonStopBatch() {
+  // Start is still off until the batch has stopped: the focus would go on down the page, and the
+  // page after it, away from the counts.
+  if (ui_->buttonBatchStop->hasFocus()) ui_->buttonBatchStop->clearFocus();
   ui_->buttonBatchStop->setEnabled(false);
   controller_.stop();
 }

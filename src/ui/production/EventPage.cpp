@@ -117,6 +117,16 @@ void EventPage::showPhotoCount(int photos) {
       this, [this, photos] { ui_->textImageCount->setText(QString::number(photos)); }, Qt::QueuedConnection);
 }
 
+void EventPage::showDeliveries(int sent, int failed, const std::string& record) {
+  guard_.post([this, sent, failed, record] {
+    QString status = tr("Sent: %1   Failed: %2").arg(sent).arg(failed);
+    if (failed > 0)
+      status += tr(", listed in \"%1\" in the event output folder").arg(QFileInfo(text(record)).fileName());
+    ui_->textEventDeliveries->setText(status);
+    ui_->textEventDeliveries->setToolTip(failed > 0 ? text(record) : QString());
+  });
+}
+
 void EventPage::eventThreadEnded() {
   QMetaObject::invokeMethod(
       this, [this] { ui_->eventModeStart->setEnabled(mode_.ended()); }, Qt::QueuedConnection);
@@ -197,6 +207,8 @@ void EventPage::ChangeEventLayout() {
 
 void EventPage::eventModeStart() {
   if (!mode_.start(currentSettings())) return;
+  ui_->textEventDeliveries->clear();
+  ui_->textEventDeliveries->setToolTip(QString());
   composition_.bSkipHiRes = true;
   showRunning(true);
   if (hooks_.enterEventMode) hooks_.enterEventMode(true);
@@ -216,9 +228,13 @@ void EventPage::request(int mode) {
       requestEventJob(composition_, mode, ui_->textFieledEventEmail->text().toStdString(),
                       composition_.oPLVInfo->sEventModeOutputFolder, stamp_);
   if (mode == kSaveAndPrint) ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
-  if (result.outcome != EventJobOutcome::Written) return;
+  if (result.outcome == EventJobOutcome::Written) showJobWritten();
+}
+
+void EventPage::showJobWritten() {
   ui_->textPLVCount->setText("add");
   foreground_.updateUI();
+  if (!composition_.sEventEmail.empty()) ui_->textFieledEventEmail->clear();
 }
 
 void EventPage::eventModeSave() { request(kSave); }
@@ -230,8 +246,7 @@ void EventPage::eventModeSaveNow() {
   if (plovik::eventModeSaveNow(composition_, composition_.oPLVInfo->sEventModeOutputFolder, stamp_).outcome !=
       EventJobOutcome::Written)
     return;
-  ui_->textPLVCount->setText("add");
-  foreground_.updateUI();
+  showJobWritten();
 }
 
 int EventPage::typedPrintCount() const {

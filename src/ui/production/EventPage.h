@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/MainThread.h"
 #include "workflows/event/EventMode.h"
 
 class QDialog;
@@ -66,6 +67,7 @@ class EventPage : public QWidget, public EventStatusSink {
   // EventStatusSink: posted to the main thread.
   void showEventCounts(int photos, int jobs) override;
   void showPhotoCount(int photos) override;
+  void showDeliveries(int sent, int failed, const std::string& record) override;
   void eventThreadEnded() override;
 
   std::string sEventLastPLVFile;
@@ -102,6 +104,9 @@ class EventPage : public QWidget, public EventStatusSink {
  private:
   void request(int mode);
   void showRunning(bool running);
+  // A job was written: the counts show it, the shot is marked used, and an address it carried is
+  // cleared so that the next guest's shot never goes to this guest.
+  void showJobWritten();
   EventSettings currentSettings() const;
   void chooseFolder(const QString& title, std::string& setting, QWidget* field);
   bool portraitLayout() const;
@@ -121,6 +126,8 @@ class EventPage : public QWidget, public EventStatusSink {
   CarrierPanel* carrier_ = nullptr;
   FolderChooser chooseFolder_;
   std::function<long long()> stamp_;
+  // Last: closed first, so no block the event thread posted runs on a half-destroyed page.
+  PostGuard guard_;
 };
 
 }  // namespace plovik

@@ -14,6 +14,8 @@ namespace plovik {
 namespace {
 // The main window fills this share of the screen's height.
 constexpr double kWindowHeightShare = 0.9;
+// Beside the control window the main window keeps at least this share of the screen's width.
+constexpr double kLeastShareBeside = 0.3;
 }  // namespace
 
 MainViewController::MainViewController(QWidget* parent)
@@ -79,7 +81,14 @@ void MainViewController::placeWindow(const WindowFrame& frame) {
   QRectF placed = toTopLeft({frame.x, frame.y, frame.width, frame.height}, available.height());
   placed.moveTop(std::max(0.0, placed.top()));
   placed.translate(available.topLeft());
-  setWindowFrame(*this, fitFrameInto(placed.toRect(), available));
+  QRect frameRect = placed.toRect();
+  // Left of the control window; a window too wide for the room left there covers it rather than
+  // shrinking to nothing.
+  if (leftOf_ && leftOf_->isVisible()) {
+    const int room = leftOf_->frameGeometry().left() - frameRect.left();
+    if (room >= kLeastShareBeside * available.width()) frameRect = narrowedTo(frameRect, room);
+  }
+  setWindowFrame(*this, fitFrameInto(frameRect, available));
 }
 
 void MainViewController::radioButtonClicked(QAbstractButton* sender) {

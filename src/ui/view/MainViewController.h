@@ -3,6 +3,7 @@
 // mouse mode chosen with the radio buttons, and routes the zoom, Undo and Redo buttons to the image
 // view (recording each for replay while the brush editor is open).
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "engine/RenderHost.h"
@@ -24,6 +25,10 @@ class MainViewController : public QMainWindow {
  public:
   explicit MainViewController(QWidget* parent = nullptr);
   ~MainViewController() override;
+
+  // Before setSystemInfo: the window is placed, scaled down where it must be, left of window's frame
+  // (the control window at the screen's right), so that it never covers it.
+  void keepLeftOf(QWidget* window) { leftOf_ = window; }
 
   // Once, at launch. The composition and the input outlive the window.
   void setSystemInfo(SystemInfo& composition, ViewInput& input);
@@ -55,6 +60,7 @@ class MainViewController : public QMainWindow {
   SystemInfo* pMySystemInfo = nullptr;
   ViewInput* input_ = nullptr;
   WindowFrame placedFrame_;
+  QPointer<QWidget> leftOf_;
   int iEventMouseMode = 1;
   int iEventMouseTarget = 1;
   int iEventMouseAction = 1;

@@ -12,6 +12,7 @@
 #include "platform/MailTransport.h"
 #include "platform/WholeFile.h"
 #include "workflows/event/EventRules.h"
+#include "workflows/event/FailedDeliveries.h"
 #include "workflows/print/TemplatePrint.h"
 
 namespace plovik {
@@ -40,10 +41,10 @@ EventSettings eventSettingsFrom(const PLVInfo& settings, MailSetup mail) {
   return copy;
 }
 
-bool EventSendAndPrint::mail(const std::string& path, const std::string& attachmentName,
-                             const std::string& address, const EventSettings& settings) {
+MailOutcome EventSendAndPrint::mail(const std::string& path, const std::string& attachmentName,
+                                    const std::string& address, const EventSettings& settings) {
   const MailRequest request{address, settings.mailTitle, settings.mailBody, path, attachmentName};
-  return mail_.SendMailNow(request, settings.mail);
+  return mail_.sendWithoutAlerts(request, settings.mail);
 }
 
 bool EventSendAndPrint::print(SystemInfo& eventComposition, const std::string& path) {
@@ -73,6 +74,7 @@ bool EventMode::start(const EventSettings& settings) {
   }
   removeLeftoversIn(settings.outputFolder);
   failed_.clear();
+  sent_ = failedDeliveries_ = 0;
   nextEventJPG_.setFolderToCheck(settings.outputFolder);
   nextEventPLV_.setFolderToCheck(settings.outputFolder);
   updateSettings(settings);
@@ -142,6 +144,18 @@ void EventMode::tell(const std::string& job, const std::string& what) {
   host_.alert("Event Job Not Done", job + ": " + what);
 }
 
+void EventMode::report(const std::string& folder, const std::string& photo,
+                       const std::optional<std::string>& failure) {
+  if (failure) {
+    ++failedDeliveries_;
+    qWarning("Delivery of %s failed: %s", photo.c_str(), failure->c_str());
+    recordFailedDelivery(folder, photo, *failure);
+  } else {
+    ++sent_;
+  }
+  if (status_) status_->showDeliveries(sent_, failedDeliveries_, failedDeliveriesPath(folder));
+}
+
 bool EventMode::renderJob(const std::string& file, const EventSettings& settings) {
   const std::string job = file.substr(0, file.size() - 4);
   const std::string folder = settings.outputFolder;
@@ -189,12 +203,15 @@ bool EventMode::renderJob(const std::string& file, const EventSettings& settings
 
   if (mode == kSaveAndMail || mode == kSaveAndText) {
     // The address comes from a file anyone may drop into the folder.
-    if (!isPlainMailAddress(address))
-      host_.alert("Bad Email Address", photo + " was not sent: \"" + address + "\" is not a mail address.");
-    else if (!delivery_.mail(part, photo, address, settings))
-      host_.alert("Error", "Message Failed to Send: " + photo + " to " + address);
+    if (!isPlainMailAddress(address)) {
+      report(folder, photo, "the job's address is not a mail address");
+    } else {
+      const MailOutcome sent = delivery_.mail(part, photo, address, settings);
+      report(folder, photo, sent.sent ? std::nullopt : std::optional(sent.cause));
+    }
   } else if (mode == kSaveAndPrint) {
-    if (!delivery_.print(ev, part)) host_.alert("Error", "Print Failed: " + photo);
+    const bool printed = delivery_.print(ev, part);
+    report(folder, photo, printed ? std::nullopt : std::optional<std::string>("the printer did not take it"));
   }
   std::error_code error;
   std::filesystem::rename(part, folder + "/" + photo, error);

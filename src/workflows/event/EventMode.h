@@ -7,6 +7,8 @@
 // only then, so a job interrupted between saving and delivering is rendered and delivered again at
 // the next start, whose first act is to delete such leftovers. A job that cannot be read or whose
 // sources do not decode delivers nothing: it is told once and tried again at the next start.
+// Deliveries show no alert, which would take the operator's clicks at a busy event: their outcome goes
+// to the status sink as counts, and each failure to the log and to the record of failed deliveries.
 //
 // Threads: start, stop, updateSettings and quit belong to the main thread and never wait on the event
 // thread or the engine. The thread reads the settings only as the copy given to start or
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,9 +49,9 @@ EventSettings eventSettingsFrom(const PLVInfo& settings, MailSetup mail);
 class EventDelivery {
  public:
   virtual ~EventDelivery() = default;
-  // Mails the photo at path, named attachmentName, to address; true when the server took it.
-  virtual bool mail(const std::string& path, const std::string& attachmentName, const std::string& address,
-                    const EventSettings& settings) = 0;
+  // Mails the photo at path, named attachmentName, to address, without an alert.
+  virtual MailOutcome mail(const std::string& path, const std::string& attachmentName,
+                           const std::string& address, const EventSettings& settings) = 0;
   // Prints the photo at path with the event composition (its event template, printer and count).
   virtual bool print(SystemInfo& eventComposition, const std::string& path) = 0;
 };
@@ -57,8 +60,8 @@ class EventDelivery {
 class EventSendAndPrint final : public EventDelivery {
  public:
   EventSendAndPrint(SendSomeMail& mail, PrintSink& sink) : mail_(mail), sink_(sink) {}
-  bool mail(const std::string& path, const std::string& attachmentName, const std::string& address,
-            const EventSettings& settings) override;
+  MailOutcome mail(const std::string& path, const std::string& attachmentName, const std::string& address,
+                   const EventSettings& settings) override;
   bool print(SystemInfo& eventComposition, const std::string& path) override;
 
  private:
@@ -75,6 +78,9 @@ class EventStatusSink {
   virtual void showEventCounts(int photos, int jobs) = 0;
   // A job's photo was written.
   virtual void showPhotoCount(int photos) = 0;
+  // A delivery (mail, text message or print) was made or failed: the counts of this run, and the
+  // record that lists the failures.
+  virtual void showDeliveries(int sent, int failed, const std::string& record) = 0;
   // The thread ended after a stop: Start may be enabled.
   virtual void eventThreadEnded() = 0;
 };
@@ -103,9 +109,9 @@ class EventMode {
   EventMode(const EventMode&) = delete;
   EventMode& operator=(const EventMode&) = delete;
 
-  // Main thread. Deletes leftover ".part" photos, forgets the jobs that failed in earlier runs, sets
-  // the main composition's bEventModeAcvtive and starts the thread. False, and nothing done, while the
-  // thread of the previous run is still finishing its job.
+  // Main thread. Deletes leftover ".part" photos, forgets the jobs that failed in earlier runs and the
+  // delivery counts, sets the main composition's bEventModeAcvtive and starts the thread. False, and nothing
+  // done, while the thread of the previous run is still finishing its job.
   bool start(const EventSettings& settings);
   // Main thread: clears bEventModeAcvtive; the thread ends after the job in progress.
   void stop();
@@ -126,6 +132,8 @@ class EventMode {
   // Renders and delivers one job of folder; false when it failed and must wait for the next start.
   bool renderJob(const std::string& job, const EventSettings& settings);
   void tell(const std::string& job, const std::string& what);
+  // Counts a delivery of photo; failure, when set, says why it failed.
+  void report(const std::string& folder, const std::string& photo, const std::optional<std::string>& failure);
   EventSettings settings() const;
   bool active() const;
 
@@ -141,6 +149,8 @@ class EventMode {
   EventSettings settings_;
   // Jobs that failed in this run; touched only by the event thread (and by start, with no thread).
   std::set<std::string> failed_;
+  // This run's deliveries; touched like failed_.
+  int sent_ = 0, failedDeliveries_ = 0;
   std::atomic<bool> quit_{false};
   std::atomic<bool> ended_{true};
   std::thread thread_;

@@ -22,6 +22,7 @@ namespace {
 constexpr char kBatchRunningTitle[] = "The batch is running";
 constexpr char kBatchRunningMessage[] = "Stop the batch before you show a gallery.";
 constexpr char kPageNotWrittenTitle[] = "The gallery could not be shown";
+constexpr char kNoPicturesTitle[] = "No gallery pictures";
 constexpr char kSavedComposition[] = "saved.plv";
 
 void setBackgroundSource(SystemInfo& si, const std::string& path) {
@@ -126,7 +127,17 @@ bool GalleryRun::LoadGalleryNamesToProcess() {
     showAlert(kBatchRunningTitle, kBatchRunningMessage);
     return false;
   }
-  std::vector<std::string> names = galleryPicturesIn(sharedCopy(si.oPLVInfo->sPickDirectory));
+  const std::string folder = sharedCopy(si.oPLVInfo->sPickDirectory);
+  std::vector<std::string> names = galleryPicturesIn(folder);
+  // An empty run would show a blank page: the user is told what to choose instead.
+  if (names.empty()) {
+    showAlert(kNoPicturesTitle,
+              (folder.empty() ? std::string("No gallery folder is chosen yet.")
+                              : "The gallery folder " + folder + " holds no JPEG, TIFF or PNG picture.") +
+                  " Choose a folder of background pictures as the Gallery folder in the settings, then show "
+                  "the gallery again.");
+    return false;
+  }
   {
     std::lock_guard lock(settingsMutex());
     // Only the first start keeps what the composition had: a restart would take a gallery picture.

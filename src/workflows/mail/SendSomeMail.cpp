@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <cctype>
 
 #include "model/SupportXml.h"
 #include "model/SystemInfo.h"
@@ -21,13 +22,26 @@ std::string noSenderAddress() {
          " (read again when the SMTP settings close), or use a mail address as the account name.";
 }
 
-// text with the recipient's address left out: a server's reply may repeat it, and the log never holds
-// a guest's address.
+// text with the recipient's address left out: a server's reply may repeat it, whole or only its local
+// part (a guest's phone number), and neither the log nor a record ever holds a guest's address.
 std::string withoutAddress(std::string text, const std::string& address) {
-  if (address.empty()) return text;
-  static constexpr std::string_view kShown = "<recipient>";
-  for (std::size_t at = text.find(address); at != std::string::npos; at = text.find(address, at + kShown.size()))
-    text.replace(at, address.size(), kShown);
+  const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  const auto replaceAll = [&](const std::string& part, bool wholeWordOnly) {
+    if (part.empty()) return;
+    static constexpr std::string_view kShown = "<recipient>";
+    for (std::size_t at = text.find(part); at != std::string::npos;) {
+      const std::size_t end = at + part.size();
+      if (wholeWordOnly &&
+          ((at > 0 && isWordChar(text[at - 1])) || (end < text.size() && isWordChar(text[end])))) {
+        at = text.find(part, at + 1);
+        continue;
+      }
+      text.replace(at, part.size(), kShown);
+      at = text.find(part, at + kShown.size());
+    }
+  };
+  replaceAll(address, false);
+  replaceAll(address.substr(0, address.find('@')), true);
   return text;
 }
 
@@ -87,10 +101,23 @@ MailSetup SendSomeMail::currentSetup() const {
 }
 
 bool SendSomeMail::SendMailNow(const MailRequest& request, const MailSetup& setup) {
+  const MailOutcome outcome = sendWithoutAlerts(request, setup);
+  if (outcome.sent)
+    showAlert("Mail Sent", "");
+  else if (!outcome.attachmentUnreadable)
+    showAlert("Mail Failed to send", outcome.error);
+  return outcome.sent;
+}
+
+MailOutcome SendSomeMail::sendWithoutAlerts(const MailRequest& request, const MailSetup& setup) {
+  MailOutcome outcome;
   QFile file(QString::fromStdString(request.attachmentPath));
   if (!file.open(QIODevice::ReadOnly)) {
-    qWarning("The mail's attachment cannot be read: %s", qPrintable(file.errorString()));
-    return false;
+    outcome.attachmentUnreadable = true;
+    outcome.error = outcome.cause =
+        "The mail's attachment cannot be read: " + file.errorString().toStdString();
+    qWarning("%s", outcome.cause.c_str());
+    return outcome;
   }
   MailMessage message;
   message.from = setup.from;
@@ -103,13 +130,14 @@ bool SendSomeMail::SendMailNow(const MailRequest& request, const MailSetup& setu
   const MailResult result = setup.from.empty() ? MailResult{false, noSenderAddress()}
                                                : sendMail(setup.account, message, &stopping_);
   if (!result.sent) {
-    qWarning("Mail Failed to send: %s", withoutAddress(result.error, request.to).c_str());
-    showAlert("Mail Failed to send", result.error);
-    return false;
+    outcome.error = result.error;
+    outcome.cause = withoutAddress(result.error, request.to);
+    qWarning("Mail Failed to send: %s", outcome.cause.c_str());
+    return outcome;
   }
   qInfo("Mail with attachments sent!");
-  showAlert("Mail Sent", "");
-  return true;
+  outcome.sent = true;
+  return outcome;
 }
 
 void SendSomeMail::sendInBackground(const MailRequest& request, std::function<void(bool)> done) {

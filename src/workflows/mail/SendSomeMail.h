@@ -34,6 +34,15 @@ struct MailSetup {
 };
 MailSetup mailSetupFrom(const PLVInfo& settings, const DeliveryConfiguration& configuration);
 
+// What became of one send. error says why it did not go out (our own check, the client's error or the
+// server's reply); cause says the same without the recipient's address, which a reply may repeat, for
+// logs and records that must never hold a guest's address.
+struct MailOutcome {
+  bool sent = false;
+  bool attachmentUnreadable = false;
+  std::string error, cause;
+};
+
 // The port as typed: the whole number its leading digits make, 0 without any.
 int portFromText(const std::string& text);
 
@@ -51,6 +60,9 @@ class SendSomeMail {
   // tells a temporary refusal) and raises "Mail Failed to send" with it; a sent message logs "Mail with
   // attachments sent!" and raises "Mail Sent".
   bool SendMailNow(const MailRequest& request, const MailSetup& setup);
+  // The same send, logged the same way, without an alert: for deliveries that report their outcome
+  // elsewhere, so no box takes the operator's clicks.
+  MailOutcome sendWithoutAlerts(const MailRequest& request, const MailSetup& setup);
 
   // Main thread: takes the account from the composition's settings now and sends on a thread of its
   // own; done(sent) then runs on the main thread.

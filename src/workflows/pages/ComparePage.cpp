@@ -135,7 +135,14 @@ PageToShow ComparePage::setupCompareFiles(const std::string& folder) {
   folder_ = folder;
   myFileNames_ = listImageFilesInFolder(folder);
   if (myFileNames_.empty())
-    return {{}, "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos.", {}};
+    return {
+        {},
+        (folder.empty()
+             ? std::string("No photos to compare: no folder of photos is chosen yet.")
+             : "No photos to compare: the folder " + folder + " holds no JPEG, TIFF or PNG photos.") +
+            " Open a foreground from a folder of photos with Open Foreground or Project..., or choose it as "
+            "the Start-up foreground in the settings: the compare page shows the photos of its folder.",
+        {}};
   if (!writePageFile(comparePagePath(),
                      comparePageText(myFileNames_, stripWidth_, iLastScrollHtmlFileChooser))) {
     qWarning("Open of testout for writing failed\n");

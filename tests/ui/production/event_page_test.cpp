@@ -1,29 +1,43 @@
 // The event tab through its real form: print count, layouts, requests, Start and Stop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <set>
 
 #include "engine/EngineOperations.h"
+#include "support/FakeCredentialStore.h"
+#include "support/Files.h"
+#include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
+#include "support/SmtpTestServer.h"
 #include "support/TempHome.h"
+#include "ui/MessageBoxAlerts.h"
+#include "ui/mail/CarrierPanel.h"
 #include "ui/production/EventPage.h"
 #include "ui/production/TapeDeckStrip.h"
-#include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/event/EventBackground.h"
+#include "workflows/event/FailedDeliveries.h"
+#include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/mail/DeliveryConfiguration.h"
+#include "workflows/mail/SendSomeMail.h"
+#include "workflows/print/PrintFixtures.h"
 
 namespace plovik::test {
 namespace {
 
 class NoDelivery final : public EventDelivery {
  public:
-  bool mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
-    return true;
+  MailOutcome mail(const std::string&, const std::string&, const std::string&,
+                   const EventSettings&) override {
+    return {true, false, {}, {}};
   }
   bool print(SystemInfo&, const std::string&) override { return true; }
 };
@@ -187,6 +201,136 @@ TEST_F(EventTab, RequestsWriteJobsOnlyWhileRunningAndOnlyWithAnAddress) {
   EXPECT_FALSE(si_->bSkipHiRes.load());
   EXPECT_FALSE(si_->bEventModeAcvtive.load());
   EXPECT_FALSE(button("eventModeSave")->isEnabled());
+}
+
+// The event tab with a live event thread that mails through a real SMTP server, which refuses every
+// third message with a reply quoting the recipient, as a busy event with a full mailbox or two sees.
+class EventTabDelivering : public EventTab {
+ protected:
+  static constexpr int kGuests = 9;
+
+  void SetUp() override {
+    EventTab::SetUp();
+    ASSERT_TRUE(server_.started()) << server_.error();
+    configuration_.sSenderAddress = "photos@example.test";
+    configuration_.carrierGateways["Verizon"] = "pix.example.test";
+    mail_ = std::make_unique<SendSomeMail>(*si_, configuration_);
+    delivery_ = std::make_unique<EventSendAndPrint>(*mail_, sink_);
+    page_.reset();
+    mode_ = std::make_unique<EventMode>(*si_, *event_, operations_, *delivery_, nullptr);
+    EventPage::Hooks hooks;
+    hooks.mailSetup = [port = server_.port()] {
+      MailSetup setup;
+      setup.account.host = "127.0.0.1";
+      setup.account.port = port;
+      setup.from = "photos@example.test";
+      return setup;
+    };
+    page_ = std::make_unique<EventPage>(*si_, *mode_, foreground_, background_, configuration_, hooks);
+    mode_->setStatus(page_.get());
+    page_->setClock([stamp = 0LL]() mutable { return ++stamp; });
+    std::filesystem::create_directories(temp_.root() / "shots");
+    shots_ = pictures("shots", "guest", kGuests);
+    si_->pBackgroundBitmapInfo->setSourceImageFullPath(pictures("vert", "bg", 1)[0]);
+  }
+
+  // Guest i's request, typed and clicked as the operator does: the even ones by mail, the odd ones as
+  // a text message.
+  void request(int guest) {
+    si_->pForegroundBitmapInfo->setSourceImageFullPath(shots_[static_cast<std::size_t>(guest)]);
+    if (guest % 2 == 0) {
+      field("textFieledEventEmail")->setText(QString::fromStdString(address(guest)));
+      button("eventModeSaveEmail")->click();
+    } else {
+      field("textFieledEventEmail")->setText(QString("(555) 010-%1").arg(1000 + guest));
+      button("eventModeSendText")->click();
+      ASSERT_TRUE(page_->carrierPanel().isVisible());
+      page_->carrierPanel().findChild<QPushButton*>("textMessageVerizon")->click();
+    }
+  }
+  static std::string address(int guest) { return "guest" + std::to_string(guest) + "@example.test"; }
+  static std::string phone(int guest) { return "555010" + std::to_string(1000 + guest); }
+  int photos() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.root() / "out"))
+      count += entry.path().extension() == ".jpg";
+    return count;
+  }
+
+  SmtpTestServer server_{SmtpTestServer::Mode::Plain, "", "", 3,
+                         "550 5.1.1 <{to}> rejected: {local} over quota"};
+  FakeCredentialStore credentials_;
+  std::unique_ptr<SendSomeMail> mail_;
+  RecordingSink sink_;
+  std::unique_ptr<EventSendAndPrint> delivery_;
+  std::vector<std::string> shots_;
+};
+
+TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRefusalsRecorded) {
+  MessageBoxAlerts boxes;
+  setAlerts(&boxes);
+  page_->show();
+  button("eventModeStart")->click();
+  for (int guest = 0; guest < kGuests; ++guest) {
+    request(guest);
+    EXPECT_TRUE(field("textFieledEventEmail")->text().isEmpty()) << "guest " << guest;
+  }
+  // Without typing, a request by mail is refused and a text message never reaches the carriers.
+  button("eventModeSaveEmail")->click();
+  button("eventModeSendText")->click();
+  EXPECT_FALSE(page_->carrierPanel().isVisible());
+  ASSERT_TRUE(pumpUntil([&] { return photos() == kGuests; }));
+  button("eventModeStop")->click();
+  // What the thread posted before it ended is queued by then.
+  ASSERT_TRUE(pumpUntil([&] { return mode_->ended(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(button("eventModeStart")->isEnabled());
+
+  // The refused requests above are the only alerts, one box at a time: none for a delivery.
+  std::vector<QString> boxTexts;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+      boxTexts.push_back(box->text());
+  setAlerts(nullptr);
+  EXPECT_EQ(boxTexts, std::vector<QString>{"Bad Email Address"});
+
+  const auto messages = server_.messages();
+  std::set<std::string> received;
+  for (const QJsonObject& message : messages)
+    received.insert(message["attachment_name"].toString().toStdString());
+  const int refused = kGuests - static_cast<int>(messages.size());
+  EXPECT_EQ(refused, kGuests / 3);
+  const QString status = label("textEventDeliveries")->text();
+  EXPECT_EQ(status,
+            QString("Sent: %1   Failed: %2, listed in \"Failed Deliveries.txt\" in the event output folder")
+                .arg(messages.size())
+                .arg(refused));
+
+  const std::string record = readFileBytes(failedDeliveriesPath((temp_.root() / "out").string()));
+  std::multiset<std::string> listed;
+  for (QByteArray line : QByteArray::fromStdString(record).split('\n')) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> fields = line.split('\t');
+    ASSERT_EQ(fields.size(), 3) << line.toStdString();
+    EXPECT_TRUE(fields[2].contains("over quota")) << line.toStdString();
+    listed.insert(fields[1].toStdString());
+  }
+  EXPECT_EQ(listed.size(), static_cast<std::size_t>(refused));
+  for (const std::string& photo : listed) {
+    EXPECT_EQ(listed.count(photo), 1u) << photo;
+    EXPECT_EQ(received.count(photo), 0u) << photo;
+  }
+  for (int guest = 0; guest < kGuests; ++guest) {
+    for (const std::string& personal : {address(guest), phone(guest)}) {
+      EXPECT_EQ(record.find(personal), std::string::npos) << personal;
+      EXPECT_FALSE(status.contains(QString::fromStdString(personal))) << personal;
+    }
+  }
+
+  // The counts stay until event mode starts again.
+  EXPECT_EQ(label("textEventDeliveries")->text(), status);
+  button("eventModeStart")->click();
+  EXPECT_TRUE(label("textEventDeliveries")->text().isEmpty());
 }
 
 }  // namespace

@@ -155,6 +155,12 @@ TEST_F(GalleryPanelsTest, GalleryAndShareButtonsReachTheirActions) {
   SystemInfo& si = *composition;
   for (Feature feature : {Feature::Gallery, Feature::Share}) controller->setFeatureAvailable(feature, true);
   button("mainButtonGallery")->click();
+  EXPECT_FALSE(si.bProcessingGallery.load()) << "without a gallery folder no gallery starts";
+  EXPECT_EQ(alerts_.titles(), std::vector<std::string>{"No gallery pictures"});
+  const fs::path pick = home.root() / "pick";
+  writeFileBytes(pick / "a.jpg", "a picture");
+  si.oPLVInfo->sPickDirectory = pick.string();
+  button("mainButtonGallery")->click();
   EXPECT_TRUE(si.bProcessingGallery.load()) << "without a page the button starts a gallery";
   button("mainButtonAdjustGallery")->click();
   EXPECT_FALSE(si.bProcessingAdjGallery.load()) << "not while the other gallery runs";

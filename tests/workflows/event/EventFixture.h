@@ -5,20 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QThread>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EngineOperations.h"
 #include "model/SystemInfo.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
-#include "workflows/print/PrintFixtures.h"
 #include "workflows/event/EventJobWriter.h"
 #include "workflows/event/EventMode.h"
+#include "workflows/event/FailedDeliveries.h"
+#include "workflows/print/PrintFixtures.h"
 
 namespace plovik::test {
 
@@ -92,6 +95,19 @@ class EventFixture : public TempHomeTest {
       QThread::msleep(5);
     }
     return done();
+  }
+
+  // The record of failed deliveries in the output folder, a line a failure split at its tabs.
+  std::vector<std::vector<std::string>> failedDeliveries() const {
+    std::vector<std::vector<std::string>> lines;
+    QFile file(QString::fromStdString(failedDeliveriesPath(out_)));
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.isEmpty()) continue;
+      std::vector<std::string>& fields = lines.emplace_back();
+      for (const QByteArray& field : line.split('\t')) fields.push_back(field.toStdString());
+    }
+    return lines;
   }
 
   static QColor middle(const QImage& photo) { return photo.pixelColor(photo.width() / 2, photo.height() / 2); }

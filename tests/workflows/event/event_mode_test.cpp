@@ -2,10 +2,14 @@
 // server (support/SmtpTestServer.h) and a recording print sink.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "support/FakeCredentialStore.h"
@@ -182,6 +186,9 @@ TEST_F(EventThread, EachModeSavesItsPhotoAndDeliversIt) {
   EXPECT_EQ(small.size(), QSize(event_->iOutputPixelLowResWidth, event_->iOutputPixelLowResHeight));
   EXPECT_TRUE(near(middle(small), QColor(220, 120, 0)));
 
+  // Deliveries take no operator's click.
+  EXPECT_TRUE(alerts.titles().empty());
+  EXPECT_FALSE(exists(kFailedDeliveriesName));
   const auto pages = sink_.pages();
   ASSERT_EQ(pages.size(), 3u);  // the job's count
   EXPECT_EQ(pages[0].page.printerName, "Event printer");
@@ -238,7 +245,7 @@ TEST_F(EventThread, ABrokenJobDeliversNothingAndTheNextIsRight) {
   {
     EventMode mode(*main_, *event_, operations_, delivery, nullptr);
     ASSERT_TRUE(mode.start(settings(server.port())));
-    ASSERT_TRUE(runUntil([&] { return exists(last + ".jpg") && alerts.titles().size() >= 4; }));
+    ASSERT_TRUE(runUntil([&] { return exists(last + ".jpg") && alerts.titles().size() >= 2; }));
     // Another scan passes without a second report.
     const auto shown = alerts.titles().size();
     const std::string later = job(shot("e", QColor(220, 0, 0)), 1, "", 5);
@@ -264,7 +271,8 @@ TEST_F(EventThread, ABrokenJobDeliversNothingAndTheNextIsRight) {
   EXPECT_TRUE(near(middle(decodedAttachment(server, 2)), QColor(0, 0, 220)));
 }
 
-// A job file's address is checked again before the send: anyone may drop a job into the folder.
+// A job file's address is checked again before the send: anyone may drop a job into the folder. The
+// refusal is recorded, without the address, and shows no box.
 TEST_F(EventThread, AJobWithAnAddressThatAddsRecipientsIsNotSent) {
   Server server(Server::Mode::Plain, "", "");
   ASSERT_TRUE(server.started()) << server.error();
@@ -279,23 +287,48 @@ TEST_F(EventThread, AJobWithAnAddressThatAddsRecipientsIsNotSent) {
   ASSERT_TRUE(runUntil([&] { return exists("x_1.jpg"); }));
   mode.quit();
   EXPECT_TRUE(server.messages().empty());
-  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Bad Email Address"});
+  EXPECT_TRUE(alerts.titles().empty());
+  const std::vector<std::vector<std::string>> record = failedDeliveries();
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0][1], "x_1.jpg");
+  EXPECT_EQ(record[0][2], "the job's address is not a mail address");
+  EXPECT_EQ(readFileBytes(out_ + "/" + kFailedDeliveriesName).find("example.test"), std::string::npos);
 }
 
+// The counts the event thread reports, as the event tab shows them.
+class RecordingStatus final : public EventStatusSink {
+ public:
+  void showEventCounts(int, int) override {}
+  void showPhotoCount(int) override {}
+  void showDeliveries(int sentNow, int failedNow, const std::string& recordNow) override {
+    sent = sentNow;
+    failed = failedNow;
+    std::lock_guard lock(mutex);
+    record = recordNow;
+  }
+  void eventThreadEnded() override {}
+
+  std::atomic<int> sent{0}, failed{0};
+  std::mutex mutex;
+  std::string record;
+};
+
 // A hundred guests, each with a colour and an address of their own; the server refuses every third
-// message. Every photo reaches its own guest, and every job is received or reported.
+// message with a reply that repeats the address. Every photo reaches its own guest, and every job is
+// received or on record, once, without a box and without the guest's address.
 TEST_F(EventThread, EveryGuestGetsTheirOwnPhotoOrIsReported) {
   constexpr int kGuests = 100;
-  Server server(Server::Mode::Plain, "", "", 3);
+  Server server(Server::Mode::Plain, "", "", 3, "451 4.3.0 {to} over quota, try later");
   ASSERT_TRUE(server.started()) << server.error();
   RecordingAlerts alerts;
+  RecordingStatus status;
   const auto colour = [](int i) { return QColor(30 + 22 * (i % 10), 0, 30 + 22 * (i / 10)); };
   const auto address = [](int i) { return "guest" + std::to_string(i) + "@example.test"; };
   std::vector<std::string> names;
   for (int i = 0; i < kGuests; ++i)
     names.push_back(job(shot("guest" + std::to_string(i), colour(i)), 3, address(i), 1000 + i));
   EventSendAndPrint delivery(*mail_, sink_);
-  EventMode mode(*main_, *event_, operations_, delivery, nullptr);
+  EventMode mode(*main_, *event_, operations_, delivery, &status);
   ASSERT_TRUE(mode.start(settings(server.port())));
   ASSERT_TRUE(runUntil([&] {
     return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return exists(n + ".jpg"); });
@@ -318,14 +351,23 @@ TEST_F(EventThread, EveryGuestGetsTheirOwnPhotoOrIsReported) {
     EXPECT_EQ(nearest, guest) << to;
     received.insert(guest);
   }
-  std::set<int> reported;
-  for (const AlertRequest& alert : alerts.shown())
-    if (alert.title == "Error")
-      for (int i = 0; i < kGuests; ++i)
-        if (alert.message.find(names[i] + ".jpg ") != std::string::npos) reported.insert(i);
+  std::multiset<int> reported;
+  for (const std::vector<std::string>& line : failedDeliveries()) {
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line[0]), "yyyy-MM-dd HH:mm:ss").isValid())
+        << line[0];
+    EXPECT_NE(line[2].find("over quota"), std::string::npos) << line[2];
+    for (int i = 0; i < kGuests; ++i)
+      if (line[1] == names[i] + ".jpg") reported.insert(i);
+  }
   EXPECT_EQ(received.size(), static_cast<std::size_t>(kGuests - kGuests / 3));
   EXPECT_EQ(reported.size(), static_cast<std::size_t>(kGuests / 3));
-  for (int i = 0; i < kGuests; ++i) EXPECT_NE(received.count(i) + reported.count(i), 0u) << i;
+  for (int i = 0; i < kGuests; ++i) EXPECT_EQ(received.count(i) + reported.count(i), 1u) << i;
+  EXPECT_EQ(readFileBytes(failedDeliveriesPath(out_)).find("@"), std::string::npos);
+  EXPECT_TRUE(alerts.titles().empty());
+  EXPECT_EQ(status.sent.load(), kGuests - kGuests / 3);
+  EXPECT_EQ(status.failed.load(), kGuests / 3);
+  EXPECT_EQ(status.record, failedDeliveriesPath(out_));
 }
 
 // --- A crash while a delivery is held ---
@@ -336,15 +378,15 @@ class HeldDelivery final : public EventDelivery {
   std::string holdMarker;
   std::vector<std::string> mailed;
   std::mutex mutex;
-  bool mail(const std::string& path, const std::string& attachmentName, const std::string& address,
-            const EventSettings&) override {
+  MailOutcome mail(const std::string& path, const std::string& attachmentName, const std::string& address,
+                   const EventSettings&) override {
     if (!holdMarker.empty()) {
       writeFileBytes(holdMarker, readFileBytes(path));
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     std::lock_guard lock(mutex);
     mailed.push_back(attachmentName + " " + address + " " + std::to_string(readFileBytes(path).size()));
-    return true;
+    return {true, false, {}, {}};
   }
   bool print(SystemInfo&, const std::string&) override { return true; }
 };

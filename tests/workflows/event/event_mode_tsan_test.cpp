@@ -28,8 +28,9 @@ TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
     postTextLayout(composition, std::move(label));
   });
   struct NoDelivery final : EventDelivery {
-    bool mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
-      return true;
+    MailOutcome mail(const std::string&, const std::string&, const std::string&,
+                     const EventSettings&) override {
+      return {true, false, {}, {}};
     }
     bool print(SystemInfo&, const std::string&) override { return true; }
   } delivery;

@@ -286,6 +286,29 @@ TEST_F(GalleryRunTest, LinksPlantedAtThePageAndPictureNamesAreReplacedNotWritten
   EXPECT_FALSE(QImage(QString::fromStdString((tempFolder_ / picture).string())).isNull());
 }
 
+// No folder, or one without pictures, starts no run (its page would be blank): the user is told what
+// to choose instead.
+TEST_F(GalleryRunTest, WithoutPicturesNoRunStartsAndTheUserIsToldWhatToChoose) {
+  fs::create_directories(temp_.root() / "empty");
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "No gallery folder is chosen yet."},
+      {(temp_.root() / "empty").string(),
+       "The gallery folder " + (temp_.root() / "empty").string() + " holds no"},
+  };
+  for (const auto& [folder, says] : cases) {
+    SCOPED_TRACE(folder);
+    test::RecordingAlerts alerts;
+    composition_->oPLVInfo->sPickDirectory = folder;
+    EXPECT_FALSE(run_->LoadGalleryNamesToProcess());
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].message.rfind(says, 0), 0u) << alerts.shown()[0].message;
+    EXPECT_NE(alerts.shown()[0].message.find("Gallery folder"), std::string::npos);
+    EXPECT_FALSE(composition_->bProcessingGallery.load());
+    EXPECT_FALSE(composition_->bSkipHiRes.load());
+  }
+  EXPECT_EQ(viewerRequests_, 0);
+}
+
 TEST_F(GalleryRunTest, GalleriesAndTheBatchExcludeEachOther) {
   bool batchRunning = true;
   run_->setBatchRunning([&] { return batchRunning; });

@@ -158,5 +158,24 @@ TEST_F(ComparePageTest, AFolderWithoutPhotosShowsAPageSayingSo) {
   EXPECT_EQ(compare->openLink(link("0"), panels), LinkOutcome::Ignored);
 }
 
+// A fresh page has no start-up foreground, so no folder: it says what to choose, and names a folder
+// only where there is one.
+TEST_F(ComparePageTest, WithoutPhotosThePageSaysWhatToChoose) {
+  fs::create_directories(other);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "no folder of photos is chosen yet"},
+      {(other / "s0.jpg").string(), "the folder " + other.string() + " holds no JPEG"},
+  };
+  for (const auto& [foreground, says] : cases) {
+    SCOPED_TRACE(foreground);
+    si->oPLVInfo->sForegroundPath = foreground;
+    const PageToShow shown = compare->showCompareFiles();
+    EXPECT_TRUE(shown.file.empty());
+    EXPECT_NE(shown.message.find(says), std::string::npos) << shown.message;
+    EXPECT_NE(shown.message.find("Start-up foreground"), std::string::npos) << shown.message;
+    EXPECT_EQ(shown.message.find("folder  "), std::string::npos) << shown.message;
+  }
+}
+
 }  // namespace
 }  // namespace plovik
