@@ -28,8 +28,8 @@ plovik::PixelBufferPtr greenScreen(int width, int height) {
 
 void estimate(benchmark::State& state, int width, int height, int mode) {
   const plovik::PixelBufferPtr source = greenScreen(width, height);
-  const int threads = state.range(0) == 0 ? processorCount() : static_cast<int>(state.range(0));
-  setRowThreads(threads);
+  const int threads = state.range(0) == 0 ? plovik::processorCount() : static_cast<int>(state.range(0));
+  plovik::setRowThreads(threads);
   const int step = plovik::backdropRowStep(mode, width, height);
   for (auto _ : state) benchmark::DoNotOptimize(plovik::estimateBackdrop(source.get(), step, false));
   state.counters["threads"] = threads;

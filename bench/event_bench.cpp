@@ -94,7 +94,7 @@ bool allExist(const std::vector<std::string>& paths) {
 }
 
 void BM_EventJobs(benchmark::State& state) {
-  setRowThreads(static_cast<int>(state.range(0)));
+  plovik::setRowThreads(static_cast<int>(state.range(0)));
   EventSetUp setUp;
   plovik::EngineOperations operations;
   NoDelivery delivery;
@@ -129,7 +129,7 @@ class FrameClock final : public plovik::RenderHost {
 };
 
 void BM_PreviewWhileJobsRender(benchmark::State& state) {
-  setRowThreads(8);
+  plovik::setRowThreads(8);
   EventSetUp setUp;
   setUp.main->bSkipHiRes = true;
   plovik::ViewInput view;
