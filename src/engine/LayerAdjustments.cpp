@@ -49,7 +49,7 @@ LayerAdjustment deriveCommon(const BitmapInfo& layer, bool lightApplies, bool fo
   }
   // The foreground blends only a positive overlay amount in; the background any amount but 0.
   const bool overlay = foreground ? layer.iOverlayColorPercent > 0 : layer.iOverlayColorPercent != 0;
-  adjustment.overlayPercent = overlay ? layer.iOverlayColorPercent : 0;
+  adjustment.overlayPercent = overlay ? layer.iOverlayColorPercent.load() : 0;
   adjustment.overlayRed = layer.iOverlayColorRed;
   adjustment.overlayGreen = layer.iOverlayColorGreen;
   adjustment.overlayBlue = layer.iOverlayColorBlue;

@@ -260,7 +260,7 @@ KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground,
   kb.baseGreen = composition.baseGreen;
   const BitmapInfo& combined = *composition.pCombinedBitmapInfo;
   kb.adjustBaseGreen = combined.sliderAdjustBaseGreen;
-  kb.removeGreenAreas = user == KeyerUser::Editor ? 40 : combined.sliderRemoveGreenAreas;
+  kb.removeGreenAreas = user == KeyerUser::Editor ? 40 : combined.sliderRemoveGreenAreas.load();
   kb.protectHair = combined.sliderRemoveGreenAreas;
   kb.restoredDarkAreas = combined.sliderRestoredDarkAreas;
   kb.whiteAdjust = combined.sliderWhiteAdjust;

@@ -5,7 +5,7 @@
 // Every field starts at zero; the constructor sets the defaults (BitmapDisplayInfoReset and the
 // selective colour table). Field names are the element names of the project file; keep their spelling.
 // Threads follow the rule of model/SettingsLock.h: the change flags are atomic, the source path is
-// shared through the settings lock, and the other fields are plain settings.
+// shared through the settings lock, and the numbers and flags the panels set are Relaxed.
 //
 // The decoded source lives in orgBitmapData; the buffers are shared so that an image handed to the
 // view outlives a reallocation. Drawing contexts are made on demand with PixelBuffer::image().
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "model/PixelBuffer.h"
+#include "model/Relaxed.h"
 
 namespace plovik {
 
@@ -45,12 +46,12 @@ struct BitmapInfo {
   int iBitmapType = 0;
 
   // Placement.
-  int iOrgXoff = 0, iOrgYoff = 0;
-  int iOrgHeight = 0, iOrgWidth = 0;
-  double fOrgScale = 0;
-  double fScale = 0;
-  bool bFlipHorz = false;
-  double fTilt = 0, fRotate = 0;
+  Relaxed<int> iOrgXoff = 0, iOrgYoff = 0;
+  Relaxed<int> iOrgHeight = 0, iOrgWidth = 0;
+  Relaxed<double> fOrgScale = 0;
+  Relaxed<double> fScale = 0;
+  Relaxed<bool> bFlipHorz = false;
+  Relaxed<double> fTilt = 0, fRotate = 0;
 
   // Change flags.
   std::atomic<bool> bOrgFileChange{false};
@@ -59,45 +60,46 @@ struct BitmapInfo {
   std::atomic<bool> bHaveBaseGreen{false};
 
   // Brightness and colour.
-  int iContrast = 0;
-  int iBrightness = 0, iBrightnessSat = 0, iEnhanseShadows = 0, iReduceHighlights = 0, iBrightnessSharpen = 0;
-  bool bHaveColorChange = false;
-  int iRedDelta = 0, iGreenDelta = 0, iBlueDelta = 0, iHueSlider = 0, iVibrance = 0;
+  Relaxed<int> iContrast = 0;
+  Relaxed<int> iBrightness = 0, iBrightnessSat = 0, iEnhanseShadows = 0, iReduceHighlights = 0,
+               iBrightnessSharpen = 0;
+  Relaxed<bool> bHaveColorChange = false;
+  Relaxed<int> iRedDelta = 0, iGreenDelta = 0, iBlueDelta = 0, iHueSlider = 0, iVibrance = 0;
 
   // Keying sliders (only the combined layer's are used).
-  int sliderAdjustBaseGreen = 0;
-  int sliderRemoveGreenAreas = 0, sliderRestoredDarkAreas = 0, sliderWhiteAdjust = 0,
-      sliderGreenTintAreas = 0;
-  int sliderTransparentcyAdjustment = 0;
-  int sliderWhiteBalance = 0;
-  int sliderSolidColor = 0, sliderAlphaAdd = 0, sliderAlphaRemove = 0;
-  bool bShowSelectedAreas = false;
+  Relaxed<int> sliderAdjustBaseGreen = 0;
+  Relaxed<int> sliderRemoveGreenAreas = 0, sliderRestoredDarkAreas = 0, sliderWhiteAdjust = 0,
+               sliderGreenTintAreas = 0;
+  Relaxed<int> sliderTransparentcyAdjustment = 0;
+  Relaxed<int> sliderWhiteBalance = 0;
+  Relaxed<int> sliderSolidColor = 0, sliderAlphaAdd = 0, sliderAlphaRemove = 0;
+  Relaxed<bool> bShowSelectedAreas = false;
 
   // Selective colour (sector i at entries 4i to 4i+3: hue, saturation, intensity, contrast) and colour
   // overlay.
-  std::array<int, 4 * kSelectiveSectors> iSelectiveHSI{};
-  int bApplySelectiveColor = 0;
-  int iOverlayColorRed = 0, iOverlayColorGreen = 0, iOverlayColorBlue = 0;
-  int iOverlayColorPercent = 0;
-  int iKeepWhite = 0;
+  std::array<Relaxed<int>, 4 * kSelectiveSectors> iSelectiveHSI{};
+  Relaxed<int> bApplySelectiveColor = 0;
+  Relaxed<int> iOverlayColorRed = 0, iOverlayColorGreen = 0, iOverlayColorBlue = 0;
+  Relaxed<int> iOverlayColorPercent = 0;
+  Relaxed<int> iKeepWhite = 0;
 
   // Carried in the layer element and the colour preset only.
-  double dOrgScale = 0;
-  int dOrgXOrg = 0, dOrgYOrg = 0;
-  double dImageScale = 0;
-  int dImageXOrg = 0, dImageYOrg = 0;
-  int iOrgScaleSlider = 0, iScaleViewScale = 0;
-  bool bLimitBloom = false, bDynamicColors = false;
-  int iExpScaleSlider = 0;
-  int iSaturationDelta = 0, iIntensityDelta = 0, iHueDelta = 0;
-  bool bBlackAndWhite = false;
-  bool bPreserveLuminosity = false;
-  int iColorScaleSlider = 0;
-  int iComboXoff = 0, iComboYoff = 0;
-  int iComboZoom = 0;
-  double fComboScale = 0;
-  double iComboScaleSlider = 0;
-  bool bFlipVert = false;
+  Relaxed<double> dOrgScale = 0;
+  Relaxed<int> dOrgXOrg = 0, dOrgYOrg = 0;
+  Relaxed<double> dImageScale = 0;
+  Relaxed<int> dImageXOrg = 0, dImageYOrg = 0;
+  Relaxed<int> iOrgScaleSlider = 0, iScaleViewScale = 0;
+  Relaxed<bool> bLimitBloom = false, bDynamicColors = false;
+  Relaxed<int> iExpScaleSlider = 0;
+  Relaxed<int> iSaturationDelta = 0, iIntensityDelta = 0, iHueDelta = 0;
+  Relaxed<bool> bBlackAndWhite = false;
+  Relaxed<bool> bPreserveLuminosity = false;
+  Relaxed<int> iColorScaleSlider = 0;
+  Relaxed<int> iComboXoff = 0, iComboYoff = 0;
+  Relaxed<int> iComboZoom = 0;
+  Relaxed<double> fComboScale = 0;
+  Relaxed<double> iComboScaleSlider = 0;
+  Relaxed<bool> bFlipVert = false;
 };
 
 }  // namespace plovik

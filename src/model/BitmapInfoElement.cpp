@@ -74,8 +74,10 @@ constexpr Field<B> kBitmapInfoFields[] = {
 };
 static_assert(everyNumberBounded(kBitmapInfoFields));
 
-constexpr Field<B> presetField(int B::*member) { return fieldOf<B>(kBitmapInfoFields, member); }
-constexpr Field<B> presetField(bool B::*member) { return fieldOf<B>(kBitmapInfoFields, member); }
+template <class M>
+constexpr Field<B> presetField(M B::*member) {
+  return fieldOf<B>(kBitmapInfoFields, member);
+}
 
 // The preset's values, in its own order, named as in the layer element.
 constexpr Field<B> kColorPresetFields[] = {
@@ -147,11 +149,6 @@ void loadBitmapInfoFromXML(const ProcessXML& xml, BitmapInfo& layer) {
   int hueSum = 0;
   for (int sector = 0; sector < kSelectiveSectors; ++sector) hueSum += layer.iSelectiveHSI[4 * sector];
   if (hueSum == 0) layer.ResetSelectiveColor();
-}
-
-void forEachPlainBitmapInfoField(BitmapInfo& layer, const std::function<void(void*, std::size_t)>& mark) {
-  forEachPlainField<BitmapInfo>(layer, kBitmapInfoFields, mark);
-  mark(layer.iSelectiveHSI.data(), sizeof(layer.iSelectiveHSI));
 }
 
 void saveBitmapColorInfoToXML(ProcessXML& xml, const BitmapInfo& layer) {

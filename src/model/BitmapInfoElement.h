@@ -1,8 +1,5 @@
 #pragma once
 // The layer element of a project file and the colour-preset subset of it.
-#include <cstddef>
-#include <functional>
-
 #include "model/BitmapInfo.h"
 #include "model/ProcessXML.h"
 
@@ -23,9 +20,5 @@ void loadBitmapInfoFromXML(const ProcessXML& xml, BitmapInfo& layer);
 // hold (so they become 0 and false), and makes no hue check.
 void saveBitmapColorInfoToXML(ProcessXML& xml, const BitmapInfo& layer);
 void loadBitmapColorInfoFromXML(const ProcessXML& xml, BitmapInfo& layer);
-
-// Calls mark(address, size) for each number and flag of the layer element, the selective table's
-// included.
-void forEachPlainBitmapInfoField(BitmapInfo& layer, const std::function<void(void*, std::size_t)>& mark);
 
 }  // namespace plovik

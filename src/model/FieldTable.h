@@ -2,8 +2,8 @@
 // Each persisted class lists its fields once, in file order, as (element name, member) pairs; the
 // writer and the reader both walk that one table, so the order and spelling of the elements cannot
 // drift apart. The member's type is the value form: int and std::int64_t as integers, double with six
-// decimals, bool as 0 or 1, std::string escaped. FlagAsInt marks a flag the files hold as an integer
-// (read back as true when non-zero).
+// decimals, bool as 0 or 1, std::string escaped; a Relaxed number or flag is written and read as its
+// value. FlagAsInt marks a flag the files hold as an integer (read back as true when non-zero).
 //
 // Every number also carries the range its control can set, and a value read from a file is clamped
 // into it: a hand-edited or damaged file can then never hand the engine a value the panels could not
@@ -19,12 +19,13 @@
 #include <variant>
 
 #include "model/ProcessXML.h"
+#include "model/Relaxed.h"
 
 namespace plovik {
 
 template <class T>
 struct FlagAsInt {
-  bool T::*member;
+  Relaxed<bool> T::*member;
 };
 
 // The closed interval of values a control can set. A default Range bounds nothing (flags, strings).
@@ -38,9 +39,25 @@ struct Range {
 template <class T>
 struct Field {
   const char* name;
-  std::variant<int T::*, std::int64_t T::*, double T::*, bool T::*, std::string T::*, FlagAsInt<T>> member;
+  std::variant<int T::*, std::int64_t T::*, double T::*, bool T::*, std::string T::*, Relaxed<int> T::*,
+               Relaxed<double> T::*, Relaxed<bool> T::*, FlagAsInt<T>>
+      member;
   Range range{};
 };
+
+// The value type a member pointer of a field designates: V for both V T::* and Relaxed<V> T::*.
+template <class M>
+struct FieldValue;
+template <class T, class V>
+struct FieldValue<V T::*> {
+  using type = V;
+};
+template <class T, class V>
+struct FieldValue<Relaxed<V> T::*> {
+  using type = V;
+};
+template <class M>
+using FieldValueOf = typename FieldValue<M>::type;
 
 // A 64-bit value read from a file, clamped rather than wrapped into an int.
 inline int clampToInt(std::int64_t value) {
@@ -61,9 +78,11 @@ inline double clampToRange(double value, Range range) {
 template <class T, std::size_t N>
 consteval bool everyNumberBounded(const Field<T> (&fields)[N]) {
   for (const Field<T>& field : fields) {
-    const bool isInt = std::holds_alternative<int T::*>(field.member);
+    const bool isInt = std::holds_alternative<int T::*>(field.member) ||
+                       std::holds_alternative<Relaxed<int> T::*>(field.member);
     const bool isNumber = isInt || std::holds_alternative<std::int64_t T::*>(field.member) ||
-                          std::holds_alternative<double T::*>(field.member);
+                          std::holds_alternative<double T::*>(field.member) ||
+                          std::holds_alternative<Relaxed<double> T::*>(field.member);
     if (!isNumber) continue;
     if (!field.range.bounded || field.range.min > field.range.max) return false;
     if (isInt && (field.range.min < std::numeric_limits<int>::min() ||
@@ -99,11 +118,12 @@ void writeFields(ProcessXML& xml, const T& object, std::span<const Field<T>> fie
           using M = decltype(member);
           if constexpr (std::is_same_v<M, FlagAsInt<T>>)
             xml.SaveIntValue(field.name, object.*(member.member) ? 1 : 0);
-          else if constexpr (std::is_same_v<M, int T::*> || std::is_same_v<M, std::int64_t T::*>)
+          else if constexpr (std::is_same_v<FieldValueOf<M>, int> ||
+                             std::is_same_v<FieldValueOf<M>, std::int64_t>)
             xml.SaveIntValue(field.name, object.*member);
-          else if constexpr (std::is_same_v<M, double T::*>)
+          else if constexpr (std::is_same_v<FieldValueOf<M>, double>)
             xml.SaveDoubleValue(field.name, object.*member);
-          else if constexpr (std::is_same_v<M, bool T::*>)
+          else if constexpr (std::is_same_v<FieldValueOf<M>, bool>)
             xml.SaveBoolValue(field.name, object.*member);
           else
             xml.SaveStringValue(field.name, object.*member);
@@ -123,33 +143,17 @@ void readFields(const ProcessXML& xml, T& object, std::span<const Field<T>> fiel
           using M = decltype(member);
           if constexpr (std::is_same_v<M, FlagAsInt<T>>) {
             object.*(member.member) = xml.IntValue(field.name) != 0;
-          } else if constexpr (std::is_same_v<M, int T::*>) {
+          } else if constexpr (std::is_same_v<FieldValueOf<M>, int>) {
             object.*member = readIntField(xml, field);
-          } else if constexpr (std::is_same_v<M, std::int64_t T::*>) {
+          } else if constexpr (std::is_same_v<FieldValueOf<M>, std::int64_t>) {
             object.*member = clampToRange(xml.IntValue(field.name), field.range);
-          } else if constexpr (std::is_same_v<M, double T::*>) {
+          } else if constexpr (std::is_same_v<FieldValueOf<M>, double>) {
             object.*member = clampToRange(xml.DoubleValue(field.name), field.range);
-          } else if constexpr (std::is_same_v<M, bool T::*>) {
+          } else if constexpr (std::is_same_v<FieldValueOf<M>, bool>) {
             object.*member = xml.BoolValue(field.name);
           } else {
             object.*member = xml.StringValue(field.name);
           }
-        },
-        field.member);
-  }
-}
-
-// Calls mark(address, size) for every number and flag of the table: every field but the strings.
-template <class T, class Mark>
-void forEachPlainField(T& object, std::span<const Field<T>> fields, Mark mark) {
-  for (const Field<T>& field : fields) {
-    std::visit(
-        [&](auto member) {
-          using M = decltype(member);
-          if constexpr (std::is_same_v<M, FlagAsInt<T>>)
-            mark(&(object.*(member.member)), sizeof(bool));
-          else if constexpr (!std::is_same_v<M, std::string T::*>)
-            mark(&(object.*member), sizeof(object.*member));
         },
         field.member);
   }

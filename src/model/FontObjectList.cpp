@@ -9,7 +9,7 @@ namespace plovik {
 
 namespace {
 int labelCount(const SystemInfo& composition) {
-  return std::clamp(composition.iFontObjectCount, 0, kMaxFontObjects);
+  return std::clamp<int>(composition.iFontObjectCount, 0, kMaxFontObjects);
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ bool deleteFontObject(SystemInfo& composition, int index) {
   std::move(labels.begin() + index + 1, labels.begin() + count, labels.begin() + index);
   labels[static_cast<std::size_t>(count - 1)].reset();
   composition.iFontObjectCount = count - 1;
-  int& selected = composition.iSelectedFontObject;
+  Relaxed<int>& selected = composition.iSelectedFontObject;
   if (selected == index) {
     selected = -1;
   } else if (selected > index) {

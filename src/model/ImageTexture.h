@@ -2,18 +2,20 @@
 // The settings of a texture effect.
 #include <string>
 
+#include "model/Relaxed.h"
+
 namespace plovik {
 
 struct ImageTexture {
-  bool bHaveTexture = false;
+  Relaxed<bool> bHaveTexture = false;
   std::string sTextureFileName;
-  int iTextureBrightness = 60;
-  int iTextureContrast = 50;
-  int iTexturePercent = 70;        // strength
-  int iTextureOffsetPercent = 10;  // displacement; 0 for a frame's texture
-  bool bWhite = false;
-  bool bBackgroundOnly = false;
-  int iTextureType = 1;
+  Relaxed<int> iTextureBrightness = 60;
+  Relaxed<int> iTextureContrast = 50;
+  Relaxed<int> iTexturePercent = 70;        // strength
+  Relaxed<int> iTextureOffsetPercent = 10;  // displacement; 0 for a frame's texture
+  Relaxed<bool> bWhite = false;
+  Relaxed<bool> bBackgroundOnly = false;
+  Relaxed<int> iTextureType = 1;
 
   bool operator==(const ImageTexture&) const = default;
 };

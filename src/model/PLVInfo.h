@@ -4,6 +4,8 @@
 // names of the file. The SMTP password lives in the credential store, never in the file.
 #include <string>
 
+#include "model/Relaxed.h"
+
 namespace plovik {
 
 struct PLVInfo {
@@ -17,27 +19,27 @@ struct PLVInfo {
   std::string sPickDirectory;  // folder of the background gallery
   std::string sPrefix;         // prefix of saved file names
   std::string sSelectedPrinterTemplate;
-  int iSelectedPrinterTemplate = 0;  // chosen again from the title at load
+  Relaxed<int> iSelectedPrinterTemplate = 0;  // chosen again from the title at load
   std::string sSelectedBatchPrinterName, sSelectedBatchPrinterTemplate;
-  int iSelectedBatchPrinterTemplate = 0;
+  Relaxed<int> iSelectedBatchPrinterTemplate = 0;
   std::string sBatchPrintFolder;
-  bool bWatchPrintFolder = true;
+  Relaxed<bool> bWatchPrintFolder = true;
   std::string sLastBatchForeground, sLastBatchBackground, sLastBatchPLV, sLastBatchOutput;
-  bool bLastBatchOutputLowResolution = false;
-  bool bLastBatchCheckForNewFiles = true;
-  bool bLastBatchAutoStart = false, bLastBatchHideScreen = false;  // carried in the file only
-  int iLastBatchLastOutputFileType = 0, iLastBatchLastOutputStyle = 0;
-  bool bUseBackgroundSubfolders = false, bUseBatchXMLFile = false;
+  Relaxed<bool> bLastBatchOutputLowResolution = false;
+  Relaxed<bool> bLastBatchCheckForNewFiles = true;
+  Relaxed<bool> bLastBatchAutoStart = false, bLastBatchHideScreen = false;  // carried in the file only
+  Relaxed<int> iLastBatchLastOutputFileType = 0, iLastBatchLastOutputStyle = 0;
+  Relaxed<bool> bUseBackgroundSubfolders = false, bUseBatchXMLFile = false;
   std::string sEventModeForegroundFolder, sEventModeBackgroundVertFolder, sEventModeBackgroundHorzFolder,
       sEventModeOutputFolder;
   std::string sEventModeEmailBody, sEventModeEmailTitle;
   std::string sEventModeSelectedTemplate, sEventModePrinterName;
-  int iEventModeSelectedTemplate = 0, iEventModePrinterName = 0;
+  Relaxed<int> iEventModeSelectedTemplate = 0, iEventModePrinterName = 0;
   std::string sEventFontName, sEventLabelSize, sEventFontColor;
-  bool bEventDropShadow = false;
-  bool bAutoPLVSave = false;  // save a project beside every saved image
-  bool bDefaultSMTPServer = false;
-  bool bSMTPTSL = false, bSMTPSSL = false;  // STARTTLS, implicit TLS
+  Relaxed<bool> bEventDropShadow = false;
+  Relaxed<bool> bAutoPLVSave = false;  // save a project beside every saved image
+  Relaxed<bool> bDefaultSMTPServer = false;
+  Relaxed<bool> bSMTPTSL = false, bSMTPSSL = false;  // STARTTLS, implicit TLS
   std::string sSMTPHost, sSMTPAccountName;
   std::string sSMTPort;  // text, as typed
   // The file's password element: always written empty. A clear-text password that an older version

@@ -3,8 +3,9 @@
 //
 // - The update counters and the flags one thread raises for another are atomic; flags are taken with
 //   exchange(false), so a raise during the work is seen by the next pass.
-// - Plain numbers and flags (sliders, modes, sizes) are read without a lock: a value changed in the
-//   middle of a pass is picked up by the pass that the accompanying StartUpdate causes.
+// - Numbers and flags the main thread writes while a pass may read them (sliders, modes, sizes) are
+//   Relaxed atomics (model/Relaxed.h), read without a lock: a value changed in the middle of a pass
+//   is picked up by the pass that the accompanying StartUpdate causes.
 // - Every other value both threads touch (strings such as the layers' source paths, the overlay and
 //   silhouette paths and the size name; the free-label list; vectors) goes one of two ways:
 //   - handed over: what a project load replaces (labels, textures, frames, the output size) waits in

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include "model/PlainSettingsAnnotation.h"
 #include "platform/Paths.h"
 
 namespace plovik {
@@ -106,7 +105,6 @@ SystemInfo::SystemInfo() {
 
   if (!applicationExistsInDock()) addApplicationToDock();
 
-  declarePlainSettingsUnlocked(*this);
   qInfo("System Info Loaded");
 }
 

@@ -32,6 +32,7 @@
 #include "model/PendingProject.h"
 #include "model/PixelBuffer.h"
 #include "model/ProFeaturesLink.h"
+#include "model/Relaxed.h"
 #include "model/ReplayItem.h"
 #include "model/SaveButton.h"
 #include "model/SettingsLock.h"
@@ -141,14 +142,14 @@ class SystemInfo {
   std::atomic<ProFeaturesLink*> idProFeaturesController{nullptr};
 
   // --- Output size (saved) ---
-  double dOutputImageWidthInInches = 0, dOutputImageHeightInInches = 0;
+  Relaxed<double> dOutputImageWidthInInches = 0, dOutputImageHeightInInches = 0;
   std::string sImageSizeName;
-  int iSelecteImageSize = 0;
-  int iOutputImageDPI = 0;
-  int iOutputPixelWidth = 0, iOutputPixelHeight = 0;
-  int iOutputImageLowResDPI = 0;
-  int iOutputPixelLowResWidth = 0, iOutputPixelLowResHeight = 0;
-  double dOrgImageScale = 0, dImageSliderScale = 0;
+  Relaxed<int> iSelecteImageSize = 0;
+  Relaxed<int> iOutputImageDPI = 0;
+  Relaxed<int> iOutputPixelWidth = 0, iOutputPixelHeight = 0;
+  Relaxed<int> iOutputImageLowResDPI = 0;
+  Relaxed<int> iOutputPixelLowResWidth = 0, iOutputPixelLowResHeight = 0;
+  Relaxed<double> dOrgImageScale = 0, dImageSliderScale = 0;
 
   // --- Catalogues and print-template canvas ---
   std::array<ImageSize, kMaxImageSizes> oImageSize{};
@@ -164,7 +165,7 @@ class SystemInfo {
   std::unique_ptr<BitmapInfo> pForegroundBitmapInfo;
   std::unique_ptr<BitmapInfo> pBackgroundBitmapInfo;
   std::unique_ptr<BitmapInfo> pCombinedBitmapInfo;
-  int iActiveBitmap = 0;
+  Relaxed<int> iActiveBitmap = 0;
 
   // --- Update protocol and change requests ---
   std::atomic<int> iCurrentThreadCount{0};
@@ -190,8 +191,8 @@ class SystemInfo {
   // --- Labels ---
   std::array<FontObject, kFixedLabels> oFontLabelObject{};
   std::array<std::shared_ptr<FontObject>, kMaxFontObjects> oFontObject{};
-  int iFontObjectCount = 0;
-  int iSelectedFontObject = 0, iSelectedImageObject = 0;
+  Relaxed<int> iFontObjectCount = 0;
+  Relaxed<int> iSelectedFontObject = 0, iSelectedImageObject = 0;
   // The free text label last laid out for this composition's rendering thread.
   LabelTextSlot myTextStorage;
 
@@ -203,12 +204,12 @@ class SystemInfo {
   // --- Workflow state ---
   std::atomic<bool> bHaveGallery{false};
   std::atomic<bool> bProcessingGallery{false};
-  int iNextGalleryItem = 0, iGalleryCount = 0;
+  Relaxed<int> iNextGalleryItem = 0, iGalleryCount = 0;
   std::vector<std::string> myGalleryNames;
   std::string sOrgGalleryBackground, sHtml;
   std::atomic<bool> bHaveAdjGallery{false};
   std::atomic<bool> bProcessingAdjGallery{false};
-  int iNextAdjGalleryItem = 0, iAdjGalleryCount = 0;
+  Relaxed<int> iNextAdjGalleryItem = 0, iAdjGalleryCount = 0;
   std::string sGalleryToViewPath;
   std::vector<std::string> myFileNames;
   // Why the default project could not be read when the composition was made; empty when it was, or
@@ -217,10 +218,10 @@ class SystemInfo {
   std::atomic<bool> bBatchReviewActive{false};
   std::string sBatchReviewFileSavePath;
   std::string sEventEmail;
-  int iEventSaveMode = 0, iEventPrintCount = 0;
+  Relaxed<int> iEventSaveMode = 0, iEventPrintCount = 0;
   std::atomic<bool> bEventModeAcvtive{false};
   std::atomic<bool> bLightroomActive{false};
-  int iSelectedAdjustment = 0, iSelectedEffect = 0;
+  Relaxed<int> iSelectedAdjustment = 0, iSelectedEffect = 0;
 
   // The brush editor's marks in the combined layer, lifted while the composite is saved or printed;
   // set by the editor of the main image view, which the composition outlives.
@@ -254,100 +255,101 @@ class SystemInfo {
   int iFillStackSize = 0, iFillStackMax = 0, iLargestFillStack = 0;
 
   // --- Keying macro ---
-  bool bEZCombine = false;
-  int iMacroHairColor = 0;
-  int iMacroTransparency = 0;
-  int iMacroShadows = 0;
-  bool bMacroRemoveBackgroundGreen = false, bMacroRemoveGreenTint = false, bMacroRestoreGreen = false,
-       bMacroRestoreMoreGreen = false;
+  Relaxed<bool> bEZCombine = false;
+  Relaxed<int> iMacroHairColor = 0;
+  Relaxed<int> iMacroTransparency = 0;
+  Relaxed<int> iMacroShadows = 0;
+  Relaxed<bool> bMacroRemoveBackgroundGreen = false, bMacroRemoveGreenTint = false,
+                bMacroRestoreGreen = false, bMacroRestoreMoreGreen = false;
 
   // --- Keying and compositing ---
-  int iSliderClipTop = 0, iSliderClipBottom = 0, iSliderClipRight = 0, iSliderClipLeft = 0;
-  int iSliderNoise = 0;
-  bool bUseBlueLogic = false;
-  bool bUseAdaptiveBackgroundGreen = false;
-  bool bAVPShadowRemoval = false;
-  bool bAdvancedBlending = false;
-  bool bShowOrgImage = false, bShowBright = false;
-  bool bOutputTransparency = false;
-  int iForegroundOutputMode = 0, iBackgroundOutputMode = 0;
-  bool bShowAlpha = false;
+  Relaxed<int> iSliderClipTop = 0, iSliderClipBottom = 0, iSliderClipRight = 0, iSliderClipLeft = 0;
+  Relaxed<int> iSliderNoise = 0;
+  Relaxed<bool> bUseBlueLogic = false;
+  Relaxed<bool> bUseAdaptiveBackgroundGreen = false;
+  Relaxed<bool> bAVPShadowRemoval = false;
+  Relaxed<bool> bAdvancedBlending = false;
+  Relaxed<bool> bShowOrgImage = false, bShowBright = false;
+  Relaxed<bool> bOutputTransparency = false;
+  Relaxed<int> iForegroundOutputMode = 0, iBackgroundOutputMode = 0;
+  Relaxed<bool> bShowAlpha = false;
 
   // --- Backdrop protection ---
-  int iGreenProtectMode = 0;
-  int iSliderBackgroundGreen = 0;
-  int iSliderProtectionRadius = 0;
-  int iSliderShirtProtection = 0;
-  bool bRemoveInsideBaseGreen = false;
-  bool bShowGreenProtection = false;
+  Relaxed<int> iGreenProtectMode = 0;
+  Relaxed<int> iSliderBackgroundGreen = 0;
+  Relaxed<int> iSliderProtectionRadius = 0;
+  Relaxed<int> iSliderShirtProtection = 0;
+  Relaxed<bool> bRemoveInsideBaseGreen = false;
+  Relaxed<bool> bShowGreenProtection = false;
 
   // --- Hair model ---
-  bool bAdvancedHairDetectionON = false;
+  Relaxed<bool> bAdvancedHairDetectionON = false;
 
   // --- Cast shadow ---
-  int iHaveShadow = 0;
-  int iSliderShadowRightLeft = 0, iSliderShadowUpDown = 0, iSliderShadowBase = 0, iSliderFloorBaseAngle = 0,
-      iSliderShadowBlack = 0, iSliderFloorSkew = 0, iSliderShadowScale = 0, iSliderShadowTransparency = 0,
-      iSliderShadowBlur = 0, iSliderVRoomRight = 0, iSliderVRoomLeft = 0, iSliderVRoomTransparency = 0;
-  int bCheckShowBaseline = 0;
-  int iCheckShadowBehind = 0;
-  int iShadowMode = 0;
+  Relaxed<int> iHaveShadow = 0;
+  Relaxed<int> iSliderShadowRightLeft = 0, iSliderShadowUpDown = 0, iSliderShadowBase = 0,
+               iSliderFloorBaseAngle = 0, iSliderShadowBlack = 0, iSliderFloorSkew = 0,
+               iSliderShadowScale = 0, iSliderShadowTransparency = 0, iSliderShadowBlur = 0,
+               iSliderVRoomRight = 0, iSliderVRoomLeft = 0, iSliderVRoomTransparency = 0;
+  Relaxed<int> bCheckShowBaseline = 0;
+  Relaxed<int> iCheckShadowBehind = 0;
+  Relaxed<int> iShadowMode = 0;
 
   // --- Blurs ---
-  double dSliderBlur = 0;
-  double dSliderForegroundBlur = 0;
-  int iSliderForegroundThreshold = 0;
+  Relaxed<double> dSliderBlur = 0;
+  Relaxed<double> dSliderForegroundBlur = 0;
+  Relaxed<int> iSliderForegroundThreshold = 0;
 
   // --- Overlay images ---
-  bool bHaveBackgroundOverlay = false;
+  Relaxed<bool> bHaveBackgroundOverlay = false;
   std::string sBackgroundOverlay;
-  bool bHaveForegroundOverlay = false;
+  Relaxed<bool> bHaveForegroundOverlay = false;
   std::string sForegroundOverlay;
-  bool bHaveFrameOverlay = false;
+  Relaxed<bool> bHaveFrameOverlay = false;
   std::string sFrameOverlay;
 
   // --- Edge blending ---
-  int iBlendEdges = 0;
+  Relaxed<int> iBlendEdges = 0;
 
   // --- Reflection ---
-  bool bHaveReflection = false;
-  int iSliderReflectionScale = 0, iSliderReflectionSkew = 0, iSliderReflectionSkewBase = 0,
-      iSliderReflectionRippleHeight = 0, iSliderReflectionTransparency = 0;
+  Relaxed<bool> bHaveReflection = false;
+  Relaxed<int> iSliderReflectionScale = 0, iSliderReflectionSkew = 0, iSliderReflectionSkewBase = 0,
+               iSliderReflectionRippleHeight = 0, iSliderReflectionTransparency = 0;
   std::shared_ptr<ImageTexture> oReflectionTexture;
 
   // --- Lighting ---
-  int iLightingMode = 0;
-  int iLightingSliderXLoc = 0, iLightingSliderYLoc = 0, iLightingSliderAngle = 0, iLightingSliderSize = 0,
-      iLightingSliderStartLight = 0, iLightingSliderEndLight = 0;
-  int iLightingApplyTo = 0;
+  Relaxed<int> iLightingMode = 0;
+  Relaxed<int> iLightingSliderXLoc = 0, iLightingSliderYLoc = 0, iLightingSliderAngle = 0,
+               iLightingSliderSize = 0, iLightingSliderStartLight = 0, iLightingSliderEndLight = 0;
+  Relaxed<int> iLightingApplyTo = 0;
 
   // --- Silhouette ---
-  bool bOutputSilhouette = false;
-  int iSilhouetteRed = 0, iSilhouetteGreen = 0, iSilhouetteBlue = 0;
+  Relaxed<bool> bOutputSilhouette = false;
+  Relaxed<int> iSilhouetteRed = 0, iSilhouetteGreen = 0, iSilhouetteBlue = 0;
   std::string sSilhouetteFileName;
-  int iSliderlSilhouetteX = 0, iSliderlSilhouetteY = 0;
+  Relaxed<int> iSliderlSilhouetteX = 0, iSliderlSilhouetteY = 0;
 
   // --- Star filter ---
-  bool bStarFilerTurnOn = false;
-  bool bStarFilterShowSelected = false;
-  int iStarFilterBrightLightThreshold = 0, iStarFilterMaxArea = 0, iStarFilterWidth = 0, iStarFilterSize = 0,
-      iStarFilterNumberOfPoints = 0, iStarFilterStartingAngle = 0;
+  Relaxed<bool> bStarFilerTurnOn = false;
+  Relaxed<bool> bStarFilterShowSelected = false;
+  Relaxed<int> iStarFilterBrightLightThreshold = 0, iStarFilterMaxArea = 0, iStarFilterWidth = 0,
+               iStarFilterSize = 0, iStarFilterNumberOfPoints = 0, iStarFilterStartingAngle = 0;
 
   // --- Global smoothing: mode 0 off, 1 the foreground's buffers when redrawn, 2 the composite ---
-  int iGlobalSmoothingLambda = 0;
-  int iGlobalSmoothingMode = 0;
+  Relaxed<int> iGlobalSmoothingLambda = 0;
+  Relaxed<int> iGlobalSmoothingMode = 0;
 
   // --- Skin smoothing ---
-  int iSmoothMode = 0;
-  int iColorDelta = 0, iNumberOfSamples = 0, iRedRequired = 0, iSmoothNoise = 0, iMakeup = 0;
-  int bShowSkinSelection = 0;
-  bool bComputeSkinColor = false;
-  int bSmoothBlendOrg = 0;
+  Relaxed<int> iSmoothMode = 0;
+  Relaxed<int> iColorDelta = 0, iNumberOfSamples = 0, iRedRequired = 0, iSmoothNoise = 0, iMakeup = 0;
+  Relaxed<int> bShowSkinSelection = 0;
+  Relaxed<bool> bComputeSkinColor = false;
+  Relaxed<int> bSmoothBlendOrg = 0;
 
   // --- Cartoon and sketch looks ---
-  int iCartoonEffectType = 0;
-  int iSliderCartoonEffectsWidth = 0, iSliderCartoonEffectSmoothing = 0;
-  int iSliderCartoonDespeckle = 0, iSliderCartoonSketchContrast = 0;
+  Relaxed<int> iCartoonEffectType = 0;
+  Relaxed<int> iSliderCartoonEffectsWidth = 0, iSliderCartoonEffectSmoothing = 0;
+  Relaxed<int> iSliderCartoonDespeckle = 0, iSliderCartoonSketchContrast = 0;
 
   // --- Texture and frames ---
   std::shared_ptr<ImageTexture> oImageTexture;

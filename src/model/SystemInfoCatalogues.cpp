@@ -5,7 +5,9 @@
 namespace plovik {
 
 void SystemInfo::LoadImageSizesFromXML() {
-  LoadImageSizes(oImageSize, iImageSizeCount, sImageSizeName, iSelecteImageSize);
+  int selected = iSelecteImageSize;
+  LoadImageSizes(oImageSize, iImageSizeCount, sImageSizeName, selected);
+  iSelecteImageSize = selected;
 }
 
 bool SystemInfo::SaveCustomImageSizesFromXML() { return SaveCustomImageSizes(oImageSize, iImageSizeCount); }

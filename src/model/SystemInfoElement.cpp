@@ -142,8 +142,8 @@ static_assert(everyNumberBounded(kSystemInfoFields));
 static_assert(std::size(kSystemInfoFields) == 113);
 
 // Tables over the adopted values, named from the composition's table.
-template <class T, class M>
-constexpr Field<T> named(M S::*composition, M T::*loaded) {
+template <class T, class M, class V>
+constexpr Field<T> named(M S::*composition, V T::*loaded) {
   const Field<S> field = fieldOf<S>(kSystemInfoFields, composition);
   return {field.name, loaded, field.range};
 }
@@ -208,10 +208,6 @@ void loadSystemInfoSettingsFromXML(const ProcessXML& xml, SystemInfo& si) {
     if (names(kOutputSizeFields, field.name) || names(kLabelIndexFields, field.name)) continue;
     readFields<S>(xml, si, std::span(&field, 1));
   }
-}
-
-void forEachPlainSystemInfoField(SystemInfo& si, const std::function<void(void*, std::size_t)>& mark) {
-  forEachPlainField<S>(si, kSystemInfoFields, mark);
 }
 
 LoadedOutputSize loadOutputSizeFromXML(const ProcessXML& xml) {

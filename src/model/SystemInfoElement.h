@@ -1,9 +1,6 @@
 #pragma once
 // The SystemInfo element of a project file: the composition's settings, output size, label count and
 // selections, in file order.
-#include <cstddef>
-#include <functional>
-
 #include "model/PendingProject.h"
 #include "model/ProcessXML.h"
 
@@ -23,8 +20,5 @@ void saveSystemInfoToXML(ProcessXML& xml, const SystemInfo& si, const LoadedOutp
 void loadSystemInfoSettingsFromXML(const ProcessXML& xml, SystemInfo& si);
 LoadedOutputSize loadOutputSizeFromXML(const ProcessXML& xml);
 LoadedLabelIndices loadLabelIndicesFromXML(const ProcessXML& xml);
-
-// Calls mark(address, size) for each number and flag of the element.
-void forEachPlainSystemInfoField(SystemInfo& si, const std::function<void(void*, std::size_t)>& mark);
 
 }  // namespace plovik

@@ -42,7 +42,7 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   const PendingProject& pending = includePending ? pending_ : none;
   // The free labels and label indices as adoption would leave them.
   std::vector<std::shared_ptr<FontObject>> freeLabels(
-      oFontObject.begin(), oFontObject.begin() + std::clamp(iFontObjectCount, 0, kMaxFontObjects));
+      oFontObject.begin(), oFontObject.begin() + std::clamp<int>(iFontObjectCount, 0, kMaxFontObjects));
   if (pending.freeLabels) freeLabels = *pending.freeLabels;
   std::optional<LoadedLabelIndices> indices;
   if (pending.freeLabels || pending.selectedFontObject || pending.selectedImageObject)
@@ -128,7 +128,7 @@ bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, s
 
   const int announced = indices               ? indices->iFontObjectCount
                         : pending_.freeLabels ? static_cast<int>(pending_.freeLabels->size())
-                                              : iFontObjectCount;
+                                              : iFontObjectCount.load();
   const auto elements = xml.FindNodesForPath(std::string(".//") + kRoot + "/FontObject");
   std::vector<std::shared_ptr<FontObject>> labels;
   for (std::size_t i = 0; static_cast<int>(i) < std::min(announced, kMaxFontObjects) && i < elements.size();

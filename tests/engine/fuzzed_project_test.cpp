@@ -26,7 +26,7 @@ class FuzzedProjectTest : public test::TempHomeTest, public ::testing::WithParam
 void expectSelectiveTableInRange(const BitmapInfo& layer) {
   for (int sector = 0; sector < kSelectiveSectors; ++sector) {
     SCOPED_TRACE(sector);
-    const int* values = &layer.iSelectiveHSI[4 * sector];
+    const Relaxed<int>* values = &layer.iSelectiveHSI[4 * sector];
     EXPECT_TRUE(values[0] >= 0 && values[0] <= 360) << values[0];
     EXPECT_TRUE(values[1] >= 0 && values[1] <= 100) << values[1];
     EXPECT_TRUE(values[2] >= 0 && values[2] <= 200) << values[2];

@@ -12,8 +12,12 @@ struct Sample {
   std::int64_t lColor = 0;
   double dScale = 0;
   bool bShown = false;
-  bool bOldFlag = false;
+  Relaxed<bool> bOldFlag = false;
   std::string sName;
+  // Set by a panel while a pass reads them.
+  Relaxed<int> iLevel = 0;
+  Relaxed<double> dZoom = 0;
+  Relaxed<bool> bLive = false;
 };
 
 constexpr Field<Sample> kSampleFields[] = {
@@ -23,6 +27,9 @@ constexpr Field<Sample> kSampleFields[] = {
     {"bShown", &Sample::bShown},
     {"bOldFlag", FlagAsInt<Sample>{&Sample::bOldFlag}},
     {"sName", &Sample::sName},
+    {"iLevel", &Sample::iLevel},
+    {"dZoom", &Sample::dZoom},
+    {"bLive", &Sample::bLive},
 };
 
 struct FieldTableTest : test::TempHomeTest {
@@ -40,7 +47,7 @@ struct FieldTableTest : test::TempHomeTest {
 };
 
 TEST_F(FieldTableTest, WritesInTableOrderAndReadsEveryKindBack) {
-  const Sample original{-12, 4294967296, 0.25, true, true, "a_b"};
+  const Sample original{-12, 4294967296, 0.25, true, true, "a_b", -3, 1.5, true};
   ProcessXML xml;
   ASSERT_TRUE(xml.StartXMLSave(path()));
   xml.OpenNode("Sample");
@@ -57,6 +64,9 @@ TEST_F(FieldTableTest, WritesInTableOrderAndReadsEveryKindBack) {
             "    <bShown>1</bShown>\n"
             "    <bOldFlag>1</bOldFlag>\n"
             "    <sName>a#095b</sName>\n"
+            "    <iLevel>-3</iLevel>\n"
+            "    <dZoom>1.500000</dZoom>\n"
+            "    <bLive>1</bLive>\n"
             "</Sample>\n");
   Sample loaded;
   ASSERT_TRUE(load(loaded));
@@ -66,11 +76,14 @@ TEST_F(FieldTableTest, WritesInTableOrderAndReadsEveryKindBack) {
   EXPECT_TRUE(loaded.bShown);
   EXPECT_TRUE(loaded.bOldFlag);
   EXPECT_EQ(loaded.sName, "a_b");
+  EXPECT_EQ(loaded.iLevel, -3);
+  EXPECT_EQ(loaded.dZoom, 1.5);
+  EXPECT_TRUE(loaded.bLive);
 }
 
 TEST_F(FieldTableTest, MissingValuesReplaceFieldsAndWideIntegersClamp) {
   test::writeFileBytes(path(), "<Sample><iCount>99999999999</iCount><bOldFlag>-1</bOldFlag></Sample>");
-  Sample loaded{5, 6, 7.0, true, false, "kept?"};
+  Sample loaded{5, 6, 7.0, true, false, "kept?", 8, 9.0, true};
   ASSERT_TRUE(load(loaded));
   EXPECT_EQ(loaded.iCount, std::numeric_limits<int>::max());
   EXPECT_EQ(loaded.lColor, 0);
@@ -78,6 +91,9 @@ TEST_F(FieldTableTest, MissingValuesReplaceFieldsAndWideIntegersClamp) {
   EXPECT_FALSE(loaded.bShown);
   EXPECT_TRUE(loaded.bOldFlag);  // any non-zero integer
   EXPECT_EQ(loaded.sName, "");
+  EXPECT_EQ(loaded.iLevel, 0);
+  EXPECT_EQ(loaded.dZoom, 0.0);
+  EXPECT_FALSE(loaded.bLive);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 // Read once, so the margin and the stored value agree even if the main thread writes meanwhile;
 // written only when negative, so the usual pass writes nothing.
-int raised(int& clip) {
+int raised(Relaxed<int>& clip) {
   const int value = clip;
   if (value >= 0) return value;
   clip = 0;

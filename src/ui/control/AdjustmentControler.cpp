@@ -202,7 +202,7 @@ void AdjustmentControler::updateMainUI() {
   const int named = lastImageSizeNamed(si, si.imageSizeName());
   if (named >= 0) si.iSelecteImageSize = named;
   ui.comboBoxImageSizes->setCurrentIndex(
-      si.iSelecteImageSize < ui.comboBoxImageSizes->count() ? si.iSelecteImageSize : -1);
+      si.iSelecteImageSize < ui.comboBoxImageSizes->count() ? si.iSelecteImageSize.load() : -1);
 }
 
 void AdjustmentControler::updateComboBoxImageSize() {
@@ -213,7 +213,7 @@ void AdjustmentControler::updateComboBoxImageSize() {
   for (int i = 0; i < imageSizeCount(si); ++i) {
     sizes->addItem(QString::fromStdString(si.oImageSize[static_cast<std::size_t>(i)].sName));
   }
-  sizes->setCurrentIndex(si.iSelecteImageSize < sizes->count() ? si.iSelecteImageSize : -1);
+  sizes->setCurrentIndex(si.iSelecteImageSize < sizes->count() ? si.iSelecteImageSize.load() : -1);
 }
 
 void AdjustmentControler::updateScaleUI() {

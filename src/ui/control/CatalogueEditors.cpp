@@ -288,7 +288,9 @@ void AdjustmentControler::clickedDeleteImageSizes() {
   {
     // The current output size stays as it is; only its index follows the entries that moved.
     const std::lock_guard lock(settingsMutex());
-    deleteImageSize(si.oImageSize, si.iImageSizeCount, index, si.iSelecteImageSize, si.sImageSizeName);
+    int selected = si.iSelecteImageSize;
+    deleteImageSize(si.oImageSize, si.iImageSizeCount, index, selected, si.sImageSizeName);
+    si.iSelecteImageSize = selected;
   }
   loadCustomImageSizeCombobox();
   updateComboBoxImageSize();

@@ -50,7 +50,7 @@ std::unique_ptr<QWidget> makePanel(Form& form) {
 template <class Owner>
 struct SliderField {
   QSlider* slider;
-  int Owner::*field;
+  Relaxed<int> Owner::*field;
   int offset = 0;
 };
 

@@ -103,7 +103,8 @@ void PrintTemplatePanels::showPrinterTemplate() {
 
 void PrintTemplatePanels::hidePrinterTemplate() { printerPanel_->close(); }
 
-bool PrintTemplatePanels::storeChoice(QComboBox* list, TemplateView* view, int& index, std::string& title) {
+bool PrintTemplatePanels::storeChoice(QComboBox* list, TemplateView* view, Relaxed<int>& index,
+                                      std::string& title) {
   const int chosen = list->currentIndex();
   if (chosen < 0 || chosen >= composition_.iPrinterPageCount) return false;
   index = chosen;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "model/Relaxed.h"
+
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -67,7 +69,7 @@ class PrintTemplatePanels : public QObject {
   void show(QDialog* panel, TemplateView* view, int templateIndex);
   // Stores the list's choice in index and title, shows it in view and saves the settings; false, doing
   // nothing, when no template is selected.
-  bool storeChoice(QComboBox* list, TemplateView* view, int& index, std::string& title);
+  bool storeChoice(QComboBox* list, TemplateView* view, Relaxed<int>& index, std::string& title);
 
   SystemInfo& composition_;
   QLabel* textSelectedPrinterTemplate_;

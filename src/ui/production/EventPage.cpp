@@ -175,7 +175,7 @@ void EventPage::updateEventUI() {
   ui_->evenDropShadow->setChecked(settings.bEventDropShadow);
   if (!settings.sEventFontName.empty()) ui_->eventFont->setCurrentFont(QFont(text(settings.sEventFontName)));
   if (!settings.sEventLabelSize.empty()) ui_->evenSize->setCurrentText(text(settings.sEventLabelSize));
-  ui_->textEventPrintCount->setText(QString::number(std::max(1, composition_.iEventPrintCount)));
+  ui_->textEventPrintCount->setText(QString::number(std::max<int>(1, composition_.iEventPrintCount)));
 }
 
 void EventPage::batchButtonClicked() {

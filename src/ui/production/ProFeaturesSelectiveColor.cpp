@@ -176,7 +176,7 @@ void ProFeaturesController::setSelectColorText(int nominalHue, QLineEdit* field)
   const BitmapInfo& layer = activeLayer(*pMySystemInfo);
   const std::size_t at = sectorStart(nominalHue);
   const auto& hsi = layer.iSelectiveHSI;
-  field->setText(QString::asprintf("%d,%d,%d,%d", hsi[at], hsi[at + 1] - kNeutralSaturation,
+  field->setText(QString::asprintf("%d,%d,%d,%d", hsi[at].load(), hsi[at + 1] - kNeutralSaturation,
                                    hsi[at + 2] - kNeutralIntensity, hsi[at + 3] - kNeutralContrast));
   showValue(fx_->selective.SliderSelectiveColorKeepWhite, layer.iKeepWhite);
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int kKeep = INT_MIN;
 
 struct PresetRow {
-  int SystemInfo::*field;
+  Relaxed<int> SystemInfo::*field;
   std::array<int, 4> values;  // wall, floor, floor and wall, none
 };
 

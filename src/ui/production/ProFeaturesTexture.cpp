@@ -68,7 +68,7 @@ TextureControls textureControls(EffectSettingForms& f, TextureKind kind) {
            t.sliderTexturePercentTextureReflection, t.sliderTexturePercentDistortReflection}};
 }
 
-std::array<int ImageTexture::*, 4> textureFields() {
+std::array<Relaxed<int> ImageTexture::*, 4> textureFields() {
   return {&ImageTexture::iTextureBrightness, &ImageTexture::iTextureContrast, &ImageTexture::iTexturePercent,
           &ImageTexture::iTextureOffsetPercent};
 }
@@ -164,7 +164,7 @@ FrameControls frameControls(EffectSettingForms& f, FrameKind kind) {
           EffectImage::FrameOverlay};
 }
 
-std::array<int ImageFrame::*, 4> frameSliderFields() {
+std::array<Relaxed<int> ImageFrame::*, 4> frameSliderFields() {
   return {&ImageFrame::iFrameBlur, &ImageFrame::iFrameThickness, &ImageFrame::iFrameFeather,
           &ImageFrame::iFrameTransparency};
 }

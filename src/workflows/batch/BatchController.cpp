@@ -448,7 +448,7 @@ void BatchController::adoptOutputSizeChange(SystemInfo& si, int previousSizeInde
   {
     // The size and template editors change both tables on the main thread.
     const std::lock_guard lock(settingsMutex());
-    const int sizeIndex = std::clamp(si.iSelecteImageSize, 0, std::max(0, si.iImageSizeCount - 1));
+    const int sizeIndex = std::clamp<int>(si.iSelecteImageSize, 0, std::max(0, si.iImageSizeCount - 1));
     title = si.oImageSize[size_t(sizeIndex)].sDefaultPrinterPage;
     for (int index = 0; index < std::min(si.iPrinterPageCount, kMaxPrinterPages); ++index) {
       if (si.oPrinterPages[size_t(index)].sPageTitle == title) {

@@ -93,7 +93,7 @@ bool BatchPrinter::start() {
   run.printer = std::find(installed.begin(), installed.end(), stored) != installed.end() ? stored
                                                                                          : installed.front();
   const int titled = lastTemplateTitled(composition_, settings.sSelectedBatchPrinterTemplate);
-  const int index = titled >= 0 ? titled : settings.iSelectedBatchPrinterTemplate;
+  const int index = titled >= 0 ? titled : settings.iSelectedBatchPrinterTemplate.load();
   if (index >= 0 && index < std::min(composition_.iPrinterPageCount, kMaxPrinterPages))
     run.page = composition_.oPrinterPages[static_cast<std::size_t>(index)];
   run.copies = takePrintCopies(composition_.iEventPrintCount);

@@ -50,9 +50,9 @@ PrintMargins printMargins(PaperSize paper, int canvasWidth, int canvasHeight) {
   return {margin(paper.widthPoints, canvasWidth), margin(paper.heightPoints, canvasHeight)};
 }
 
-int takePrintCopies(int& storedCount) {
+int takePrintCopies(Relaxed<int>& storedCount) {
   if (storedCount < 1) storedCount = 1;
-  return std::min(storedCount, kMostCopies);
+  return std::min<int>(storedCount, kMostCopies);
 }
 
 PrintOutcome printOnTemplate(QImage& canvas, const PrinterPage& page, const QImage& picture, int copies,
@@ -108,7 +108,7 @@ PrintOutcome printEventFile(SystemInfo& eventComposition, const std::string& pat
                             PrintSink& sink) {
   const PLVInfo& settings = *eventComposition.oPLVInfo;
   const int titled = lastTemplateTitled(eventComposition, settings.sEventModeSelectedTemplate);
-  const int index = titled >= 0 ? titled : settings.iEventModeSelectedTemplate;
+  const int index = titled >= 0 ? titled : settings.iEventModeSelectedTemplate.load();
   const int copies = takePrintCopies(eventComposition.iEventPrintCount);
   return printFileOn(templateAt(eventComposition, index), path, settings.sEventModePrinterName, copies,
                      canvas, sink);

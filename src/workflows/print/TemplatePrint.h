@@ -7,6 +7,7 @@
 
 #include "model/ImageDecode.h"
 #include "model/ImageSize.h"
+#include "model/Relaxed.h"
 #include "platform/PrintSink.h"
 
 namespace plovik {
@@ -21,7 +22,7 @@ struct PrintMargins {
 PrintMargins printMargins(PaperSize paper, int canvasWidth, int canvasHeight);
 
 // How many copies a print makes: a stored count below 1 is set to 1; more than 10 prints 10.
-int takePrintCopies(int& storedCount);
+int takePrintCopies(Relaxed<int>& storedCount);
 
 // The print panel of an interactive print, shown once before its copies. It may choose another
 // printer; false when the user cancelled.

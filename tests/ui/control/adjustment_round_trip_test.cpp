@@ -17,9 +17,9 @@ struct RoundTrip {
   double stored;
 };
 
-double fg(SystemInfo& s, int BitmapInfo::*f) { return (*s.pForegroundBitmapInfo).*f; }
-double bg(SystemInfo& s, int BitmapInfo::*f) { return (*s.pBackgroundBitmapInfo).*f; }
-double comb(SystemInfo& s, int BitmapInfo::*f) { return (*s.pCombinedBitmapInfo).*f; }
+double fg(SystemInfo& s, Relaxed<int> BitmapInfo::*f) { return (*s.pForegroundBitmapInfo).*f; }
+double bg(SystemInfo& s, Relaxed<int> BitmapInfo::*f) { return (*s.pBackgroundBitmapInfo).*f; }
+double comb(SystemInfo& s, Relaxed<int> BitmapInfo::*f) { return (*s.pCombinedBitmapInfo).*f; }
 
 using B = BitmapInfo;
 

@@ -166,14 +166,14 @@ TEST_F(SettingsTabTest, ASettingsFileThatCannotBeWrittenIsToldOnceUntilASaveSucc
 
 struct EngineBox {
   const char* name;
-  bool SystemInfo::*field;
+  Relaxed<bool> SystemInfo::*field;
 };
 
 class EngineBoxes : public SettingsTabTest, public ::testing::WithParamInterface<EngineBox> {};
 
 TEST_P(EngineBoxes, SetTheirFieldAndRequestOnePass) {
   auto* box = outlet<QAbstractButton>(GetParam().name);
-  bool& field = composition.get()->*GetParam().field;
+  Relaxed<bool>& field = composition.get()->*GetParam().field;
   const bool initial = field;
   ASSERT_EQ(box->isChecked(), initial);
   for (bool on : {!initial, initial}) {

@@ -123,7 +123,7 @@ TEST_F(EffectPanelsTest, RadioCellsStoreByKeyAndEveryClickRequestsAPass) {
   using Handler = void (ProFeaturesController::*)(const QObject*);
   struct Case {
     Handler handler;
-    int SystemInfo::*field;
+    Relaxed<int> SystemInfo::*field;
     const char* key;
     int expected;  // the field starts at 7
   };
@@ -249,7 +249,7 @@ TEST_F(EffectPanelsTest, GreenGuardOpensWithTheDisplayBoxOffAndItsDoneTurnsTheDi
 TEST_F(EffectPanelsTest, GreenGuardSlidersStoreTheirFieldEach) {
   struct Case {
     const char* slider;
-    int SystemInfo::*field;
+    Relaxed<int> SystemInfo::*field;
   };
   const Case kCases[] = {{"sliderBackgroundGreen", &SystemInfo::iSliderBackgroundGreen},
                          {"sliderGreenShirtProtection", &SystemInfo::iSliderShirtProtection},

@@ -475,7 +475,7 @@ TEST_F(EffectSettingsTest, SilhouetteColourSlidersAndRefresher) {
 TEST_F(EffectSettingsTest, ReflectionSlidersAndBox) {
   struct Case {
     const char* slider;
-    int SystemInfo::*field;
+    Relaxed<int> SystemInfo::*field;
   };
   const Case kCases[] = {{"sliderReflectionsScale", &SystemInfo::iSliderReflectionScale},
                          {"sliderReflectionsSkew", &SystemInfo::iSliderReflectionSkew},
@@ -537,9 +537,10 @@ TEST_F(EffectSettingsTest, EachLightEnablesItsOwnSliders) {
 
 TEST_F(EffectSettingsTest, LightingSlidersAndApplyCells) {
   button("buttonLightingModeCone")->click();
-  const int SystemInfo::*fields[] = {&SystemInfo::iLightingSliderXLoc,      &SystemInfo::iLightingSliderYLoc,
-                                     &SystemInfo::iLightingSliderAngle,     &SystemInfo::iLightingSliderSize,
-                                     &SystemInfo::iLightingSliderStartLight, &SystemInfo::iLightingSliderEndLight};
+  const Relaxed<int> SystemInfo::*fields[] = {
+      &SystemInfo::iLightingSliderXLoc,       &SystemInfo::iLightingSliderYLoc,
+      &SystemInfo::iLightingSliderAngle,      &SystemInfo::iLightingSliderSize,
+      &SystemInfo::iLightingSliderStartLight, &SystemInfo::iLightingSliderEndLight};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(kLightingSliders[i]);
     expectRequests(1, [&] { slider(kLightingSliders[i])->setValue(20 + i); });

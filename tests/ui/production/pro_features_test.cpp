@@ -233,7 +233,7 @@ TEST_F(OverlayTest, EachClearTurnsItsOverlayOffKeepsThePathAndOnlyTheBackgroundR
     const char* clear;
     const char* image;
     const char* text;
-    bool SystemInfo::*flag;
+    Relaxed<bool> SystemInfo::*flag;
     std::string SystemInfo::*path;
     bool marksBackground;
   };
@@ -302,7 +302,7 @@ TEST_F(ProFeaturesTest, AFileActionRefreshOfEveryPanelReachesBothControllers) {
 constexpr int kKeep = INT_MIN;
 
 struct ShadowField {
-  int SystemInfo::*field;
+  Relaxed<int> SystemInfo::*field;
   const char* slider;  // nullptr: no slider of its own
 };
 

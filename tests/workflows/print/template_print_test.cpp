@@ -114,7 +114,7 @@ TEST(PrintLayout, CopiesAreOneToTen) {
     int stored, copies, storedAfter;
   };
   for (const Case c : {Case{0, 1, 1}, Case{-2, 1, 1}, Case{3, 3, 3}, Case{25, 10, 25}}) {
-    int stored = c.stored;
+    Relaxed<int> stored = c.stored;
     EXPECT_EQ(takePrintCopies(stored), c.copies) << c.stored;
     EXPECT_EQ(stored, c.storedAfter) << c.stored;
   }
