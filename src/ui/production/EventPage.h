@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/MainThread.h"
 #include "workflows/event/EventMode.h"
 
 class QDialog;
@@ -121,6 +122,7 @@ class EventPage : public QWidget, public EventStatusSink {
   CarrierPanel* carrier_ = nullptr;
   FolderChooser chooseFolder_;
   std::function<long long()> stamp_;
+  PostGuard guard_;  // last: a status the event thread posted never runs once the page is gone
 };
 
 }  // namespace plovik

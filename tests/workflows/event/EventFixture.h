@@ -22,6 +22,15 @@
 
 namespace plovik::test {
 
+// Delivers nothing and reports success: jobs that only save.
+class NoDelivery final : public EventDelivery {
+ public:
+  bool mail(const std::string&, const std::string&, const std::string&, const EventSettings&) override {
+    return true;
+  }
+  bool print(SystemInfo&, const std::string&) override { return true; }
+};
+
 class EventFixture : public TempHomeTest {
  protected:
   static constexpr double kInches = 0.64;
