@@ -36,6 +36,9 @@ class RenderHost {
   // Labels, textures or frames a project load left were swapped in: their panels show them, and no
   // pass is requested for it.
   virtual void objectsAdopted() {}
+  // The composite was frozen into the background and the effects it holds switched off: the panels
+  // that show those effects show them off.
+  virtual void backgroundFrozen() {}
   // Tell the user something.
   virtual void alert(const std::string& title, const std::string& message) = 0;
 };

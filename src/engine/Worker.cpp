@@ -71,13 +71,11 @@ Worker::CycleEnd Worker::serveAndRender() {
   BitmapInfo& background = *si.pBackgroundBitmapInfo;
   BitmapInfo& combined = *si.pCombinedBitmapInfo;
   RenderHost* host = host_.load();
-  PassContext context{si, host, &stopRequested_};
+  // A freeze takes the pair of this cycle's pass, so the pass runs whole with the settings of the click.
+  PassContext context{si, host, &stopRequested_, si.bFreezeRequested.load()};
 
   if (host != nullptr && view_.bShowCursor.load()) host->exitEditorMode();
   if (host != nullptr) host->passStarted(saveButtonTitle(si));
-
-  // Before any other change: the composite to freeze is the one the last pass left.
-  if (si.bFreezeRequested.exchange(false)) si.FreezeToBackground();
 
   if (si.bChangeImageSize.exchange(false)) {
     si.ChangeImageSize();
@@ -121,7 +119,7 @@ Worker::CycleEnd Worker::serveAndRender() {
     }
   }
 
-  if (host != nullptr && view_.bMouseDown.load()) {
+  if (host != nullptr && view_.bMouseDown.load() && !context.uninterrupted) {
     blendDragPreview(si, view_.iEventMouseMode.load());
     si.bShowLowRes = true;
     host->redraw();
@@ -132,6 +130,7 @@ Worker::CycleEnd Worker::serveAndRender() {
     renderPasses(context);
   else if (si.iOutputPixelWidth > 0)
     qWarning("Memory not allocated!");
+  if (context.uninterrupted) freezeComposite(context);
   return CycleEnd::Counted;
 }
 
@@ -150,7 +149,7 @@ void Worker::renderPasses(PassContext& context) {
   stages_.previewPass(context);
   si.bShowLowRes = true;
   if (context.host != nullptr) context.host->redraw();
-  if (context.newerRequest() || si.bSkipHiRes.load()) return;
+  if (context.newerRequest() || (si.bSkipHiRes.load() && !context.uninterrupted)) return;
 
   stages_.fullResolutionPass(context);
   if (context.newerRequest()) return;
@@ -159,6 +158,17 @@ void Worker::renderPasses(PassContext& context) {
     context.host->passEnded(saveButtonTitle(si));
     context.host->redraw();
   }
+}
+
+void Worker::freezeComposite(PassContext& context) {
+  SystemInfo& si = composition_;
+  // A clear clicked during the pass dropped the request; a stop leaves the pass unfinished.
+  if (context.newerRequest() || !si.bFreezeRequested.exchange(false)) return;
+  si.FreezeToBackground();
+  si.switchOffFrozenEffects();
+  if (context.host != nullptr) context.host->backgroundFrozen();
+  // The next pass composites the frozen picture with the effects off.
+  si.StartUpdate();
 }
 
 void Worker::runIdleSteps() {

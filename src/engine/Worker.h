@@ -53,6 +53,7 @@ class Worker {
   CycleEnd serveAndRender();
   bool serveSource(BitmapInfo& layer, PassContext& context);
   void renderPasses(PassContext& context);
+  void freezeComposite(PassContext& context);
   void runIdleSteps();
   void waitWhileIdle();
 

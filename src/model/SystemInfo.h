@@ -124,6 +124,10 @@ class SystemInfo {
   bool saveImageToDisk(const std::string& path, int fileType, int res);
   // Makes the composite the background and the foreground a uniform colour, at both resolutions.
   void FreezeToBackground();
+  // After a freeze: every effect that acts on the whole composite or on the background's look is
+  // switched off and the background's look made neutral, so the next pass does not apply it a second
+  // time to a picture that already holds it. Labels and overlays keep theirs.
+  void switchOffFrozenEffects();
   // Temporary folder and desktop entry.
   void ClearTempFiles();
   // myFileNames becomes the full paths of the JPEG, TIFF and PNG files directly in folder, sorted by
@@ -173,8 +177,8 @@ class SystemInfo {
   std::atomic<bool> bChangeImageSize{false};
   std::atomic<bool> bNewOutputSize{false};
   std::atomic<bool> bBackgroundFrozen{false};
-  // Raised by the freeze button: the rendering thread calls FreezeToBackground at the start of its next
-  // cycle, so the copy never meets a pass that is still writing the layer buffers.
+  // Raised by the freeze button: the rendering thread's next cycle renders one uninterrupted pass with
+  // the settings in force, calls FreezeToBackground on it and switches the frozen effects off.
   std::atomic<bool> bFreezeRequested{false};
   std::atomic<bool> bSkipHiRes{false};
   std::atomic<bool> bShowLowRes{false};

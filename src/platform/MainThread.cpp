@@ -18,16 +18,16 @@ std::atomic<bool> quitting{false};
 
 // The blocks posted to the main thread wait here, under a mutex of our own, and each post asks the
 // main thread by name to run the oldest one. The block thus never travels inside Qt's event queue,
-// whose locking a race detector cannot see, and the order of posts is kept.
+// whose locking a race detector cannot see, and the order of posts is kept. The asking happens under
+// the same mutex, so the event Qt makes for it on the posting thread is seen to come before the run
+// that takes the mutex on the main thread, and before Qt deletes that event there.
 class MainThreadCalls : public QObject {
   Q_OBJECT
 
  public:
   void push(std::function<void()> fn) {
-    {
-      std::lock_guard lock(mutex_);
-      calls_.push_back(std::move(fn));
-    }
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(fn));
     QMetaObject::invokeMethod(this, "runOldest", Qt::QueuedConnection);
   }
 

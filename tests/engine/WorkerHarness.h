@@ -69,6 +69,7 @@ class RecordingHost : public RenderHost {
   void alert(const std::string& title, const std::string& message) override { log_.add("alert"); }
   // Counted, not logged: an adoption may fall in a cycle of its own, between two idle steps.
   void objectsAdopted() override { adoptions.fetch_add(1); }
+  void backgroundFrozen() override { log_.add("frozen"); }
 
   std::atomic<int> adoptions{0};
 

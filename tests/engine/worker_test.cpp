@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/WorkerHarness.h"
 
@@ -89,6 +91,59 @@ INSTANTIATE_TEST_SUITE_P(
                           [](WorkerHarness& h) { h.view.bShowCursor = true; },
                           {"exitEditor", "start:Save", "preview", "redraw", "full", "end:Save", "redraw"},
                           nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+// A freeze asked for before the request; the lighting stands for the effects the freeze switches off.
+void requestFreeze(WorkerHarness& h) {
+  h.composition->iLightingMode = 2;
+  h.composition->bFreezeRequested = true;
+}
+
+const Events kFreeze = {"start:Save", "preview", "redraw", "full", "end:Save", "redraw", "frozen",
+                        "start:Save", "preview", "redraw", "full", "end:Save", "redraw"};
+
+void expectFrozen(SystemInfo& si) {
+  EXPECT_TRUE(si.bBackgroundFrozen.load());
+  EXPECT_FALSE(si.bFreezeRequested.load());
+  EXPECT_EQ(si.iLightingMode, 0);
+  EXPECT_EQ(si.iCurrentThreadCount.load(), si.iNewThreadCount.load() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Freezes, WorkerCycle,
+    ::testing::Values(
+        // The frozen pair is that pass's: the panels hear of it after the copy, then the frozen
+        // picture is composited again with the effects off.
+        CycleCase{"AFreezeFreezesOneWholePassThenRendersTheFrozenPicture", requestFreeze, kFreeze, expectFrozen},
+        CycleCase{"RequestsDuringTheFrozenPassLeaveItWhole",
+                  [](WorkerHarness& h) {
+                    requestFreeze(h);
+                    auto fired = std::make_shared<bool>(false);
+                    h.stages.onPreview = [&h, fired](PassContext&) {
+                      if (std::exchange(*fired, true)) return;
+                      h.composition->StartUpdate();
+                    };
+                    flagFullPassRequests(h, 3);
+                  },
+                  kFreeze, expectFrozen},
+        CycleCase{"AFreezeRendersTheFullPassEvenWhenPreviewsOnlyAreAsked",
+                  [](WorkerHarness& h) {
+                    requestFreeze(h);
+                    h.composition->bSkipHiRes = true;
+                  },
+                  {"start:Save", "preview", "redraw", "full", "end:Save", "redraw", "frozen", "start:Save",
+                   "preview", "redraw"},
+                  expectFrozen},
+        CycleCase{"AClearDuringTheFrozenPassFreezesNothing",
+                  [](WorkerHarness& h) {
+                    requestFreeze(h);
+                    h.stages.onFull = [&h](PassContext&) { h.composition->bFreezeRequested = false; };
+                  },
+                  kOnePass,
+                  [](SystemInfo& si) {
+                    EXPECT_FALSE(si.bBackgroundFrozen.load());
+                    EXPECT_EQ(si.iLightingMode, 2);
+                  }}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

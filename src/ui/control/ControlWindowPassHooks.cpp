@@ -35,4 +35,10 @@ void ControlWindowPassHooks::objectsAdopted() {
   });
 }
 
+void ControlWindowPassHooks::backgroundFrozen() {
+  postToMain([proFeatures = proFeatures_] {
+    if (proFeatures) proFeatures->showFrozenEffectsOff();
+  });
+}
+
 }  // namespace plovik

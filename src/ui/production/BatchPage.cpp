@@ -73,18 +73,18 @@ BatchPage::BatchPage(BatchController& controller, QWidget* parent)
 BatchPage::~BatchPage() { controller_.attachStatusSink(nullptr); }
 
 void BatchPage::showBatchCounts(int32_t total, int32_t second) {
-  QMetaObject::invokeMethod(this, [this, total, second] {
+  guard_.post([this, total, second] {
     ui_->textBatchFileCount->setText(QString::asprintf("%d", total));
     ui_->textBatchProcessedCount->setText(QString::asprintf("%d", second));
   });
 }
 
 void BatchPage::batchStopped() {
-  QMetaObject::invokeMethod(this, [this] { showRunning(false); });
+  guard_.post([this] { showRunning(false); });
 }
 
 void BatchPage::outputSizeChanged() {
-  QMetaObject::invokeMethod(this, [this] { emit imageSizeChange(); });
+  guard_.post([this] { emit imageSizeChange(); });
 }
 
 void BatchPage::showRunning(bool running) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/MainThread.h"
 #include "workflows/batch/BatchStatusSink.h"
 
 class QAbstractButton;
@@ -74,6 +75,7 @@ class BatchPage : public QWidget, public BatchStatusSink {
   BatchController& controller_;
   std::unique_ptr<Ui::BatchPage> ui_;
   FolderChooser chooseFolder_;
+  PostGuard guard_;  // last: a status the batch thread posted never runs once the page is gone
 };
 
 }  // namespace plovik

@@ -103,18 +103,14 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
 EventPage::~EventPage() = default;
 
 void EventPage::showEventCounts(int photos, int jobs) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, photos, jobs] {
-        ui_->textPLVCount->setText(QString::number(jobs));
-        ui_->textImageCount->setText(QString::number(photos));
-      },
-      Qt::QueuedConnection);
+  guard_.post([this, photos, jobs] {
+    ui_->textPLVCount->setText(QString::number(jobs));
+    ui_->textImageCount->setText(QString::number(photos));
+  });
 }
 
 void EventPage::showPhotoCount(int photos) {
-  QMetaObject::invokeMethod(
-      this, [this, photos] { ui_->textImageCount->setText(QString::number(photos)); }, Qt::QueuedConnection);
+  guard_.post([this, photos] { ui_->textImageCount->setText(QString::number(photos)); });
 }
 
 void EventPage::showDeliveries(int sent, int failed, const std::string& record) {
@@ -128,8 +124,7 @@ void EventPage::showDeliveries(int sent, int failed, const std::string& record) 
 }
 
 void EventPage::eventThreadEnded() {
-  QMetaObject::invokeMethod(
-      this, [this] { ui_->eventModeStart->setEnabled(mode_.ended()); }, Qt::QueuedConnection);
+  guard_.post([this] { ui_->eventModeStart->setEnabled(mode_.ended()); });
 }
 
 void EventPage::showRunning(bool running) {

@@ -149,11 +149,13 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void buttonFloor();
   void buttonFloorAndWall();
   void removeShadow();
-  // Freezing: the composite becomes the background (served by the rendering thread at the start of its
-  // next cycle) with the effects that act on the whole composite or the background's look switched off;
-  // clearing releases the background for redrawing and reloads nothing.
+  // Freezing: the composite becomes the background (served by the rendering thread, which renders one
+  // uninterrupted pass for it) with the effects that act on the whole composite or the background's
+  // look switched off; clearing releases the background for redrawing and reloads nothing.
   void clickedButtonfreezebackground();
   void clickedButtonfreezebackgroundclear();
+  // The rendering thread froze the background: the frame panels show their frames off.
+  void showFrozenEffectsOff();
 
   // Skin smoothing. sender is the radio cell that was clicked.
   void clickedEffectsSmoothingRadiobutton(const QObject* sender);

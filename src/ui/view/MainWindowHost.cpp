@@ -43,6 +43,10 @@ void MainWindowHost::objectsAdopted() {
   if (controlWindow_) controlWindow_->objectsAdopted();
 }
 
+void MainWindowHost::backgroundFrozen() {
+  if (controlWindow_) controlWindow_->backgroundFrozen();
+}
+
 void MainWindowHost::alert(const std::string& title, const std::string& message) {
   showAlert(title, message);
 }

@@ -25,6 +25,7 @@ class MainWindowHost final : public RenderHost {
   void passEnded(const std::string& saveTitle) override;
   void refreshScalePanel() override;
   void objectsAdopted() override;
+  void backgroundFrozen() override;
   // Waits until the main thread has left the editor, so the pass never writes under a stroke.
   void exitEditorMode() override;
 

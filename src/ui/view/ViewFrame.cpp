@@ -1,6 +1,19 @@
 #include "ui/view/ViewFrame.h"
 
+#include <cstring>
+
 namespace plovik {
+
+namespace {
+
+PixelBufferPtr copyOf(const PixelBufferPtr& live) {
+  if (!live) return nullptr;
+  PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
+  if (copy) std::memcpy(copy->data(), live->data(), live->byteCount());
+  return copy;
+}
+
+}  // namespace
 
 OutputGeometry captureOutputGeometry(const SystemInfo& composition) {
   return {composition.iOutputPixelWidth, composition.iOutputPixelHeight,
@@ -10,10 +23,13 @@ OutputGeometry captureOutputGeometry(const SystemInfo& composition) {
 
 ViewFrame captureViewFrame(const SystemInfo& composition) {
   ViewFrame frame;
-  frame.preview = composition.pCombinedBitmapInfo->pBitmapDataLowRes;
-  frame.full = composition.pCombinedBitmapInfo->pBitmapData;
-  frame.background = composition.pBackgroundBitmapInfo->pBitmapData;
   frame.lowRes = composition.bShowLowRes.load();
+  frame.preview = copyOf(composition.pCombinedBitmapInfo->pBitmapDataLowRes);
+  // A preview is shown alone; the full-resolution picture also shows its matte on request.
+  if (!frame.lowRes) {
+    frame.full = copyOf(composition.pCombinedBitmapInfo->pBitmapData);
+    frame.background = copyOf(composition.pBackgroundBitmapInfo->pBitmapData);
+  }
   frame.output = captureOutputGeometry(composition);
   return frame;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the image view draws: the buffers and output size the worker hands over after it rendered
-// them. The view keeps these references, so a later reallocation by the worker never frees memory
-// being drawn.
+// What the image view draws: copies of the buffers, and the output size, that the worker hands over
+// after it rendered them. The view owns what it draws, so the next pass never writes pixels being
+// drawn, nor does a reallocation free them.
 #include "model/PixelBuffer.h"
 #include "model/SystemInfo.h"
 
@@ -21,7 +21,8 @@ struct ViewFrame {
   OutputGeometry output;
 };
 
-// Only on the thread that allocates the layer buffers (the worker), or before it starts.
+// Only on the thread that writes the layer buffers (the worker) between its passes, or before it
+// starts. The frame of a preview holds the preview alone; the picture a full pass ended with, all three.
 OutputGeometry captureOutputGeometry(const SystemInfo& composition);
 ViewFrame captureViewFrame(const SystemInfo& composition);
 

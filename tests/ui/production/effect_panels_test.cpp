@@ -354,7 +354,7 @@ TEST_F(EffectPanelsTest, StarFilterOpensWithItsValuesAndTypedNumbersAreHeldToThe
 
 // ---- Freezing ----
 
-TEST_F(EffectPanelsTest, FreezeSwitchesTheCompositeEffectsOffAndAsksTheWorker) {
+TEST_F(EffectPanelsTest, FreezeAsksTheWorkerWhichSwitchesTheCompositeEffectsOff) {
   SystemInfo& si = *composition;
   si.oImageTexture = std::make_shared<ImageTexture>();
   si.oFrame = std::make_shared<ImageFrame>();
@@ -376,6 +376,21 @@ TEST_F(EffectPanelsTest, FreezeSwitchesTheCompositeEffectsOffAndAsksTheWorker) {
   controller->setFeatureAvailable(Feature::Freeze, true);
   const int before = requests();
   button("mainButtonFreeze")->click();
+  // The click changes nothing a pass reads: the pass the worker freezes is rendered with the settings
+  // in force.
+  EXPECT_TRUE(si.bFreezeRequested);
+  EXPECT_FALSE(si.bBackgroundFrozen);
+  EXPECT_EQ(si.iSmoothMode, 1);
+  EXPECT_EQ(si.oFrame->iFrameType, 2);
+  EXPECT_EQ(bg.iContrast, 70);
+  // One request, the click's own.
+  EXPECT_EQ(requests(), before + 1);
+  EXPECT_FALSE(label("textFreeze")->isHidden());
+
+  // What the worker does once it has frozen its pass.
+  si.switchOffFrozenEffects();
+  pro->showFrozenEffectsOff();
+  EXPECT_EQ(requests(), before + 1) << "the frame panels' refresh requests no pass";
   EXPECT_EQ(si.iSmoothMode, 0);
   EXPECT_FALSE(si.oImageTexture->bHaveTexture);
   EXPECT_EQ(si.oFrame->iFrameType, 0);
@@ -397,13 +412,6 @@ TEST_F(EffectPanelsTest, FreezeSwitchesTheCompositeEffectsOffAndAsksTheWorker) {
   EXPECT_FALSE(bg.bHaveColorChange);
   EXPECT_EQ(bg.iRedDelta + bg.iHueSlider + bg.iVibrance + bg.iOverlayColorPercent, 0);
   EXPECT_EQ(bg.iSelectiveHSI[5], 50);
-  // The copy itself waits for the worker's next cycle.
-  EXPECT_TRUE(si.bFreezeRequested);
-  EXPECT_FALSE(si.bBackgroundFrozen);
-  // One request: a refresher requesting a pass of its own first would let the worker render the
-  // composite with the effects off before the freeze is asked for.
-  EXPECT_EQ(requests(), before + 1);
-  EXPECT_FALSE(label("textFreeze")->isHidden());
   // The frame panels show their frames off at once, the other panels at their next refresh.
   const auto cell = [&](EffectPanel panel, const char* name) {
     return pro->effectPanel(panel)->findChild<QAbstractButton*>(name)->isChecked();

@@ -24,6 +24,7 @@
 #include "ui/production/EventPage.h"
 #include "ui/production/TapeDeckStrip.h"
 #include "workflows/event/EventBackground.h"
+#include "workflows/event/EventFixture.h"
 #include "workflows/event/FailedDeliveries.h"
 #include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/mail/DeliveryConfiguration.h"
@@ -32,15 +33,6 @@
 
 namespace plovik::test {
 namespace {
-
-class NoDelivery final : public EventDelivery {
- public:
-  MailOutcome mail(const std::string&, const std::string&, const std::string&,
-                   const EventSettings&) override {
-    return {true, false, {}, {}};
-  }
-  bool print(SystemInfo&, const std::string&) override { return true; }
-};
 
 class EventTab : public TempHomeTest {
  protected:

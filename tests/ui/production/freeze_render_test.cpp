@@ -39,9 +39,10 @@ class FreezeRenderTest : public ProFeaturesRenderTest {
     controls->setFeatureAvailable(Feature::Freeze, true);
   }
 
-  void renderToTheEnd() {
+  // Renders until the worker idles; passes full-resolution passes must have finished on the way.
+  void renderToTheEnd(std::size_t passes = 1) {
     const Events stretch = runEngineStretch(*si);
-    ASSERT_EQ(count(stretch, "end:Save"), 1u) << "the full-resolution pass did not finish";
+    ASSERT_EQ(count(stretch, "end:Save"), passes) << "a full-resolution pass did not finish";
   }
   QAbstractButton* button(const char* name) const {
     auto* b = controls->window()->findChild<QAbstractButton*>(name);
@@ -67,7 +68,8 @@ TEST_F(FreezeRenderTest, TheCompositeBecomesTheBackgroundAndNothingIsAppliedTwic
   const auto lastPreview = colours(*combined.pBitmapDataLowRes);
 
   button("mainButtonFreeze")->click();
-  renderToTheEnd();
+  // The pass that is frozen, then the frozen picture composited with the effects off.
+  renderToTheEnd(2);
   ASSERT_TRUE(si->bBackgroundFrozen);
   pro->updateShadowEffectsUI();
   EXPECT_EQ(controls->window()->findChild<QLabel*>("textShadowType")->text(), "No Shadow Active");
@@ -167,6 +169,40 @@ TEST_F(LiveFreezeTest, TheFrozenBackgroundIsTheCompositeLastShownAtBothResolutio
     EXPECT_TRUE(colours(*background.pBitmapData) == full) << "the frozen full resolution is another picture";
 
     frameOn(shape, colour);
+  }
+}
+
+// A frame colour chosen and Freeze clicked in the same turn of the event loop, before the worker's
+// post of its pass start can disable the button: what is frozen is the pass with the new colour, at
+// both resolutions.
+TEST_F(LiveFreezeTest, AChangeAndAFreezeInOneTurnFreezeOnePassOfTheChange) {
+  const BitmapInfo& background = *si->pBackgroundBitmapInfo;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const QColor colour = QColor::fromHsv(45 * round, 220, 230);
+    // One pass's pair with that frame colour.
+    ASSERT_NO_FATAL_FAILURE(frameOn("radioButtonFrameSquare", colour));
+    const ViewFrame shown = delegate->mainViewController->mainView()->frame();
+    ASSERT_TRUE(shown.preview && shown.full);
+    ASSERT_FALSE(shown.lowRes);
+    const auto preview = colours(*shown.preview);
+    const auto full = colours(*shown.full);
+    ASSERT_NO_FATAL_FAILURE(frameOn("radioButtonFrameSquare", QColor::fromHsv((45 * round + 180) % 360, 220, 90)));
+
+    pro->colorChangedFrameColor(colour);
+    button("mainButtonFreeze")->click();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_TRUE(si->bBackgroundFrozen);
+    EXPECT_TRUE(colours(*background.pBitmapDataLowRes) == preview) << "the frozen preview is another picture";
+    EXPECT_TRUE(colours(*background.pBitmapData) == full) << "the frozen full resolution is another picture";
+    EXPECT_TRUE(pro->effectPanel(EffectPanel::Frame1)->findChild<QAbstractButton*>("radioButtonFrameNone")->isChecked())
+        << "the frame panel shows the frame the freeze switched off";
+
+    // Released, and both layers drawn from their sources again for the next round.
+    si->pForegroundBitmapInfo->bOrgFileChange = true;
+    si->pBackgroundBitmapInfo->bOrgFileChange = true;
+    button("mainButtonFreezeClear")->click();
+    ASSERT_NO_FATAL_FAILURE(settle());
   }
 }
 

@@ -25,6 +25,16 @@
 
 namespace plovik::test {
 
+// Delivers nothing and reports success: jobs that only save.
+class NoDelivery final : public EventDelivery {
+ public:
+  MailOutcome mail(const std::string&, const std::string&, const std::string&,
+                   const EventSettings&) override {
+    return {true, false, {}, {}};
+  }
+  bool print(SystemInfo&, const std::string&) override { return true; }
+};
+
 class EventFixture : public TempHomeTest {
  protected:
   static constexpr double kInches = 0.64;

@@ -27,13 +27,7 @@ TEST_F(EventRace, WorkerPassesAndEventJobsWithTextLabelsShareNothing) {
   EngineWorker engine(*main_, [](SystemInfo& composition, std::shared_ptr<FontObject> label) {
     postTextLayout(composition, std::move(label));
   });
-  struct NoDelivery final : EventDelivery {
-    MailOutcome mail(const std::string&, const std::string&, const std::string&,
-                     const EventSettings&) override {
-      return {true, false, {}, {}};
-    }
-    bool print(SystemInfo&, const std::string&) override { return true; }
-  } delivery;
+  NoDelivery delivery;
   EventMode mode(*main_, *event_, operations_, delivery, nullptr);
   ASSERT_TRUE(mode.start(settings()));
   int round = 0;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QImageReader>
+#include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -379,20 +383,48 @@ TEST(GalleryStepTest, AStepWithNoValidNextItemDoesNothing) {
   }
 }
 
+// Which state of the list each gallery step met, told by a look of its own that the worker takes
+// after the gallery's step in every idle cycle: a step between two looks at one state met it whole.
+// A state met twice holds the worker until the next one, so no run reaches its end under one state.
+struct ListStates {
+  static constexpr int kKinds = 3;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int installed = -1;             // the state the changer installed last; -1, the run as loaded
+  int lastSeen = -1;              // the state the last look saw
+  int metInstalled = 0;           // steps that met the installed state whole
+  std::array<int, kKinds> met{};  // steps that met a state whole, by kind of state
+  bool done = false;
+
+  // The worker, after each gallery step.
+  void look() {
+    std::unique_lock lock(mutex);
+    if (installed == lastSeen) {
+      if (installed >= 0) ++met[std::size_t(installed % kKinds)];
+      ++metInstalled;
+      changed.notify_all();
+      changed.wait(lock, [&] { return done || metInstalled < 2; });
+    }
+    lastSeen = installed;
+  }
+};
+
 // The worker keeps stepping while another thread empties and replaces the run's list under the
-// settings lock, as a restart does: no step reads past the list, and a start afterwards still makes
-// the whole page and restores the background.
+// settings lock, as a restart does, at any point of a step once a step has met the state before: no
+// step reads past the list, and a start afterwards still makes the whole page and restores the
+// background.
 TEST_F(GalleryRunTest, StepsSurviveTheListChangingUnderThem) {
   SystemInfo& si = *composition_;
   ASSERT_TRUE(run_->LoadGalleryNamesToProcess());
   const std::vector<std::string> listed = names({"a.jpg", "b.tif", "c.png"});
-  const int passesBefore = int(stages_.passes().size());
-  std::atomic<bool> done{false};
+  // Shared: the step is registered for as long as the worker runs, past this test's end.
+  auto states = std::make_shared<ListStates>();
+  idleSteps_.add(IdleSteps::Kind::BackgroundGallery, [states](SystemInfo&) { states->look(); });
   std::thread changer([&] {
-    for (unsigned i = 0; !done.load(); ++i) {
+    for (int state = 0;; ++state) {
       {
-        std::lock_guard lock(settingsMutex());
-        switch (i % 3) {
+        std::lock_guard settings(settingsMutex());
+        switch (state % ListStates::kKinds) {
           case 0:  // emptied, its counters left as they were
             si.myGalleryNames = std::vector<std::string>();
             break;
@@ -404,13 +436,27 @@ TEST_F(GalleryRunTest, StepsSurviveTheListChangingUnderThem) {
             si.iGalleryCount = int(listed.size());
             si.iNextGalleryItem = -1;
         }
+        std::lock_guard lock(states->mutex);
+        states->installed = state;
+        states->metInstalled = 0;
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      states->changed.notify_all();
+      // The next change lands wherever the worker then is, inside a step or between two.
+      std::unique_lock lock(states->mutex);
+      states->changed.wait(lock, [&] { return states->done || states->metInstalled > 0; });
+      if (states->done) return;
     }
   });
-  // Enough steps for every state of the list to meet one.
-  const bool stepped = test::pumpUntil([&] { return int(stages_.passes().size()) >= passesBefore + 30; });
-  done = true;
+  // Every state of the list met whole by ten steps.
+  const bool stepped = test::pumpUntil([&] {
+    std::lock_guard lock(states->mutex);
+    return std::all_of(states->met.begin(), states->met.end(), [](int steps) { return steps >= 10; });
+  });
+  {
+    std::lock_guard lock(states->mutex);
+    states->done = true;
+  }
+  states->changed.notify_all();
   changer.join();
   ASSERT_TRUE(stepped);
 
