@@ -380,6 +380,11 @@ TEST_F(BatchRunTest, AResultWhoseNameAnEarlierResultTookIsSkippedAndNamedBeforeT
       {"job list", 1, true, {"f1b.png"}, "f1b.png"},
   };
   std::vector<std::unique_ptr<BatchController>> controllers;
+  // The worker runs their idle steps: it stops before they go, however the test ends.
+  const struct StopWorker {
+    Worker& worker;
+    ~StopWorker() { worker.stop(); }
+  } stopWorker{*worker_};
   int stops = 0;
   size_t passes = 0;
   for (const auto& c : cases) {
