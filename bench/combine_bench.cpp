@@ -71,8 +71,10 @@ class BusyProcesses {
       if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(0);
-        std::atomic<unsigned> spin{0};
-        for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+        // A program of its own: a child that kept this process's memory would make every page the
+        // benchmark writes afterwards a copy-on-write fault, and measure that instead of the threads.
+        execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+        _exit(127);
       }
       if (child > 0) children_.push_back(child);
     }
