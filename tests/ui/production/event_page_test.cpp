@@ -273,10 +273,9 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   EXPECT_FALSE(page_->carrierPanel().isVisible());
   ASSERT_TRUE(pumpUntil([&] { return photos() == kGuests; }));
   button("eventModeStop")->click();
-  // What the thread posted before it ended is queued by then.
-  ASSERT_TRUE(pumpUntil([&] { return mode_->ended(); }));
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(button("eventModeStart")->isEnabled());
+  // The thread's last post gives Start back; what it posted before has run by then, in order.
+  ASSERT_TRUE(pumpUntil([&] { return button("eventModeStart")->isEnabled(); }));
+  EXPECT_TRUE(mode_->ended());
 
   // The refused requests above are the only alerts, one box at a time: none for a delivery.
   std::vector<QString> boxTexts;
