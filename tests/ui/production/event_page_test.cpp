@@ -271,7 +271,15 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   button("eventModeSaveEmail")->click();
   button("eventModeSendText")->click();
   EXPECT_FALSE(page_->carrierPanel().isVisible());
-  ASSERT_TRUE(pumpUntil([&] { return photos() == kGuests; }));
+  // Every guest's delivery, made or refused, is on the status line before the operator stops: a
+  // photo is in the folder before its delivery ends.
+  ASSERT_TRUE(pumpUntil([&] {
+    const int sent = static_cast<int>(server_.messages().size());
+    return label("textEventDeliveries")
+        ->text()
+        .startsWith(QString("Sent: %1   Failed: %2").arg(sent).arg(kGuests - sent));
+  }));
+  EXPECT_EQ(photos(), kGuests);
   button("eventModeStop")->click();
   // The thread's last post gives Start back; what it posted before has run by then, in order.
   ASSERT_TRUE(pumpUntil([&] { return button("eventModeStart")->isEnabled(); }));
