@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/ParallelRows.h"
-#include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/LargePages.h"
-#include "engine/effects/PlaneCopy.h"
+#include "engine/effects/SketchEdgeBlur.h"
+#include "engine/effects/SketchSmoothing.h"
 #include "engine/effects/SketchWindow.h"
 
 namespace plovik {
@@ -21,13 +21,7 @@ namespace {
 
 constexpr int kSeedBlock = 5000;
 
-std::size_t byteCount(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
-
-LargePageArray<std::uint8_t> copyOf(const std::uint8_t* buffer, int width, int height) {
-  LargePageArray<std::uint8_t> copy = largePageArray<std::uint8_t>(byteCount(width, height));
-  if (copy) copyPlane(buffer, copy.get(), height, std::size_t(width) * 4);
-  return copy;
-}
+std::size_t pixelCount(int width, int height) { return std::size_t(width) * std::size_t(height); }
 
 int clampByte(int v) { return std::clamp(v, 0, 255); }
 
@@ -45,24 +39,37 @@ bool usable(const PixelBufferPtr& texture) {
   return texture && texture->data() != nullptr && texture->width() > 0 && texture->height() > 0;
 }
 
-// Runs pixel(x, y, byte offset) over every pixel, rows in parallel, stop asked before each row.
+// Runs pixel(x, y, index) over every pixel, index counting pixels row by row, rows in parallel, stop
+// asked before each row.
 template <typename Pixel>
 bool eachPixel(int width, int height, const StopTest& stop, Pixel&& pixel) {
-  const std::size_t stride = std::size_t(width) * 4;
   return parallel_rows(
       height,
       [&](int y) {
-        for (int x = 0; x < width; ++x) pixel(x, y, std::size_t(y) * stride + std::size_t(x) * 4);
+        const std::size_t row = std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x) pixel(x, y, row + std::size_t(x));
       },
       stop);
 }
 
+// The tone curve's grey of one pixel.
+int toneGrey(const std::uint8_t* p, int type) {
+  const double wr = type >= 2 ? 0.10 : 0.33, wg = type >= 2 ? 0.30 : 0.33, wb = type >= 2 ? 0.60 : 0.33;
+  const double m = std::clamp(wr * p[0] + wg * p[1] + wb * p[2], 0.0, 255.0);
+  const double o = m / 255, r = 1 - o;
+  const double t = std::min(255.0, 1.5 * m);
+  const double u = std::clamp(1.5 * (m - 255) + 255, 0.0, 255.0);
+  const double grey = r * r * t + (1 - r * r) * (o * o * u + (1 - o * o) * m);
+  return clampByte(int(grey));
+}
+
 // Step 4: each pixel flattened to the mean of its 7 x 7 neighbourhood where most of it is near that
-// mean, otherwise kept and its edge strength raised. grey is the base grey, one byte a pixel.
-bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey, std::uint16_t* edges,
+// mean, otherwise kept and its edge strength raised. base is the base grey; flat receives the grey and
+// edges the edge plane, (255 - strength) x 255.
+bool flatten(const SystemInfo& si, const std::uint8_t* base, std::uint8_t* flat, std::uint16_t* edges,
              int width, int height, const StopTest& stop) {
   const int tolerance = si.iSliderCartoonEffectSmoothing / 16;
-  const std::size_t stride = std::size_t(width) * 4, w = std::size_t(width);
+  const std::size_t w = std::size_t(width);
   return parallel_rows(
       height,
       [&](int y) {
@@ -70,7 +77,7 @@ bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* gre
         // The window's column sums, then a running sum along the row for the mean.
         std::vector<int> columns(w, 0);
         for (int j = y0; j <= y1; ++j) {
-          const std::uint8_t* row = grey + std::size_t(j) * w;
+          const std::uint8_t* row = base + std::size_t(j) * w;
           for (std::size_t x = 0; x < w; ++x) columns[x] += row[x];
         }
         std::vector<std::int16_t> means(w), near(w), nearSum(w);
@@ -82,35 +89,33 @@ bool flatten(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* gre
           if (x + 4 < width) sum += columns[std::size_t(x + 4)];
           if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
         }
-        countNearMean(grey, width, y0, y1, means.data(), tolerance, near.data(), nearSum.data());
+        countNearMean(base, width, y0, y1, means.data(), tolerance, near.data(), nearSum.data());
         for (int x = 0; x < width; ++x) {
           const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
           const int pixels = (y1 - y0 + 1) * (x1 - x0 + 1);
           const int m = means[std::size_t(x)], n = near[std::size_t(x)];
-          const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-          int g = grey[std::size_t(y) * w + std::size_t(x)], a = 0;
+          const std::size_t at = std::size_t(y) * w + std::size_t(x);
+          int g = base[at], a = 0;
           if (double(n) > 0.6 * double(pixels)) {
             g = a = nearSum[std::size_t(x)] / n;
           } else {
             a = clampByte(2 * g - m);
           }
-          setGrey(buffer + at, g);
-          std::uint16_t* e = edges + at;
-          e[0] = e[1] = e[2] = std::uint16_t((255 - a) * 255);
-          e[3] = 255;
+          flat[at] = std::uint8_t(g);
+          edges[at] = std::uint16_t((255 - a) * 255);
         }
       },
       stop);
 }
 
-// Step 6: the grey dodged by the blurred edges; the cartoon is then cut to black and white, its darkest
-// base greys kept.
-bool dodge(int type, std::uint8_t* buffer, const std::uint8_t* base, const std::uint16_t* edges, int width,
+// Step 6: the flat grey dodged by the blurred edges; the cartoon is then cut to black and white, its
+// darkest base greys kept.
+bool dodge(int type, std::uint8_t* flat, const std::uint8_t* base, const std::uint16_t* edges, int width,
            int height, const StopTest& stop) {
   return eachPixel(width, height, stop, [&](int, int, std::size_t at) {
     const int b = base[at];
-    const double a = buffer[at] / 255.0;
-    const double w = edges[at + 2] / 65025.0;
+    const double a = flat[at] / 255.0;
+    const double w = edges[at] / 65025.0;
     double v = 1;
     if (b < 30) {
       v = 0.2;
@@ -122,64 +127,28 @@ bool dodge(int type, std::uint8_t* buffer, const std::uint8_t* base, const std::
       grey = grey >= 241 ? 255 : 0;
       if (b <= 49) grey = b;
     }
-    setGrey(buffer + at, grey);
+    flat[at] = std::uint8_t(grey);
   });
 }
 
-// Step 7: small black specks turn white, larger black regions stay, and the cartoon ends in pure black
-// and white.
-void despeckle(SystemInfo& si, std::uint8_t* buffer, int width, int height, int d) {
-  const int limit = 10 * (si.iSliderCartoonDespeckle * d / 300);
-  si.iFillStackSize = kSeedBlock;
-  si.iLargestFillStack = 0;
-  try {
-    si.xSeedList.assign(kSeedBlock, 0);
-    si.ySeedList.assign(kSeedBlock, 0);
-  } catch (const std::bad_alloc&) {
-    si.xSeedList = {};
-    si.ySeedList = {};
-  }
-  si.iFloodWidth = width;
-  si.iFloodHeight = height;
-  si.iFloodStride = width * 4;
-  const std::size_t stride = std::size_t(width) * 4;
-  if (!si.xSeedList.empty() && !si.ySeedList.empty()) {
-    for (int y = 0; y < height && width >= 2; ++y) {
-      for (int x = 0; x <= width - 2; ++x) {
-        if (buffer[std::size_t(y) * stride + std::size_t(x) * 4] != 0) continue;
-        floodFillScanlineDespecial(si, x, y, buffer, 100, 0);
-        si.iLargestFillStack = std::max(si.iLargestFillStack, si.iFillStackMax);
-        const int count = si.iFloodCount;
-        if (count > 0 && count < limit) {
-          floodFillScanlineDespecial(si, x, y, buffer, 255, 100);
-          if (si.iFloodCount != count) break;
-        }
-      }
-    }
-  }
-  si.xSeedList = {};
-  si.ySeedList = {};
-  // Every column, the last one too: a region filled with 100 there would otherwise stay grey.
-  eachPixel(width, height, {},
-            [&](int, int, std::size_t at) { setGrey(buffer + at, buffer[at] == 255 ? 255 : 0); });
-}
-
-// Step 8: the colours, textures and final contrast of each type.
-bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* colour, int width, int height,
-            const StopTest& stop) {
+// Step 8: the colours, textures and final contrast of each type, from the grey plane and the colours
+// still in the buffer. binary: every grey but 255 counts as black (the despeckle's last step, for every
+// column, the last one too: a region it filled with 100 there would otherwise stay grey).
+bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey, bool binary, int width,
+            int height, const StopTest& stop) {
   const int type = si.iCartoonEffectType;
   const PixelBuffer* dense = usable(si.pPencil) ? si.pPencil.get() : nullptr;
   const PixelBuffer* cross = usable(si.pPencil2) ? si.pPencil2.get() : nullptr;
   const PixelBuffer* parchment = usable(si.pLightParchment) ? si.pLightParchment.get() : nullptr;
   return eachPixel(width, height, stop, [&](int x, int y, std::size_t at) {
-    std::uint8_t* p = buffer + at;
-    int o = p[0];
+    std::uint8_t* p = buffer + at * 4;
+    int o = grey[at];
+    if (binary) o = o == 255 ? 255 : 0;
     int rgb[3] = {o, o, o};
     if (type == 1) {
-      const std::uint8_t* c = colour + at;
-      const int m = std::max({c[0], c[1], c[2]});
+      const int m = std::max({p[0], p[1], p[2]});
       if (m != 0)
-        for (int k = 0; k < 3; ++k) rgb[k] = c[k] * o / m;
+        for (int k = 0; k < 3; ++k) rgb[k] = p[k] * o / m;
     } else {
       if (type == 3 || type == 4) {
         if (o >= 127 && o <= 249) {
@@ -197,8 +166,8 @@ bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* colo
         const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
         for (int k = 0; k < 3; ++k) rgb[k] = (paper != nullptr ? paper[k] : 255) * v / 255;
       } else {
-        const int grey = std::max(0, int((o - 255) * 1.5 + 255));
-        rgb[0] = rgb[1] = rgb[2] = grey;
+        const int g = std::max(0, int((o - 255) * 1.5 + 255));
+        rgb[0] = rgb[1] = rgb[2] = g;
       }
     }
     // Premultiplied: no channel above the pixel's alpha.
@@ -211,76 +180,77 @@ bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* colo
 void ConvertBitmapToBlackAndWhite(std::uint8_t* buffer, int width, int height, int bytesPerPixel,
                                   int rowStride, int type) {
   if (buffer == nullptr || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
-  const double wr = type >= 2 ? 0.10 : 0.33, wg = type >= 2 ? 0.30 : 0.33, wb = type >= 2 ? 0.60 : 0.33;
   parallel_rows(height, [&](int y) {
     std::uint8_t* row = buffer + std::size_t(y) * std::size_t(rowStride);
     for (int x = 0; x < width; ++x) {
       std::uint8_t* p = row + std::size_t(x) * std::size_t(bytesPerPixel);
-      const double m = std::clamp(wr * p[0] + wg * p[1] + wb * p[2], 0.0, 255.0);
-      const double o = m / 255, r = 1 - o;
-      const double t = std::min(255.0, 1.5 * m);
-      const double u = std::clamp(1.5 * (m - 255) + 255, 0.0, 255.0);
-      const double grey = r * r * t + (1 - r * r) * (o * o * u + (1 - o * o) * m);
-      setGrey(p, clampByte(int(grey)));
+      setGrey(p, toneGrey(p, type));
     }
   });
 }
 
-bool GaussianContrast(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi,
-                      const StopTest& stop) {
-  if (buffer == nullptr || width <= 0 || height <= 0) return true;
+bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* contrasted, int width,
+                      int height, int dpi, const StopTest& stop) {
+  if (grey == nullptr || contrasted == nullptr || width <= 0 || height <= 0) return true;
   const int d = dpi < 20 ? 300 : dpi;
-  const auto copy = copyOf(buffer, width, height);
-  auto image = FloatImage::create(width, height);
-  if (!copy || !image) {
+  const LargePageArray<float> smoothed = largePageArray<float>(pixelCount(width, height));
+  if (!smoothed) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
-  const std::size_t stride = std::size_t(width) * 4;
-  eachPixel(width, height, {}, [&](int x, int y, std::size_t at) {
-    const std::uint8_t* c = copy.get() + at;
-    float* f = image->at(y, x);
-    for (int k = 0; k < 3; ++k) f[k] = c[0] > 245 ? 255.0f : float(c[k]);
+  eachPixel(width, height, {}, [&](int, int, std::size_t at) {
+    smoothed[at] = grey[at] > 245 ? 255.0f : float(grey[at]);
   });
   const double lambda = double((d / 12) * d * 10 / 300);
-  if (!FGS(*image, 3, 5, lambda, 4, stop)) return false;
-  eachPixel(width, height, {}, [&](int x, int y, std::size_t at) {
-    const float* f = image->at(y, x);
-    for (int k = 0; k < 3; ++k) buffer[at + k] = std::uint8_t(std::clamp(f[k], 0.0f, 255.0f));
-  });
+  if (!smoothGreyPlane(smoothed.get(), width, height, lambda, stop)) return false;
   const int contrast = si.iSliderCartoonSketchContrast;
-  const std::uint8_t* g = copy.get();
+  const std::size_t w = std::size_t(width);
   const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
   return eachPixel(width, height, rows, [&](int x, int y, std::size_t at) {
-    const int grey = g[at], h = buffer[at];
+    const int g = grey[at], h = std::uint8_t(std::clamp(smoothed[at], 0.0f, 255.0f));
     const double a = std::min(1.0, std::abs(h - 127) / 127.0);
     int differences = 0, neighbours = 0;
     for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j)
       for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 1); ++i) {
         if (i == x && j == y) continue;
-        differences += std::abs(grey - g[std::size_t(j) * stride + std::size_t(i) * 4]);
+        differences += std::abs(g - grey[std::size_t(j) * w + std::size_t(i)]);
         ++neighbours;
       }
     const double mean = neighbours > 0 ? double(differences) / neighbours : 0.0;
     const double b = (4 * (std::min(30.0, mean) / 30) + a) / 5;
     const int c = int(77 * int(100 - 100 * b) / 100);
     const double gain = contrast * (c / 100.0 + b) / 10 + 1;
-    int out = int(std::clamp((grey - h) * gain + h, 0.0, 255.0));
+    int out = int(std::clamp((g - h) * gain + h, 0.0, 255.0));
     if (out > 250) out = 255;
-    setGrey(buffer + at, out);
+    contrasted[at] = std::uint8_t(out);
   });
 }
 
 bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,
                         const StopTest& stop) {
   if (plane == nullptr || width <= 0 || height <= 0) return true;
-  const LargePageArray<std::uint16_t> scratch = largePageArray<std::uint16_t>(byteCount(width, height));
-  if (!scratch) {
+  const int r = radius < 2 ? 1 : radius;
+  const StopTest unlessForced = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+  const std::size_t pixels = pixelCount(width, height);
+  if (r < kExactEdgeRadius) {
+    const LargePageArray<std::uint16_t> scratch = largePageArray<std::uint16_t>(pixels);
+    if (!scratch) {
+      std::fputs("Memory not allocated!\n", stderr);
+      return false;
+    }
+    return blurEdgePlane(plane, scratch.get(), width, height, r, unlessForced);
+  }
+  // Beyond the vectors' exact sums: the integer blur, on four values a pixel.
+  const LargePageArray<std::uint16_t> wide = largePageArray<std::uint16_t>(pixels * 8);
+  if (!wide) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
-  const StopTest unlessForced = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
-  return weightedBlur16(plane, scratch.get(), width, height, radius < 2 ? 1 : radius, unlessForced);
+  std::uint16_t* four = wide.get();
+  for (std::size_t i = 0; i < pixels; ++i) std::fill_n(four + i * 4, 4, plane[i]);
+  const bool whole = weightedBlur16(four, four + pixels * 4, width, height, r, unlessForced);
+  for (std::size_t i = 0; i < pixels; ++i) plane[i] = four[i * 4];
+  return whole;
 }
 
 bool checkStackSize(SystemInfo& si, int top) {
@@ -296,8 +266,11 @@ bool checkStackSize(SystemInfo& si, int top) {
   return true;
 }
 
-void floodFillScanlineDespecial(SystemInfo& si, int x, int y, std::uint8_t* buffer, std::uint8_t newValue,
-                                std::uint8_t oldValue) {
+namespace {
+
+// The scanline flood fill of floodFillScanlineDespecial on an image of step bytes a pixel.
+void fillRegion(SystemInfo& si, int x, int y, std::uint8_t* buffer, std::uint8_t newValue,
+                std::uint8_t oldValue, std::size_t step) {
   si.iNextSeed = -1;
   si.iFloodCount = 0;
   si.iFillStackMax = 0;
@@ -306,7 +279,7 @@ void floodFillScanlineDespecial(SystemInfo& si, int x, int y, std::uint8_t* buff
       std::size_t(si.iFillStackSize) > si.xSeedList.size() || si.ySeedList.size() != si.xSeedList.size())
     return;
   const auto value = [&](int i, int j) -> std::uint8_t& {
-    return buffer[std::size_t(j) * std::size_t(si.iFloodStride) + std::size_t(i) * 4];
+    return buffer[std::size_t(j) * std::size_t(si.iFloodStride) + std::size_t(i) * step];
   };
   const auto push = [&](int i, int j) {
     if (!checkStackSize(si, si.iNextSeed + 1)) return false;
@@ -343,6 +316,48 @@ void floodFillScanlineDespecial(SystemInfo& si, int x, int y, std::uint8_t* buff
   }
 }
 
+// Step 7: small black specks of the grey plane turn white and larger black regions stay; the plane
+// is cut to pure black and white as the cartoon is finished.
+void despeckle(SystemInfo& si, std::uint8_t* grey, int width, int height, int d) {
+  const int limit = 10 * (si.iSliderCartoonDespeckle * d / 300);
+  si.iFillStackSize = kSeedBlock;
+  si.iLargestFillStack = 0;
+  try {
+    si.xSeedList.assign(kSeedBlock, 0);
+    si.ySeedList.assign(kSeedBlock, 0);
+  } catch (const std::bad_alloc&) {
+    si.xSeedList = {};
+    si.ySeedList = {};
+  }
+  si.iFloodWidth = width;
+  si.iFloodHeight = height;
+  si.iFloodStride = width;
+  if (!si.xSeedList.empty() && !si.ySeedList.empty()) {
+    for (int y = 0; y < height && width >= 2; ++y) {
+      const std::uint8_t* row = grey + std::size_t(y) * std::size_t(width);
+      for (int x = 0; x <= width - 2; ++x) {
+        if (row[x] != 0) continue;
+        fillRegion(si, x, y, grey, 100, 0, 1);
+        si.iLargestFillStack = std::max(si.iLargestFillStack, si.iFillStackMax);
+        const int count = si.iFloodCount;
+        if (count > 0 && count < limit) {
+          fillRegion(si, x, y, grey, 255, 100, 1);
+          if (si.iFloodCount != count) break;
+        }
+      }
+    }
+  }
+  si.xSeedList = {};
+  si.ySeedList = {};
+}
+
+}  // namespace
+
+void floodFillScanlineDespecial(SystemInfo& si, int x, int y, std::uint8_t* buffer, std::uint8_t newValue,
+                                std::uint8_t oldValue) {
+  fillRegion(si, x, y, buffer, newValue, oldValue, 4);
+}
+
 bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi, const StopTest& stop) {
   const int type = si.iCartoonEffectType;
   if (buffer == nullptr || width <= 0 || height <= 0 || type <= 0) return true;
@@ -351,39 +366,27 @@ bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi
   const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
   if (rows()) return false;
 
-  const auto colour = copyOf(buffer, width, height);
-  if (!colour) {
+  // The steps work on planes of one value a pixel; the buffer keeps its colours until the last step.
+  const std::size_t pixels = pixelCount(width, height);
+  const LargePageArray<std::uint8_t> base = largePageArray<std::uint8_t>(pixels);
+  const LargePageArray<std::uint8_t> flat = largePageArray<std::uint8_t>(pixels);
+  const LargePageArray<std::uint16_t> edges = largePageArray<std::uint16_t>(pixels);
+  if (!base || !flat || !edges) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
-  ConvertBitmapToBlackAndWhite(buffer, width, height, 4, width * 4, type);
-  if (type == 1 && !GaussianContrast(si, buffer, width, height, d, stop)) return false;
-  const auto base = copyOf(buffer, width, height);
-  if (!base) {
-    // Nothing to draw from: the colours come back.
-    std::memcpy(buffer, colour.get(), byteCount(width, height));
-    std::fputs("Memory not allocated!\n", stderr);
-    return false;
-  }
-  const LargePageArray<std::uint16_t> edges = largePageArray<std::uint16_t>(byteCount(width, height));
-  if (!edges) return false;
-
-  {
-    // The base grey as one byte a pixel, for the window scans of the flattening.
-    const LargePageArray<std::uint8_t> grey = largePageArray<std::uint8_t>(std::size_t(width) * height);
-    if (!grey) {
-      std::fputs("Memory not allocated!\n", stderr);
-      return false;
-    }
-    eachPixel(width, height, {}, [&](int, int, std::size_t at) { grey[at / 4] = base[at]; });
-    if (!flatten(si, buffer, grey.get(), edges.get(), width, height, rows)) return false;
-  }
+  // The cartoon's tone grey waits in the flat plane, free until the flattening, for its contrast.
+  std::uint8_t* tone = type == 1 ? flat.get() : base.get();
+  eachPixel(width, height, {}, [&](int, int, std::size_t at) { tone[at] = std::uint8_t(toneGrey(buffer + at * 4, type)); });
+  if (type == 1 && !GaussianContrast(si, tone, base.get(), width, height, d, stop)) return false;
+  if (!flatten(si, base.get(), flat.get(), edges.get(), width, height, rows)) return false;
   int radius = si.iSliderCartoonEffectsWidth * d / 200;
   if (radius < 3) radius = 2;
   if (!GaussianBlurBitmap(si, edges.get(), width, height, radius, stop)) return false;
-  if (!dodge(type, buffer, base.get(), edges.get(), width, height, rows)) return false;
-  if (type == 1 && si.iSliderCartoonDespeckle >= 2) despeckle(si, buffer, width, height, d);
-  return finish(si, buffer, colour.get(), width, height, rows);
+  if (!dodge(type, flat.get(), base.get(), edges.get(), width, height, rows)) return false;
+  const bool despeckled = type == 1 && si.iSliderCartoonDespeckle >= 2;
+  if (despeckled) despeckle(si, flat.get(), width, height, d);
+  return finish(si, buffer, flat.get(), despeckled, width, height, rows);
 }
 
 }  // namespace plovik

@@ -5,8 +5,9 @@
 // weighted blur of a 16-bit edge plane and a scanline flood fill that whitens small black specks.
 //
 // Buffers are the layer buffer layout (PixelRules.h): rows of width x 4 bytes, red, green, blue,
-// alpha, premultiplied. Only red, green and blue are written. Rows of the per-pixel steps run through
-// parallel_rows (the same bytes at any thread count); the despeckle is sequential.
+// alpha, premultiplied. Only red, green and blue are written. The steps between work on planes of one
+// grey a pixel, row by row (planes of width values, no padding). Rows of the per-pixel steps run
+// through parallel_rows (the same bytes at any thread count); the despeckle is sequential.
 #include <cstdint>
 
 #include "engine/effects/Blurs.h"
@@ -17,7 +18,8 @@ namespace plovik {
 // Renders the look of composition.iCartoonEffectType (0 does nothing) in place. A dpi below 20 counts
 // as 300. stop is the newer-request test: asked before every row of the per-pixel steps and inside the
 // blur (where it is skipped while bLightingForceCompute is set) and the smoother. Returns false when
-// stop ended it (the buffer is then half done) or its scratch could not be had.
+// stop ended it or its scratch could not be had; the buffer is then unchanged unless stop came in the
+// last step.
 bool Sketch(SystemInfo& composition, std::uint8_t* buffer, int width, int height, int dpi,
             const StopTest& stop = {});
 
@@ -26,18 +28,18 @@ bool Sketch(SystemInfo& composition, std::uint8_t* buffer, int width, int height
 void ConvertBitmapToBlackAndWhite(std::uint8_t* buffer, int width, int height, int bytesPerPixel,
                                   int rowStride, int type);
 
-// Detail contrast of a grey buffer around its globally smoothed self, gain from
+// Detail contrast of a grey plane around its globally smoothed self into contrasted, gain from
 // iSliderCartoonSketchContrast. Returns false when stop ended it or its scratch could not be had.
-bool GaussianContrast(SystemInfo& composition, std::uint8_t* buffer, int width, int height, int dpi,
-                      const StopTest& stop = {});
+bool GaussianContrast(SystemInfo& composition, const std::uint8_t* grey, std::uint8_t* contrasted, int width,
+                      int height, int dpi, const StopTest& stop = {});
 
-// The weighted blur of channels 0-2 of a plane of four 16-bit values a pixel (radius 1 when below 2).
-// Writes "Memory not allocated!" to standard error when its scratch cannot be had. Returns false when
-// it did not run to its end.
+// The weighted blur of a plane of one 16-bit value a pixel (radius 1 when below 2). Writes "Memory not
+// allocated!" to standard error when its scratch cannot be had. Returns false when it did not run to
+// its end.
 bool GaussianBlurBitmap(SystemInfo& composition, std::uint16_t* plane, int width, int height, int radius,
                         const StopTest& stop = {});
 
-// Fills the 4-connected region of oldValue in byte 0 around (x, y) of the image recorded in
+// Fills the 4-connected region of oldValue in byte 0 around (x, y) of the 4-byte image recorded in
 // iFloodWidth, iFloodHeight and iFloodStride with newValue (byte 0 only), using the composition's seed
 // lists as its stack; iFloodCount receives the pixels changed. Does nothing without seed lists.
 void floodFillScanlineDespecial(SystemInfo& composition, int x, int y, std::uint8_t* buffer,

@@ -158,15 +158,10 @@ class EdgeBlur : public ::testing::TestWithParam<BlurCase> {};
 
 TEST_P(EdgeBlur, WeighsByDistance) {
   const BlurCase c = GetParam();
-  std::vector<std::uint16_t> plane;
-  for (int v : c.in) plane.insert(plane.end(), {std::uint16_t(v), std::uint16_t(v), std::uint16_t(v), 255});
+  std::vector<std::uint16_t> plane(c.in.begin(), c.in.end());
   auto si = look(2);
   ASSERT_TRUE(GaussianBlurBitmap(*si, plane.data(), int(c.in.size()), 1, c.radius));
-  for (std::size_t i = 0; i < c.out.size(); ++i) {
-    EXPECT_EQ(plane[i * 4], c.out[i]) << i;
-    EXPECT_EQ(plane[i * 4 + 2], c.out[i]) << i;
-    EXPECT_EQ(plane[i * 4 + 3], 255) << i;
-  }
+  EXPECT_EQ(std::vector<int>(plane.begin(), plane.end()), c.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
