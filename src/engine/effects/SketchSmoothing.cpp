@@ -1,27 +1,122 @@
+// The grey smoother on vectors of lines: each lane of a vector is a line of its own, solved with the
+// same IEEE operations in the same order as one line alone.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/effects/SketchSmoothing.cpp"
 #include "engine/effects/SketchSmoothing.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
-#include <type_traits>
 #include <vector>
 
-#include "engine/ParallelRows.h"
 #include "engine/effects/GlobalSmoothing.h"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+#ifndef PLOVIK_SKETCH_SMOOTHING_LINES
+#define PLOVIK_SKETCH_SMOOTHING_LINES
+namespace plovik {
+namespace {
+
+// The lines of a block: a multiple of every target's count of doubles in a vector.
+constexpr int kLines = 16;
+
+// kLines side-by-side lines of `length` floats: element k of line i at base[k x along + i]. upper holds
+// length x kLines doubles.
+struct GreyLines {
+  float* base = nullptr;
+  std::ptrdiff_t along = 0;
+  int length = 0;
+  double lambda = 0;
+  const double* table = nullptr;
+  double* upper = nullptr;
+};
+
+}  // namespace
+}  // namespace plovik
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace plovik::HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Clamp says whether every stored value is kept within 0-255.
+template <bool Clamp>
+void SolveGreyLines(const GreyLines& lines) {
+  const hn::ScalableTag<double> d;
+  const hn::Rebind<float, decltype(d)> df;
+  const hn::RebindToSigned<decltype(d)> di;
+  using V = hn::Vec<decltype(d)>;
+  const int n = lines.length;
+  const std::ptrdiff_t along = lines.along;
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0), top = hn::Set(d, 255.0);
+  const V negativeLambda = hn::Set(d, -lines.lambda);
+  const V lastWeight = hn::Set(d, double(kSmoothingWeights - 1));
+  const auto load = [&](const float* p) { return hn::PromoteTo(d, hn::LoadU(df, p)); };
+  const auto store = [&](float* p, V value) {
+    if constexpr (Clamp) value = hn::Min(hn::Max(value, zero), top);
+    hn::StoreU(hn::DemoteTo(df, value), df, p);
+  };
+  for (std::size_t lane = 0; lane < std::size_t(kLines); lane += hn::Lanes(d)) {
+    float* base = lines.base + lane;
+    double* upper = lines.upper + lane;
+    // Forward elimination: each sweep carries its own unclamped values from pixel to pixel. The tie of
+    // pixel k to pixel k + 1 comes from their values before the elimination reaches them, the distance
+    // summed over three equal channels.
+    V p = load(base), below = zero, carried = zero, lastUpper = zero;
+    for (int k = 0; k < n; ++k) {
+      V above = zero, next = p;
+      if (k + 1 < n) {
+        next = load(base + (k + 1) * along);
+        const V difference = hn::Sub(p, next);
+        const V squared = hn::Mul(difference, difference);
+        const V distance = hn::Min(hn::Add(hn::Add(squared, squared), squared), lastWeight);
+        above = hn::Mul(negativeLambda, hn::GatherIndex(d, lines.table, hn::ConvertTo(di, distance)));
+      }
+      const V diagonal = hn::Sub(hn::Sub(one, below), above);
+      const V pivot = k > 0 ? hn::Sub(diagonal, hn::Mul(below, lastUpper)) : diagonal;
+      // The pivot is at least 1: the systems are diagonally dominant.
+      const V inverse = hn::Div(one, pivot);
+      lastUpper = hn::Mul(above, inverse);
+      hn::StoreU(lastUpper, d, upper + std::ptrdiff_t(k) * kLines);
+      carried = k > 0 ? hn::Mul(hn::Sub(p, hn::Mul(below, carried)), inverse) : hn::Mul(p, inverse);
+      store(base + k * along, carried);
+      below = above;
+      p = next;
+    }
+    // Back substitution from the last pixel, reading the values the elimination stored.
+    carried = load(base + (n - 1) * along);
+    for (int k = n - 2; k >= 0; --k) {
+      const V factor = hn::LoadU(d, upper + std::ptrdiff_t(k) * kLines);
+      carried = hn::Sub(load(base + k * along), hn::Mul(factor, carried));
+      store(base + k * along, carried);
+    }
+  }
+}
+
+void SolveGreyRows(const GreyLines& lines) { SolveGreyLines<false>(lines); }
+void SolveGreyColumns(const GreyLines& lines) { SolveGreyLines<true>(lines); }
+
+}  // namespace
+}  // namespace plovik::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "engine/ParallelRows.h"
 
 namespace plovik {
-
 namespace {
+
+HWY_EXPORT(SolveGreyRows);
+HWY_EXPORT(SolveGreyColumns);
 
 constexpr int kIterations = 3;
 constexpr double kSigma = 5, kAttenuation = 4;
-// Adjacent lines solved side by side: each line's elimination is a chain of divisions waiting on each
-// other, and the other lines' chains fill the wait; adjacent columns also share cache lines.
-constexpr int kRowBlock = 8, kColumnBlock = 16;
-constexpr int kMostLines = std::max(kRowBlock, kColumnBlock);
 
 // exp(-sqrt(i) / sigma) for every squared distance the ties can meet.
 const std::vector<double>& weightTable() {
@@ -33,95 +128,66 @@ const std::vector<double>& weightTable() {
   return table;
 }
 
-// Solves `count` side-by-side lines of n pixels in place: pixel k of line i is at base + k x along +
-// i x across; upper holds n x count values. Clamp says whether every stored value is kept within 0-255.
-template <bool Clamp>
-void solveLines(float* base, std::ptrdiff_t along, std::ptrdiff_t across, int n, int count, double lambda,
-                const double* table, double* upper) {
-  const auto pixel = [&](int k, int i) { return base + k * along + i * across; };
-  const auto store = [](float* p, double value) {
-    if constexpr (Clamp) value = std::clamp(value, 0.0, 255.0);
-    *p = float(value);
-  };
-  // The tie of pixel k to pixel k + 1, from their values before the elimination reaches them: the
-  // distance summed over three equal channels.
-  const auto tie = [&](int k, int i) {
-    const double d = double(*pixel(k, i)) - double(*pixel(k + 1, i));
-    const double squared = d * d;
-    const double distance = squared + squared + squared;
-    const int index = distance < kSmoothingWeights - 1 ? int(distance) : kSmoothingWeights - 1;
-    return -lambda * table[index];
-  };
-
-  // Forward elimination: each sweep carries its own unclamped value from pixel to pixel.
-  std::array<double, kMostLines> carried{}, below{};
-  for (int k = 0; k < n; ++k) {
-    for (int i = 0; i < count; ++i) {
-      const std::size_t at = std::size_t(k * count + i);
-      const double above = k + 1 < n ? tie(k, i) : 0;
-      const double diagonal = 1 - below[std::size_t(i)] - above;
-      const double pivot =
-          k > 0 ? diagonal - below[std::size_t(i)] * upper[at - std::size_t(count)] : diagonal;
-      // The pivot is at least 1: the systems are diagonally dominant.
-      const double inverse = 1 / pivot;
-      upper[at] = above * inverse;
-      float* p = pixel(k, i);
-      double& x = carried[std::size_t(i)];
-      x = k > 0 ? (double(*p) - below[std::size_t(i)] * x) * inverse : double(*p) * inverse;
-      store(p, x);
-      below[std::size_t(i)] = above;
-    }
+// Solves `count` (at most kLines) lines of n elements in place: element k of line i at
+// line[k x along + i x across]. Columns is the clamped sweep down the columns. The lines are laid side by
+// side in a block of their own unless they already are, whole; the block's unused lanes are zeros never
+// laid back. Returns false when the scratch could not be had.
+bool solveBlock(bool columns, float* line, std::ptrdiff_t along, std::ptrdiff_t across, int n, int count,
+                double lambda) {
+  std::vector<double> upper;
+  std::vector<float> block;
+  const bool direct = across == 1 && count == kLines;
+  try {
+    upper.resize(std::size_t(n) * kLines);
+    if (!direct) block.resize(std::size_t(n) * kLines);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  // Back substitution from the last pixel, reading the values the elimination stored.
-  for (int i = 0; i < count; ++i) carried[std::size_t(i)] = *pixel(n - 1, i);
-  for (int k = n - 2; k >= 0; --k) {
-    for (int i = 0; i < count; ++i) {
-      float* p = pixel(k, i);
-      double& x = carried[std::size_t(i)];
-      x = double(*p) - upper[std::size_t(k * count + i)] * x;
-      store(p, x);
-    }
+  GreyLines lines{line, along, n, lambda, weightTable().data(), upper.data()};
+  if (!direct) {
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < count; ++i) block[std::size_t(k) * kLines + std::size_t(i)] = line[k * along + i * across];
+    lines.base = block.data();
+    lines.along = kLines;
   }
+  if (columns) {
+    HWY_DYNAMIC_DISPATCH(SolveGreyColumns)(lines);
+  } else {
+    HWY_DYNAMIC_DISPATCH(SolveGreyRows)(lines);
+  }
+  if (!direct) {
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < count; ++i) line[k * along + i * across] = block[std::size_t(k) * kLines + std::size_t(i)];
+  }
+  return true;
 }
 
 }  // namespace
 
 bool smoothGreyPlane(float* plane, int width, int height, double lambda, const StopTest& stop) {
   if (plane == nullptr || width <= 0 || height <= 0) return true;
-  const double* table = weightTable().data();
+  weightTable();
   // 1.5 lambda 4^(T-1) / (4^T - 1) for T = 3.
   double lambdaT = 1.5 * lambda * 16 / 63;
+  // A block whose scratch cannot be had ends the smoothing as a stop does.
   std::atomic<bool> failed{false};
   const auto stopped = [&] { return failed.load() || (stop && stop()); };
-  // The upper diagonal of a block of lines; a block whose scratch cannot be had ends the smoothing as a
-  // stop does.
-  const auto solve = [&](auto clamp, float* base, std::ptrdiff_t along, std::ptrdiff_t across, int n,
-                         int count) {
-    std::vector<double> upper;
-    try {
-      upper.resize(std::size_t(n) * std::size_t(count));
-    } catch (const std::bad_alloc&) {
-      failed = true;
-      return;
-    }
-    solveLines<decltype(clamp)::value>(base, along, across, n, count, lambdaT, table, upper.data());
-  };
   const std::ptrdiff_t w = width;
   for (int iteration = 0; iteration < kIterations; ++iteration) {
     if (stopped()) return false;
-    parallel_rows((height + kRowBlock - 1) / kRowBlock, [&](int block) {
+    parallel_rows((height + kLines - 1) / kLines, [&](int block) {
       // Each row asks the stop test before it is solved, as it would on its own.
-      const int y = block * kRowBlock;
+      const int y = block * kLines;
       int count = 0;
-      while (count < std::min(kRowBlock, height - y) && !stopped()) ++count;
-      if (count > 0) solve(std::false_type{}, plane + y * w, 1, w, width, count);
+      while (count < std::min(kLines, height - y) && !stopped()) ++count;
+      if (count > 0 && !solveBlock(false, plane + y * w, 1, w, width, count, lambdaT)) failed = true;
     });
     if (stopped()) return false;
     const bool columns = parallel_rows(
-        (width + kColumnBlock - 1) / kColumnBlock,
+        (width + kLines - 1) / kLines,
         [&](int block) {
-          const int x = block * kColumnBlock;
-          solve(std::true_type{}, plane + x, w, 1, height, std::min(kColumnBlock, width - x));
+          const int x = block * kLines;
+          if (!solveBlock(true, plane + x, w, 1, height, std::min(kLines, width - x), lambdaT)) failed = true;
         },
         stopped);
     if (!columns || failed) return false;
@@ -131,3 +197,4 @@ bool smoothGreyPlane(float* plane, int width, int height, double lambda, const S
 }
 
 }  // namespace plovik
+#endif
