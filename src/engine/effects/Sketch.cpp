@@ -12,6 +12,7 @@
 #include "engine/ParallelRows.h"
 #include "engine/effects/LargePages.h"
 #include "engine/effects/SketchEdgeBlur.h"
+#include "engine/effects/SketchRows.h"
 #include "engine/effects/SketchSmoothing.h"
 #include "engine/effects/SketchWindow.h"
 
@@ -50,17 +51,6 @@ bool eachPixel(int width, int height, const StopTest& stop, Pixel&& pixel) {
         for (int x = 0; x < width; ++x) pixel(x, y, row + std::size_t(x));
       },
       stop);
-}
-
-// The tone curve's grey of one pixel.
-int toneGrey(const std::uint8_t* p, int type) {
-  const double wr = type >= 2 ? 0.10 : 0.33, wg = type >= 2 ? 0.30 : 0.33, wb = type >= 2 ? 0.60 : 0.33;
-  const double m = std::clamp(wr * p[0] + wg * p[1] + wb * p[2], 0.0, 255.0);
-  const double o = m / 255, r = 1 - o;
-  const double t = std::min(255.0, 1.5 * m);
-  const double u = std::clamp(1.5 * (m - 255) + 255, 0.0, 255.0);
-  const double grey = r * r * t + (1 - r * r) * (o * o * u + (1 - o * o) * m);
-  return clampByte(int(grey));
 }
 
 // Step 4: each pixel flattened to the mean of its 7 x 7 neighbourhood where most of it is near that
@@ -108,27 +98,16 @@ bool flatten(const SystemInfo& si, const std::uint8_t* base, std::uint8_t* flat,
       stop);
 }
 
-// Step 6: the flat grey dodged by the blurred edges; the cartoon is then cut to black and white, its
-// darkest base greys kept.
+// Step 6: the flat grey dodged by the blurred edges.
 bool dodge(int type, std::uint8_t* flat, const std::uint8_t* base, const std::uint16_t* edges, int width,
            int height, const StopTest& stop) {
-  return eachPixel(width, height, stop, [&](int, int, std::size_t at) {
-    const int b = base[at];
-    const double a = flat[at] / 255.0;
-    const double w = edges[at] / 65025.0;
-    double v = 1;
-    if (b < 30) {
-      v = 0.2;
-    } else if (w != 1) {
-      v = std::min(1.0, std::clamp(2 * a - (1 - w), 0.0, 1.0) / (1 - w));
-    }
-    int grey = clampByte(int(255 * v));
-    if (type == 1) {
-      grey = grey >= 241 ? 255 : 0;
-      if (b <= 49) grey = b;
-    }
-    flat[at] = std::uint8_t(grey);
-  });
+  return parallel_rows(
+      height,
+      [&](int y) {
+        const std::size_t row = std::size_t(y) * std::size_t(width);
+        dodgeRow(type, flat + row, base + row, edges + row, width);
+      },
+      stop);
 }
 
 // Step 8: the colours, textures and final contrast of each type, from the grey plane and the colours
@@ -182,10 +161,15 @@ void ConvertBitmapToBlackAndWhite(std::uint8_t* buffer, int width, int height, i
   if (buffer == nullptr || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
   parallel_rows(height, [&](int y) {
     std::uint8_t* row = buffer + std::size_t(y) * std::size_t(rowStride);
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* p = row + std::size_t(x) * std::size_t(bytesPerPixel);
-      setGrey(p, toneGrey(p, type));
+    const auto pixel = [&](int x) { return row + std::size_t(x) * std::size_t(bytesPerPixel); };
+    // The tone curve reads pixels of four bytes.
+    std::vector<std::uint8_t> four, grey(std::size_t(width), 0);
+    if (bytesPerPixel != 4) {
+      four.resize(std::size_t(width) * 4);
+      for (int x = 0; x < width; ++x) std::copy_n(pixel(x), 3, &four[std::size_t(x) * 4]);
     }
+    toneRow(four.empty() ? row : four.data(), width, type, grey.data());
+    for (int x = 0; x < width; ++x) setGrey(pixel(x), grey[std::size_t(x)]);
   });
 }
 
@@ -206,24 +190,29 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
   const int contrast = si.iSliderCartoonSketchContrast;
   const std::size_t w = std::size_t(width);
   const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
-  return eachPixel(width, height, rows, [&](int x, int y, std::size_t at) {
-    const int g = grey[at], h = std::uint8_t(std::clamp(smoothed[at], 0.0f, 255.0f));
-    const double a = std::min(1.0, std::abs(h - 127) / 127.0);
-    int differences = 0, neighbours = 0;
-    for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j)
-      for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 1); ++i) {
-        if (i == x && j == y) continue;
-        differences += std::abs(g - grey[std::size_t(j) * w + std::size_t(i)]);
-        ++neighbours;
-      }
-    const double mean = neighbours > 0 ? double(differences) / neighbours : 0.0;
-    const double b = (4 * (std::min(30.0, mean) / 30) + a) / 5;
-    const int c = int(77 * int(100 - 100 * b) / 100);
-    const double gain = contrast * (c / 100.0 + b) / 10 + 1;
-    int out = int(std::clamp((g - h) * gain + h, 0.0, 255.0));
-    if (out > 250) out = 255;
-    contrasted[at] = std::uint8_t(out);
-  });
+  return parallel_rows(
+      height,
+      [&](int y) {
+        // Each grey's absolute differences from its neighbours inside the image.
+        std::vector<std::int32_t> differences(w), neighbours(w);
+        const std::uint8_t* row = grey + std::size_t(y) * w;
+        for (int x = 0; x < width; ++x) {
+          const int g = row[x];
+          const int x0 = std::max(0, x - 1), x1 = std::min(width - 1, x + 1);
+          int sum = 0, count = 0;
+          for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j) {
+            const std::uint8_t* near = grey + std::size_t(j) * w;
+            for (int i = x0; i <= x1; ++i) sum += std::abs(g - near[i]);
+            count += x1 - x0 + 1;
+          }
+          // The grey itself adds nothing to the sum.
+          differences[std::size_t(x)] = sum;
+          neighbours[std::size_t(x)] = count - 1;
+        }
+        contrastRow(row, smoothed.get() + std::size_t(y) * w, differences.data(), neighbours.data(), width,
+                    contrast, contrasted + std::size_t(y) * w);
+      },
+      rows);
 }
 
 bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,
@@ -377,7 +366,10 @@ bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi
   }
   // The cartoon's tone grey waits in the flat plane, free until the flattening, for its contrast.
   std::uint8_t* tone = type == 1 ? flat.get() : base.get();
-  eachPixel(width, height, {}, [&](int, int, std::size_t at) { tone[at] = std::uint8_t(toneGrey(buffer + at * 4, type)); });
+  parallel_rows(height, [&](int y) {
+    const std::size_t row = std::size_t(y) * std::size_t(width);
+    toneRow(buffer + row * 4, width, type, tone + row);
+  });
   if (type == 1 && !GaussianContrast(si, tone, base.get(), width, height, d, stop)) return false;
   if (!flatten(si, base.get(), flat.get(), edges.get(), width, height, rows)) return false;
   int radius = si.iSliderCartoonEffectsWidth * d / 200;
