@@ -196,7 +196,7 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
         // Each grey's absolute differences from its neighbours inside the image.
         std::vector<std::int32_t> differences(w), neighbours(w);
         const std::uint8_t* row = grey + std::size_t(y) * w;
-        for (int x = 0; x < width; ++x) {
+        const auto around = [&](int x) {
           const int g = row[x];
           const int x0 = std::max(0, x - 1), x1 = std::min(width - 1, x + 1);
           int sum = 0, count = 0;
@@ -208,6 +208,24 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
           // The grey itself adds nothing to the sum.
           differences[std::size_t(x)] = sum;
           neighbours[std::size_t(x)] = count - 1;
+        };
+        if (y == 0 || y == height - 1 || width < 3) {
+          for (int x = 0; x < width; ++x) around(x);
+        } else {
+          // Inside the image every grey has eight neighbours: one loop without bounds, which the
+          // compiler runs on vectors.
+          around(0);
+          const std::uint8_t* up = row - w;
+          const std::uint8_t* down = row + w;
+          for (int x = 1; x < width - 1; ++x) {
+            const int g = row[x];
+            differences[std::size_t(x)] = std::abs(g - up[x - 1]) + std::abs(g - up[x]) + std::abs(g - up[x + 1]) +
+                                          std::abs(g - row[x - 1]) + std::abs(g - row[x + 1]) +
+                                          std::abs(g - down[x - 1]) + std::abs(g - down[x]) +
+                                          std::abs(g - down[x + 1]);
+            neighbours[std::size_t(x)] = 8;
+          }
+          around(width - 1);
         }
         contrastRow(row, smoothed.get() + std::size_t(y) * w, differences.data(), neighbours.data(), width,
                     contrast, contrasted + std::size_t(y) * w);

@@ -21,7 +21,7 @@
 namespace plovik {
 namespace {
 
-// The lines of a block: a multiple of every target's count of doubles in a vector.
+// The lines of a block: a multiple of twice every target's count of doubles in a vector.
 constexpr int kLines = 16;
 
 // kLines side-by-side lines of `length` floats: element k of line i at base[k x along + i]. upper holds
@@ -62,40 +62,52 @@ void SolveGreyLines(const GreyLines& lines) {
     if constexpr (Clamp) value = hn::Min(hn::Max(value, zero), top);
     hn::StoreU(hn::DemoteTo(df, value), df, p);
   };
-  for (std::size_t lane = 0; lane < std::size_t(kLines); lane += hn::Lanes(d)) {
-    float* base = lines.base + lane;
-    double* upper = lines.upper + lane;
-    // Forward elimination: each sweep carries its own unclamped values from pixel to pixel. The tie of
-    // pixel k to pixel k + 1 comes from their values before the elimination reaches them, the distance
-    // summed over three equal channels.
-    V p = load(base), below = zero, carried = zero, lastUpper = zero;
-    for (int k = 0; k < n; ++k) {
-      V above = zero, next = p;
-      if (k + 1 < n) {
-        next = load(base + (k + 1) * along);
-        const V difference = hn::Sub(p, next);
-        const V squared = hn::Mul(difference, difference);
-        const V distance = hn::Min(hn::Add(hn::Add(squared, squared), squared), lastWeight);
-        above = hn::Mul(negativeLambda, hn::GatherIndex(d, lines.table, hn::ConvertTo(di, distance)));
-      }
-      const V diagonal = hn::Sub(hn::Sub(one, below), above);
-      const V pivot = k > 0 ? hn::Sub(diagonal, hn::Mul(below, lastUpper)) : diagonal;
-      // The pivot is at least 1: the systems are diagonally dominant.
-      const V inverse = hn::Div(one, pivot);
-      lastUpper = hn::Mul(above, inverse);
-      hn::StoreU(lastUpper, d, upper + std::ptrdiff_t(k) * kLines);
-      carried = k > 0 ? hn::Mul(hn::Sub(p, hn::Mul(below, carried)), inverse) : hn::Mul(p, inverse);
-      store(base + k * along, carried);
-      below = above;
-      p = next;
+  // Two vectors of lines at a time: each elimination step waits on a division, and the other
+  // vector's step fills that wait.
+  struct Chain {
+    float* base;
+    double* upper;
+    V p, below, carried, lastUpper;
+  };
+  // Forward elimination: each sweep carries its own unclamped values from pixel to pixel. The tie of
+  // pixel k to pixel k + 1 comes from their values before the elimination reaches them, the distance
+  // summed over three equal channels.
+  const auto forward = [&](Chain& c, int k) {
+    V above = zero, next = c.p;
+    if (k + 1 < n) {
+      next = load(c.base + (k + 1) * along);
+      const V difference = hn::Sub(c.p, next);
+      const V squared = hn::Mul(difference, difference);
+      const V distance = hn::Min(hn::Add(hn::Add(squared, squared), squared), lastWeight);
+      above = hn::Mul(negativeLambda, hn::GatherIndex(d, lines.table, hn::ConvertTo(di, distance)));
     }
-    // Back substitution from the last pixel, reading the values the elimination stored.
-    carried = load(base + (n - 1) * along);
-    for (int k = n - 2; k >= 0; --k) {
-      const V factor = hn::LoadU(d, upper + std::ptrdiff_t(k) * kLines);
-      carried = hn::Sub(load(base + k * along), hn::Mul(factor, carried));
-      store(base + k * along, carried);
-    }
+    const V diagonal = hn::Sub(hn::Sub(one, c.below), above);
+    const V pivot = k > 0 ? hn::Sub(diagonal, hn::Mul(c.below, c.lastUpper)) : diagonal;
+    // The pivot is at least 1: the systems are diagonally dominant.
+    const V inverse = hn::Div(one, pivot);
+    c.lastUpper = hn::Mul(above, inverse);
+    hn::StoreU(c.lastUpper, d, c.upper + std::ptrdiff_t(k) * kLines);
+    c.carried = k > 0 ? hn::Mul(hn::Sub(c.p, hn::Mul(c.below, c.carried)), inverse) : hn::Mul(c.p, inverse);
+    store(c.base + k * along, c.carried);
+    c.below = above;
+    c.p = next;
+  };
+  // Back substitution from the last pixel, reading the values the elimination stored.
+  const auto backward = [&](Chain& c, int k) {
+    const V factor = hn::LoadU(d, c.upper + std::ptrdiff_t(k) * kLines);
+    c.carried = hn::Sub(load(c.base + k * along), hn::Mul(factor, c.carried));
+    store(c.base + k * along, c.carried);
+  };
+  const std::size_t lanes = hn::Lanes(d);
+  for (std::size_t lane = 0; lane < std::size_t(kLines); lane += 2 * lanes) {
+    Chain chains[2] = {{lines.base + lane, lines.upper + lane, load(lines.base + lane), zero, zero, zero},
+                       {lines.base + lane + lanes, lines.upper + lane + lanes, load(lines.base + lane + lanes),
+                        zero, zero, zero}};
+    for (int k = 0; k < n; ++k)
+      for (Chain& c : chains) forward(c, k);
+    for (Chain& c : chains) c.carried = load(c.base + (n - 1) * along);
+    for (int k = n - 2; k >= 0; --k)
+      for (Chain& c : chains) backward(c, k);
   }
 }
 
