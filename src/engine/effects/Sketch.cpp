@@ -26,6 +26,11 @@ std::size_t pixelCount(int width, int height) { return std::size_t(width) * std:
 
 int clampByte(int v) { return std::clamp(v, 0, 255); }
 
+// a / b of two positive integers below 2^24, through a double division, several times quicker than the
+// integer one: a true quotient that is not whole lies at least 1 / b from the next integer, far beyond
+// the division's rounding, so the double quotient has the same integer part.
+int quotient(int a, int b) { return int(double(a) / double(b)); }
+
 void setGrey(std::uint8_t* p, int grey) { p[0] = p[1] = p[2] = std::uint8_t(grey); }
 
 // A texture read at the pixel (x, y) of an image stretched over width x height, by the texture's own
@@ -75,7 +80,7 @@ bool flatten(const SystemInfo& si, const std::uint8_t* base, std::uint8_t* flat,
         for (int i = 0; i <= std::min(width - 1, 3); ++i) sum += columns[std::size_t(i)];
         for (int x = 0; x < width; ++x) {
           const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
-          means[std::size_t(x)] = std::int16_t(sum / ((y1 - y0 + 1) * (x1 - x0 + 1)));
+          means[std::size_t(x)] = std::int16_t(quotient(sum, (y1 - y0 + 1) * (x1 - x0 + 1)));
           if (x + 4 < width) sum += columns[std::size_t(x + 4)];
           if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
         }
@@ -87,7 +92,7 @@ bool flatten(const SystemInfo& si, const std::uint8_t* base, std::uint8_t* flat,
           const std::size_t at = std::size_t(y) * w + std::size_t(x);
           int g = base[at], a = 0;
           if (double(n) > 0.6 * double(pixels)) {
-            g = a = nearSum[std::size_t(x)] / n;
+            g = a = quotient(nearSum[std::size_t(x)], n);
           } else {
             a = clampByte(2 * g - m);
           }
@@ -127,7 +132,7 @@ bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey
     if (type == 1) {
       const int m = std::max({p[0], p[1], p[2]});
       if (m != 0)
-        for (int k = 0; k < 3; ++k) rgb[k] = p[k] * o / m;
+        for (int k = 0; k < 3; ++k) rgb[k] = quotient(p[k] * o, m);
     } else {
       if (type == 3 || type == 4) {
         if (o >= 127 && o <= 249) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -146,20 +147,17 @@ const std::vector<double>& weightTable() {
 // laid back. Returns false when the scratch could not be had.
 bool solveBlock(bool columns, float* line, std::ptrdiff_t along, std::ptrdiff_t across, int n, int count,
                 double lambda) {
-  std::vector<double> upper;
-  std::vector<float> block;
   const bool direct = across == 1 && count == kLines;
-  try {
-    upper.resize(std::size_t(n) * kLines);
-    if (!direct) block.resize(std::size_t(n) * kLines);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  GreyLines lines{line, along, n, lambda, weightTable().data(), upper.data()};
+  const std::size_t size = std::size_t(n) * kLines;
+  const std::unique_ptr<double[]> upper(new (std::nothrow) double[size]);
+  const std::unique_ptr<float[]> block(direct ? nullptr : new (std::nothrow) float[size]);
+  if (!upper || (!direct && !block)) return false;
+  if (!direct && count < kLines) std::fill_n(block.get(), size, 0.0f);
+  GreyLines lines{line, along, n, lambda, weightTable().data(), upper.get()};
   if (!direct) {
     for (int k = 0; k < n; ++k)
       for (int i = 0; i < count; ++i) block[std::size_t(k) * kLines + std::size_t(i)] = line[k * along + i * across];
-    lines.base = block.data();
+    lines.base = block.get();
     lines.along = kLines;
   }
   if (columns) {
