@@ -290,31 +290,49 @@ void fillRegion(SystemInfo& si, int x, int y, std::uint8_t* buffer, std::uint8_t
   if (buffer == nullptr || newValue == oldValue || w <= 0 || h <= 0 || si.xSeedList.empty() ||
       std::size_t(si.iFillStackSize) > si.xSeedList.size() || si.ySeedList.size() != si.xSeedList.size())
     return;
+  // The fill keeps its counters and the seed lists' addresses in locals while it runs, and hands them
+  // back as it ends: to the compiler every byte it writes could be one of the composition's.
+  const std::size_t stride = std::size_t(si.iFloodStride);
+  int next = -1, count = 0, deepest = 0, capacity = si.iFillStackSize;
+  int* xs = si.xSeedList.data();
+  int* ys = si.ySeedList.data();
+  struct HandBack {
+    SystemInfo& si;
+    const int &next, &count, &deepest;
+    ~HandBack() {
+      si.iNextSeed = next;
+      si.iFloodCount = count;
+      si.iFillStackMax = deepest;
+    }
+  } handBack{si, next, count, deepest};
   const auto value = [&](int i, int j) -> std::uint8_t& {
-    return buffer[std::size_t(j) * std::size_t(si.iFloodStride) + std::size_t(i) * step];
+    return buffer[std::size_t(j) * stride + std::size_t(i) * step];
   };
   const auto push = [&](int i, int j) {
-    if (!checkStackSize(si, si.iNextSeed + 1)) return false;
-    ++si.iNextSeed;
-    si.iFillStackMax = std::max(si.iFillStackMax, si.iNextSeed);
-    si.xSeedList[std::size_t(si.iNextSeed)] = i;
-    si.ySeedList[std::size_t(si.iNextSeed)] = j;
+    if (next + 1 + 5 >= capacity) {
+      if (!checkStackSize(si, next + 1)) return false;
+      capacity = si.iFillStackSize;
+      xs = si.xSeedList.data();
+      ys = si.ySeedList.data();
+    }
+    ++next;
+    deepest = std::max(deepest, next);
+    xs[next] = i;
+    ys[next] = j;
     return true;
   };
   if (!push(x, y)) return;
-  while (si.iNextSeed >= 0) {
-    const int sx = std::clamp(si.xSeedList[std::size_t(si.iNextSeed)], 0, w - 1);
-    const int sy = std::clamp(si.ySeedList[std::size_t(si.iNextSeed)], 0, h - 1);
-    --si.iNextSeed;
+  while (next >= 0) {
+    const int sx = std::clamp(xs[next], 0, w - 1);
+    const int sy = std::clamp(ys[next], 0, h - 1);
+    --next;
     if (value(sx, sy) != oldValue) continue;
     int left = sx;
     while (left > 0 && value(left - 1, sy) == oldValue) --left;
     int right = sx;
     while (right < w - 1 && value(right + 1, sy) == oldValue) ++right;
-    for (int i = left; i <= right; ++i) {
-      value(i, sy) = newValue;
-      ++si.iFloodCount;
-    }
+    for (int i = left; i <= right; ++i) value(i, sy) = newValue;
+    count += right - left + 1;
     // One seed for every run of the old value met above and below the filled run.
     for (const int j : {sy - 1, sy + 1}) {
       if (j < 0 || j >= h) continue;
@@ -348,7 +366,10 @@ void despeckle(SystemInfo& si, std::uint8_t* grey, int width, int height, int d)
     for (int y = 0; y < height && width >= 2; ++y) {
       const std::uint8_t* row = grey + std::size_t(y) * std::size_t(width);
       for (int x = 0; x <= width - 2; ++x) {
-        if (row[x] != 0) continue;
+        // Straight to the next black grey of the row.
+        const void* black = std::memchr(row + x, 0, std::size_t(width - 1 - x));
+        if (black == nullptr) break;
+        x = int(static_cast<const std::uint8_t*>(black) - row);
         fillRegion(si, x, y, grey, 100, 0, 1);
         si.iLargestFillStack = std::max(si.iLargestFillStack, si.iFillStackMax);
         const int count = si.iFloodCount;
