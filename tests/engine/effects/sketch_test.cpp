@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "engine/OutputHashes.h"
 #include "engine/effects/SketchWindow.h"
 #include "hwy/targets.h"
 #include "model/PixelBuffer.h"
@@ -242,8 +245,8 @@ TEST(Sketch, ColoursTheCartoonAndKeepsPremultipliedChannelsUnderAlpha) {
   EXPECT_EQ(opaque[2], 50 * o / 200);
 }
 
-TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
-  constexpr int w = 97, h = 71;
+// Ramps, a parabola and a chequer of blue: smooth and sharp edges, dark and light.
+Bytes pattern(int w, int h) {
   Bytes source(std::size_t(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -253,14 +256,26 @@ TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
       p[2] = std::uint8_t(((x / 9 + y / 7) % 2) * 220);
       p[3] = 255;
     }
+  return source;
+}
+
+// Every step and texture of a look, at a resolution of 150 dpi.
+std::unique_ptr<SystemInfo> fullLook(int type) {
+  auto si = look(type, 3);
+  si->iSliderCartoonSketchContrast = 12;
+  si->iSliderCartoonEffectsWidth = 5;
+  si->iSliderCartoonEffectSmoothing = 40;
+  si->pPencil = si->pPencil2 = si->pLightParchment = texture(8, 8, 40, 30, 200);
+  return si;
+}
+
+TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
+  constexpr int w = 97, h = 71;
+  const Bytes source = pattern(w, h);
   const int threads = rowThreads();
   for (int type = 1; type <= 4; ++type) {
     SCOPED_TRACE(type);
-    auto si = look(type, 3);
-    si->iSliderCartoonSketchContrast = 12;
-    si->iSliderCartoonEffectsWidth = 5;
-    si->iSliderCartoonEffectSmoothing = 40;
-    si->pPencil = si->pPencil2 = si->pLightParchment = texture(8, 8, 40, 30, 200);
+    auto si = fullLook(type);
     std::vector<Bytes> results;
     for (int n : {1, 8}) {
       setRowThreads(n);
@@ -274,6 +289,37 @@ TEST(Sketch, OneAndEightThreadsGiveTheSameBytesAndAStopEndsIt) {
     Bytes stopped = source;
     EXPECT_FALSE(Sketch(*si, stopped.data(), w, h, 150, [] { return true; }));
     EXPECT_EQ(stopped, source);
+  }
+}
+
+// Each look of pictures whose widths and heights are no multiple of a vector or a block of lines, held
+// to the bytes recorded from the looks worked out one pixel and one line at a time, on each vector
+// target and at eight threads.
+TEST(Sketch, OddSizesGiveTheRecordedBytesOnEveryTarget) {
+  struct Case {
+    int w, h, type;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {{97, 71, 1, 0xaa5726385548a64b}, {97, 71, 2, 0x99abac013dd7a11b},
+                        {97, 71, 3, 0x0cf0a060b3e5c01a}, {97, 71, 4, 0xe2cef9647cca0b46},
+                        {5, 3, 1, 0xf682c6ae12bb1266},   {35, 19, 2, 0xfce70215daea986a}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " type " << c.type);
+    const Bytes source = pattern(c.w, c.h);
+    const auto run = [&](int threads) {
+      auto si = fullLook(c.type);
+      const int before = rowThreads();
+      setRowThreads(threads);
+      Bytes bitmap = source;
+      Sketch(*si, bitmap.data(), c.w, c.h, 150);
+      setRowThreads(before);
+      char text[32];
+      std::snprintf(text, sizeof text, "0x%016llx", (unsigned long long)test::fnv1a(bitmap.data(), bitmap.size()));
+      return std::string(text);
+    };
+    char recorded[32];
+    std::snprintf(recorded, sizeof recorded, "0x%016llx", (unsigned long long)c.hash);
+    test::expectEverywhere(recorded, run);
   }
 }
 
