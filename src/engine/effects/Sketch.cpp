@@ -45,19 +45,6 @@ bool usable(const PixelBufferPtr& texture) {
   return texture && texture->data() != nullptr && texture->width() > 0 && texture->height() > 0;
 }
 
-// Runs pixel(x, y, index) over every pixel, index counting pixels row by row, rows in parallel, stop
-// asked before each row.
-template <typename Pixel>
-bool eachPixel(int width, int height, const StopTest& stop, Pixel&& pixel) {
-  return parallel_rows(
-      height,
-      [&](int y) {
-        const std::size_t row = std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) pixel(x, y, row + std::size_t(x));
-      },
-      stop);
-}
-
 // Step 4: each pixel flattened to the mean of its 7 x 7 neighbourhood where most of it is near that
 // mean, otherwise kept and its edge strength raised. base is the base grey; flat receives the grey and
 // edges the edge plane, (255 - strength) x 255.
@@ -124,39 +111,40 @@ bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey
   const PixelBuffer* dense = usable(si.pPencil) ? si.pPencil.get() : nullptr;
   const PixelBuffer* cross = usable(si.pPencil2) ? si.pPencil2.get() : nullptr;
   const PixelBuffer* parchment = usable(si.pLightParchment) ? si.pLightParchment.get() : nullptr;
-  return eachPixel(width, height, stop, [&](int x, int y, std::size_t at) {
-    std::uint8_t* p = buffer + at * 4;
-    int o = grey[at];
-    if (binary) o = o == 255 ? 255 : 0;
-    int rgb[3] = {o, o, o};
-    if (type == 1) {
-      const int m = std::max({p[0], p[1], p[2]});
-      if (m != 0)
-        for (int k = 0; k < 3; ++k) rgb[k] = quotient(p[k] * o, m);
-    } else {
-      if (type == 3 || type == 4) {
-        if (o >= 127 && o <= 249) {
-          if (dense != nullptr) {
-            const double q = texel(*dense, x, y, width, height)[0] / 255.0;
-            const double shaded = ((q * 255 + o * (1 - q)) - 255) * 4 + 255;
-            o = int(std::clamp(shaded, 0.0, 255.0));
+  return parallel_rows(
+      height,
+      [&](int y) {
+        const std::size_t row = std::size_t(y) * std::size_t(width);
+        std::uint8_t* pixels = buffer + row * 4;
+        if (type != 3 && type != 4) return finishRow(type == 1, pixels, grey + row, binary, width);
+        // The pencil-stroke textures shade the greys first.
+        std::vector<std::uint8_t> shaded(grey + row, grey + row + width);
+        for (int x = 0; x < width; ++x) {
+          int o = shaded[std::size_t(x)];
+          if (o >= 127 && o <= 249) {
+            if (dense != nullptr) {
+              const double q = texel(*dense, x, y, width, height)[0] / 255.0;
+              const double shade = ((q * 255 + o * (1 - q)) - 255) * 4 + 255;
+              o = int(std::clamp(shade, 0.0, 255.0));
+            }
+          } else if (o <= 126) {
+            if (cross != nullptr) o = texel(*cross, x, y, width, height)[0];
           }
-        } else if (o <= 126) {
-          if (cross != nullptr) o = texel(*cross, x, y, width, height)[0];
+          shaded[std::size_t(x)] = std::uint8_t(o);
         }
-      }
-      if (type == 4) {
-        const int v = o >= 128 ? 2 * o - 255 : 0;
-        const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
-        for (int k = 0; k < 3; ++k) rgb[k] = (paper != nullptr ? paper[k] : 255) * v / 255;
-      } else {
-        const int g = std::max(0, int((o - 255) * 1.5 + 255));
-        rgb[0] = rgb[1] = rgb[2] = g;
-      }
-    }
-    // Premultiplied: no channel above the pixel's alpha.
-    for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(clampByte(rgb[k]), int(p[3])));
-  });
+        if (type == 3) return finishRow(false, pixels, shaded.data(), false, width);
+        // On parchment.
+        for (int x = 0; x < width; ++x) {
+          std::uint8_t* p = pixels + std::size_t(x) * 4;
+          const int o = shaded[std::size_t(x)];
+          const int v = o >= 128 ? 2 * o - 255 : 0;
+          const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
+          // Premultiplied: no channel above the pixel's alpha.
+          for (int k = 0; k < 3; ++k)
+            p[k] = std::uint8_t(std::min(clampByte((paper != nullptr ? paper[k] : 255) * v / 255), int(p[3])));
+        }
+      },
+      stop);
 }
 
 }  // namespace
@@ -187,8 +175,9 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
-  eachPixel(width, height, {}, [&](int, int, std::size_t at) {
-    smoothed[at] = grey[at] > 245 ? 255.0f : float(grey[at]);
+  parallel_rows(height, [&](int y) {
+    const std::size_t row = std::size_t(y) * std::size_t(width);
+    for (std::size_t at = row; at < row + std::size_t(width); ++at) smoothed[at] = grey[at] > 245 ? 255.0f : float(grey[at]);
   });
   const double lambda = double((d / 12) * d * 10 / 300);
   if (!smoothGreyPlane(smoothed.get(), width, height, lambda, stop)) return false;

@@ -144,6 +144,48 @@ void DodgeRowVectors(int type, std::uint8_t* flat, const std::uint8_t* base, con
       [&](int x, int n) { std::memcpy(flat + x, padFlat, std::size_t(n)); });
 }
 
+void FinishRowVectors(bool cartoon, std::uint8_t* pixels, const std::uint8_t* grey, bool binary, int width) {
+  const hn::Rebind<std::uint32_t, D> du;
+  const V zero = hn::Zero(D()), full = set(255);
+  std::uint8_t padPixels[kMostLanes * 4] = {}, padGrey[kMostLanes] = {};
+  overRow(
+      width,
+      [&](int x, bool padded) {
+        std::uint8_t* at = padded ? padPixels : pixels + std::size_t(x) * 4;
+        // A pixel's four bytes as one lane (the loads and stores copy bytes, whatever their alignment).
+        std::uint32_t* packedAt = reinterpret_cast<std::uint32_t*>(at);
+        const auto packed = hn::LoadU(du, packedAt);
+        const auto channel = [&](int k) {
+          return hn::PromoteTo(D(), hn::BitCast(D32(), hn::And(hn::ShiftRightSame(packed, 8 * k), hn::Set(du, 0xFFu))));
+        };
+        V o = bytes(padded ? padGrey : grey + x);
+        if (binary) o = hn::IfThenElse(hn::Eq(o, full), full, zero);
+        const V alpha = channel(3);
+        V rgb[3] = {o, o, o};
+        if (cartoon) {
+          // The source's hue at the cartoon's grey.
+          const V c[3] = {channel(0), channel(1), channel(2)};
+          const V m = hn::Max(hn::Max(c[0], c[1]), c[2]);
+          for (int k = 0; k < 3; ++k)
+            rgb[k] = hn::IfThenElse(hn::Eq(m, zero), o, hn::Trunc(hn::Div(hn::Mul(c[k], o), m)));
+        } else {
+          rgb[0] = rgb[1] = rgb[2] = hn::Max(zero, hn::Trunc(hn::Add(hn::Mul(hn::Sub(o, full), set(1.5)), full)));
+        }
+        // Premultiplied: no channel above the pixel's alpha.
+        auto out = hn::ShiftLeft<24>(hn::BitCast(du, hn::DemoteTo(D32(), alpha)));
+        for (int k = 0; k < 3; ++k) {
+          const V level = hn::Min(clampTo(rgb[k], 0, 255), alpha);
+          out = hn::Or(out, hn::ShiftLeftSame(hn::BitCast(du, hn::DemoteTo(D32(), level)), 8 * k));
+        }
+        hn::StoreU(out, du, packedAt);
+      },
+      [&](int x, int count) {
+        std::memcpy(padPixels, pixels + std::size_t(x) * 4, std::size_t(count) * 4);
+        std::memcpy(padGrey, grey + x, std::size_t(count));
+      },
+      [&](int x, int count) { std::memcpy(pixels + std::size_t(x) * 4, padPixels, std::size_t(count) * 4); });
+}
+
 }  // namespace
 }  // namespace plovik::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -154,6 +196,7 @@ namespace plovik {
 HWY_EXPORT(ToneRowVectors);
 HWY_EXPORT(ContrastRowVectors);
 HWY_EXPORT(DodgeRowVectors);
+HWY_EXPORT(FinishRowVectors);
 
 void toneRow(const std::uint8_t* pixels, int width, int type, std::uint8_t* grey) {
   HWY_DYNAMIC_DISPATCH(ToneRowVectors)(pixels, width, type, grey);
@@ -166,6 +209,10 @@ void contrastRow(const std::uint8_t* grey, const float* smoothed, const std::int
 
 void dodgeRow(int type, std::uint8_t* flat, const std::uint8_t* base, const std::uint16_t* edges, int width) {
   HWY_DYNAMIC_DISPATCH(DodgeRowVectors)(type, flat, base, edges, width);
+}
+
+void finishRow(bool cartoon, std::uint8_t* pixels, const std::uint8_t* grey, bool binary, int width) {
+  HWY_DYNAMIC_DISPATCH(FinishRowVectors)(cartoon, pixels, grey, binary, width);
 }
 
 }  // namespace plovik

@@ -21,4 +21,10 @@ void contrastRow(const std::uint8_t* grey, const float* smoothed, const std::int
 // the cartoon (type 1) the result is cut to black and white, its darkest base greys kept.
 void dodgeRow(int type, std::uint8_t* flat, const std::uint8_t* base, const std::uint16_t* edges, int width);
 
+// The last step of the cartoon (cartoon true: each pixel of four bytes takes its own hue at the grey,
+// colour x grey / brightest channel) or of the pencil looks (the grey's final contrast,
+// max(0, 1.5 (grey - 255) + 255)), every channel kept at most the pixel's alpha (byte 3). binary:
+// every grey but 255 counts as black.
+void finishRow(bool cartoon, std::uint8_t* pixels, const std::uint8_t* grey, bool binary, int width);
+
 }  // namespace plovik
