@@ -72,20 +72,9 @@ bool flatten(const SystemInfo& si, const std::uint8_t* base, std::uint8_t* flat,
           if (x - 3 >= 0) sum -= columns[std::size_t(x - 3)];
         }
         countNearMean(base, width, y0, y1, means.data(), tolerance, near.data(), nearSum.data());
-        for (int x = 0; x < width; ++x) {
-          const int x0 = std::max(0, x - 3), x1 = std::min(width - 1, x + 3);
-          const int pixels = (y1 - y0 + 1) * (x1 - x0 + 1);
-          const int m = means[std::size_t(x)], n = near[std::size_t(x)];
-          const std::size_t at = std::size_t(y) * w + std::size_t(x);
-          int g = base[at], a = 0;
-          if (double(n) > 0.6 * double(pixels)) {
-            g = a = quotient(nearSum[std::size_t(x)], n);
-          } else {
-            a = clampByte(2 * g - m);
-          }
-          flat[at] = std::uint8_t(g);
-          edges[at] = std::uint16_t((255 - a) * 255);
-        }
+        const std::size_t row = std::size_t(y) * w;
+        flattenRow(base + row, means.data(), near.data(), nearSum.data(), y1 - y0 + 1, width, flat + row,
+                   edges + row);
       },
       stop);
 }

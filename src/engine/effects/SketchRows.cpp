@@ -144,6 +144,48 @@ void DodgeRowVectors(int type, std::uint8_t* flat, const std::uint8_t* base, con
       [&](int x, int n) { std::memcpy(flat + x, padFlat, std::size_t(n)); });
 }
 
+void FlattenRowVectors(const std::uint8_t* base, const std::int16_t* means, const std::int16_t* near,
+                       const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat,
+                       std::uint16_t* edges) {
+  const hn::Rebind<std::int16_t, D> d16;
+  const hn::Rebind<std::uint16_t, D> du16;
+  const auto shorts = [&](const std::int16_t* p) { return hn::PromoteTo(D(), hn::PromoteTo(D32(), hn::LoadU(d16, p))); };
+  std::uint8_t padBase[kMostLanes] = {}, padFlat[kMostLanes] = {};
+  std::int16_t padMeans[kMostLanes] = {}, padNear[kMostLanes] = {}, padNearSum[kMostLanes] = {};
+  std::uint16_t padEdges[kMostLanes] = {};
+  overRow(
+      width,
+      [&](int x, bool padded) {
+        // The pixels of each window: the rows times the columns inside the image.
+        const auto column = hn::Iota(D32(), x);
+        const auto first = hn::Max(hn::Sub(column, hn::Set(D32(), 3)), hn::Zero(D32()));
+        const auto last = hn::Min(hn::Add(column, hn::Set(D32(), 3)), hn::Set(D32(), width - 1));
+        const V pixels = hn::PromoteTo(D(), hn::Mul(hn::Add(hn::Sub(last, first), hn::Set(D32(), 1)),
+                                                    hn::Set(D32(), windowRows)));
+        const V g = bytes(padded ? padBase : base + x);
+        const V m = shorts(padded ? padMeans : means + x);
+        const V n = shorts(padded ? padNear : near + x);
+        // Where most of the window is near its mean the pixel takes the mean of those greys.
+        const auto mostNear = hn::Gt(n, hn::Mul(set(0.6), pixels));
+        const V nearMean = hn::Trunc(hn::Div(shorts(padded ? padNearSum : nearSum + x), n));
+        const V strength = hn::IfThenElse(mostNear, nearMean, clampTo(hn::Sub(hn::Mul(set(2), g), m), 0, 255));
+        storeBytes(padded ? padFlat : flat + x, hn::IfThenElse(mostNear, nearMean, g));
+        const auto edge = hn::DemoteTo(D32(), hn::Mul(hn::Sub(set(255), strength), set(255)));
+        hn::StoreU(hn::DemoteTo(du16, edge), du16, padded ? padEdges : edges + x);
+      },
+      [&](int x, int count) {
+        const std::size_t n = std::size_t(count);
+        std::memcpy(padBase, base + x, n);
+        std::memcpy(padMeans, means + x, n * sizeof(std::int16_t));
+        std::memcpy(padNear, near + x, n * sizeof(std::int16_t));
+        std::memcpy(padNearSum, nearSum + x, n * sizeof(std::int16_t));
+      },
+      [&](int x, int count) {
+        std::memcpy(flat + x, padFlat, std::size_t(count));
+        std::memcpy(edges + x, padEdges, std::size_t(count) * sizeof(std::uint16_t));
+      });
+}
+
 void FinishRowVectors(bool cartoon, std::uint8_t* pixels, const std::uint8_t* grey, bool binary, int width) {
   const hn::Rebind<std::uint32_t, D> du;
   const V zero = hn::Zero(D()), full = set(255);
@@ -197,6 +239,7 @@ HWY_EXPORT(ToneRowVectors);
 HWY_EXPORT(ContrastRowVectors);
 HWY_EXPORT(DodgeRowVectors);
 HWY_EXPORT(FinishRowVectors);
+HWY_EXPORT(FlattenRowVectors);
 
 void toneRow(const std::uint8_t* pixels, int width, int type, std::uint8_t* grey) {
   HWY_DYNAMIC_DISPATCH(ToneRowVectors)(pixels, width, type, grey);
@@ -209,6 +252,11 @@ void contrastRow(const std::uint8_t* grey, const float* smoothed, const std::int
 
 void dodgeRow(int type, std::uint8_t* flat, const std::uint8_t* base, const std::uint16_t* edges, int width) {
   HWY_DYNAMIC_DISPATCH(DodgeRowVectors)(type, flat, base, edges, width);
+}
+
+void flattenRow(const std::uint8_t* base, const std::int16_t* means, const std::int16_t* near,
+                const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat, std::uint16_t* edges) {
+  HWY_DYNAMIC_DISPATCH(FlattenRowVectors)(base, means, near, nearSum, windowRows, width, flat, edges);
 }
 
 void finishRow(bool cartoon, std::uint8_t* pixels, const std::uint8_t* grey, bool binary, int width) {

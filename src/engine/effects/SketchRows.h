@@ -21,6 +21,13 @@ void contrastRow(const std::uint8_t* grey, const float* smoothed, const std::int
 // the cartoon (type 1) the result is cut to black and white, its darkest base greys kept.
 void dodgeRow(int type, std::uint8_t* flat, const std::uint8_t* base, const std::uint16_t* edges, int width);
 
+// The flattening of a row of base greys: where near[x], the greys of the window of windowRows rows and
+// up to 7 columns around x that lie near its mean means[x], are more than 0.6 of the window, the flat
+// grey and the edge strength are their mean (nearSum[x] / near[x]); otherwise the flat grey stays and
+// the strength is 2 grey - mean, within 0-255. edges receives (255 - strength) x 255.
+void flattenRow(const std::uint8_t* base, const std::int16_t* means, const std::int16_t* near,
+                const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat, std::uint16_t* edges);
+
 // The last step of the cartoon (cartoon true: each pixel of four bytes takes its own hue at the grey,
 // colour x grey / brightest channel) or of the pencil looks (the grey's final contrast,
 // max(0, 1.5 (grey - 255) + 255)), every channel kept at most the pixel's alpha (byte 3). binary:
