@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
     Sketch, EdgeBlur,
     ::testing::Values(BlurCase{{0, 0, 0, 0, 100, 0, 0, 0, 0}, 2, {0, 0, 10, 20, 40, 20, 10, 0, 0}},
                       BlurCase{{100, 0, 0, 0}, 2, {57, 22, 11, 0}},
-                      BlurCase{{65025, 65025, 0}, 0, {65025, 43350, 32512}}));
+                      BlurCase{{65025, 65025, 0}, 0, {65025, 43350, 32512}},
+                      // The widest radius of the vectors' exact sums, and one past it for the integer blur.
+                      BlurCase{{65025, 65025, 0, 0, 40000}, 2047, {34032, 34020, 33996, 33985, 33987}},
+                      BlurCase{{65025, 65025, 0, 0, 40000}, 3000, {34025, 34017, 34000, 33993, 33994}}));
 
 // Type 4 on a flat light grey: every pixel takes the parchment texel at its stretched position.
 TEST(Sketch, TexturesStretchOverTheImageEachByItsOwnSize) {
