@@ -41,6 +41,11 @@ const std::uint8_t* texel(const PixelBuffer& texture, int x, int y, int width, i
   return texture.data() + std::size_t(u) * texture.stride() + std::size_t(t) * 4;
 }
 
+// The newer-request test, not asked while the lighting forces a whole result.
+StopTest unlessForced(const SystemInfo& si, const StopTest& stop) {
+  return [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+}
+
 bool usable(const PixelBufferPtr& texture) {
   return texture && texture->data() != nullptr && texture->width() > 0 && texture->height() > 0;
 }
@@ -130,7 +135,8 @@ bool finish(const SystemInfo& si, std::uint8_t* buffer, const std::uint8_t* grey
           const std::uint8_t* paper = parchment != nullptr ? texel(*parchment, x, y, width, height) : nullptr;
           // Premultiplied: no channel above the pixel's alpha.
           for (int k = 0; k < 3; ++k)
-            p[k] = std::uint8_t(std::min(clampByte((paper != nullptr ? paper[k] : 255) * v / 255), int(p[3])));
+            p[k] =
+                std::uint8_t(std::min(clampByte((paper != nullptr ? paper[k] : 255) * v / 255), int(p[3])));
         }
       },
       stop);
@@ -166,13 +172,13 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
   }
   parallel_rows(height, [&](int y) {
     const std::size_t row = std::size_t(y) * std::size_t(width);
-    for (std::size_t at = row; at < row + std::size_t(width); ++at) smoothed[at] = grey[at] > 245 ? 255.0f : float(grey[at]);
+    for (std::size_t at = row; at < row + std::size_t(width); ++at)
+      smoothed[at] = grey[at] > 245 ? 255.0f : float(grey[at]);
   });
   const double lambda = double((d / 12) * d * 10 / 300);
   if (!smoothGreyPlane(smoothed.get(), width, height, lambda, stop)) return false;
   const int contrast = si.iSliderCartoonSketchContrast;
   const std::size_t w = std::size_t(width);
-  const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
   return parallel_rows(
       height,
       [&](int y) {
@@ -202,10 +208,10 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
           const std::uint8_t* down = row + w;
           for (int x = 1; x < width - 1; ++x) {
             const int g = row[x];
-            differences[std::size_t(x)] = std::abs(g - up[x - 1]) + std::abs(g - up[x]) + std::abs(g - up[x + 1]) +
-                                          std::abs(g - row[x - 1]) + std::abs(g - row[x + 1]) +
-                                          std::abs(g - down[x - 1]) + std::abs(g - down[x]) +
-                                          std::abs(g - down[x + 1]);
+            differences[std::size_t(x)] = std::abs(g - up[x - 1]) + std::abs(g - up[x]) +
+                                          std::abs(g - up[x + 1]) + std::abs(g - row[x - 1]) +
+                                          std::abs(g - row[x + 1]) + std::abs(g - down[x - 1]) +
+                                          std::abs(g - down[x]) + std::abs(g - down[x + 1]);
             neighbours[std::size_t(x)] = 8;
           }
           around(width - 1);
@@ -213,14 +219,14 @@ bool GaussianContrast(SystemInfo& si, const std::uint8_t* grey, std::uint8_t* co
         contrastRow(row, smoothed.get() + std::size_t(y) * w, differences.data(), neighbours.data(), width,
                     contrast, contrasted + std::size_t(y) * w);
       },
-      rows);
+      unlessForced(si, stop));
 }
 
 bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int height, int radius,
                         const StopTest& stop) {
   if (plane == nullptr || width <= 0 || height <= 0) return true;
   const int r = radius < 2 ? 1 : radius;
-  const StopTest unlessForced = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+  const StopTest rows = unlessForced(si, stop);
   const std::size_t pixels = pixelCount(width, height);
   if (r < kExactEdgeRadius) {
     const LargePageArray<std::uint16_t> scratch = largePageArray<std::uint16_t>(pixels);
@@ -228,7 +234,7 @@ bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int hei
       std::fputs("Memory not allocated!\n", stderr);
       return false;
     }
-    return blurEdgePlane(plane, scratch.get(), width, height, r, unlessForced);
+    return blurEdgePlane(plane, scratch.get(), width, height, r, rows);
   }
   // Beyond the vectors' exact sums: the integer blur, on four values a pixel.
   const LargePageArray<std::uint16_t> wide = largePageArray<std::uint16_t>(pixels * 8);
@@ -238,7 +244,7 @@ bool GaussianBlurBitmap(SystemInfo& si, std::uint16_t* plane, int width, int hei
   }
   std::uint16_t* four = wide.get();
   for (std::size_t i = 0; i < pixels; ++i) std::fill_n(four + i * 4, 4, plane[i]);
-  const bool whole = weightedBlur16(four, four + pixels * 4, width, height, r, unlessForced);
+  const bool whole = weightedBlur16(four, four + pixels * 4, width, height, r, rows);
   for (std::size_t i = 0; i < pixels; ++i) plane[i] = four[i * 4];
   return whole;
 }
@@ -374,7 +380,7 @@ bool Sketch(SystemInfo& si, std::uint8_t* buffer, int width, int height, int dpi
   if (buffer == nullptr || width <= 0 || height <= 0 || type <= 0) return true;
   const int d = dpi < 20 ? 300 : dpi;
   // While the lighting forces a whole result only the smoother keeps asking.
-  const StopTest rows = [&si, &stop] { return stop && !si.bLightingForceCompute.load() && stop(); };
+  const StopTest rows = unlessForced(si, stop);
   if (rows()) return false;
 
   // The steps work on planes of one value a pixel; the buffer keeps its colours until the last step.

@@ -161,31 +161,32 @@ bool blurEdgePlane(std::uint16_t* plane, std::uint16_t* scratch, int width, int 
   const StopTest stopped = [&] { return failed.load() || (stop && stop()); };
   // The rows, a block of them laid side by side at a time.
   const std::vector<double> rowWeights = lineWeights(r, width);
-  const bool rows = parallel_rows(
-      (height + kEdgeLanes - 1) / kEdgeLanes,
-      [&](int block) {
-        const int y0 = block * kEdgeLanes;
-        if (!blurThroughBlock(plane + y0 * w, 1, w, scratch + y0 * w, 1, w, width,
-                              std::min(kEdgeLanes, height - y0), r, rowWeights.data()))
-          failed = true;
-      },
-      stopped);
+  const bool rows =
+      parallel_rows((height + kEdgeLanes - 1) / kEdgeLanes,
+                    [&](int block) {
+                      const int y0 = block * kEdgeLanes;
+                      if (!blurThroughBlock(plane + y0 * w, 1, w, scratch + y0 * w, 1, w, width,
+                                            std::min(kEdgeLanes, height - y0), r, rowWeights.data()))
+                        failed = true;
+                    },
+                    stopped);
   if (!rows) return false;
   // The columns straight from the scratch, a vector block of adjacent ones at a time; the last
   // block, narrower than a vector block, through a block of its own so that no read passes the plane.
   const std::vector<double> columnWeights = lineWeights(r, height);
-  const bool columns = parallel_rows(
-      (width + kEdgeLanes - 1) / kEdgeLanes,
-      [&](int block) {
-        const int x0 = block * kEdgeLanes, columns = std::min(kEdgeLanes, width - x0);
-        if (columns == kEdgeLanes) {
-          blurEdgeLines({scratch + x0, w, plane + x0, w, height, r, columnWeights.data()});
-        } else {
-          if (!blurThroughBlock(scratch + x0, w, 1, plane + x0, w, 1, height, columns, r, columnWeights.data()))
-            failed = true;
-        }
-      },
-      stopped);
+  const bool columns =
+      parallel_rows((width + kEdgeLanes - 1) / kEdgeLanes,
+                    [&](int block) {
+                      const int x0 = block * kEdgeLanes, columns = std::min(kEdgeLanes, width - x0);
+                      if (columns == kEdgeLanes) {
+                        blurEdgeLines({scratch + x0, w, plane + x0, w, height, r, columnWeights.data()});
+                      } else {
+                        if (!blurThroughBlock(scratch + x0, w, 1, plane + x0, w, 1, height, columns, r,
+                                              columnWeights.data()))
+                          failed = true;
+                      }
+                    },
+                    stopped);
   return columns && !failed;
 }
 

@@ -52,7 +52,8 @@ void storeBytes(std::uint8_t* p, V v) {
 
 void ToneRowVectors(const std::uint8_t* pixels, int width, int type, std::uint8_t* grey) {
   const hn::Rebind<std::uint32_t, D> du;
-  const V wr = set(type >= 2 ? 0.10 : 0.33), wg = set(type >= 2 ? 0.30 : 0.33), wb = set(type >= 2 ? 0.60 : 0.33);
+  const V wr = set(type >= 2 ? 0.10 : 0.33), wg = set(type >= 2 ? 0.30 : 0.33),
+          wb = set(type >= 2 ? 0.60 : 0.33);
   const V one = set(1), full = set(255), half = set(1.5);
   std::uint8_t padIn[kMostLanes * 4] = {}, padOut[kMostLanes] = {};
   overRow(
@@ -65,14 +66,16 @@ void ToneRowVectors(const std::uint8_t* pixels, int width, int type, std::uint8_
           const auto byte = hn::And(hn::ShiftRightSame(packed, 8 * k), hn::Set(du, 0xFFu));
           return hn::PromoteTo(D(), hn::BitCast(D32(), byte));
         };
-        const V m = clampTo(hn::Add(hn::Add(hn::Mul(wr, channel(0)), hn::Mul(wg, channel(1))), hn::Mul(wb, channel(2))),
-                            0, 255);
+        const V m = clampTo(
+            hn::Add(hn::Add(hn::Mul(wr, channel(0)), hn::Mul(wg, channel(1))), hn::Mul(wb, channel(2))), 0,
+            255);
         const V o = hn::Div(m, full), r = hn::Sub(one, o);
         const V t = hn::Min(hn::Mul(half, m), full);
         const V u = clampTo(hn::Add(hn::Mul(half, hn::Sub(m, full)), full), 0, 255);
         const V rr = hn::Mul(r, r), oo = hn::Mul(o, o);
         storeBytes(padded ? padOut : grey + x,
-                   hn::Add(hn::Mul(rr, t), hn::Mul(hn::Sub(one, rr), hn::Add(hn::Mul(oo, u), hn::Mul(hn::Sub(one, oo), m)))));
+                   hn::Add(hn::Mul(rr, t),
+                           hn::Mul(hn::Sub(one, rr), hn::Add(hn::Mul(oo, u), hn::Mul(hn::Sub(one, oo), m)))));
       },
       [&](int x, int count) { std::memcpy(padIn, pixels + std::size_t(x) * 4, std::size_t(count) * 4); },
       [&](int x, int count) { std::memcpy(grey + x, padOut, std::size_t(count)); });
@@ -90,7 +93,8 @@ void ContrastRowVectors(const std::uint8_t* grey, const float* smoothed, const s
       [&](int x, bool padded) {
         const V g = bytes(padded ? padGrey : grey + x);
         // The smoothed grey clamped to 0-255 and cut to a byte.
-        const V h = hn::Trunc(clampTo(hn::PromoteTo(D(), hn::LoadU(df, padded ? padSmoothed : smoothed + x)), 0, 255));
+        const V h = hn::Trunc(
+            clampTo(hn::PromoteTo(D(), hn::LoadU(df, padded ? padSmoothed : smoothed + x)), 0, 255));
         const V a = hn::Min(hn::Div(hn::Abs(hn::Sub(h, set(127))), set(127)), one);
         const V count = hn::PromoteTo(D(), hn::LoadU(D32(), padded ? padNeighbours : neighbours + x));
         const V sum = hn::PromoteTo(D(), hn::LoadU(D32(), padded ? padDifferences : differences + x));
@@ -98,7 +102,8 @@ void ContrastRowVectors(const std::uint8_t* grey, const float* smoothed, const s
         const V b = hn::Div(hn::Add(hn::Mul(set(4), hn::Div(hn::Min(mean, set(30)), set(30))), a), set(5));
         // int(77 x int(100 - 100 b) / 100): the integer quotient of two small integers is the double
         // quotient's integer part.
-        const V c = hn::Trunc(hn::Div(hn::Mul(set(77), hn::Trunc(hn::Sub(set(100), hn::Mul(set(100), b)))), set(100)));
+        const V c = hn::Trunc(
+            hn::Div(hn::Mul(set(77), hn::Trunc(hn::Sub(set(100), hn::Mul(set(100), b)))), set(100)));
         const V gain = hn::Add(hn::Div(hn::Mul(gainOf, hn::Add(hn::Div(c, set(100)), b)), set(10)), one);
         const V level = hn::Trunc(clampTo(hn::Add(hn::Mul(hn::Sub(g, h), gain), h), 0, 255));
         storeBytes(padded ? padOut : out + x, hn::IfThenElse(hn::Gt(level, set(250)), set(255), level));
@@ -123,8 +128,9 @@ void DodgeRowVectors(int type, std::uint8_t* flat, const std::uint8_t* base, con
       [&](int x, bool padded) {
         const V b = bytes(padded ? padBase : base + x);
         const V a = hn::Div(bytes(padded ? padFlat : flat + x), set(255));
-        const V w = hn::Div(hn::PromoteTo(D(), hn::PromoteTo(D32(), hn::LoadU(d16, padded ? padEdges : edges + x))),
-                            set(65025));
+        const V w =
+            hn::Div(hn::PromoteTo(D(), hn::PromoteTo(D32(), hn::LoadU(d16, padded ? padEdges : edges + x))),
+                    set(65025));
         const V open = hn::Sub(one, w);
         // Where w is 1 the quotient is not taken.
         const V dodged = hn::Min(hn::Div(clampTo(hn::Sub(hn::Mul(set(2), a), open), 0, 1), open), one);
@@ -149,7 +155,9 @@ void FlattenRowVectors(const std::uint8_t* base, const std::int16_t* means, cons
                        std::uint16_t* edges) {
   const hn::Rebind<std::int16_t, D> d16;
   const hn::Rebind<std::uint16_t, D> du16;
-  const auto shorts = [&](const std::int16_t* p) { return hn::PromoteTo(D(), hn::PromoteTo(D32(), hn::LoadU(d16, p))); };
+  const auto shorts = [&](const std::int16_t* p) {
+    return hn::PromoteTo(D(), hn::PromoteTo(D32(), hn::LoadU(d16, p)));
+  };
   std::uint8_t padBase[kMostLanes] = {}, padFlat[kMostLanes] = {};
   std::int16_t padMeans[kMostLanes] = {}, padNear[kMostLanes] = {}, padNearSum[kMostLanes] = {};
   std::uint16_t padEdges[kMostLanes] = {};
@@ -160,15 +168,16 @@ void FlattenRowVectors(const std::uint8_t* base, const std::int16_t* means, cons
         const auto column = hn::Iota(D32(), x);
         const auto first = hn::Max(hn::Sub(column, hn::Set(D32(), 3)), hn::Zero(D32()));
         const auto last = hn::Min(hn::Add(column, hn::Set(D32(), 3)), hn::Set(D32(), width - 1));
-        const V pixels = hn::PromoteTo(D(), hn::Mul(hn::Add(hn::Sub(last, first), hn::Set(D32(), 1)),
-                                                    hn::Set(D32(), windowRows)));
+        const V pixels = hn::PromoteTo(
+            D(), hn::Mul(hn::Add(hn::Sub(last, first), hn::Set(D32(), 1)), hn::Set(D32(), windowRows)));
         const V g = bytes(padded ? padBase : base + x);
         const V m = shorts(padded ? padMeans : means + x);
         const V n = shorts(padded ? padNear : near + x);
         // Where most of the window is near its mean the pixel takes the mean of those greys.
         const auto mostNear = hn::Gt(n, hn::Mul(set(0.6), pixels));
         const V nearMean = hn::Trunc(hn::Div(shorts(padded ? padNearSum : nearSum + x), n));
-        const V strength = hn::IfThenElse(mostNear, nearMean, clampTo(hn::Sub(hn::Mul(set(2), g), m), 0, 255));
+        const V strength =
+            hn::IfThenElse(mostNear, nearMean, clampTo(hn::Sub(hn::Mul(set(2), g), m), 0, 255));
         storeBytes(padded ? padFlat : flat + x, hn::IfThenElse(mostNear, nearMean, g));
         const auto edge = hn::DemoteTo(D32(), hn::Mul(hn::Sub(set(255), strength), set(255)));
         hn::StoreU(hn::DemoteTo(du16, edge), du16, padded ? padEdges : edges + x);
@@ -198,7 +207,8 @@ void FinishRowVectors(bool cartoon, std::uint8_t* pixels, const std::uint8_t* gr
         std::uint32_t* packedAt = reinterpret_cast<std::uint32_t*>(at);
         const auto packed = hn::LoadU(du, packedAt);
         const auto channel = [&](int k) {
-          return hn::PromoteTo(D(), hn::BitCast(D32(), hn::And(hn::ShiftRightSame(packed, 8 * k), hn::Set(du, 0xFFu))));
+          return hn::PromoteTo(
+              D(), hn::BitCast(D32(), hn::And(hn::ShiftRightSame(packed, 8 * k), hn::Set(du, 0xFFu))));
         };
         V o = bytes(padded ? padGrey : grey + x);
         if (binary) o = hn::IfThenElse(hn::Eq(o, full), full, zero);
@@ -211,7 +221,8 @@ void FinishRowVectors(bool cartoon, std::uint8_t* pixels, const std::uint8_t* gr
           for (int k = 0; k < 3; ++k)
             rgb[k] = hn::IfThenElse(hn::Eq(m, zero), o, hn::Trunc(hn::Div(hn::Mul(c[k], o), m)));
         } else {
-          rgb[0] = rgb[1] = rgb[2] = hn::Max(zero, hn::Trunc(hn::Add(hn::Mul(hn::Sub(o, full), set(1.5)), full)));
+          rgb[0] = rgb[1] = rgb[2] =
+              hn::Max(zero, hn::Trunc(hn::Add(hn::Mul(hn::Sub(o, full), set(1.5)), full)));
         }
         // Premultiplied: no channel above the pixel's alpha.
         auto out = hn::ShiftLeft<24>(hn::BitCast(du, hn::DemoteTo(D32(), alpha)));
@@ -255,7 +266,8 @@ void dodgeRow(int type, std::uint8_t* flat, const std::uint8_t* base, const std:
 }
 
 void flattenRow(const std::uint8_t* base, const std::int16_t* means, const std::int16_t* near,
-                const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat, std::uint16_t* edges) {
+                const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat,
+                std::uint16_t* edges) {
   HWY_DYNAMIC_DISPATCH(FlattenRowVectors)(base, means, near, nearSum, windowRows, width, flat, edges);
 }
 

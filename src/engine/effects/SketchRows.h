@@ -26,7 +26,8 @@ void dodgeRow(int type, std::uint8_t* flat, const std::uint8_t* base, const std:
 // grey and the edge strength are their mean (nearSum[x] / near[x]); otherwise the flat grey stays and
 // the strength is 2 grey - mean, within 0-255. edges receives (255 - strength) x 255.
 void flattenRow(const std::uint8_t* base, const std::int16_t* means, const std::int16_t* near,
-                const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat, std::uint16_t* edges);
+                const std::int16_t* nearSum, int windowRows, int width, std::uint8_t* flat,
+                std::uint16_t* edges);
 
 // The last step of the cartoon (cartoon true: each pixel of four bytes takes its own hue at the grey,
 // colour x grey / brightest channel) or of the pencil looks (the grey's final contrast,

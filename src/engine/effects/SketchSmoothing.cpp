@@ -102,8 +102,8 @@ void SolveGreyLines(const GreyLines& lines) {
   const std::size_t lanes = hn::Lanes(d);
   for (std::size_t lane = 0; lane < std::size_t(kLines); lane += 2 * lanes) {
     Chain chains[2] = {{lines.base + lane, lines.upper + lane, load(lines.base + lane), zero, zero, zero},
-                       {lines.base + lane + lanes, lines.upper + lane + lanes, load(lines.base + lane + lanes),
-                        zero, zero, zero}};
+                       {lines.base + lane + lanes, lines.upper + lane + lanes,
+                        load(lines.base + lane + lanes), zero, zero, zero}};
     for (int k = 0; k < n; ++k)
       for (Chain& c : chains) forward(c, k);
     for (Chain& c : chains) c.carried = load(c.base + (n - 1) * along);
@@ -156,7 +156,8 @@ bool solveBlock(bool columns, float* line, std::ptrdiff_t along, std::ptrdiff_t 
   GreyLines lines{line, along, n, lambda, weightTable().data(), upper.get()};
   if (!direct) {
     for (int k = 0; k < n; ++k)
-      for (int i = 0; i < count; ++i) block[std::size_t(k) * kLines + std::size_t(i)] = line[k * along + i * across];
+      for (int i = 0; i < count; ++i)
+        block[std::size_t(k) * kLines + std::size_t(i)] = line[k * along + i * across];
     lines.base = block.get();
     lines.along = kLines;
   }
@@ -167,7 +168,8 @@ bool solveBlock(bool columns, float* line, std::ptrdiff_t along, std::ptrdiff_t 
   }
   if (!direct) {
     for (int k = 0; k < n; ++k)
-      for (int i = 0; i < count; ++i) line[k * along + i * across] = block[std::size_t(k) * kLines + std::size_t(i)];
+      for (int i = 0; i < count; ++i)
+        line[k * along + i * across] = block[std::size_t(k) * kLines + std::size_t(i)];
   }
   return true;
 }
@@ -193,13 +195,14 @@ bool smoothGreyPlane(float* plane, int width, int height, double lambda, const S
       if (count > 0 && !solveBlock(false, plane + y * w, 1, w, width, count, lambdaT)) failed = true;
     });
     if (stopped()) return false;
-    const bool columns = parallel_rows(
-        (width + kLines - 1) / kLines,
-        [&](int block) {
-          const int x = block * kLines;
-          if (!solveBlock(true, plane + x, w, 1, height, std::min(kLines, width - x), lambdaT)) failed = true;
-        },
-        stopped);
+    const bool columns =
+        parallel_rows((width + kLines - 1) / kLines,
+                      [&](int block) {
+                        const int x = block * kLines;
+                        if (!solveBlock(true, plane + x, w, 1, height, std::min(kLines, width - x), lambdaT))
+                          failed = true;
+                      },
+                      stopped);
     if (!columns || failed) return false;
     lambdaT /= kAttenuation;
   }

@@ -317,7 +317,8 @@ TEST(Sketch, OddSizesGiveTheRecordedBytesOnEveryTarget) {
       Sketch(*si, bitmap.data(), c.w, c.h, 150);
       setRowThreads(before);
       char text[32];
-      std::snprintf(text, sizeof text, "0x%016llx", (unsigned long long)test::fnv1a(bitmap.data(), bitmap.size()));
+      std::snprintf(text, sizeof text, "0x%016llx",
+                    (unsigned long long)test::fnv1a(bitmap.data(), bitmap.size()));
       return std::string(text);
     };
     char recorded[32];
