@@ -7,16 +7,18 @@
 //
 // The cartoon's despeckle runs in order on one thread: each flood fill whitens a speck only when it
 // counts fewer pixels than the limit, and a later fill may meet pixels an earlier one changed. On the
-// portrait it takes about 20 ms at any thread count (perf record, on a machine busy with other builds),
-// a floor under the cartoon's time on every core.
+// portrait's one-byte grey plane it takes about 8 ms at any thread count, a floor under the cartoon's
+// time on every core: with it the cartoon took 58-63 ms on 8 threads against 283-320 ms on one (about
+// 5x), the pencil sketch 23-30 ms against 95-120 ms (best of 5 to 8 runs, a machine with a load of 4
+// from other builds).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
 #include <vector>
 
-#include "PixelRate.h"
 #include "EffectRequest.h"
+#include "PixelRate.h"
 #include "engine/effects/Sketch.h"
 #include "platform/RowTeam.h"
 #include "support/TestImages.h"
