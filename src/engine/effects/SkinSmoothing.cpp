@@ -8,6 +8,7 @@
 #include "engine/PixelRules.h"
 #include "engine/effects/LargePages.h"
 #include "engine/effects/PlaneCopy.h"
+#include "engine/effects/SkinBlurs.h"
 #include "platform/Random.h"
 
 namespace plovik {
@@ -104,10 +105,14 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
     return false;
   }
 
-  // Blurred in a copy, so the composite itself stays untouched until the blend.
-  copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
+  // Blurred into a buffer of its own, so the composite itself stays untouched until the blend.
   const int radius = skinBlurRadius(settings.colorDelta, images.dpi);
-  if (radius >= 2) gaussBlur_4(blurred.get(), scratch.get(), w, h, radius);
+  if (radius >= 2 && skinBlursFit(w, h)) {
+    threeColourBoxBlurs(images.target, scratch.get(), blurred.get(), w, h, radius);
+  } else {
+    copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
+    if (radius >= 2) gaussBlur_4(blurred.get(), scratch.get(), w, h, radius);
+  }
 
   estimateSkinColor(model, settings.computeSkinColor, images.foregroundPreview, images.previewWidth,
                     images.previewHeight);

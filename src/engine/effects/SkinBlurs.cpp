@@ -1,0 +1,240 @@
+// The skin smoothing's box blurs on vectors (see SkinBlurs.h). A row pass keeps the row's running sums
+// as a prefix of sums, so that each window's sum is a difference of two of them and the outputs along
+// the row go a vector at a time. A column pass runs down a strip of adjacent columns with a sum for
+// each, updated a vector at a time as the window moves down.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/effects/SkinBlurs.cpp"
+#include "engine/effects/SkinBlurs.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+// Once, though foreach_target includes this file again for every target.
+#ifndef PLOVIK_SKIN_BLURS_ONCE
+#define PLOVIK_SKIN_BLURS_ONCE
+namespace plovik {
+namespace {
+
+// Values of adjacent columns a column pass runs down together: the sums of a strip stay in the first
+// level of cache, and the lines of a strip are a few whole cache lines.
+constexpr int kStripValues = 256;
+
+struct Line {
+  int length = 0;  // pixels
+  int radius = 0;  // already within 0 ... length - 1
+  int window(int k) const { return std::min(length - 1, k + radius) - std::max(0, k - radius) + 1; }
+};
+
+}  // namespace
+}  // namespace plovik
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace plovik::HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using DF = hn::ScalableTag<float>;
+using VF = hn::Vec<DF>;
+
+VF loadLevels(DF df, const std::uint8_t* p) {
+  const hn::Rebind<std::int32_t, DF> di;
+  const hn::Rebind<std::uint8_t, DF> d8;
+  return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, p)));
+}
+VF loadLevels(DF df, const std::int32_t* p) {
+  const hn::Rebind<std::int32_t, DF> di;
+  return hn::ConvertTo(df, hn::LoadU(di, p));
+}
+// The quotient truncated toward zero, as a static_cast of the double quotient gives it.
+void storeLevels(DF df, VF quotient, std::uint8_t* p) {
+  const hn::Rebind<std::int32_t, DF> di;
+  const hn::Rebind<std::uint8_t, DF> d8;
+  hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, quotient)), d8, p);
+}
+void storeLevels(DF df, VF quotient, std::int32_t* p) {
+  const hn::Rebind<std::int32_t, DF> di;
+  hn::StoreU(hn::ConvertTo(di, quotient), di, p);
+}
+
+// One row of `Channels` values a pixel, all blurred; prefix holds (length + 1) x Channels floats.
+template <int Channels, typename T>
+void boxRow(const T* in, T* out, const Line& line, float* prefix) {
+  const int n = line.length, r = line.radius;
+  std::fill_n(prefix, Channels, 0.0f);
+  for (int k = 0; k < n; ++k) {
+    for (int c = 0; c < Channels; ++c)
+      prefix[(k + 1) * Channels + c] = prefix[k * Channels + c] + float(in[k * Channels + c]);
+  }
+  const auto one = [&](int k, int c) {
+    const int first = std::max(0, k - r), last = std::min(n - 1, k + r);
+    out[k * Channels + c] =
+        static_cast<T>((prefix[(last + 1) * Channels + c] - prefix[first * Channels + c]) / float(line.window(k)));
+  };
+  const auto scalar = [&](int from, int to) {
+    for (int e = from; e < to; ++e) one(e / Channels, e % Channels);
+  };
+  // Pixels r ... n - 1 - r see the whole window of 2r + 1.
+  const int interiorFrom = r * Channels, interiorTo = std::max(interiorFrom, (n - r) * Channels);
+  scalar(0, std::min(interiorFrom, n * Channels));
+  const DF df;
+  const int lanes = int(hn::Lanes(df));
+  const VF count = hn::Set(df, float(2 * r + 1));
+  const int ahead = (r + 1) * Channels, behind = r * Channels;
+  int e = interiorFrom;
+  for (; e + lanes <= interiorTo; e += lanes) {
+    const VF sum = hn::Sub(hn::LoadU(df, prefix + (e + ahead)), hn::LoadU(df, prefix + (e - behind)));
+    storeLevels(df, hn::Div(sum, count), out + e);
+  }
+  scalar(e, interiorTo);
+  scalar(std::max(interiorTo, interiorFrom), n * Channels);
+}
+
+void BoxRowBytes(const std::uint8_t* in, std::uint8_t* out, const Line& line, float* prefix) {
+  boxRow<4>(in, out, line, prefix);
+}
+void BoxRowInts(const std::int32_t* in, std::int32_t* out, const Line& line, float* prefix) {
+  boxRow<1>(in, out, line, prefix);
+}
+
+// `values` adjacent columns (at most kStripValues) down a line of line.length rows of rowValues each.
+template <typename T>
+void boxStrip(const T* in, T* out, std::ptrdiff_t rowValues, int values, const Line& line) {
+  const DF df;
+  const int lanes = int(hn::Lanes(df));
+  const int vectorValues = values / lanes * lanes;
+  HWY_ALIGN float sums[kStripValues];
+  std::fill_n(sums, values, 0.0f);
+  const auto add = [&](int row, float sign) {
+    const T* p = in + row * rowValues;
+    int i = 0;
+    if (sign > 0) {
+      for (; i < vectorValues; i += lanes)
+        hn::Store(hn::Add(hn::Load(df, sums + i), loadLevels(df, p + i)), df, sums + i);
+      for (; i < values; ++i) sums[i] += float(p[i]);
+    } else {
+      for (; i < vectorValues; i += lanes)
+        hn::Store(hn::Sub(hn::Load(df, sums + i), loadLevels(df, p + i)), df, sums + i);
+      for (; i < values; ++i) sums[i] -= float(p[i]);
+    }
+  };
+  const int n = line.length, r = line.radius;
+  for (int j = 0; j <= r; ++j) add(j, 1);
+  for (int k = 0; k < n; ++k) {
+    const float window = float(line.window(k));
+    const VF count = hn::Set(df, window);
+    T* o = out + k * rowValues;
+    int i = 0;
+    for (; i < vectorValues; i += lanes) storeLevels(df, hn::Div(hn::Load(df, sums + i), count), o + i);
+    for (; i < values; ++i) o[i] = static_cast<T>(sums[i] / window);
+    if (k + r + 1 < n) add(k + r + 1, 1);
+    if (k - r >= 0) add(k - r, -1);
+  }
+}
+
+void BoxStripBytes(const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t rowValues, int values,
+                   const Line& line) {
+  boxStrip(in, out, rowValues, values, line);
+}
+void BoxStripInts(const std::int32_t* in, std::int32_t* out, std::ptrdiff_t rowValues, int values,
+                  const Line& line) {
+  boxStrip(in, out, rowValues, values, line);
+}
+
+}  // namespace
+}  // namespace plovik::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "engine/ParallelRows.h"
+
+namespace plovik {
+
+namespace {
+
+HWY_EXPORT(BoxRowBytes);
+HWY_EXPORT(BoxRowInts);
+HWY_EXPORT(BoxStripBytes);
+HWY_EXPORT(BoxStripInts);
+
+void boxRow(const std::uint8_t* in, std::uint8_t* out, const Line& line, float* prefix) {
+  HWY_DYNAMIC_DISPATCH(BoxRowBytes)(in, out, line, prefix);
+}
+void boxRow(const std::int32_t* in, std::int32_t* out, const Line& line, float* prefix) {
+  HWY_DYNAMIC_DISPATCH(BoxRowInts)(in, out, line, prefix);
+}
+void boxStrip(const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t rowValues, int values,
+              const Line& line) {
+  HWY_DYNAMIC_DISPATCH(BoxStripBytes)(in, out, rowValues, values, line);
+}
+void boxStrip(const std::int32_t* in, std::int32_t* out, std::ptrdiff_t rowValues, int values,
+              const Line& line) {
+  HWY_DYNAMIC_DISPATCH(BoxStripInts)(in, out, rowValues, values, line);
+}
+
+Line lineOf(int length, int radius) { return {length, std::clamp(radius, 0, length - 1)}; }
+
+template <int Channels, typename T>
+bool rowsPass(const T* in, T* out, int width, int height, int radius, const StopTest& stop) {
+  if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
+  const Line line = lineOf(width, radius);
+  const std::ptrdiff_t rowValues = std::ptrdiff_t(width) * Channels;
+  return parallel_rows(
+      height,
+      [&](int y) {
+        // A few tens of kilobytes for a row: from the thread's own free list, not the system.
+        const std::unique_ptr<float[]> prefix(new float[std::size_t(rowValues) + Channels]);
+        boxRow(in + y * rowValues, out + y * rowValues, line, prefix.get());
+      },
+      stop);
+}
+
+template <int Channels, typename T>
+bool columnsPass(const T* in, T* out, int width, int height, int radius, const StopTest& stop) {
+  if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
+  const Line line = lineOf(height, radius);
+  const int rowValues = width * Channels;
+  return parallel_rows(
+      (rowValues + kStripValues - 1) / kStripValues,
+      [&](int strip) {
+        const int first = strip * kStripValues;
+        boxStrip(in + first, out + first, rowValues, std::min(kStripValues, rowValues - first), line);
+      },
+      stop);
+}
+
+}  // namespace
+
+bool skinBlursFit(int width, int height) {
+  return width > 0 && height > 0 && width <= kLongestSkinBlurLine && height <= kLongestSkinBlurLine;
+}
+
+void threeColourBoxBlurs(const std::uint8_t* source, std::uint8_t* work, std::uint8_t* result, int width,
+                         int height, int radius) {
+  const std::uint8_t* from = source;
+  for (int blur = 0; blur < 3; ++blur) {
+    rowsPass<4>(from, work, width, height, radius, {});
+    columnsPass<4>(work, result, width, height, radius, {});
+    from = result;
+  }
+}
+
+bool weightRowsBlur(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,
+                    const StopTest& stop) {
+  return rowsPass<1>(in, out, width, height, radius, stop);
+}
+
+bool weightColumnsBlur(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,
+                       const StopTest& stop) {
+  return columnsPass<1>(in, out, width, height, radius, stop);
+}
+
+}  // namespace plovik
+#endif
