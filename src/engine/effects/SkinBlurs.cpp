@@ -1,7 +1,8 @@
 // The skin smoothing's box blurs on vectors (see SkinBlurs.h). A row pass keeps the row's running sums
 // as a prefix of sums, so that each window's sum is a difference of two of them and the outputs along
 // the row go a vector at a time. A column pass runs down a strip of adjacent columns with a sum for
-// each, updated a vector at a time as the window moves down.
+// each, updated a vector at a time as the window moves down; the strips are cut into bands of rows, each
+// starting from the sums of its first window, so that a narrow picture still gives every thread work.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/effects/SkinBlurs.cpp"
 #include "engine/effects/SkinBlurs.h"
@@ -25,6 +26,13 @@ namespace {
 // Values of adjacent columns a column pass runs down together: the sums of a strip stay in the first
 // level of cache, and the lines of a strip are a few whole cache lines.
 constexpr int kStripValues = 256;
+
+// A part of a column pass: `values` adjacent columns (at most kStripValues) of rows of rowValues, from
+// row `from` to before row `to`.
+struct Strip {
+  std::ptrdiff_t rowValues = 0;
+  int values = 0, from = 0, to = 0;
+};
 
 struct Line {
   int length = 0;  // pixels
@@ -104,18 +112,18 @@ void BoxRowInts(const std::int32_t* in, std::int32_t* out, const Line& line, flo
   boxRow<1>(in, out, line, prefix);
 }
 
-// `values` adjacent columns (at most kStripValues) down a line of line.length rows of rowValues each.
+// The rows of a strip, the line running down each of its columns.
 template <typename T>
-void boxStrip(const T* in, T* out, std::ptrdiff_t rowValues, int values, const Line& line) {
+void boxStrip(const T* in, T* out, const Strip& strip, const Line& line) {
   const DF df;
   const int lanes = int(hn::Lanes(df));
-  const int vectorValues = values / lanes * lanes;
+  const int values = strip.values, vectorValues = values / lanes * lanes;
   HWY_ALIGN float sums[kStripValues];
   std::fill_n(sums, values, 0.0f);
-  const auto add = [&](int row, float sign) {
-    const T* p = in + row * rowValues;
+  const auto add = [&](int row, bool entering) {
+    const T* p = in + row * strip.rowValues;
     int i = 0;
-    if (sign > 0) {
+    if (entering) {
       for (; i < vectorValues; i += lanes)
         hn::Store(hn::Add(hn::Load(df, sums + i), loadLevels(df, p + i)), df, sums + i);
       for (; i < values; ++i) sums[i] += float(p[i]);
@@ -126,26 +134,25 @@ void boxStrip(const T* in, T* out, std::ptrdiff_t rowValues, int values, const L
     }
   };
   const int n = line.length, r = line.radius;
-  for (int j = 0; j <= r; ++j) add(j, 1);
-  for (int k = 0; k < n; ++k) {
+  // The window of the first row: whole numbers, so the same sums as a sweep from the top would hold.
+  for (int j = std::max(0, strip.from - r); j <= std::min(n - 1, strip.from + r); ++j) add(j, true);
+  for (int k = strip.from; k < strip.to; ++k) {
     const float window = float(line.window(k));
     const VF count = hn::Set(df, window);
-    T* o = out + k * rowValues;
+    T* o = out + k * strip.rowValues;
     int i = 0;
     for (; i < vectorValues; i += lanes) storeLevels(df, hn::Div(hn::Load(df, sums + i), count), o + i);
     for (; i < values; ++i) o[i] = static_cast<T>(sums[i] / window);
-    if (k + r + 1 < n) add(k + r + 1, 1);
-    if (k - r >= 0) add(k - r, -1);
+    if (k + r + 1 < n) add(k + r + 1, true);
+    if (k - r >= 0) add(k - r, false);
   }
 }
 
-void BoxStripBytes(const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t rowValues, int values,
-                   const Line& line) {
-  boxStrip(in, out, rowValues, values, line);
+void BoxStripBytes(const std::uint8_t* in, std::uint8_t* out, const Strip& strip, const Line& line) {
+  boxStrip(in, out, strip, line);
 }
-void BoxStripInts(const std::int32_t* in, std::int32_t* out, std::ptrdiff_t rowValues, int values,
-                  const Line& line) {
-  boxStrip(in, out, rowValues, values, line);
+void BoxStripInts(const std::int32_t* in, std::int32_t* out, const Strip& strip, const Line& line) {
+  boxStrip(in, out, strip, line);
 }
 
 }  // namespace
@@ -170,13 +177,11 @@ void boxRow(const std::uint8_t* in, std::uint8_t* out, const Line& line, float* 
 void boxRow(const std::int32_t* in, std::int32_t* out, const Line& line, float* prefix) {
   HWY_DYNAMIC_DISPATCH(BoxRowInts)(in, out, line, prefix);
 }
-void boxStrip(const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t rowValues, int values,
-              const Line& line) {
-  HWY_DYNAMIC_DISPATCH(BoxStripBytes)(in, out, rowValues, values, line);
+void boxStrip(const std::uint8_t* in, std::uint8_t* out, const Strip& strip, const Line& line) {
+  HWY_DYNAMIC_DISPATCH(BoxStripBytes)(in, out, strip, line);
 }
-void boxStrip(const std::int32_t* in, std::int32_t* out, std::ptrdiff_t rowValues, int values,
-              const Line& line) {
-  HWY_DYNAMIC_DISPATCH(BoxStripInts)(in, out, rowValues, values, line);
+void boxStrip(const std::int32_t* in, std::int32_t* out, const Strip& strip, const Line& line) {
+  HWY_DYNAMIC_DISPATCH(BoxStripInts)(in, out, strip, line);
 }
 
 Line lineOf(int length, int radius) { return {length, std::clamp(radius, 0, length - 1)}; }
@@ -201,11 +206,17 @@ bool columnsPass(const T* in, T* out, int width, int height, int radius, const S
   if (in == nullptr || out == nullptr || width <= 0 || height <= 0) return true;
   const Line line = lineOf(height, radius);
   const int rowValues = width * Channels;
+  const int strips = (rowValues + kStripValues - 1) / kStripValues;
+  // A band's first window costs 2r + 1 rows of reads: bands of many windows keep that small.
+  const int bandRows = std::max(64, 16 * (2 * line.radius + 1));
+  const int bands = (height + bandRows - 1) / bandRows;
   return parallel_rows(
-      (rowValues + kStripValues - 1) / kStripValues,
-      [&](int strip) {
-        const int first = strip * kStripValues;
-        boxStrip(in + first, out + first, rowValues, std::min(kStripValues, rowValues - first), line);
+      strips * bands,
+      [&](int part) {
+        const int first = part / bands * kStripValues, from = part % bands * bandRows;
+        const Strip strip{rowValues, std::min(kStripValues, rowValues - first), from,
+                          std::min(height, from + bandRows)};
+        boxStrip(in + first, out + first, strip, line);
       },
       stop);
 }

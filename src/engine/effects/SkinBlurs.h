@@ -25,8 +25,9 @@ bool skinBlursFit(int width, int height);
 void threeColourBoxBlurs(const std::uint8_t* source, std::uint8_t* work, std::uint8_t* result, int width,
                          int height, int radius);
 
-// One box blur pass along the rows (H) or the columns (T) of a plane of values 0-255, with the stop test
-// of boxBlurH_Int and boxBlurT_Int.
+// One box blur pass along the rows (H) or the columns (T) of a plane of values 0-255. The stop test is
+// asked before each row, or each band of a strip of columns: a stopped pass returns false and may leave
+// a column partly written, so its plane is then of no use.
 bool weightRowsBlur(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,
                     const StopTest& stop = {});
 bool weightColumnsBlur(const std::int32_t* in, std::int32_t* out, int width, int height, int radius,
