@@ -65,12 +65,25 @@ void SolveColumnsVectors(const SmoothingColumns& s) {
   HWY_ALIGN double below[kSmoothingColumns] = {};
   const auto pixel = [&](int k, int i) { return s.base + k * s.along + 3 * i; };
 
+  // Each pixel is read once before the elimination reaches it: as the next pixel of the step before.
+  HWY_ALIGN double next[3][kSmoothingColumns];
+  const auto keep = [&](const Pixel& values, int i) {
+    hn::Store(values.c0, d, next[0] + i);
+    hn::Store(values.c1, d, next[1] + i);
+    hn::Store(values.c2, d, next[2] + i);
+  };
+  for (int i = 0; i < kSmoothingColumns; i += lanes) keep(loadPixel(pixel(0, i)), i);
   for (int k = 0; k < n; ++k) {
     double* upper = s.upper + std::ptrdiff_t(k) * kSmoothingColumns;
     for (int i = 0; i < kSmoothingColumns; i += lanes) {
       float* p = pixel(k, i);
-      const Pixel values = loadPixel(p);
-      const V above = k + 1 < n ? tie(values, loadPixel(pixel(k + 1, i)), minusLambda, s.table) : hn::Zero(d);
+      const Pixel values{hn::Load(d, next[0] + i), hn::Load(d, next[1] + i), hn::Load(d, next[2] + i)};
+      V above = hn::Zero(d);
+      if (k + 1 < n) {
+        const Pixel following = loadPixel(pixel(k + 1, i));
+        above = tie(values, following, minusLambda, s.table);
+        keep(following, i);
+      }
       const V tieBelow = hn::Load(d, below + i);
       const V diagonal = hn::Sub(hn::Sub(one, tieBelow), above);
       const V pivot =
