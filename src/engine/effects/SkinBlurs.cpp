@@ -72,15 +72,35 @@ void storeLevels(DF df, VF quotient, std::int32_t* p) {
   hn::StoreU(hn::ConvertTo(di, quotient), di, p);
 }
 
-// One row of `Channels` values a pixel, all blurred; prefix holds (length + 1) x Channels floats.
+// The sums of the row's first k pixels into prefix + k x Channels, for k = 0 ... n.
 template <int Channels, typename T>
-void boxRow(const T* in, T* out, const Line& line, float* prefix) {
-  const int n = line.length, r = line.radius;
+void rowPrefix(const T* in, int n, float* prefix) {
   std::fill_n(prefix, Channels, 0.0f);
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (Channels == 4) {
+    // A pixel's four sums at once.
+    const hn::FixedTag<float, 4> d4;
+    const hn::Rebind<std::int32_t, decltype(d4)> di4;
+    const hn::Rebind<std::uint8_t, decltype(d4)> d84;
+    auto sums = hn::Zero(d4);
+    for (int k = 0; k < n; ++k) {
+      sums = hn::Add(sums, hn::ConvertTo(d4, hn::PromoteTo(di4, hn::LoadU(d84, in + k * 4))));
+      hn::StoreU(sums, d4, prefix + (k + 1) * 4);
+    }
+    return;
+  }
+#endif
   for (int k = 0; k < n; ++k) {
     for (int c = 0; c < Channels; ++c)
       prefix[(k + 1) * Channels + c] = prefix[k * Channels + c] + float(in[k * Channels + c]);
   }
+}
+
+// One row of `Channels` values a pixel, all blurred; prefix holds (length + 1) x Channels floats.
+template <int Channels, typename T>
+void boxRow(const T* in, T* out, const Line& line, float* prefix) {
+  const int n = line.length, r = line.radius;
+  rowPrefix<Channels>(in, n, prefix);
   const auto one = [&](int k, int c) {
     const int first = std::max(0, k - r), last = std::min(n - 1, k + r);
     out[k * Channels + c] =
