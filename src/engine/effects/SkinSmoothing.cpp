@@ -54,10 +54,12 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   if (images.foreground == nullptr || images.target == nullptr || w <= 0 || h <= 0) return false;
   const std::size_t pixels = std::size_t(w) * std::size_t(h);
   auto blurred = largePageArray<std::uint8_t>(pixels * 4);
-  auto scratch = largePageArray<std::uint8_t>(pixels * 4);
+  // The colour blur's scratch and then the weights: a plane of four bytes a pixel either way, touched
+  // once instead of twice.
   auto weights = largePageArray<std::int32_t>(pixels);
+  std::uint8_t* scratch = reinterpret_cast<std::uint8_t*>(weights.get());
   auto blurredWeights = largePageArray<std::int32_t>(pixels);
-  if (!blurred || !scratch || !weights || !blurredWeights) {
+  if (!blurred || !weights || !blurredWeights) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
@@ -65,10 +67,10 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   // Blurred into a buffer of its own, so the composite itself stays untouched until the blend.
   const int radius = skinBlurRadius(settings.colorDelta, images.dpi);
   if (radius >= 2 && skinBlursFit(w, h)) {
-    threeColourBoxBlurs(images.target, scratch.get(), blurred.get(), w, h, radius);
+    threeColourBoxBlurs(images.target, scratch, blurred.get(), w, h, radius);
   } else {
     copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
-    if (radius >= 2) gaussBlur_4(blurred.get(), scratch.get(), w, h, radius);
+    if (radius >= 2) gaussBlur_4(blurred.get(), scratch, w, h, radius);
   }
 
   estimateSkinColor(model, settings.computeSkinColor, images.foregroundPreview, images.previewWidth,
