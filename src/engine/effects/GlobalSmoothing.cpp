@@ -10,13 +10,14 @@
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
+#include "engine/effects/GlobalSmoothingColumns.h"
 
 namespace plovik {
 
 namespace {
 
 // Adjacent columns solved side by side, so that each step down the columns reads whole cache lines.
-constexpr int kColumnBlock = 16;
+constexpr int kColumnBlock = kSmoothingColumns;
 // Adjacent rows solved side by side: each line's elimination is a chain of divisions, each waiting for
 // the one before, and the chains of the other lines fill that wait.
 constexpr int kRowBlock = 8;
@@ -162,7 +163,13 @@ bool FGS(FloatImage& image, int iterations, double sigma, double lambda, double 
                       [&](int block) {
                         const int x = block * kColumnBlock;
                         const int count = std::min(kColumnBlock, w - x);
-                        if (std::vector<double>* upper = prepared(h, count))
+                        std::vector<double>* upper = prepared(h, kColumnBlock);
+                        if (upper == nullptr) return;
+                        // A whole block goes on vectors; the picture's last, narrower one on its own.
+                        if (count == kColumnBlock)
+                          solveSmoothingColumns(
+                              {image.at(0, x), rowFloats, h, lambdaT, table->data(), upper->data()});
+                        else
                           solveLines<true>(image.at(0, x), rowFloats, 3, h, count, lambdaT, *table, *upper);
                       },
                       stopped);

@@ -9,6 +9,7 @@
 
 #include "engine/ParallelRows.h"
 #include "engine/effects/PlaneCopy.h"
+#include "engine/effects/SkinBlurs.h"
 
 namespace plovik {
 
@@ -275,14 +276,18 @@ bool blurSkinWeights(std::int32_t* weights, std::int32_t* blurred, int width, in
   // The passes of the three calls, without the copy each makes before its row pass: each pass reads the
   // other plane's latest stage, and only the third row pass is copied, into the weights where the calls
   // would leave it.
-  const bool twoAndARowPass = boxBlurH_Int(weights, blurred, width, height, kRadius, stop) &&
-                             boxBlurT_Int(blurred, weights, width, height, kRadius, stop) &&
-                             boxBlurH_Int(weights, blurred, width, height, kRadius, stop) &&
-                             boxBlurT_Int(blurred, weights, width, height, kRadius, stop) &&
-                             boxBlurH_Int(weights, blurred, width, height, kRadius, stop);
+  // Weights are 0-255: the vector passes take them, unless a line is too long for their sums.
+  const bool vectors = skinBlursFit(width, height);
+  const auto rows = vectors ? weightRowsBlur : boxBlurH_Int;
+  const auto columns = vectors ? weightColumnsBlur : boxBlurT_Int;
+  const bool twoAndARowPass = rows(weights, blurred, width, height, kRadius, stop) &&
+                             columns(blurred, weights, width, height, kRadius, stop) &&
+                             rows(weights, blurred, width, height, kRadius, stop) &&
+                             columns(blurred, weights, width, height, kRadius, stop) &&
+                             rows(weights, blurred, width, height, kRadius, stop);
   if (!twoAndARowPass || (stop && stop())) return false;
   copyPlane(blurred, weights, height, std::size_t(width));
-  return boxBlurT_Int(weights, blurred, width, height, kRadius, stop);
+  return columns(weights, blurred, width, height, kRadius, stop);
 }
 
 }  // namespace plovik

@@ -8,55 +8,13 @@
 #include "engine/PixelRules.h"
 #include "engine/effects/LargePages.h"
 #include "engine/effects/PlaneCopy.h"
+#include "engine/effects/SkinBlend.h"
+#include "engine/effects/SkinBlurs.h"
 #include "platform/Random.h"
 
 namespace plovik {
 
 namespace {
-
-// What the blend reads, computed once before its rows.
-struct BlendConstants {
-  double smoothing = 0;  // numberOfSamples / 80
-  double makeup = 0;
-  double faceRed = 0;
-  std::array<double, 3> tint{};  // the face colour with green and blue at 0.9
-  bool noise = false;
-};
-
-// Keeps the hue of a colour whose channels exceed 255: red first, then blue, then green.
-void capKeepingHue(double& r, double& g, double& b) {
-  if (r > 255) {
-    const double f = 255 / r;
-    g *= f, b *= f, r = 255;
-  }
-  if (b > 255) {
-    const double f = 255 / b;
-    g *= f, r *= f, b = 255;
-  }
-  if (g > 255) {
-    const double f = 255 / g;
-    r *= f, b *= f, g = 255;
-  }
-}
-
-void blendPixel(const BlendConstants& c, double weight, int noiseDraw, const std::uint8_t* blurred,
-                std::uint8_t* target) {
-  const double a = weight / 254;
-  const double n = c.noise ? 50 + noiseDraw % 50 : 99;
-  const double s = std::clamp(n * c.smoothing * a / 100, 0.0, 1.0);
-  const double m = std::clamp(a * c.makeup / 100, 0.0, 1.0);
-  const int alpha = target[3];
-  const double opacity = alpha / 255.0;
-  const double red = alpha == 255 ? target[0] : alpha == 0 ? 0 : target[0] / opacity;
-  const double lift = std::clamp(red > 100 ? (c.faceRed + 127 - red) / 100 : 0.5, 0.0, 1.0);
-  double out[3];
-  for (int i = 0; i < 3; ++i) {
-    const double base = blurred[i] * s + target[i] * (1 - s);
-    out[i] = base * (1 - m) + 0.5 * (1 + lift) * c.tint[std::size_t(i)] * m * opacity;
-  }
-  capKeepingHue(out[0], out[1], out[2]);
-  for (int i = 0; i < 3; ++i) target[i] = std::min<std::uint8_t>(toByte(out[i]), std::uint8_t(alpha));
-}
 
 void showSelection(const SkinModel& model, const std::int32_t* weights, const SkinImages& images) {
   const std::size_t pixels = std::size_t(images.width) * std::size_t(images.height);
@@ -96,18 +54,24 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
   if (images.foreground == nullptr || images.target == nullptr || w <= 0 || h <= 0) return false;
   const std::size_t pixels = std::size_t(w) * std::size_t(h);
   auto blurred = largePageArray<std::uint8_t>(pixels * 4);
-  auto scratch = largePageArray<std::uint8_t>(pixels * 4);
+  // The colour blur's scratch and then the weights: a plane of four bytes a pixel either way, touched
+  // once instead of twice.
   auto weights = largePageArray<std::int32_t>(pixels);
+  std::uint8_t* scratch = reinterpret_cast<std::uint8_t*>(weights.get());
   auto blurredWeights = largePageArray<std::int32_t>(pixels);
-  if (!blurred || !scratch || !weights || !blurredWeights) {
+  if (!blurred || !weights || !blurredWeights) {
     std::fputs("Memory not allocated!\n", stderr);
     return false;
   }
 
-  // Blurred in a copy, so the composite itself stays untouched until the blend.
-  copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
+  // Blurred into a buffer of its own, so the composite itself stays untouched until the blend.
   const int radius = skinBlurRadius(settings.colorDelta, images.dpi);
-  if (radius >= 2) gaussBlur_4(blurred.get(), scratch.get(), w, h, radius);
+  if (radius >= 2 && skinBlursFit(w, h)) {
+    threeColourBoxBlurs(images.target, scratch, blurred.get(), w, h, radius);
+  } else {
+    copyPlane(images.target, blurred.get(), h, std::size_t(w) * 4);
+    if (radius >= 2) gaussBlur_4(blurred.get(), scratch, w, h, radius);
+  }
 
   estimateSkinColor(model, settings.computeSkinColor, images.foregroundPreview, images.previewWidth,
                     images.previewHeight);
@@ -120,7 +84,7 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
     showSelection(model, weights.get(), images);
     return true;
   }
-  BlendConstants blend;
+  SkinBlend blend;
   blend.smoothing = settings.numberOfSamples / 80.0;
   blend.makeup = settings.makeup;
   blend.faceRed = model.dFaceRed;
@@ -135,11 +99,8 @@ bool softenSkin(SkinModel& model, const SkinSmoothingSettings& settings, const S
         RandomRun draws = noise;
         draws.skip(std::uint64_t(y) * row);
         const std::size_t start = std::size_t(y) * row;
-        for (std::size_t x = 0; x < row; ++x) {
-          const std::size_t i = start + x;
-          blendPixel(blend, blurredWeights[i], blend.noise ? draws.next() : 0, blurred.get() + i * 4,
-                     images.target + i * 4);
-        }
+        blendSkinRow(blend, blurredWeights.get() + start, draws, blurred.get() + start * 4,
+                     images.target + start * 4, w);
       },
       stop);
 }

@@ -108,8 +108,13 @@ void denseSolve(std::vector<Pixel>& line, double lambda, double sigma) {
   }
 }
 
-TEST(FGS, OneIterationEqualsADenseSolveOfItsRowsAndThenItsColumns) {
-  const int w = 7, h = 6;
+class FGSDense : public ::testing::TestWithParam<int> {};
+
+// Seven columns, all solved one at a time; 20, a whole vector block of columns and a narrower one.
+INSTANTIATE_TEST_SUITE_P(Widths, FGSDense, ::testing::Values(7, 20));
+
+TEST_P(FGSDense, OneIterationEqualsADenseSolveOfItsRowsAndThenItsColumns) {
+  const int w = GetParam(), h = 6;
   const double sigma = 50, lambda = 20;
   const Bytes source = randomBitmap(w, h, 8);
   std::optional<FloatImage> image = FloatImage::create(w, h);
