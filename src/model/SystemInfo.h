@@ -227,6 +227,10 @@ class SystemInfo {
   std::atomic<bool> bLightroomActive{false};
   Relaxed<int> iSelectedAdjustment = 0, iSelectedEffect = 0;
 
+  // The full-resolution composite the rendering thread last handed to the image view: a copy of its
+  // own, so panels may draw it while a pass writes the layer buffers. Main thread.
+  PixelBufferPtr pShownComposite;
+
   // The brush editor's marks in the combined layer, lifted while the composite is saved or printed;
   // set by the editor of the main image view, which the composition outlives.
   CompositeMarks* pCompositeMarks = nullptr;

@@ -54,13 +54,12 @@ void TemplateView::layOut() {
     return;
   }
   QImage picture;
-  PixelBufferPtr composite;
-  if (bBatchPrint) {
+  // The composite the view was handed, never the live buffer a pass may be writing.
+  const PixelBufferPtr composite = si->pShownComposite;
+  if (bBatchPrint)
     picture = decodePrintPicture(sBatchImageFullPath);
-  } else {
-    composite = si->pCombinedBitmapInfo->pBitmapData;
-    if (composite) picture = composite->image();
-  }
+  else if (composite)
+    picture = composite->image();
   QImage canvas = si->pBitmapTemplateData->image();
   drawTemplateSlots(canvas, si->oPrinterPages[static_cast<std::size_t>(iSelectedTemplate)], picture);
   // The canvas is shown at the view's height, its width in proportion.

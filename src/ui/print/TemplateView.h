@@ -1,8 +1,9 @@
 #pragma once
 // The preview of a print template: the picture laid into every slot of the template on the
 // composition's 600 dpi canvas, shown scaled to the view's height from its top-left corner. The
-// picture is the composition's composite, or an image file when bBatchPrint is set. Printing is the
-// print workflow's; PrintMe only hands the view's template and picture to it. Main thread only.
+// picture is the composite last handed to the composition's image view (never the live buffer a pass
+// writes), or an image file when bBatchPrint is set. Printing is the print workflow's; PrintMe only
+// hands the view's template and picture to it. Main thread only.
 #include <QImage>
 #include <QWidget>
 #include <string>

@@ -27,6 +27,7 @@ void PLVView::setSystemInfo(SystemInfo& composition, ViewInput& input) {
 }
 
 void PLVView::showFrame(ViewFrame frame) {
+  if (pMySystemInfo != nullptr && !frame.lowRes) pMySystemInfo->pShownComposite = frame.full;
   frame_ = std::move(frame);
   update();
 }

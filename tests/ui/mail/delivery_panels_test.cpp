@@ -52,7 +52,10 @@ class DeliveryPanels : public test::TempHomeTest {
     si.oPLVInfo->sSelectedPrinterTemplate = "Same";
     si.oPLVInfo->sSelectedBatchPrinterTemplate = "Gone";
     si.oPLVInfo->sEventModeSelectedTemplate = "A";
-    fillPixels(*si.pCombinedBitmapInfo->pBitmapData, {0, 0, 255, 255});
+    // The live composite a pass may be writing, and the copy the worker last handed to the image view.
+    fillPixels(*si.pCombinedBitmapInfo->pBitmapData, {255, 0, 0, 255});
+    si.pShownComposite = PixelBuffer::create(40, 60);
+    fillPixels(*si.pShownComposite, {0, 0, 255, 255});
     configuration_.sGMailSMTPHost = "smtp.gmail.example";
     configuration_.carrierGateways["Verizon"] = "pix.example";
     configuration_.sSenderAddress = "photos@example.test";
@@ -93,7 +96,8 @@ TEST_F(DeliveryPanels, TheListsSelectTheLastTemplateOfTheStoredTitleAndStoreACho
   EXPECT_EQ(saved.sSelectedBatchPrinterTemplate, "Same");
 }
 
-// The panel previews the composite laid into the chosen template and prints it with the job's copies.
+// The panel previews the composite handed to the image view laid into the chosen template and prints
+// it with the job's copies.
 TEST_F(DeliveryPanels, TheTemplatePanelShowsTheCompositeAndPrintsIt) {
   DeliveryPage page(*composition_, *mail_, sink_, nullptr);
   PrintTemplatePanels& panels = page.templatePanels();

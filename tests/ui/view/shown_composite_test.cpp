@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "ui/view/ViewFixture.h"
+
+namespace plovik::test {
+namespace {
+
+// The full-resolution picture the worker hands to the view is the composition's shown composite, which
+// the print-template panels draw; a preview handed over later leaves it, a full frame without a
+// picture clears it.
+TEST_F(ViewFixture, TheFullPictureHandedToTheViewIsTheShownComposite) {
+  ViewFrame full;
+  full.full = PixelBuffer::create(4, 4);
+  view.showFrame(full);
+  EXPECT_EQ(si->pShownComposite, full.full);
+
+  ViewFrame preview;
+  preview.lowRes = true;
+  preview.preview = PixelBuffer::create(2, 2);
+  view.showFrame(preview);
+  EXPECT_EQ(si->pShownComposite, full.full);
+
+  view.showFrame(ViewFrame{});
+  EXPECT_EQ(si->pShownComposite, nullptr);
+}
+
+}  // namespace
+}  // namespace plovik::test
