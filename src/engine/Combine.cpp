@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 #include "engine/CombinePass.h"
@@ -75,22 +76,32 @@ CombinePass passConstants(SystemInfo& si, const PixelBuffer& foreground, PixelBu
   return pc;
 }
 
-// Clears bShowLowRes and asks for a redraw each time another tenth of the rows has been written.
+// Clears bShowLowRes and asks for a redraw each time another tenth of the rows has been written. Rows
+// finish out of order on several threads, so the redraw is told how many rows from the top are all
+// written: the view may read those while the rows below are still being written.
 class Progress {
  public:
-  Progress(PassContext& context, int h) : context_(context), interval_(h / 10) {}
-  void rowDone() {
+  Progress(PassContext& context, int h)
+      : context_(context),
+        interval_(h / 10),
+        h_(h),
+        written_(std::make_unique<std::atomic<bool>[]>(std::size_t(std::max(h, 0)))) {}
+  void rowDone(int y) {
+    written_[std::size_t(y)].store(true, std::memory_order_release);
     if (interval_ <= 0 || (done_.fetch_add(1) + 1) % interval_ != 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    while (top_ < h_ && written_[std::size_t(top_)].load(std::memory_order_acquire)) ++top_;
     context_.composition.bShowLowRes = false;
-    if (context_.host != nullptr) context_.host->redraw();
+    if (context_.host != nullptr) context_.host->redrawWrittenRows(top_);
   }
 
  private:
   PassContext& context_;
-  const int interval_;
+  const int interval_, h_;
+  std::unique_ptr<std::atomic<bool>[]> written_;
   std::atomic<int> done_{0};
   std::mutex mutex_;
+  int top_ = 0;  // rows from the top all written; under mutex_
 };
 
 void freeLightMap(SystemInfo& si) { std::vector<int>().swap(si.oLightingMap); }
@@ -167,7 +178,7 @@ bool Combine(PassContext& context, Resolution resolution, const CombineOptions& 
                                    h,
                                    [&](int y) {
                                      combineRow(pc, y);
-                                     progress.rowDone();
+                                     progress.rowDone(y);
                                    },
                                    [&] { return context.newerRequest(); }, options.threads)
                              : parallel_rows(

@@ -8,8 +8,8 @@
 // Rows are spread over threads by parallel_rows. The full-resolution pass alone clears bShowLowRes and
 // asks the host to redraw at every tenth of the rows (counted over finished rows), and stops within
 // one row of a newer request, leaving the rows not yet started as the previous pass left them; the
-// preview pass always runs to its end. The redraw is asked from whichever row thread finished the
-// row, one call at a time, so RenderHost::redraw must only post.
+// preview pass always runs to its end. The redraw (RenderHost::redrawWrittenRows) is asked from
+// whichever row thread finished the row, one call at a time, so it must only post.
 #include "engine/CombineHooks.h"
 #include "engine/PassContext.h"
 

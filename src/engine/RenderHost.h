@@ -20,6 +20,10 @@ class RenderHost {
 
   // Redraw the main image view.
   virtual void redraw() = 0;
+  // A full-resolution pass is under way: the first rows rows of the composite and of the background's
+  // matte are written, the rows below are still being written on other threads and must not be read.
+  // Asked from a row thread, one call at a time. A host that reads no pixels just redraws.
+  virtual void redrawWrittenRows(int rows) { redraw(); }
   // A pass starts: title the Save button and disable the save, print, edit, output-size and freeze
   // controls.
   virtual void passStarted(const std::string& saveTitle) = 0;

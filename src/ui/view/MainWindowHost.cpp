@@ -9,8 +9,14 @@ namespace plovik {
 MainWindowHost::MainWindowHost(SystemInfo& composition, MainViewController& window)
     : composition_(composition), window_(&window) {}
 
-void MainWindowHost::redraw() {
-  postToMain([window = window_, frame = captureViewFrame(composition_)]() mutable {
+void MainWindowHost::redraw() { show(captureViewFrame(composition_)); }
+
+void MainWindowHost::redrawWrittenRows(int rows) { show(captureWrittenRows(composition_, rows, shown_)); }
+
+void MainWindowHost::show(ViewFrame frame) {
+  // A preview frame carries no full picture; the one shown before stays what a pass starts from.
+  if (frame.full) shown_ = frame;
+  postToMain([window = window_, frame = std::move(frame)]() mutable {
     if (window) window->mainView()->showFrame(std::move(frame));
   });
 }

@@ -9,6 +9,7 @@
 #include "engine/RenderHost.h"
 #include "ui/control/ControlWindowPassHooks.h"
 #include "ui/view/MainViewController.h"
+#include "ui/view/ViewFrame.h"
 
 namespace plovik {
 
@@ -17,6 +18,7 @@ class MainWindowHost final : public RenderHost {
   MainWindowHost(SystemInfo& composition, MainViewController& window);
 
   void redraw() override;
+  void redrawWrittenRows(int rows) override;
   void resizeMainWindow(const WindowFrame& frame) override;
   void alert(const std::string& title, const std::string& message) override;
   void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override;
@@ -35,10 +37,15 @@ class MainWindowHost final : public RenderHost {
   void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
  private:
+  void show(ViewFrame frame);
+
   SystemInfo& composition_;
   QPointer<MainViewController> window_;
   ControlWindowPassHooks* controlWindow_ = nullptr;
   std::function<QDateTime()> clock_;
+  // The last frame with a full picture: copies shared with the view, never written again. Only the
+  // rendering threads touch it, one at a time.
+  ViewFrame shown_;
 };
 
 }  // namespace plovik

@@ -1,5 +1,6 @@
 #include "ui/view/ViewFrame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plovik {
@@ -10,6 +11,18 @@ PixelBufferPtr copyOf(const PixelBufferPtr& live) {
   if (!live) return nullptr;
   PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
   if (copy) std::memcpy(copy->data(), live->data(), live->byteCount());
+  return copy;
+}
+
+PixelBufferPtr copyWrittenRows(const PixelBufferPtr& live, int rows, const PixelBufferPtr& shown) {
+  if (!live) return nullptr;
+  PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
+  if (!copy) return nullptr;
+  const std::size_t stride = live->stride();
+  const std::size_t top = stride * std::size_t(std::clamp(rows, 0, live->height()));
+  std::memcpy(copy->data(), live->data(), top);
+  if (shown && shown->width() == live->width() && shown->height() == live->height())
+    std::memcpy(copy->data() + top, shown->data() + top, live->byteCount() - top);
   return copy;
 }
 
@@ -30,6 +43,15 @@ ViewFrame captureViewFrame(const SystemInfo& composition) {
     frame.full = copyOf(composition.pCombinedBitmapInfo->pBitmapData);
     frame.background = copyOf(composition.pBackgroundBitmapInfo->pBitmapData);
   }
+  frame.output = captureOutputGeometry(composition);
+  return frame;
+}
+
+ViewFrame captureWrittenRows(const SystemInfo& composition, int rows, const ViewFrame& shown) {
+  ViewFrame frame;
+  frame.preview = copyOf(composition.pCombinedBitmapInfo->pBitmapDataLowRes);
+  frame.full = copyWrittenRows(composition.pCombinedBitmapInfo->pBitmapData, rows, shown.full);
+  frame.background = copyWrittenRows(composition.pBackgroundBitmapInfo->pBitmapData, rows, shown.background);
   frame.output = captureOutputGeometry(composition);
   return frame;
 }
