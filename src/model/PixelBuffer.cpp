@@ -45,11 +45,18 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   if (size / 4 / static_cast<std::size_t>(width) != static_cast<std::size_t>(height)) return nullptr;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]());
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
   if (!bytes) {
     qWarning("Memory not allocated!");
     return nullptr;
   }
+  // Cleared on the row team: a page-sized buffer is fresh memory, and the first touch of each of its
+  // pages costs more than the clearing itself.
+  const std::size_t stride = size / static_cast<std::size_t>(height);
+  shareRows(height, kRowChunk, [&](int begin, int end, int) {
+    std::memset(bytes.get() + stride * static_cast<std::size_t>(begin), 0,
+                stride * static_cast<std::size_t>(end - begin));
+  });
   return std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, std::move(bytes)));
 }
 
