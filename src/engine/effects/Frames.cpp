@@ -157,7 +157,7 @@ void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask, int threads) {
   // and the larger ones after it lie farther out still: the steps go in rounds, and the first round
   // with an empty step is the last. Bands of rows run a round side by side, each painting its own rows
   // only, so no two threads write one pixel.
-  constexpr int kStepsPerRound = 512, kBandRows = 32;
+  constexpr int kStepsPerRound = 128, kBandRows = 64;
   std::array<double, kStepsPerRound> as{}, bs{};
   std::array<std::atomic<bool>, kStepsPerRound> painted{};
   for (bool more = true; more;) {
