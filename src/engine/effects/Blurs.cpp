@@ -37,6 +37,15 @@ std::size_t elementCount(int width, int height, int perPixel) {
 // farther than the processor looks ahead by itself, and would otherwise wait on memory at every step.
 constexpr int kRowsAhead = 16;
 
+// Calls body(block) for every block of [0, count) on the row team, a block at a time: a block of the
+// weighted blur holds many lines, and a few of them at a time would leave the last threads idle.
+template <typename Body>
+void eachBlock(int count, Body&& body) {
+  shareRows(count, 1, [&](int begin, int end, int) {
+    for (int block = begin; block < end; ++block) body(block);
+  });
+}
+
 int columnBlocks(int width) { return (width + kColumnBlock - 1) / kColumnBlock; }
 
 // ---------------------------------------------------------------------------------------------------
@@ -246,7 +255,7 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
   constexpr int rowsPerBlock = kWeightedBlurLanes / perPixel;
   const LineWeights weights = lineWeights(kernel, width);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
-  parallel_rows((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
+  eachBlock((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
     const int y0 = block * rowsPerBlock, rows = std::min(rowsPerBlock, height - y0);
     const std::size_t bytes = std::size_t(width) * kWeightedBlurLanes;
     const auto across = scratchArray<std::uint8_t>(2 * bytes);
@@ -289,7 +298,7 @@ void weightedByteColumns(const std::uint8_t* in, int width, int height, const We
   constexpr int columnsPerBlock = kWeightedBlurLanes / perPixel;
   const LineWeights weights = lineWeights(kernel, height);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
-  parallel_rows((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
+  eachBlock((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
     const int x0 = block * columnsPerBlock, columns = std::min(columnsPerBlock, width - x0);
     const std::size_t bytes = std::size_t(height) * kWeightedBlurLanes;
     const std::uint8_t* strip = in + std::ptrdiff_t(x0) * perPixel;
@@ -363,7 +372,9 @@ void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, doub
   weightedByteRows<1>(plane, working.get(), width, height, kernel);
   weightedByteColumns<1>(working.get(), width, height, kernel,
                          [&](int y, int x0, int pixels, const std::uint8_t* levels) {
-                           std::memcpy(plane + std::ptrdiff_t(y) * width + x0, levels, std::size_t(pixels));
+                           std::uint8_t* p = plane + std::ptrdiff_t(y) * width + x0;
+                           if (y + kRowsAhead < height) __builtin_prefetch(p + kRowsAhead * width, 1);
+                           std::memcpy(p, levels, std::size_t(pixels));
                          });
 }
 

@@ -30,8 +30,10 @@ void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* levels, int width
   parallel_rows(height, [&](int y) {
     const std::size_t start = at(y, 0, width);
     const std::uint8_t* p = pixels + start * 4;
-    for (int x = 0; x < width; ++x, p += 4)
-      levels[start + std::size_t(x)] = p[0] + p[1] + p[2] > 3 * threshold ? 255 : 0;
+    std::uint8_t* l = levels + start;
+    // Without a branch, so that the compiler runs it on vectors.
+    for (int x = 0; x < width; ++x)
+      l[x] = std::uint8_t(-std::uint8_t(p[4 * x] + p[4 * x + 1] + p[4 * x + 2] > 3 * threshold));
   });
 }
 
@@ -44,19 +46,21 @@ bool markBoundaries(const std::uint8_t* levels, std::uint8_t* mask, int width, i
       height,
       [&](int y) {
         const std::uint8_t* l = levels + at(y, 0, width);
-        const std::uint8_t* above = y > 0 ? l - width : nullptr;
-        const std::uint8_t* below = y + 1 < height ? l + width : nullptr;
+        // A row off the image counts as this one: where this row is bright its pixel is bright
+        // already, so only a neighbour that exists can make a boundary.
+        const std::uint8_t* above = y > 0 ? l - width : l;
+        const std::uint8_t* below = y + 1 < height ? l + width : l;
         std::uint8_t* m = mask + at(y, 0, width);
-        const auto bright = [threshold](std::uint8_t level) { return level > threshold; };
-        for (int x = 0; x < width; ++x) {
-          if (bright(l[x])) {
-            m[x] = kStarBright;
-            continue;
-          }
-          const bool nextToBright = (x > 0 && bright(l[x - 1])) || (x + 1 < width && bright(l[x + 1])) ||
-                                    (above && bright(above[x])) || (below && bright(below[x]));
-          m[x] = nextToBright ? kStarBoundary : kStarDark;
-        }
+        const auto code = [&](int x, bool besideBright) {
+          const bool bright = l[x] > threshold;
+          const bool nextToBright = besideBright | (above[x] > threshold) | (below[x] > threshold);
+          return std::uint8_t(bright ? kStarBright : nextToBright ? kStarBoundary : kStarDark);
+        };
+        // The pixels with both sides on the row, without a branch, so that the compiler runs them on
+        // vectors; then the ends.
+        for (int x = 1; x + 1 < width; ++x) m[x] = code(x, (l[x - 1] > threshold) | (l[x + 1] > threshold));
+        m[0] = code(0, width > 1 && l[1] > threshold);
+        if (width > 1) m[width - 1] = code(width - 1, l[width - 2] > threshold);
       },
       stop);
 }
@@ -138,13 +142,15 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
   const double reach = double(canvas.width) + double(canvas.height) + 2;
   const double distance = x * x + y * y;
   if (distance > reach * reach) return;
-  // Every ray's point lies within the distance (and its rounding) of the centre's row.
-  const double rows = std::sqrt(distance) + 2;
-  if (centreRow + rows < canvas.firstRow || centreRow - rows >= canvas.endRow) return;
+  // Every ray's point lies within the distance (and its rounding) of the centre's row: rows farther
+  // than the distance and 2 are out of reach, compared in squares.
+  const double beyond = std::max(double(canvas.firstRow) - centreRow, double(centreRow) - canvas.endRow + 1) - 2;
+  if (beyond > 0 && distance < beyond * beyond) return;
   for (const auto& [cosT, sinT] : rays.cosSin) {
-    const int column = centreColumn + int(x * cosT - y * sinT + 0.5);
     const int row = centreRow + int(x * sinT + y * cosT + 0.5);
-    if (column < 0 || column >= canvas.width || row < canvas.firstRow || row >= canvas.endRow) continue;
+    if (row < canvas.firstRow || row >= canvas.endRow) continue;
+    const int column = centreColumn + int(x * cosT - y * sinT + 0.5);
+    if (column < 0 || column >= canvas.width) continue;
     const std::size_t i = at(row, column, canvas.width) * 4;
     const std::uint8_t* source = canvas.source + at(row - canvas.firstRow, column, canvas.width) * 4;
     std::uint8_t* target = canvas.target + i;
