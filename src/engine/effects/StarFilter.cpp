@@ -27,14 +27,29 @@ std::size_t at(int row, int column, int width) {
 
 // The levels the mask blur works on: 255 where the brightness exceeds 3 T, else 0.
 void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* levels, int width, int height, int threshold) {
-  parallel_rows(height, [&](int y) {
-    const std::size_t start = at(y, 0, width);
-    const std::uint8_t* p = pixels + start * 4;
-    std::uint8_t* l = levels + start;
-    // Without a branch, so that the compiler runs it on vectors.
+  // Without a branch, and with the rows apart, so that the compiler runs it on vectors.
+  const auto row = [width, limit = 3 * threshold](const std::uint8_t* __restrict p, std::uint8_t* __restrict l) {
     for (int x = 0; x < width; ++x)
-      l[x] = std::uint8_t(-std::uint8_t(p[4 * x] + p[4 * x + 1] + p[4 * x + 2] > 3 * threshold));
-  });
+      l[x] = std::uint8_t(-std::uint8_t(p[4 * x] + p[4 * x + 1] + p[4 * x + 2] > limit));
+  };
+  parallel_rows(height, [&](int y) { row(pixels + at(y, 0, width) * 4, levels + at(y, 0, width)); });
+}
+
+// One row of markBoundaries, from the levels of the row, the one above and the one below. The pixels
+// with both sides on the row go without a branch, so that the compiler runs them on vectors.
+void markBoundaryRow(const std::uint8_t* __restrict l, const std::uint8_t* __restrict above,
+                     const std::uint8_t* __restrict below, std::uint8_t* __restrict m, int width, int threshold) {
+  const auto code = [threshold](std::uint8_t level, bool besideBright) {
+    return std::uint8_t(level > threshold ? kStarBright : besideBright ? kStarBoundary : kStarDark);
+  };
+  for (int x = 1; x + 1 < width; ++x)
+    m[x] = code(l[x], (l[x - 1] > threshold) | (l[x + 1] > threshold) | (above[x] > threshold) |
+                          (below[x] > threshold));
+  const auto end = [&](int x, int side) {
+    m[x] = code(l[x], (side >= 0 && l[side] > threshold) | (above[x] > threshold) | (below[x] > threshold));
+  };
+  end(0, width > 1 ? 1 : -1);
+  if (width > 1) end(width - 1, width - 2);
 }
 
 // The mask's codes from the blurred levels: bright where the level exceeds T, dark elsewhere, and a
@@ -48,19 +63,8 @@ bool markBoundaries(const std::uint8_t* levels, std::uint8_t* mask, int width, i
         const std::uint8_t* l = levels + at(y, 0, width);
         // A row off the image counts as this one: where this row is bright its pixel is bright
         // already, so only a neighbour that exists can make a boundary.
-        const std::uint8_t* above = y > 0 ? l - width : l;
-        const std::uint8_t* below = y + 1 < height ? l + width : l;
-        std::uint8_t* m = mask + at(y, 0, width);
-        const auto code = [&](int x, bool besideBright) {
-          const bool bright = l[x] > threshold;
-          const bool nextToBright = besideBright | (above[x] > threshold) | (below[x] > threshold);
-          return std::uint8_t(bright ? kStarBright : nextToBright ? kStarBoundary : kStarDark);
-        };
-        // The pixels with both sides on the row, without a branch, so that the compiler runs them on
-        // vectors; then the ends.
-        for (int x = 1; x + 1 < width; ++x) m[x] = code(x, (l[x - 1] > threshold) | (l[x + 1] > threshold));
-        m[0] = code(0, width > 1 && l[1] > threshold);
-        if (width > 1) m[width - 1] = code(width - 1, l[width - 2] > threshold);
+        markBoundaryRow(l, y > 0 ? l - width : l, y + 1 < height ? l + width : l, mask + at(y, 0, width), width,
+                        threshold);
       },
       stop);
 }
