@@ -273,19 +273,26 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
     // Rows past the bitmap's end are blurred as zeros and never laid back.
     if (rows < rowsPerBlock) std::memset(across.get(), 0, bytes);
     std::uint8_t* blurred = across.get() + bytes;
-    for (int i = 0; i < rows; ++i) {
-      const std::uint8_t* row = in + (y0 + i) * rowBytes;
-      std::uint8_t* lane = across.get() + i * perPixel;
-      for (int x = 0; x < width; ++x)
-        std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
+    // The copies go a tile of pixels at a time across all the rows, so that the lines of the side-by-side
+    // copy they fill stay in the first cache until every row has written them.
+    constexpr int kTile = 64;
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+      const int x1 = std::min(width, x0 + kTile);
+      for (int i = 0; i < rows; ++i) {
+        const std::uint8_t* row = in + (y0 + i) * rowBytes;
+        std::uint8_t* lane = across.get() + i * perPixel;
+        for (int x = x0; x < x1; ++x) std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
+      }
     }
     weightedBlurBlock({across.get(), kWeightedBlurLanes, blurred, kWeightedBlurLanes, width, kernel.radius,
                        weights.weights.data(), weights.inverses.data()});
-    for (int i = 0; i < rows; ++i) {
-      std::uint8_t* row = out + (y0 + i) * rowBytes;
-      const std::uint8_t* lane = blurred + i * perPixel;
-      for (int x = 0; x < width; ++x)
-        std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+      const int x1 = std::min(width, x0 + kTile);
+      for (int i = 0; i < rows; ++i) {
+        std::uint8_t* row = out + (y0 + i) * rowBytes;
+        const std::uint8_t* lane = blurred + i * perPixel;
+        for (int x = x0; x < x1; ++x) std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
+      }
     }
   });
 }
