@@ -55,16 +55,41 @@ void paintWhiteOnce(FrameMask& mask, int x, int y) {
 }
 
 // The indices i of [first, last] with lo <= f(i) <= hi, as [begin, end), for an f that only falls
-// (or, rising, only grows) as i grows.
+// (or, rising, only grows) as i grows. nearBegin and nearEnd are guesses at the span's ends: the search
+// starts from them and widens its steps until it passes the end, so a good guess costs a few looks.
 template <typename F>
-std::pair<int, int> monotoneSpan(int first, int last, F&& f, int lo, int hi, bool rising) {
+std::pair<int, int> monotoneSpan(int first, int last, F&& f, int lo, int hi, bool rising, int nearBegin,
+                                 int nearEnd) {
   if (first > last) return {first, first};
   // Lines wholly beyond [lo, hi] at one end or the other are the common case: two looks settle them.
   const int low = f(rising ? first : last), high = f(rising ? last : first);
   if (high < lo || low > hi) return {first, first};
   // The first index of [first, last + 1) at which the test holds; it holds from there on.
-  const auto firstWhere = [&](auto&& test) {
+  const auto firstWhere = [&](auto&& test, int guess) {
+    // The answer lies in [begin, end]: the test fails below begin and holds at end (or end is last + 1).
     int begin = first, end = last + 1;
+    const int start = std::clamp(guess, first, last);
+    if (test(f(start))) {
+      end = start;
+      for (int step = 1; end > begin; step *= 2) {
+        const int probe = std::max(begin, end - step);
+        if (!test(f(probe))) {
+          begin = probe + 1;
+          break;
+        }
+        end = probe;
+      }
+    } else {
+      begin = start + 1;
+      for (int step = 1; begin < end; step *= 2) {
+        const int probe = std::min(end - 1, begin + step - 1);
+        if (test(f(probe))) {
+          end = probe;
+          break;
+        }
+        begin = probe + 1;
+      }
+    }
     while (begin < end) {
       const int middle = begin + (end - begin) / 2;
       if (test(f(middle)))
@@ -75,22 +100,27 @@ std::pair<int, int> monotoneSpan(int first, int last, F&& f, int lo, int hi, boo
     return begin;
   };
   if (rising)
-    return {low >= lo ? first : firstWhere([&](int v) { return v >= lo; }),
-            high <= hi ? last + 1 : firstWhere([&](int v) { return v > hi; })};
-  return {high <= hi ? first : firstWhere([&](int v) { return v <= hi; }),
-          low >= lo ? last + 1 : firstWhere([&](int v) { return v < lo; })};
+    return {low >= lo ? first : firstWhere([&](int v) { return v >= lo; }, nearBegin),
+            high <= hi ? last + 1 : firstWhere([&](int v) { return v > hi; }, nearEnd)};
+  return {high <= hi ? first : firstWhere([&](int v) { return v <= hi; }, nearBegin),
+          low >= lo ? last + 1 : firstWhere([&](int v) { return v < lo; }, nearEnd)};
 }
 
 // One step of the oval on the rows [firstRow, endRow) of the mask: the ellipse of half-axes a and b
 // (only its upper half when arched, with the straight sides below the centre), a point for each whole
 // xo below a and one for each whole yo below b in each quadrant. True when any of its points lies on
 // those rows. Each point's other coordinate only falls (or, for a negative half-axis, only grows) along
-// its quadrant, so the points on the rows are found by halving, and the points off them cost nothing.
+// its quadrant, so the points on the rows are found by a search, and the points off them cost nothing.
 bool paintOvalStep(const ImageFrame& frame, FrameMask& mask, double a, double b, int firstRow, int endRow) {
   const int w = mask.width(), h = mask.height();
   const int cx = w / 2, cy = h / 2;
-  const auto yOf = [&](int xo) { return int(std::sqrt(std::max(0.0, 1 - double(xo) * xo / (a * a))) * b); };
-  const auto xOf = [&](int yo) { return int(std::sqrt(std::max(0.0, 1 - double(yo) * yo / (b * b))) * a); };
+  // The other coordinate of the point at v along a half-axis of the given length, on an ellipse whose
+  // other half-axis is across.
+  const auto crossing = [](double v, double length, double across) {
+    return int(std::sqrt(std::max(0.0, 1 - v * v / (length * length))) * across);
+  };
+  const auto yOf = [&](int xo) { return crossing(xo, a, b); };
+  const auto xOf = [&](int yo) { return crossing(yo, b, a); };
   // The last whole number below an axis, held to the page: the points beyond it are off the page.
   const auto lastBelow = [](double axis, int limit) {
     if (!(axis > 0)) return -1;
@@ -102,14 +132,17 @@ bool paintOvalStep(const ImageFrame& frame, FrameMask& mask, double a, double b,
     // The offsets from the centre row that land on the rows.
     const int yLo = sy < 0 ? cy - endRow + 1 : firstRow - cy, yHi = sy < 0 ? cy - firstRow : endRow - 1 - cy;
     // The points along x land on the same rows on either side: they are found once, for the wider side.
-    const auto [xBegin, xEnd] = monotoneSpan(0, lastBelow(a, std::max(cx, w - 1 - cx)), yOf, yLo, yHi, b < 0);
+    // The span's ends lie near where the ellipse itself crosses the rows' edges.
+    const auto [xBegin, xEnd] = monotoneSpan(0, lastBelow(a, std::max(cx, w - 1 - cx)), yOf, yLo, yHi, b < 0,
+                                             crossing(yHi + 1, b, a), crossing(yLo, b, a));
     for (const int sx : {-1, 1}) {
       // The offsets from the centre column that land on the page.
       const int xLo = sx < 0 ? cx - w + 1 : -cx, xHi = sx < 0 ? cx : w - 1 - cx;
       const int xSideEnd = std::min(xEnd, lastBelow(a, xHi) + 1);
       for (int xo = xBegin; xo < xSideEnd; ++xo) paintWhiteOnce(mask, cx + sx * xo, cy + sy * yOf(xo));
       const auto [yBegin, yEnd] =
-          monotoneSpan(std::max(0, yLo), std::min(yHi, lastBelow(b, h)), xOf, xLo, xHi, a < 0);
+          monotoneSpan(std::max(0, yLo), std::min(yHi, lastBelow(b, h)), xOf, xLo, xHi, a < 0,
+                       crossing(xHi + 1, a, b), crossing(xLo, a, b));
       for (int yo = yBegin; yo < yEnd; ++yo) paintWhiteOnce(mask, cx + sx * xOf(yo), cy + sy * yo);
       painted |= xBegin < xSideEnd || yBegin < yEnd;
     }
