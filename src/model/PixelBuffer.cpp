@@ -31,7 +31,10 @@ PixelBuffer::PixelBuffer(int width, int height, Bytes bytes)
     : width_(width), height_(height), data_(bytes.get()), bytes_(std::move(bytes)) {}
 
 PixelBuffer::PixelBuffer(QImage adopted)
-    : width_(adopted.width()), height_(adopted.height()), bytes_(nullptr, Release{}), adopted_(std::move(adopted)) {
+    : width_(adopted.width()),
+      height_(adopted.height()),
+      bytes_(nullptr, Release{}),
+      adopted_(std::move(adopted)) {
   data_ = adopted_.bits();
 }
 

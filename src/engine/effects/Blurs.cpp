@@ -281,7 +281,8 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
       for (int i = 0; i < rows; ++i) {
         const std::uint8_t* row = in + (y0 + i) * rowBytes;
         std::uint8_t* lane = across.get() + i * perPixel;
-        for (int x = x0; x < x1; ++x) std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
+        for (int x = x0; x < x1; ++x)
+          std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
       }
     }
     weightedBlurBlock({across.get(), kWeightedBlurLanes, blurred, kWeightedBlurLanes, width, kernel.radius,
@@ -291,7 +292,8 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
       for (int i = 0; i < rows; ++i) {
         std::uint8_t* row = out + (y0 + i) * rowBytes;
         const std::uint8_t* lane = blurred + i * perPixel;
-        for (int x = x0; x < x1; ++x) std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
+        for (int x = x0; x < x1; ++x)
+          std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
       }
     }
   });

@@ -140,9 +140,8 @@ bool paintOvalStep(const ImageFrame& frame, FrameMask& mask, double a, double b,
       const int xLo = sx < 0 ? cx - w + 1 : -cx, xHi = sx < 0 ? cx : w - 1 - cx;
       const int xSideEnd = std::min(xEnd, lastBelow(a, xHi) + 1);
       for (int xo = xBegin; xo < xSideEnd; ++xo) paintWhiteOnce(mask, cx + sx * xo, cy + sy * yOf(xo));
-      const auto [yBegin, yEnd] =
-          monotoneSpan(std::max(0, yLo), std::min(yHi, lastBelow(b, h)), xOf, xLo, xHi, a < 0,
-                       crossing(xHi + 1, a, b), crossing(xLo, a, b));
+      const auto [yBegin, yEnd] = monotoneSpan(std::max(0, yLo), std::min(yHi, lastBelow(b, h)), xOf, xLo,
+                                               xHi, a < 0, crossing(xHi + 1, a, b), crossing(xLo, a, b));
       for (int yo = yBegin; yo < yEnd; ++yo) paintWhiteOnce(mask, cx + sx * xOf(yo), cy + sy * yo);
       painted |= xBegin < xSideEnd || yBegin < yEnd;
     }
@@ -200,17 +199,16 @@ void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask, int threads) {
       painted[std::size_t(i)].store(false, std::memory_order_relaxed);
     }
     // A band at a time: the bands on the oval's flat top cost more than those on its steep sides.
-    shareRows(
-        (h + kBandRows - 1) / kBandRows, 1,
-        [&](int first, int end, int) {
-          for (int band = first; band < end; ++band) {
-            const int firstRow = band * kBandRows, endRow = std::min(h, firstRow + kBandRows);
-            for (std::size_t i = 0; i < kStepsPerRound; ++i)
-              if (paintOvalStep(frame, mask, as[i], bs[i], firstRow, endRow))
-                painted[i].store(true, std::memory_order_relaxed);
-          }
-        },
-        threads);
+    shareRows((h + kBandRows - 1) / kBandRows, 1,
+              [&](int first, int end, int) {
+                for (int band = first; band < end; ++band) {
+                  const int firstRow = band * kBandRows, endRow = std::min(h, firstRow + kBandRows);
+                  for (std::size_t i = 0; i < kStepsPerRound; ++i)
+                    if (paintOvalStep(frame, mask, as[i], bs[i], firstRow, endRow))
+                      painted[i].store(true, std::memory_order_relaxed);
+                }
+              },
+              threads);
     more = std::all_of(painted.begin(), painted.end(), [](const std::atomic<bool>& p) { return p.load(); });
   }
 }
@@ -449,7 +447,8 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, const FrameMask& m
   // The share of the fill at each coverage, held to 0-1: a transparency outside 0-100 from a project
   // file must not overshoot.
   std::array<double, 256> shares{};
-  for (std::size_t c = 0; c < shares.size(); ++c) shares[c] = std::clamp(double(c) / 255.0 * opacity, 0.0, 1.0);
+  for (std::size_t c = 0; c < shares.size(); ++c)
+    shares[c] = std::clamp(double(c) / 255.0 * opacity, 0.0, 1.0);
 
   const auto combineRow = [&](int y) {
     std::uint8_t* row = page.row(y);

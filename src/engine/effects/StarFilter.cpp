@@ -28,7 +28,8 @@ std::size_t at(int row, int column, int width) {
 // The levels the mask blur works on: 255 where the brightness exceeds 3 T, else 0.
 void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* levels, int width, int height, int threshold) {
   // Without a branch, and with the rows apart, so that the compiler runs it on vectors.
-  const auto row = [width, limit = 3 * threshold](const std::uint8_t* __restrict p, std::uint8_t* __restrict l) {
+  const auto row = [width, limit = 3 * threshold](const std::uint8_t* __restrict p,
+                                                  std::uint8_t* __restrict l) {
     for (int x = 0; x < width; ++x)
       l[x] = std::uint8_t(-std::uint8_t(p[4 * x] + p[4 * x + 1] + p[4 * x + 2] > limit));
   };
@@ -38,7 +39,8 @@ void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* levels, int width
 // One row of markBoundaries, from the levels of the row, the one above and the one below. The pixels
 // with both sides on the row go without a branch, so that the compiler runs them on vectors.
 void markBoundaryRow(const std::uint8_t* __restrict l, const std::uint8_t* __restrict above,
-                     const std::uint8_t* __restrict below, std::uint8_t* __restrict m, int width, int threshold) {
+                     const std::uint8_t* __restrict below, std::uint8_t* __restrict m, int width,
+                     int threshold) {
   const auto code = [threshold](std::uint8_t level, bool besideBright) {
     return std::uint8_t(level > threshold ? kStarBright : besideBright ? kStarBoundary : kStarDark);
   };
@@ -63,8 +65,8 @@ bool markBoundaries(const std::uint8_t* levels, std::uint8_t* mask, int width, i
         const std::uint8_t* l = levels + at(y, 0, width);
         // A row off the image counts as this one: where this row is bright its pixel is bright
         // already, so only a neighbour that exists can make a boundary.
-        markBoundaryRow(l, y > 0 ? l - width : l, y + 1 < height ? l + width : l, mask + at(y, 0, width), width,
-                        threshold);
+        markBoundaryRow(l, y > 0 ? l - width : l, y + 1 < height ? l + width : l, mask + at(y, 0, width),
+                        width, threshold);
       },
       stop);
 }
@@ -148,7 +150,8 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
   if (distance > reach * reach) return;
   // Every ray's point lies within the distance (and its rounding) of the centre's row: rows farther
   // than the distance and 2 are out of reach, compared in squares.
-  const double beyond = std::max(double(canvas.firstRow) - centreRow, double(centreRow) - canvas.endRow + 1) - 2;
+  const double beyond =
+      std::max(double(canvas.firstRow) - centreRow, double(centreRow) - canvas.endRow + 1) - 2;
   if (beyond > 0 && distance < beyond * beyond) return;
   for (const auto& [cosT, sinT] : rays.cosSin) {
     const int row = centreRow + int(x * sinT + y * cosT + 0.5);

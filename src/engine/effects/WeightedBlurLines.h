@@ -23,8 +23,8 @@ struct WeightedBlurBlock {
   std::ptrdiff_t inAlong = 0;
   std::uint8_t* out = nullptr;
   std::ptrdiff_t outAlong = 0;
-  int length = 0;                   // elements in each line
-  int radius = 1;                   // 1 to 2^14
+  int length = 0;                    // elements in each line
+  int radius = 1;                    // 1 to 2^14
   const double* weights = nullptr;   // length of them
   const double* inverses = nullptr;  // 1 / weights[k], rounded
 };
