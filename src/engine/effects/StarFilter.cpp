@@ -262,28 +262,36 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
     // found and writing its own rows only: each pixel meets the same candidates in the same order as
     // when the stars are drawn one after another. A band first keeps its rows as they were.
     constexpr int kBandRows = 64;
-    std::atomic<bool> lackedMemory{false};
-    const bool whole = parallel_rows(
-        (height + kBandRows - 1) / kBandRows,
-        [&](int band) {
-          const int firstRow = band * kBandRows, endRow = std::min(height, firstRow + kBandRows);
-          const std::size_t bytes = at(endRow - firstRow, 0, width) * 4;
-          const auto before = scratchArray<std::uint8_t>(bytes);
-          if (!before) {
-            lackedMemory.store(true, std::memory_order_relaxed);
-            return;
-          }
-          std::memcpy(before.get(), pixels + at(firstRow, 0, width) * 4, bytes);
-          const StarCanvas canvas{pixels, before.get(), width, height, firstRow, endRow};
-          for (const FoundStar& star : stars) {
-            const std::int64_t reach =
-                std::int64_t(star.length) + starHalfWidth(settings, star.spotWidth) + 2;
-            if (star.centreRow + reach < firstRow || star.centreRow - reach >= endRow) continue;
-            DrawStar(settings, rays, star.centreColumn, star.centreRow, canvas, star.length, star.spotWidth,
-                     star.colour);
-          }
-        },
-        stop);
+    std::atomic<bool> lackedMemory{false}, stoppedEarly{false};
+    const auto drawBand = [&](int band) {
+      const int firstRow = band * kBandRows, endRow = std::min(height, firstRow + kBandRows);
+      const std::size_t bytes = at(endRow - firstRow, 0, width) * 4;
+      const auto before = scratchArray<std::uint8_t>(bytes);
+      if (!before) {
+        lackedMemory.store(true, std::memory_order_relaxed);
+        return;
+      }
+      std::memcpy(before.get(), pixels + at(firstRow, 0, width) * 4, bytes);
+      const StarCanvas canvas{pixels, before.get(), width, height, firstRow, endRow};
+      for (const FoundStar& star : stars) {
+        const std::int64_t reach = std::int64_t(star.length) + starHalfWidth(settings, star.spotWidth) + 2;
+        if (star.centreRow + reach < firstRow || star.centreRow - reach >= endRow) continue;
+        DrawStar(settings, rays, star.centreColumn, star.centreRow, canvas, star.length, star.spotWidth,
+                 star.colour);
+      }
+    };
+    // A band at a time, the stop test asked before each: the bands where the stars lie cost far more
+    // than the rest, and four at a time left the last threads idle.
+    shareRows((height + kBandRows - 1) / kBandRows, 1, [&](int first, int end, int) {
+      for (int band = first; band < end && !stoppedEarly.load(std::memory_order_relaxed); ++band) {
+        if (stopped()) {
+          stoppedEarly.store(true, std::memory_order_relaxed);
+          return;
+        }
+        drawBand(band);
+      }
+    });
+    const bool whole = !stoppedEarly.load();
     if (lackedMemory.load()) std::fputs("Memory not allocated!\n", stderr);
     return whole && !lackedMemory.load();
   }
