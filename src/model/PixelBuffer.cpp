@@ -15,8 +15,9 @@ namespace plovik {
 namespace {
 
 // From this size on a buffer is mapped: a page-sized picture is tens of megabytes, and clearing it
-// would cost as much again as the system's own zeroing of its fresh pages.
-constexpr std::size_t kMappedBytes = std::size_t(1) << 20;
+// would cost as much again as the system's own zeroing of its fresh pages. Previews, made anew at every
+// frame shown, stay below it: the heap hands them memory already mapped.
+constexpr std::size_t kMappedBytes = std::size_t(8) << 20;
 
 }  // namespace
 

@@ -19,7 +19,7 @@ TEST(PixelBuffer, RefusesEmptyAndImpossibleSizes) {
 // Each size made, filled, given back and made again: the second buffer, which may take the first one's
 // memory, must come cleared, whether the system maps it or the heap hands it out.
 TEST(PixelBuffer, ComesClearedAtEverySizeWhereAFilledOneWasGivenBack) {
-  for (const auto& [width, height] : {std::pair{3, 2}, {511, 512}, {512, 512}, {1200, 1500}}) {
+  for (const auto& [width, height] : {std::pair{3, 2}, {1023, 2048}, {1024, 2048}, {2400, 3000}}) {
     PixelBufferPtr first = PixelBuffer::create(width, height);
     ASSERT_NE(first, nullptr) << width << " x " << height;
     fillPixels(*first, {171, 171, 171, 171});
