@@ -9,6 +9,13 @@
 // values, so every call runs on the result of the one before. Last, whole requests (EffectRequest.h)
 // with the composite's blur on (BlurBitmap at factor 0.1 on the preview and the full composite) and with
 // the composite's global smoothing on at the same strength.
+//
+// BlurBitmap at factor 0.1, two runs on an 8-core machine shared with other builds (load average 3.5
+// to 6), beside the blur as it was before in the same run: 87-93 ms on one thread and 26-40 ms on eight
+// (before: 89-101 and 32-55 ms); at factor 0.02, 94-101 and 23-26 ms (96-108 and 30-48 ms). A later
+// run at load average 2.5 gave 90 and 17.6 ms (5.1 times) at factor 0.1, 92 and 17.3 ms at 0.02. About
+// half of the one-thread time is the kernel's arithmetic, two vectors of lines side by side; the rest
+// is memory, four passes over the 28.8 MB picture and its working copy.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

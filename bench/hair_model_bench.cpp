@@ -3,6 +3,11 @@
 // at one thread, two, four and every core. Reports milliseconds per call, megapixels of the preview
 // per second and, for the runs on more than one thread, the speed-up over one thread with the core
 // count. Last, a whole request (EffectRequest.h) with the automatic hair model on.
+//
+// On an 8-core machine shared with other builds (load average 5): 18.4 ms on one thread, 9.9 ms on
+// four and 10.3 ms on eight. The preview is 0.3 megapixels: each pass over it takes a few hundred
+// microseconds, about what waking more threads costs, and the three scans for hair run in order (a
+// run's count carries from one line to the next), so five times over one thread is out of reach here.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -3,6 +3,12 @@
 // one thread, two, four and every core. Reports milliseconds per call, megapixels per second and, for
 // the runs on more than one thread, the speed-up over one thread with the core count. Every call starts
 // from the same picture. Last, a whole request (EffectRequest.h) with the same star filter on.
+//
+// Runs on an 8-core machine shared with other builds (load average 4 to 5.5), beside the filter as it
+// was before in the same run: 80-84 ms on one thread and 27-31 ms on eight (before: 100-177 and 44-46
+// ms). Drawing the stars is over a third of the one-thread time and most of the eight-thread time: each
+// band of 64 rows draws every star that reaches it, and a star of this scene reaches three or four
+// bands, so the bands' work does not shrink with more of them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

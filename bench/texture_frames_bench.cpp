@@ -7,6 +7,13 @@
 // (case 1), as it blurs it now. Reports milliseconds per call, megapixels per second and the speed-up
 // over one thread with the core count. Each call starts from the scene again; the copy is not timed.
 // Last, a whole request (EffectRequest.h) with the feathered oval on.
+//
+// Two runs on an 8-core machine shared with other builds (load average 3.5 to 6), each beside the
+// frame as it was before in the same run: the oval without feather takes 89-102 ms on one thread and
+// 32-54 ms on eight (before: 205-254 and 72-85 ms), with feather 25 114-141 and 41-76 ms (170-200 and
+// 62-79 ms), the coverage plane's blur 28-34 and 7-9 ms (24 and 16 ms). The oval's steps are painted
+// by bands of rows, each finding its points on its rows by a search; what is left on one thread is the
+// handing out of each round of steps. On a busy machine the eight-thread figures spread widely.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -94,7 +101,11 @@ void BM_FeatherBlur(benchmark::State& state) {
           BlurBitmap(work.data(), kWidth, kHeight, kDpi, 1000, 25 / 500.0);
           return;
         }
-        for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = work.data()[4 * i + 2];
+        // On the row team, as the frame takes it.
+        shareRows(kHeight, kRowChunk, [&](int begin, int end, int) {
+          for (std::size_t i = std::size_t(begin) * kWidth; i < std::size_t(end) * kWidth; ++i)
+            coverage[i] = work.data()[4 * i + 2];
+        });
         weightedBlurPlane(coverage.data(), kWidth, kHeight, kDpi, 25 / 500.0);
       },
       mask.get());

@@ -1,5 +1,7 @@
 #include "model/PixelBuffer.h"
 
+#include <sys/mman.h>
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
@@ -10,11 +12,30 @@
 
 namespace plovik {
 
-PixelBuffer::PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes)
+namespace {
+
+// From this size on a buffer is mapped: a page-sized picture is tens of megabytes, and clearing it
+// would cost as much again as the system's own zeroing of its fresh pages. Previews, made anew at every
+// frame shown, stay below it: the heap hands them memory already mapped.
+constexpr std::size_t kMappedBytes = std::size_t(8) << 20;
+
+}  // namespace
+
+void PixelBuffer::Release::operator()(std::uint8_t* bytes) const {
+  if (size >= kMappedBytes)
+    munmap(bytes, size);
+  else
+    delete[] bytes;
+}
+
+PixelBuffer::PixelBuffer(int width, int height, Bytes bytes)
     : width_(width), height_(height), data_(bytes.get()), bytes_(std::move(bytes)) {}
 
 PixelBuffer::PixelBuffer(QImage adopted)
-    : width_(adopted.width()), height_(adopted.height()), adopted_(std::move(adopted)) {
+    : width_(adopted.width()),
+      height_(adopted.height()),
+      bytes_(nullptr, Release{}),
+      adopted_(std::move(adopted)) {
   data_ = adopted_.bits();
 }
 
@@ -45,11 +66,22 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   if (size / 4 / static_cast<std::size_t>(width) != static_cast<std::size_t>(height)) return nullptr;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]());
-  if (!bytes) {
+  std::uint8_t* memory = nullptr;
+  if (size >= kMappedBytes) {
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped != MAP_FAILED) {
+      // In large pages: a fault every 2 MB rather than every 4 KB, and fewer look-ups down a column.
+      madvise(mapped, size, MADV_HUGEPAGE);
+      memory = static_cast<std::uint8_t*>(mapped);
+    }
+  } else {
+    memory = new (std::nothrow) std::uint8_t[size]();
+  }
+  if (memory == nullptr) {
     qWarning("Memory not allocated!");
     return nullptr;
   }
+  Bytes bytes(memory, Release{size});
   return std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, std::move(bytes)));
 }
 

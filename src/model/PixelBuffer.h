@@ -39,12 +39,20 @@ class PixelBuffer {
   QImage image() const;
 
  private:
-  PixelBuffer(int width, int height, std::unique_ptr<std::uint8_t[]> bytes);
+  // Gives back the memory create took: a large buffer is mapped from the system, so that it comes
+  // zeroed, page by page as it is first touched, without a pass over it.
+  struct Release {
+    std::size_t size = 0;
+    void operator()(std::uint8_t* bytes) const;
+  };
+  using Bytes = std::unique_ptr<std::uint8_t[], Release>;
+
+  PixelBuffer(int width, int height, Bytes bytes);
   explicit PixelBuffer(QImage adopted);
   int width_ = 0, height_ = 0;
   std::uint8_t* data_ = nullptr;
   // The memory is one or the other; the QImage is never copied, so it never detaches.
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  Bytes bytes_;
   QImage adopted_;
 };
 

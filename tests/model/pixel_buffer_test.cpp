@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "model/PixelBuffer.h"
 
@@ -12,6 +14,22 @@ TEST(PixelBuffer, RefusesEmptyAndImpossibleSizes) {
   EXPECT_EQ(PixelBuffer::create(0, 10), nullptr);
   EXPECT_EQ(PixelBuffer::create(10, -1), nullptr);
   EXPECT_EQ(PixelBuffer::create(1 << 30, 1 << 30), nullptr);
+}
+
+// Each size made, filled, given back and made again: the second buffer, which may take the first one's
+// memory, must come cleared, whether the system maps it or the heap hands it out.
+TEST(PixelBuffer, ComesClearedAtEverySizeWhereAFilledOneWasGivenBack) {
+  for (const auto& [width, height] : {std::pair{3, 2}, {1023, 2048}, {1024, 2048}, {2400, 3000}}) {
+    PixelBufferPtr first = PixelBuffer::create(width, height);
+    ASSERT_NE(first, nullptr) << width << " x " << height;
+    fillPixels(*first, {171, 171, 171, 171});
+    first.reset();
+    const PixelBufferPtr second = PixelBuffer::create(width, height);
+    ASSERT_NE(second, nullptr) << width << " x " << height;
+    EXPECT_EQ(std::size_t(std::count(second->data(), second->data() + second->byteCount(), 0)),
+              second->byteCount())
+        << width << " x " << height;
+  }
 }
 
 TEST(PixelBuffer, ImageSharesTheBytesInRgbaOrder) {

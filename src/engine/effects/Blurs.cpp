@@ -15,6 +15,7 @@
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
+#include "engine/effects/LargePages.h"
 #include "engine/effects/WeightedBlurLines.h"
 
 namespace plovik {
@@ -30,6 +31,19 @@ constexpr int kMaxWeightedRadius = 1 << 14;
 
 std::size_t elementCount(int width, int height, int perPixel) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * std::size_t(perPixel);
+}
+
+// How far ahead a pass down a block of columns asks for its rows: each is a row apart from the last,
+// farther than the processor looks ahead by itself, and would otherwise wait on memory at every step.
+constexpr int kRowsAhead = 16;
+
+// Calls body(block) for every block of [0, count) on the row team, a block at a time: a block of the
+// weighted blur holds many lines, and a few of them at a time would leave the last threads idle.
+template <typename Body>
+void eachBlock(int count, Body&& body) {
+  shareRows(count, 1, [&](int begin, int end, int) {
+    for (int block = begin; block < end; ++block) body(block);
+  });
 }
 
 int columnBlocks(int width) { return (width + kColumnBlock - 1) / kColumnBlock; }
@@ -217,14 +231,19 @@ bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, in
   return whole;
 }
 
-// The weights used at each position of a line of n elements.
-std::vector<double> lineWeights(const WeightedKernel& kernel, int n) {
-  std::vector<double> weights(static_cast<std::size_t>(n));
+// The weights used at each position of a line of n elements, and their reciprocals.
+struct LineWeights {
+  std::vector<double> weights, inverses;
+};
+
+LineWeights lineWeights(const WeightedKernel& kernel, int n) {
+  LineWeights line{std::vector<double>(std::size_t(n)), std::vector<double>(std::size_t(n))};
   for (int x = 0; x < n; ++x) {
     const int first = std::max(0, x - kernel.radius), last = std::min(n - 1, x + kernel.radius);
-    weights[std::size_t(x)] = double(kernel.weights(x - first, last - x));
+    line.weights[std::size_t(x)] = double(kernel.weights(x - first, last - x));
+    line.inverses[std::size_t(x)] = 1 / line.weights[std::size_t(x)];
   }
-  return weights;
+  return line;
 }
 
 // The weighted blur of the rows of a byte bitmap of perPixel bytes a pixel (all of them blurred) into
@@ -234,9 +253,9 @@ template <int perPixel>
 void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int height,
                       const WeightedKernel& kernel) {
   constexpr int rowsPerBlock = kWeightedBlurLanes / perPixel;
-  const std::vector<double> weights = lineWeights(kernel, width);
+  const LineWeights weights = lineWeights(kernel, width);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
-  parallel_rows((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
+  eachBlock((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
     const int y0 = block * rowsPerBlock, rows = std::min(rowsPerBlock, height - y0);
     const std::size_t bytes = std::size_t(width) * kWeightedBlurLanes;
     const auto across = scratchArray<std::uint8_t>(2 * bytes);
@@ -254,19 +273,28 @@ void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int 
     // Rows past the bitmap's end are blurred as zeros and never laid back.
     if (rows < rowsPerBlock) std::memset(across.get(), 0, bytes);
     std::uint8_t* blurred = across.get() + bytes;
-    for (int i = 0; i < rows; ++i) {
-      const std::uint8_t* row = in + (y0 + i) * rowBytes;
-      std::uint8_t* lane = across.get() + i * perPixel;
-      for (int x = 0; x < width; ++x)
-        std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
+    // The copies go a tile of pixels at a time across all the rows, so that the lines of the side-by-side
+    // copy they fill stay in the first cache until every row has written them.
+    constexpr int kTile = 64;
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+      const int x1 = std::min(width, x0 + kTile);
+      for (int i = 0; i < rows; ++i) {
+        const std::uint8_t* row = in + (y0 + i) * rowBytes;
+        std::uint8_t* lane = across.get() + i * perPixel;
+        for (int x = x0; x < x1; ++x)
+          std::memcpy(lane + x * kWeightedBlurLanes, row + x * perPixel, perPixel);
+      }
     }
     weightedBlurBlock({across.get(), kWeightedBlurLanes, blurred, kWeightedBlurLanes, width, kernel.radius,
-                       weights.data()});
-    for (int i = 0; i < rows; ++i) {
-      std::uint8_t* row = out + (y0 + i) * rowBytes;
-      const std::uint8_t* lane = blurred + i * perPixel;
-      for (int x = 0; x < width; ++x)
-        std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
+                       weights.weights.data(), weights.inverses.data()});
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+      const int x1 = std::min(width, x0 + kTile);
+      for (int i = 0; i < rows; ++i) {
+        std::uint8_t* row = out + (y0 + i) * rowBytes;
+        const std::uint8_t* lane = blurred + i * perPixel;
+        for (int x = x0; x < x1; ++x)
+          std::memcpy(row + x * perPixel, lane + x * kWeightedBlurLanes, perPixel);
+      }
     }
   });
 }
@@ -277,16 +305,16 @@ template <int perPixel, typename Put>
 void weightedByteColumns(const std::uint8_t* in, int width, int height, const WeightedKernel& kernel,
                          Put&& put) {
   constexpr int columnsPerBlock = kWeightedBlurLanes / perPixel;
-  const std::vector<double> weights = lineWeights(kernel, height);
+  const LineWeights weights = lineWeights(kernel, height);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
-  parallel_rows((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
+  eachBlock((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
     const int x0 = block * columnsPerBlock, columns = std::min(columnsPerBlock, width - x0);
     const std::size_t bytes = std::size_t(height) * kWeightedBlurLanes;
     const std::uint8_t* strip = in + std::ptrdiff_t(x0) * perPixel;
-    const auto blurred = scratchArray<std::uint8_t>(bytes);
-    // The last block, narrower than a vector block, is copied out so that no read passes the bitmap.
-    const auto narrow = columns < columnsPerBlock ? scratchArray<std::uint8_t>(bytes) : nullptr;
-    if (!blurred || (columns < columnsPerBlock && !narrow)) {
+    // The block's columns are copied side by side first: the blur then steps through adjacent bytes
+    // instead of a row apart, and no read of the last, narrower block passes the bitmap.
+    const auto side = scratchArray<std::uint8_t>(2 * bytes);
+    if (!side) {
       // Without room for the block's copies its columns go a few at a time, to the same bytes.
       for (int x = 0; x < columns; x += kColumnBlock)
         weightedLines<perPixel, perPixel>(
@@ -294,17 +322,16 @@ void weightedByteColumns(const std::uint8_t* in, int width, int height, const We
             kernel, [&](int y, int i, const std::uint8_t* levels) { put(y, x0 + x + i, 1, levels); });
       return;
     }
-    std::ptrdiff_t along = rowBytes;
-    if (narrow) {
-      std::memset(narrow.get(), 0, bytes);
-      for (int y = 0; y < height; ++y)
-        std::memcpy(narrow.get() + std::size_t(y) * kWeightedBlurLanes, strip + y * rowBytes,
-                    std::size_t(columns) * perPixel);
-      strip = narrow.get(), along = kWeightedBlurLanes;
+    std::uint8_t* blurred = side.get() + bytes;
+    if (columns < columnsPerBlock) std::memset(side.get(), 0, bytes);
+    for (int y = 0; y < height; ++y) {
+      if (y + kRowsAhead < height) __builtin_prefetch(strip + (y + kRowsAhead) * rowBytes);
+      std::memcpy(side.get() + std::size_t(y) * kWeightedBlurLanes, strip + y * rowBytes,
+                  std::size_t(columns) * perPixel);
     }
-    weightedBlurBlock(
-        {strip, along, blurred.get(), kWeightedBlurLanes, height, kernel.radius, weights.data()});
-    for (int y = 0; y < height; ++y) put(y, x0, columns, blurred.get() + std::size_t(y) * kWeightedBlurLanes);
+    weightedBlurBlock({side.get(), kWeightedBlurLanes, blurred, kWeightedBlurLanes, height, kernel.radius,
+                       weights.weights.data(), weights.inverses.data()});
+    for (int y = 0; y < height; ++y) put(y, x0, columns, blurred + std::size_t(y) * kWeightedBlurLanes);
   });
 }
 
@@ -324,8 +351,7 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
                 const StopTest& stop) {
   if (bitmap == nullptr || width <= 0 || height <= 0) return;
   // Not cleared: the row pass writes all of it.
-  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
-                                                    std::uint8_t[elementCount(width, height, 4)]);
+  const auto working = largePageArray<std::uint8_t>(elementCount(width, height, 4));
   if (!working) {
     std::fputs("Memory not allocated!\n", stderr);
     return;
@@ -337,6 +363,7 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
   weightedByteColumns<4>(working.get(), width, height, kernel,
                          [&](int y, int x0, int pixels, const std::uint8_t* rgba) {
                            std::uint8_t* p = bitmap + y * rowBytes + std::ptrdiff_t(x0) * 4;
+                           if (y + kRowsAhead < height) __builtin_prefetch(p + kRowsAhead * rowBytes, 1);
                            for (int i = 0; i < pixels; ++i, p += 4, rgba += 4)
                              if (std::abs(rgba[0] - p[0]) + std::abs(rgba[1] - p[1]) < threshold)
                                std::memcpy(p, rgba, 3);
@@ -345,8 +372,7 @@ void BlurBitmap(std::uint8_t* bitmap, int width, int height, int dpi, int thresh
 
 void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, double factor) {
   if (plane == nullptr || width <= 0 || height <= 0) return;
-  const std::unique_ptr<std::uint8_t[]> working(new (std::nothrow)
-                                                    std::uint8_t[elementCount(width, height, 1)]);
+  const auto working = largePageArray<std::uint8_t>(elementCount(width, height, 1));
   if (!working) {
     std::fputs("Memory not allocated!\n", stderr);
     return;
@@ -355,7 +381,9 @@ void weightedBlurPlane(std::uint8_t* plane, int width, int height, int dpi, doub
   weightedByteRows<1>(plane, working.get(), width, height, kernel);
   weightedByteColumns<1>(working.get(), width, height, kernel,
                          [&](int y, int x0, int pixels, const std::uint8_t* levels) {
-                           std::memcpy(plane + std::ptrdiff_t(y) * width + x0, levels, std::size_t(pixels));
+                           std::uint8_t* p = plane + std::ptrdiff_t(y) * width + x0;
+                           if (y + kRowsAhead < height) __builtin_prefetch(p + kRowsAhead * width, 1);
+                           std::memcpy(p, levels, std::size_t(pixels));
                          });
 }
 

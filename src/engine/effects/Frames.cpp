@@ -48,42 +48,112 @@ std::pair<int, int> clippedSpan(int a, int b, int size) {
   return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
-// Paints (x, y) white when it lies on the mask and is not white yet; true when it lies on the mask.
-// Several steps of the oval paint at once and meet on the same pixels, all writing white: the bytes
-// are atomic, and a white pixel is only read, so the steps do not take each other's cache lines.
-bool paintSharedIfInside(FrameMask& mask, int x, int y) {
-  if (x < 0 || y < 0 || x >= mask.width() || y >= mask.height()) return false;
+// Paints (x, y) white unless it is white already: a white pixel is only read.
+void paintWhiteOnce(FrameMask& mask, int x, int y) {
   std::uint8_t* p = mask.row(y) + 4 * std::size_t(x);
-  for (int c = 0; c < 3; ++c) {
-    std::atomic_ref<std::uint8_t> channel(p[c]);
-    if (channel.load(std::memory_order_relaxed) != 255) channel.store(255, std::memory_order_relaxed);
-  }
-  return true;
+  if (p[0] != 255 || p[1] != 255 || p[2] != 255) p[0] = p[1] = p[2] = 255;
 }
 
-// One step of the oval: the ellipse of half-axes a and b (only its upper half when arched, with the
-// straight sides below the centre). True when any of it lies on the mask.
-bool paintOvalStep(const ImageFrame& frame, FrameMask& mask, double a, double b) {
+// The indices i of [first, last] with lo <= f(i) <= hi, as [begin, end), for an f that only falls
+// (or, rising, only grows) as i grows. nearBegin and nearEnd are guesses at the span's ends: the search
+// starts from them and widens its steps until it passes the end, so a good guess costs a few looks.
+template <typename F>
+std::pair<int, int> monotoneSpan(int first, int last, F&& f, int lo, int hi, bool rising, int nearBegin,
+                                 int nearEnd) {
+  if (first > last) return {first, first};
+  // Lines wholly beyond [lo, hi] at one end or the other are the common case: two looks settle them.
+  const int low = f(rising ? first : last), high = f(rising ? last : first);
+  if (high < lo || low > hi) return {first, first};
+  // The first index of [first, last + 1) at which the test holds; it holds from there on.
+  const auto firstWhere = [&](auto&& test, int guess) {
+    // The answer lies in [begin, end]: the test fails below begin and holds at end (or end is last + 1).
+    int begin = first, end = last + 1;
+    const int start = std::clamp(guess, first, last);
+    if (test(f(start))) {
+      end = start;
+      for (int step = 1; end > begin; step *= 2) {
+        const int probe = std::max(begin, end - step);
+        if (!test(f(probe))) {
+          begin = probe + 1;
+          break;
+        }
+        end = probe;
+      }
+    } else {
+      begin = start + 1;
+      for (int step = 1; begin < end; step *= 2) {
+        const int probe = std::min(end - 1, begin + step - 1);
+        if (test(f(probe))) {
+          end = probe;
+          break;
+        }
+        begin = probe + 1;
+      }
+    }
+    while (begin < end) {
+      const int middle = begin + (end - begin) / 2;
+      if (test(f(middle)))
+        end = middle;
+      else
+        begin = middle + 1;
+    }
+    return begin;
+  };
+  if (rising)
+    return {low >= lo ? first : firstWhere([&](int v) { return v >= lo; }, nearBegin),
+            high <= hi ? last + 1 : firstWhere([&](int v) { return v > hi; }, nearEnd)};
+  return {high <= hi ? first : firstWhere([&](int v) { return v <= hi; }, nearBegin),
+          low >= lo ? last + 1 : firstWhere([&](int v) { return v < lo; }, nearEnd)};
+}
+
+// One step of the oval on the rows [firstRow, endRow) of the mask: the ellipse of half-axes a and b
+// (only its upper half when arched, with the straight sides below the centre), a point for each whole
+// xo below a and one for each whole yo below b in each quadrant. True when any of its points lies on
+// those rows. Each point's other coordinate only falls (or, for a negative half-axis, only grows) along
+// its quadrant, so the points on the rows are found by a search, and the points off them cost nothing.
+bool paintOvalStep(const ImageFrame& frame, FrameMask& mask, double a, double b, int firstRow, int endRow) {
   const int w = mask.width(), h = mask.height();
   const int cx = w / 2, cy = h / 2;
+  // The other coordinate of the point at v along a half-axis of the given length, on an ellipse whose
+  // other half-axis is across.
+  const auto crossing = [](double v, double length, double across) {
+    return int(std::sqrt(std::max(0.0, 1 - v * v / (length * length))) * across);
+  };
+  const auto yOf = [&](int xo) { return crossing(xo, a, b); };
+  const auto xOf = [&](int yo) { return crossing(yo, b, a); };
+  // The last whole number below an axis, held to the page: the points beyond it are off the page.
+  const auto lastBelow = [](double axis, int limit) {
+    if (!(axis > 0)) return -1;
+    return axis > limit ? limit : int(std::ceil(axis)) - 1;
+  };
   bool painted = false;
   for (const int sy : {-1, 1}) {
     if (frame.bFrameArch && sy > 0) continue;
+    // The offsets from the centre row that land on the rows.
+    const int yLo = sy < 0 ? cy - endRow + 1 : firstRow - cy, yHi = sy < 0 ? cy - firstRow : endRow - 1 - cy;
+    // The points along x land on the same rows on either side: they are found once, for the wider side.
+    // The span's ends lie near where the ellipse itself crosses the rows' edges.
+    const auto [xBegin, xEnd] = monotoneSpan(0, lastBelow(a, std::max(cx, w - 1 - cx)), yOf, yLo, yHi, b < 0,
+                                             crossing(yHi + 1, b, a), crossing(yLo, b, a));
     for (const int sx : {-1, 1}) {
-      for (int xo = 0; xo < a; ++xo) {
-        const int yo = int(std::sqrt(std::max(0.0, 1 - double(xo) * xo / (a * a))) * b);
-        painted |= paintSharedIfInside(mask, cx + sx * xo, cy + sy * yo);
-      }
-      for (int yo = 0; yo < b; ++yo) {
-        const int xo = int(std::sqrt(std::max(0.0, 1 - double(yo) * yo / (b * b))) * a);
-        painted |= paintSharedIfInside(mask, cx + sx * xo, cy + sy * yo);
-      }
+      // The offsets from the centre column that land on the page.
+      const int xLo = sx < 0 ? cx - w + 1 : -cx, xHi = sx < 0 ? cx : w - 1 - cx;
+      const int xSideEnd = std::min(xEnd, lastBelow(a, xHi) + 1);
+      for (int xo = xBegin; xo < xSideEnd; ++xo) paintWhiteOnce(mask, cx + sx * xo, cy + sy * yOf(xo));
+      const auto [yBegin, yEnd] = monotoneSpan(std::max(0, yLo), std::min(yHi, lastBelow(b, h)), xOf, xLo,
+                                               xHi, a < 0, crossing(xHi + 1, a, b), crossing(xLo, a, b));
+      for (int yo = yBegin; yo < yEnd; ++yo) paintWhiteOnce(mask, cx + sx * xOf(yo), cy + sy * yo);
+      painted |= xBegin < xSideEnd || yBegin < yEnd;
     }
   }
   if (frame.bFrameArch)
     for (const int sx : {-1, 1}) {
       const int column = int(cx + sx * a);
-      for (int y = cy; y < h; ++y) painted |= paintSharedIfInside(mask, column, y);
+      if (column < 0 || column >= w) continue;
+      for (int y = std::max(cy, firstRow); y < endRow; ++y) {
+        paintWhiteOnce(mask, column, y);
+        painted = true;
+      }
     }
   return painted;
 }
@@ -112,27 +182,34 @@ void DrawOvalFrame(const ImageFrame& frame, FrameMask& mask, int threads) {
   int emptySteps = 0;
   while (emptySteps < 2 && !(a + 0.5 > 0 && b + 0.5 > 0)) {
     a += 0.5, b += 0.5;
-    emptySteps = paintOvalStep(frame, mask, a, b) ? 0 : emptySteps + 1;
+    emptySteps = paintOvalStep(frame, mask, a, b, 0, h) ? 0 : emptySteps + 1;
   }
   if (emptySteps == 2) return;
   // With both half-axes positive, a step that paints nothing has its whole ellipse beyond the page,
-  // and the larger ones after it lie farther out still: the steps of a round run side by side, and the
-  // first round with an empty step is the last.
-  constexpr int kStepsPerRound = 128;
+  // and the larger ones after it lie farther out still: the steps go in rounds, and the first round
+  // with an empty step is the last. Bands of rows run a round side by side, each painting its own rows
+  // only, so no two threads write one pixel.
+  constexpr int kStepsPerRound = 128, kBandRows = 64;
   std::array<double, kStepsPerRound> as{}, bs{};
-  std::array<bool, kStepsPerRound> painted{};
+  std::array<std::atomic<bool>, kStepsPerRound> painted{};
   for (bool more = true; more;) {
     for (int i = 0; i < kStepsPerRound; ++i) {
       a += 0.5, b += 0.5;
       as[std::size_t(i)] = a, bs[std::size_t(i)] = b;
+      painted[std::size_t(i)].store(false, std::memory_order_relaxed);
     }
-    parallel_rows(
-        kStepsPerRound,
-        [&](int i) {
-          painted[std::size_t(i)] = paintOvalStep(frame, mask, as[std::size_t(i)], bs[std::size_t(i)]);
-        },
-        {}, threads);
-    more = std::all_of(painted.begin(), painted.end(), [](bool p) { return p; });
+    // A band at a time: the bands on the oval's flat top cost more than those on its steep sides.
+    shareRows((h + kBandRows - 1) / kBandRows, 1,
+              [&](int first, int end, int) {
+                for (int band = first; band < end; ++band) {
+                  const int firstRow = band * kBandRows, endRow = std::min(h, firstRow + kBandRows);
+                  for (std::size_t i = 0; i < kStepsPerRound; ++i)
+                    if (paintOvalStep(frame, mask, as[i], bs[i], firstRow, endRow))
+                      painted[i].store(true, std::memory_order_relaxed);
+                }
+              },
+              threads);
+    more = std::all_of(painted.begin(), painted.end(), [](const std::atomic<bool>& p) { return p.load(); });
   }
 }
 
@@ -328,19 +405,28 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, const FrameMask& m
     const double factor = frame.iFrameBlur / 500.0;
     if (factor > 0.0005) BlurBitmap(blurred->data(), w, h, dpi, 1000, factor);
   }
-  // The coverage is the mask's blue, in a plane of its own: the feather then blurs one byte a pixel
-  // instead of four (BlurBitmap's threshold of 1000 lets every pixel change, and its channels do not mix).
-  const auto coverage = scratchArray<std::uint8_t>(std::size_t(w) * std::size_t(h));
-  if (!coverage) return false;
-  parallel_rows(
-      h,
-      [&](int y) {
-        const std::uint8_t* m = mask.row(y);
-        std::uint8_t* c = coverage.get() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) c[x] = m[4 * std::size_t(x) + 2];
-      },
-      {}, threads);
-  if (frame.iFrameFeather > 1) weightedBlurPlane(coverage.get(), w, h, dpi, frame.iFrameFeather / 500.0);
+  // The coverage is the mask's blue. A feather blurs it in a plane of its own, one byte a pixel instead
+  // of four (BlurBitmap's threshold of 1000 lets every pixel change, and its channels do not mix);
+  // without one the rows read it from the mask.
+  const bool feathered = frame.iFrameFeather > 1;
+  std::unique_ptr<std::uint8_t[]> coverage;
+  if (feathered) {
+    coverage = scratchArray<std::uint8_t>(std::size_t(w) * std::size_t(h));
+    if (!coverage) return false;
+    parallel_rows(
+        h,
+        [&](int y) {
+          const std::uint8_t* m = mask.row(y);
+          std::uint8_t* c = coverage.get() + std::size_t(y) * std::size_t(w);
+          for (int x = 0; x < w; ++x) c[x] = m[4 * std::size_t(x) + 2];
+        },
+        {}, threads);
+    weightedBlurPlane(coverage.get(), w, h, dpi, frame.iFrameFeather / 500.0);
+  }
+  const std::size_t coverageStep = feathered ? 1 : 4;
+  const auto coverageRow = [&](int y) {
+    return feathered ? coverage.get() + std::size_t(y) * std::size_t(w) : mask.row(y) + 2;
+  };
 
   std::optional<TextureMap> texture;
   if (frame.oTexture.bHaveTexture) {
@@ -358,13 +444,17 @@ bool CombineFrame(const ImageFrame& frame, PixelBuffer& page, const FrameMask& m
   const bool blends = frame.iFrameMode == 1 || frame.iFrameMode == 2 || (frame.iFrameMode == 3 && keyer) ||
                       (frame.iFrameMode == 4 && !image.isNull());
   const double opacity = 1 - frame.iFrameTransparency / 100.0;
+  // The share of the fill at each coverage, held to 0-1: a transparency outside 0-100 from a project
+  // file must not overshoot.
+  std::array<double, 256> shares{};
+  for (std::size_t c = 0; c < shares.size(); ++c)
+    shares[c] = std::clamp(double(c) / 255.0 * opacity, 0.0, 1.0);
 
   const auto combineRow = [&](int y) {
     std::uint8_t* row = page.row(y);
-    const std::uint8_t* covered = coverage.get() + std::size_t(y) * std::size_t(w);
-    for (int x = 0; x < w; ++x) {
-      // Held to 0-1: a transparency outside 0-100 from a project file must not overshoot.
-      const double v = std::clamp(covered[x] / 255.0 * opacity, 0.0, 1.0);
+    const std::uint8_t* covered = coverageRow(y);
+    for (int x = 0; x < w; ++x, covered += coverageStep) {
+      const double v = shares[*covered];
       std::uint8_t* p = row + 4 * std::size_t(x);
       if (blends && v > 0) {
         std::uint8_t fill[3];

@@ -5,8 +5,8 @@
 //
 // Exceptions to PixelRules.h: the mask generators run on one thread (the jagged edge draws from the
 // process-wide generator, reseeded with 1 at every draw, so it is the same at every pass), all but the
-// oval's, whose steps only ever paint white and so run side by side. A frame texture that displaces
-// pixels reads pixels combined just before and may draw from the generator, so the frame is then
+// oval's, whose steps only ever paint white: bands of its rows are painted side by side. A frame texture that
+// displaces pixels reads pixels combined just before and may draw from the generator, so the frame is then
 // combined in raster order on one thread.
 #include <functional>
 

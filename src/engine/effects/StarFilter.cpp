@@ -27,12 +27,31 @@ std::size_t at(int row, int column, int width) {
 
 // The levels the mask blur works on: 255 where the brightness exceeds 3 T, else 0.
 void maskBrightAreas(const std::uint8_t* pixels, std::uint8_t* levels, int width, int height, int threshold) {
-  parallel_rows(height, [&](int y) {
-    const std::size_t start = at(y, 0, width);
-    const std::uint8_t* p = pixels + start * 4;
-    for (int x = 0; x < width; ++x, p += 4)
-      levels[start + std::size_t(x)] = p[0] + p[1] + p[2] > 3 * threshold ? 255 : 0;
-  });
+  // Without a branch, and with the rows apart, so that the compiler runs it on vectors.
+  const auto row = [width, limit = 3 * threshold](const std::uint8_t* __restrict p,
+                                                  std::uint8_t* __restrict l) {
+    for (int x = 0; x < width; ++x)
+      l[x] = std::uint8_t(-std::uint8_t(p[4 * x] + p[4 * x + 1] + p[4 * x + 2] > limit));
+  };
+  parallel_rows(height, [&](int y) { row(pixels + at(y, 0, width) * 4, levels + at(y, 0, width)); });
+}
+
+// One row of markBoundaries, from the levels of the row, the one above and the one below. The pixels
+// with both sides on the row go without a branch, so that the compiler runs them on vectors.
+void markBoundaryRow(const std::uint8_t* __restrict l, const std::uint8_t* __restrict above,
+                     const std::uint8_t* __restrict below, std::uint8_t* __restrict m, int width,
+                     int threshold) {
+  const auto code = [threshold](std::uint8_t level, bool besideBright) {
+    return std::uint8_t(level > threshold ? kStarBright : besideBright ? kStarBoundary : kStarDark);
+  };
+  for (int x = 1; x + 1 < width; ++x)
+    m[x] = code(l[x], (l[x - 1] > threshold) | (l[x + 1] > threshold) | (above[x] > threshold) |
+                          (below[x] > threshold));
+  const auto end = [&](int x, int side) {
+    m[x] = code(l[x], (side >= 0 && l[side] > threshold) | (above[x] > threshold) | (below[x] > threshold));
+  };
+  end(0, width > 1 ? 1 : -1);
+  if (width > 1) end(width - 1, width - 2);
 }
 
 // The mask's codes from the blurred levels: bright where the level exceeds T, dark elsewhere, and a
@@ -44,19 +63,10 @@ bool markBoundaries(const std::uint8_t* levels, std::uint8_t* mask, int width, i
       height,
       [&](int y) {
         const std::uint8_t* l = levels + at(y, 0, width);
-        const std::uint8_t* above = y > 0 ? l - width : nullptr;
-        const std::uint8_t* below = y + 1 < height ? l + width : nullptr;
-        std::uint8_t* m = mask + at(y, 0, width);
-        const auto bright = [threshold](std::uint8_t level) { return level > threshold; };
-        for (int x = 0; x < width; ++x) {
-          if (bright(l[x])) {
-            m[x] = kStarBright;
-            continue;
-          }
-          const bool nextToBright = (x > 0 && bright(l[x - 1])) || (x + 1 < width && bright(l[x + 1])) ||
-                                    (above && bright(above[x])) || (below && bright(below[x]));
-          m[x] = nextToBright ? kStarBoundary : kStarDark;
-        }
+        // A row off the image counts as this one: where this row is bright its pixel is bright
+        // already, so only a neighbour that exists can make a boundary.
+        markBoundaryRow(l, y > 0 ? l - width : l, y + 1 < height ? l + width : l, mask + at(y, 0, width),
+                        width, threshold);
       },
       stop);
 }
@@ -138,13 +148,16 @@ void DrawStarPoints(const StarRays& rays, int centreColumn, int centreRow, const
   const double reach = double(canvas.width) + double(canvas.height) + 2;
   const double distance = x * x + y * y;
   if (distance > reach * reach) return;
-  // Every ray's point lies within the distance (and its rounding) of the centre's row.
-  const double rows = std::sqrt(distance) + 2;
-  if (centreRow + rows < canvas.firstRow || centreRow - rows >= canvas.endRow) return;
+  // Every ray's point lies within the distance (and its rounding) of the centre's row: rows farther
+  // than the distance and 2 are out of reach, compared in squares.
+  const double beyond =
+      std::max(double(canvas.firstRow) - centreRow, double(centreRow) - canvas.endRow + 1) - 2;
+  if (beyond > 0 && distance < beyond * beyond) return;
   for (const auto& [cosT, sinT] : rays.cosSin) {
-    const int column = centreColumn + int(x * cosT - y * sinT + 0.5);
     const int row = centreRow + int(x * sinT + y * cosT + 0.5);
-    if (column < 0 || column >= canvas.width || row < canvas.firstRow || row >= canvas.endRow) continue;
+    if (row < canvas.firstRow || row >= canvas.endRow) continue;
+    const int column = centreColumn + int(x * cosT - y * sinT + 0.5);
+    if (column < 0 || column >= canvas.width) continue;
     const std::size_t i = at(row, column, canvas.width) * 4;
     const std::uint8_t* source = canvas.source + at(row - canvas.firstRow, column, canvas.width) * 4;
     std::uint8_t* target = canvas.target + i;
@@ -249,28 +262,36 @@ bool starFilter(const StarSettings& settings, std::uint8_t* pixels, int width, i
     // found and writing its own rows only: each pixel meets the same candidates in the same order as
     // when the stars are drawn one after another. A band first keeps its rows as they were.
     constexpr int kBandRows = 64;
-    std::atomic<bool> lackedMemory{false};
-    const bool whole = parallel_rows(
-        (height + kBandRows - 1) / kBandRows,
-        [&](int band) {
-          const int firstRow = band * kBandRows, endRow = std::min(height, firstRow + kBandRows);
-          const std::size_t bytes = at(endRow - firstRow, 0, width) * 4;
-          const auto before = scratchArray<std::uint8_t>(bytes);
-          if (!before) {
-            lackedMemory.store(true, std::memory_order_relaxed);
-            return;
-          }
-          std::memcpy(before.get(), pixels + at(firstRow, 0, width) * 4, bytes);
-          const StarCanvas canvas{pixels, before.get(), width, height, firstRow, endRow};
-          for (const FoundStar& star : stars) {
-            const std::int64_t reach =
-                std::int64_t(star.length) + starHalfWidth(settings, star.spotWidth) + 2;
-            if (star.centreRow + reach < firstRow || star.centreRow - reach >= endRow) continue;
-            DrawStar(settings, rays, star.centreColumn, star.centreRow, canvas, star.length, star.spotWidth,
-                     star.colour);
-          }
-        },
-        stop);
+    std::atomic<bool> lackedMemory{false}, stoppedEarly{false};
+    const auto drawBand = [&](int band) {
+      const int firstRow = band * kBandRows, endRow = std::min(height, firstRow + kBandRows);
+      const std::size_t bytes = at(endRow - firstRow, 0, width) * 4;
+      const auto before = scratchArray<std::uint8_t>(bytes);
+      if (!before) {
+        lackedMemory.store(true, std::memory_order_relaxed);
+        return;
+      }
+      std::memcpy(before.get(), pixels + at(firstRow, 0, width) * 4, bytes);
+      const StarCanvas canvas{pixels, before.get(), width, height, firstRow, endRow};
+      for (const FoundStar& star : stars) {
+        const std::int64_t reach = std::int64_t(star.length) + starHalfWidth(settings, star.spotWidth) + 2;
+        if (star.centreRow + reach < firstRow || star.centreRow - reach >= endRow) continue;
+        DrawStar(settings, rays, star.centreColumn, star.centreRow, canvas, star.length, star.spotWidth,
+                 star.colour);
+      }
+    };
+    // A band at a time, the stop test asked before each: the bands where the stars lie cost far more
+    // than the rest, and four at a time left the last threads idle.
+    shareRows((height + kBandRows - 1) / kBandRows, 1, [&](int first, int end, int) {
+      for (int band = first; band < end && !stoppedEarly.load(std::memory_order_relaxed); ++band) {
+        if (stopped()) {
+          stoppedEarly.store(true, std::memory_order_relaxed);
+          return;
+        }
+        drawBand(band);
+      }
+    });
+    const bool whole = !stoppedEarly.load();
     if (lackedMemory.load()) std::fputs("Memory not allocated!\n", stderr);
     return whole && !lackedMemory.load();
   }

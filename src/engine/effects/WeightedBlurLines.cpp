@@ -5,6 +5,7 @@
 #include "engine/effects/WeightedBlurLines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,48 +23,71 @@ void WeightedBlurBlockVectors(const WeightedBlurBlock& block) {
   const hn::Rebind<std::int32_t, decltype(d)> d32;
   const hn::Rebind<std::uint8_t, decltype(d)> d8;
   using V = hn::Vec<decltype(d)>;
+  // Vectors of lines run side by side: each step's sums wait on the step before, so one vector alone
+  // would leave the processor waiting on its additions.
+  constexpr std::size_t kGroup = 2;
+  using Group = std::array<V, kGroup>;
+  const std::size_t lanes = hn::Lanes(d);
   const int n = block.length, r = block.radius;
   const V radius = hn::Set(d, double(r)), radius2 = hn::Set(d, double(r) * r);
   const V nearRadius = hn::Set(d, double(r - 1)), nearRadius2 = hn::Set(d, double(r - 1) * (r - 1));
-  const V two = hn::Set(d, 2.0);
-  for (std::size_t lane = 0; lane < std::size_t(kWeightedBlurLanes); lane += hn::Lanes(d)) {
+  const V one = hn::Set(d, 1.0), two = hn::Set(d, 2.0);
+  for (std::size_t lane = 0; lane < std::size_t(kWeightedBlurLanes); lane += kGroup * lanes) {
     const std::uint8_t* in = block.in + lane;
-    const auto at = [&](int k) {
-      return hn::PromoteTo(d, hn::PromoteTo(d32, hn::LoadU(d8, in + std::ptrdiff_t(k) * block.inAlong)));
+    const auto at = [&](int k, std::size_t g) {
+      const std::uint8_t* element = in + std::ptrdiff_t(k) * block.inAlong + g * lanes;
+      return hn::PromoteTo(d, hn::PromoteTo(d32, hn::LoadU(d8, element)));
     };
     // The left half, x - r ... x, with e = j - x + r (weight e^2 + 1); at x = 0 only the first element.
-    V p = at(0);
-    V left0 = p, left1 = hn::Mul(radius, p), left2 = hn::Mul(radius2, p);
     // The right half, x + 1 ... x + r, with f = x + r - j (weight f^2 + 1).
-    V right0 = hn::Zero(d), right1 = hn::Zero(d), right2 = hn::Zero(d);
+    Group p, left0, left1, left2, right0, right1, right2;
+    for (std::size_t g = 0; g < kGroup; ++g) {
+      p[g] = at(0, g);
+      left0[g] = p[g], left1[g] = hn::Mul(radius, p[g]), left2[g] = hn::Mul(radius2, p[g]);
+      right0[g] = right1[g] = right2[g] = hn::Zero(d);
+    }
     for (int j = 1; j <= std::min(r, n - 1); ++j) {
-      const V q = at(j);
       const V f = hn::Set(d, double(r - j));
-      right0 = hn::Add(right0, q);
-      right1 = hn::Add(right1, hn::Mul(f, q));
-      right2 = hn::Add(right2, hn::Mul(hn::Mul(f, f), q));
+      const V f2 = hn::Mul(f, f);
+      for (std::size_t g = 0; g < kGroup; ++g) {
+        const V q = at(j, g);
+        right0[g] = hn::Add(right0[g], q);
+        right1[g] = hn::Add(right1[g], hn::Mul(f, q));
+        right2[g] = hn::Add(right2[g], hn::Mul(f2, q));
+      }
     }
     std::uint8_t* out = block.out + lane;
     for (int x = 0;; ++x) {
-      // The centre weighs r^2, one less than e = r gives it.
-      const V sum = hn::Sub(hn::Add(hn::Add(left2, left0), hn::Add(right2, right0)), p);
-      const V level = hn::Trunc(hn::Div(sum, hn::Set(d, block.weights[x])));
-      hn::StoreU(hn::DemoteTo(d8, hn::DemoteTo(d32, level)), d8, out + std::ptrdiff_t(x) * block.outAlong);
+      const V weights = hn::Set(d, block.weights[x]), inverse = hn::Set(d, block.inverses[x]);
+      for (std::size_t g = 0; g < kGroup; ++g) {
+        // The centre weighs r^2, one less than e = r gives it.
+        const V sum = hn::Sub(hn::Add(hn::Add(left2[g], left0[g]), hn::Add(right2[g], right0[g])), p[g]);
+        // A division costs more than the rest of the step; the product with the reciprocal is at most
+        // one off the quotient either way.
+        V level = hn::Trunc(hn::Mul(sum, inverse));
+        const V above = hn::Add(level, one);
+        level = hn::IfThenElse(hn::Le(hn::Mul(above, weights), sum), above, level);
+        level = hn::IfThenElse(hn::Gt(hn::Mul(level, weights), sum), hn::Sub(level, one), level);
+        hn::StoreU(hn::DemoteTo(d8, hn::DemoteTo(d32, level)), d8,
+                   out + std::ptrdiff_t(x) * block.outAlong + g * lanes);
+      }
       if (x + 1 == n) break;
-      if (x - r >= 0) left0 = hn::Sub(left0, at(x - r));
-      // Every e of the left half drops by one, every f of the right half grows by one.
-      left2 = hn::Add(hn::Sub(left2, hn::Mul(two, left1)), left0);
-      left1 = hn::Sub(left1, left0);
-      p = at(x + 1);
-      left0 = hn::Add(left0, p);
-      left1 = hn::Add(left1, hn::Mul(radius, p));
-      left2 = hn::Add(left2, hn::Mul(radius2, p));
-      right0 = hn::Sub(right0, p);
-      right1 = hn::Sub(right1, hn::Mul(nearRadius, p));
-      right2 = hn::Sub(right2, hn::Mul(nearRadius2, p));
-      right2 = hn::Add(hn::Add(right2, hn::Mul(two, right1)), right0);
-      right1 = hn::Add(right1, right0);
-      if (x + r + 1 < n) right0 = hn::Add(right0, at(x + r + 1));
+      for (std::size_t g = 0; g < kGroup; ++g) {
+        if (x - r >= 0) left0[g] = hn::Sub(left0[g], at(x - r, g));
+        // Every e of the left half drops by one, every f of the right half grows by one.
+        left2[g] = hn::Add(hn::Sub(left2[g], hn::Mul(two, left1[g])), left0[g]);
+        left1[g] = hn::Sub(left1[g], left0[g]);
+        p[g] = at(x + 1, g);
+        left0[g] = hn::Add(left0[g], p[g]);
+        left1[g] = hn::Add(left1[g], hn::Mul(radius, p[g]));
+        left2[g] = hn::Add(left2[g], hn::Mul(radius2, p[g]));
+        right0[g] = hn::Sub(right0[g], p[g]);
+        right1[g] = hn::Sub(right1[g], hn::Mul(nearRadius, p[g]));
+        right2[g] = hn::Sub(right2[g], hn::Mul(nearRadius2, p[g]));
+        right2[g] = hn::Add(hn::Add(right2[g], hn::Mul(two, right1[g])), right0[g]);
+        right1[g] = hn::Add(right1[g], right0[g]);
+        if (x + r + 1 < n) right0[g] = hn::Add(right0[g], at(x + r + 1, g));
+      }
     }
   }
 }
