@@ -231,21 +231,6 @@ bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, in
   return whole;
 }
 
-// The weights used at each position of a line of n elements, and their reciprocals.
-struct LineWeights {
-  std::vector<double> weights, inverses;
-};
-
-LineWeights lineWeights(const WeightedKernel& kernel, int n) {
-  LineWeights line{std::vector<double>(std::size_t(n)), std::vector<double>(std::size_t(n))};
-  for (int x = 0; x < n; ++x) {
-    const int first = std::max(0, x - kernel.radius), last = std::min(n - 1, x + kernel.radius);
-    line.weights[std::size_t(x)] = double(kernel.weights(x - first, last - x));
-    line.inverses[std::size_t(x)] = 1 / line.weights[std::size_t(x)];
-  }
-  return line;
-}
-
 // The weighted blur of the rows of a byte bitmap of perPixel bytes a pixel (all of them blurred) into
 // out. A block of rows is laid side by side, so that the kernel reads each position of all of them
 // at once, and laid back into out.
@@ -253,7 +238,7 @@ template <int perPixel>
 void weightedByteRows(const std::uint8_t* in, std::uint8_t* out, int width, int height,
                       const WeightedKernel& kernel) {
   constexpr int rowsPerBlock = kWeightedBlurLanes / perPixel;
-  const LineWeights weights = lineWeights(kernel, width);
+  const LineWeights weights = weightedLineWeights(kernel.radius, width);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
   eachBlock((height + rowsPerBlock - 1) / rowsPerBlock, [&](int block) {
     const int y0 = block * rowsPerBlock, rows = std::min(rowsPerBlock, height - y0);
@@ -305,7 +290,7 @@ template <int perPixel, typename Put>
 void weightedByteColumns(const std::uint8_t* in, int width, int height, const WeightedKernel& kernel,
                          Put&& put) {
   constexpr int columnsPerBlock = kWeightedBlurLanes / perPixel;
-  const LineWeights weights = lineWeights(kernel, height);
+  const LineWeights weights = weightedLineWeights(kernel.radius, height);
   const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * perPixel;
   eachBlock((width + columnsPerBlock - 1) / columnsPerBlock, [&](int block) {
     const int x0 = block * columnsPerBlock, columns = std::min(columnsPerBlock, width - x0);

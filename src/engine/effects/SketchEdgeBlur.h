@@ -2,11 +2,8 @@
 // The sketch's blur of its edge plane: BlurBitmap's weighted kernel (at distance d from the centre,
 // 0 < d <= r, the weight is (r - d)^2 + 1, the centre weighs r^2, each output is the weighted sum over
 // the pixels inside the image divided by the weights used, truncated) on a plane of one 16-bit value a
-// pixel, along the rows and then along the columns, on as many lines at once as the processor's
-// vectors hold.
-//
-// The weighted sums are running sums of p, e p and e^2 p over each half of the window, e counted from
-// the half's far end; they are integers, exact in double while the radius stays below
+// pixel, along the rows and then along the columns, through the weighted blur's vector lines
+// (WeightedBlurLines.h). Its sums of 16-bit values are exact in double while the radius stays below
 // kExactEdgeRadius, so every target gives the bytes the integer sums give.
 #include <cstdint>
 

@@ -18,10 +18,11 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-void WeightedBlurBlockVectors(const WeightedBlurBlock& block) {
+template <typename T>
+void WeightedBlurLinesVectors(const WeightedBlurBlockOf<T>& block) {
   const hn::ScalableTag<double> d;
   const hn::Rebind<std::int32_t, decltype(d)> d32;
-  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const hn::Rebind<T, decltype(d)> dT;
   using V = hn::Vec<decltype(d)>;
   // Vectors of lines run side by side: each step's sums wait on the step before, so one vector alone
   // would leave the processor waiting on its additions.
@@ -32,11 +33,11 @@ void WeightedBlurBlockVectors(const WeightedBlurBlock& block) {
   const V radius = hn::Set(d, double(r)), radius2 = hn::Set(d, double(r) * r);
   const V nearRadius = hn::Set(d, double(r - 1)), nearRadius2 = hn::Set(d, double(r - 1) * (r - 1));
   const V one = hn::Set(d, 1.0), two = hn::Set(d, 2.0);
-  for (std::size_t lane = 0; lane < std::size_t(kWeightedBlurLanes); lane += kGroup * lanes) {
-    const std::uint8_t* in = block.in + lane;
+  for (std::size_t lane = 0; lane < std::size_t(kWeightedBlurLanesOf<T>); lane += kGroup * lanes) {
+    const T* in = block.in + lane;
     const auto at = [&](int k, std::size_t g) {
-      const std::uint8_t* element = in + std::ptrdiff_t(k) * block.inAlong + g * lanes;
-      return hn::PromoteTo(d, hn::PromoteTo(d32, hn::LoadU(d8, element)));
+      const T* element = in + std::ptrdiff_t(k) * block.inAlong + g * lanes;
+      return hn::PromoteTo(d, hn::PromoteTo(d32, hn::LoadU(dT, element)));
     };
     // The left half, x - r ... x, with e = j - x + r (weight e^2 + 1); at x = 0 only the first element.
     // The right half, x + 1 ... x + r, with f = x + r - j (weight f^2 + 1).
@@ -56,7 +57,7 @@ void WeightedBlurBlockVectors(const WeightedBlurBlock& block) {
         right2[g] = hn::Add(right2[g], hn::Mul(f2, q));
       }
     }
-    std::uint8_t* out = block.out + lane;
+    T* out = block.out + lane;
     for (int x = 0;; ++x) {
       const V weights = hn::Set(d, block.weights[x]), inverse = hn::Set(d, block.inverses[x]);
       for (std::size_t g = 0; g < kGroup; ++g) {
@@ -68,7 +69,7 @@ void WeightedBlurBlockVectors(const WeightedBlurBlock& block) {
         const V above = hn::Add(level, one);
         level = hn::IfThenElse(hn::Le(hn::Mul(above, weights), sum), above, level);
         level = hn::IfThenElse(hn::Gt(hn::Mul(level, weights), sum), hn::Sub(level, one), level);
-        hn::StoreU(hn::DemoteTo(d8, hn::DemoteTo(d32, level)), d8,
+        hn::StoreU(hn::DemoteTo(dT, hn::DemoteTo(d32, level)), dT,
                    out + std::ptrdiff_t(x) * block.outAlong + g * lanes);
       }
       if (x + 1 == n) break;
@@ -92,6 +93,9 @@ void WeightedBlurBlockVectors(const WeightedBlurBlock& block) {
   }
 }
 
+void WeightedBlurBytes(const WeightedBlurBlockOf<std::uint8_t>& block) { WeightedBlurLinesVectors(block); }
+void WeightedBlurWords(const WeightedBlurBlockOf<std::uint16_t>& block) { WeightedBlurLinesVectors(block); }
+
 }  // namespace
 }  // namespace plovik::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -99,10 +103,33 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace plovik {
 
-HWY_EXPORT(WeightedBlurBlockVectors);
+HWY_EXPORT(WeightedBlurBytes);
+HWY_EXPORT(WeightedBlurWords);
 
-void weightedBlurBlock(const WeightedBlurBlock& block) {
-  HWY_DYNAMIC_DISPATCH(WeightedBlurBlockVectors)(block);
+void weightedBlurBlock(const WeightedBlurBlockOf<std::uint8_t>& block) {
+  HWY_DYNAMIC_DISPATCH(WeightedBlurBytes)(block);
+}
+
+void weightedBlurBlock(const WeightedBlurBlockOf<std::uint16_t>& block) {
+  HWY_DYNAMIC_DISPATCH(WeightedBlurWords)(block);
+}
+
+LineWeights weightedLineWeights(int radius, int n) {
+  // cumulative[k]: the sum of the weights (r - m)^2 + 1 for m = 0 ... k.
+  std::vector<std::int64_t> cumulative(std::size_t(radius) + 1);
+  std::int64_t total = 0;
+  for (int m = 0; m <= radius; ++m) {
+    total += std::int64_t(radius - m) * (radius - m) + 1;
+    cumulative[std::size_t(m)] = total;
+  }
+  LineWeights line{std::vector<double>(std::size_t(n)), std::vector<double>(std::size_t(n))};
+  for (int x = 0; x < n; ++x) {
+    const int left = x - std::max(0, x - radius), right = std::min(n - 1, x + radius) - x;
+    line.weights[std::size_t(x)] =
+        double(cumulative[std::size_t(left)] + cumulative[std::size_t(right)] - cumulative[0] - 1);
+    line.inverses[std::size_t(x)] = 1 / line.weights[std::size_t(x)];
+  }
+  return line;
 }
 
 }  // namespace plovik

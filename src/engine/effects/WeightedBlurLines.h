@@ -1,6 +1,6 @@
 #pragma once
-// BlurBitmap's weighted kernel on a block of side-by-side lines of bytes, on as many lines at once as the
-// processor's vectors hold. Element k of line i is at in[k x inAlong + i]; its result goes to
+// BlurBitmap's weighted kernel on a block of side-by-side lines of bytes or 16-bit values, on as many lines
+// at once as the processor's vectors hold. Element k of line i is at in[k x inAlong + i]; its result goes to
 // out[k x outAlong + i]. The caller gives the weights used at each k and their reciprocals (they depend
 // on the line's length and the radius only, so one table serves every block of a pass).
 //
@@ -12,23 +12,37 @@
 // weight is exact too, so the test is exact.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plovik {
 
-// The lines of a block: 16 pixels of four bytes, or 64 of one.
-constexpr int kWeightedBlurLanes = 64;
+// The lines of a block: a cache line of elements (16 pixels of four bytes, or 64 of one byte; 32 of
+// one 16-bit value).
+template <typename T>
+constexpr int kWeightedBlurLanesOf = int(64 / sizeof(T));
+constexpr int kWeightedBlurLanes = kWeightedBlurLanesOf<std::uint8_t>;
 
-struct WeightedBlurBlock {
-  const std::uint8_t* in = nullptr;
+template <typename T>
+struct WeightedBlurBlockOf {
+  const T* in = nullptr;
   std::ptrdiff_t inAlong = 0;
-  std::uint8_t* out = nullptr;
+  T* out = nullptr;
   std::ptrdiff_t outAlong = 0;
   int length = 0;                    // elements in each line
-  int radius = 1;                    // 1 to 2^14
+  int radius = 1;                    // 1 to 2^14 for bytes; below 2048 for 16-bit values
   const double* weights = nullptr;   // length of them
   const double* inverses = nullptr;  // 1 / weights[k], rounded
 };
+using WeightedBlurBlock = WeightedBlurBlockOf<std::uint8_t>;
 
-void weightedBlurBlock(const WeightedBlurBlock& block);
+void weightedBlurBlock(const WeightedBlurBlockOf<std::uint8_t>& block);
+// Sums of 16-bit values stay below 2^53 while the radius is below 2048 (65535 x 2049^3).
+void weightedBlurBlock(const WeightedBlurBlockOf<std::uint16_t>& block);
+
+// The weights used at each position of a line of n elements, and their reciprocals.
+struct LineWeights {
+  std::vector<double> weights, inverses;
+};
+LineWeights weightedLineWeights(int radius, int n);
 
 }  // namespace plovik
