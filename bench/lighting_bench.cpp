@@ -5,8 +5,8 @@
 //
 // The circle's and the cone's rings are drawn one after another, a later ring overwriting an earlier
 // one wherever they meet, so their generators run in order on one thread and only the blur after them
-// shares the threads: on a quiet 8-core machine the circle takes 132 ms on one thread and 93 ms on
-// eight, the cone 581 ms and 538 ms, nearly all of it the generator.
+// shares the threads: on an 8-core machine at load 2.5 the circle takes 177 ms on one thread and
+// 130 ms on eight, the cone 958 ms and 923 ms, nearly all of it the generator.
 #include "BenchMain.h"
 
 #include <chrono>
