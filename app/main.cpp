@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-#include "model/FirstStart.h"
+#include "model/settings/FirstStart.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
 #include "platform/ResourcesDir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/CombinePass.h"
+#include "engine/compositing/CombinePass.h"
 
 namespace plovik::bench {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
-#include "engine/Worker.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
+#include "engine/passes/Worker.h"
 #include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/TempHome.h"

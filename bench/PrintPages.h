@@ -2,7 +2,7 @@
 // Print templates the print benchmarks share.
 #include <utility>
 
-#include "model/ImageSize.h"
+#include "model/catalogues/ImageSize.h"
 
 namespace plovik::bench {
 

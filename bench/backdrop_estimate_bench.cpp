@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "platform/RowTeam.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
-#include "engine/Worker.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
+#include "engine/passes/Worker.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"

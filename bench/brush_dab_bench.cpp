@@ -15,7 +15,7 @@
 
 #include "BenchMain.h"
 #include "PixelRate.h"
-#include "engine/Combine.h"
+#include "engine/compositing/Combine.h"
 #include "engine/brushes/BrushDab.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"

@@ -16,7 +16,7 @@
 
 #include "BenchMain.h"
 #include "PixelRate.h"
-#include "engine/Combine.h"
+#include "engine/compositing/Combine.h"
 #include "support/CompositeFixture.h"
 
 namespace plovik {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "model/ImageDecode.h"
-#include "model/SourceLoad.h"
+#include "model/images/ImageDecode.h"
+#include "model/composition/SourceLoad.h"
 #include "support/FixtureFiles.h"
 #include "support/TestImages.h"
 

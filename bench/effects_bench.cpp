@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/BackdropEstimate.h"
-#include "engine/Combine.h"
+#include "engine/keying/BackdropEstimate.h"
+#include "engine/compositing/Combine.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Shadow.h"
 #include "platform/RowTeam.h"

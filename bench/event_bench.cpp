@@ -10,10 +10,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
-#include "engine/TextHandOff.h"
-#include "engine/Worker.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
+#include "engine/passes/TextHandOff.h"
+#include "engine/passes/Worker.h"
 #include "platform/RowTeam.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"

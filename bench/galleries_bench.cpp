@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
-#include "engine/Worker.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
+#include "engine/passes/Worker.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"

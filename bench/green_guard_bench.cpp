@@ -11,7 +11,7 @@
 
 #include "BenchMain.h"
 #include "PixelRate.h"
-#include "engine/Combine.h"
+#include "engine/compositing/Combine.h"
 #include "engine/effects/EdgeBlending.h"
 #include "engine/effects/ProtectionMap.h"
 #include "support/CompositeFixture.h"

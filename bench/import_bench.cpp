@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"

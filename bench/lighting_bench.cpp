@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "PixelRate.h"
-#include "engine/Combine.h"
+#include "engine/compositing/Combine.h"
 #include "engine/effects/Lighting.h"
 #include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"

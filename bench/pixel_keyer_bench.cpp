@@ -13,7 +13,7 @@
 
 #include "PixelRate.h"
 #include "engine/ParallelRows.h"
-#include "engine/PixelKeyer.h"
+#include "engine/keying/PixelKeyer.h"
 #include "engine/PixelRules.h"
 #include "support/CompositeFixture.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "PrintPages.h"
-#include "model/PLVInfo.h"
-#include "model/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/TestImages.h"
 #include "workflows/event/ShotThumbnails.h"
 #include "workflows/print/BatchPrint.h"

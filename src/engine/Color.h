@@ -5,8 +5,8 @@
 // that dispatches at run time must not include this header (see OnePixel.h); the types alone are in
 // ColorTypes.h.
 #include "engine/ColorTypes.h"
-#include "engine/ColorVectors-inl.h"
-#include "engine/OnePixel.h"
+#include "engine/vectors/ColorVectors-inl.h"
+#include "engine/vectors/OnePixel.h"
 
 namespace plovik {
 

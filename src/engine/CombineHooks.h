@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/LayerAdjustments.h"
+#include "engine/compositing/LayerAdjustments.h"
 #include "engine/PassContext.h"
 
 namespace plovik {

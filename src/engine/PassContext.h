@@ -3,8 +3,8 @@
 // test for a newer request that every stage and long loop checks as it goes.
 #include <atomic>
 
-#include "engine/RenderHost.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/RenderHost.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

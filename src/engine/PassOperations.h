@@ -11,7 +11,7 @@
 
 #include "engine/CombineHooks.h"
 #include "engine/PassContext.h"
-#include "model/ImageFrame.h"
+#include "model/looks/ImageFrame.h"
 
 namespace plovik {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
-#include "engine/ViewInput.h"
-#include "engine/Worker.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
+#include "engine/passes/ViewInput.h"
+#include "engine/passes/Worker.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/pages/CompareFiles.h"
 #include "ui/control/ControlWindowPassHooks.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/PassOperations.h"
-#include "engine/RenderPasses.h"
+#include "engine/passes/RenderPasses.h"
 #include "engine/WorkerHarness.h"
 
 namespace plovik::test {

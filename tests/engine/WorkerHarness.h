@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineOperations.h"
-#include "engine/IdleSteps.h"
-#include "engine/PassStages.h"
-#include "engine/RenderHost.h"
-#include "engine/RenderPasses.h"
-#include "engine/ViewInput.h"
-#include "engine/Worker.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/IdleSteps.h"
+#include "engine/passes/PassStages.h"
+#include "engine/passes/RenderHost.h"
+#include "engine/passes/RenderPasses.h"
+#include "engine/passes/ViewInput.h"
+#include "engine/passes/Worker.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik::test {
 

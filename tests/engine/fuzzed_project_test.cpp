@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Combine.h"
-#include "engine/LayerAdjustments.h"
+#include "engine/compositing/Combine.h"
+#include "engine/compositing/LayerAdjustments.h"
 #include "support/CompositeFixture.h"
 #include "support/Files.h"
 #include "support/SizedComposition.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Combine.h"
+#include "engine/compositing/Combine.h"
 #include "support/CompositeFixture.h"
 
 namespace plovik::test {

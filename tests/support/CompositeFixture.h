@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik::test {
 

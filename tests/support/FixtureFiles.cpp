@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/MagickInit.h"
+#include "model/images/MagickInit.h"
 
 namespace plovik::testimages {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The frame the frame benchmarks and hash rows draw: an oval filled with a colour, feathered as asked.
-#include "model/ImageFrame.h"
+#include "model/looks/ImageFrame.h"
 
 namespace plovik::test {
 

@@ -2,7 +2,7 @@
 // Compositions with output sizes and layer buffers, for tests and benchmarks.
 #include <memory>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik::test {
 

@@ -12,7 +12,7 @@
 #include <QSlider>
 #include <vector>
 
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "engine/WorkerHarness.h"
 #include "production/StressComposition.h"
 #include "support/TempHome.h"

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
 #include "engine/WorkerHarness.h"
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"

@@ -12,7 +12,7 @@
 // brushes read it straight (unpremultiplied by the matte) and the write premultiplies once.
 #include <cstdint>
 
-#include "engine/PixelKeyer.h"
+#include "engine/keying/PixelKeyer.h"
 #include "engine/brushes/PLVPixel.h"
 #include "model/PixelBuffer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The foreground's clipped margins as the effects that map back into the foreground read them.
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

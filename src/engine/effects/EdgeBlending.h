@@ -7,7 +7,7 @@
 // Changes red, green and blue of the combined layer's full-resolution buffer only; its alpha and the
 // matte stay as they are. Rows, then column strips, run in parallel; each line only reads and writes
 // itself, so the bytes are those of one thread. It has no test for a newer request: it is short.
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

@@ -13,7 +13,7 @@
 #include "engine/PixelRules.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/Texture.h"
-#include "model/ImageDecode.h"
+#include "model/images/ImageDecode.h"
 #include "platform/Random.h"
 
 namespace plovik {

@@ -10,8 +10,8 @@
 // combined in raster order on one thread.
 #include <functional>
 
-#include "engine/PixelKeyer.h"
-#include "model/ImageFrame.h"
+#include "engine/keying/PixelKeyer.h"
+#include "model/looks/ImageFrame.h"
 #include "model/PixelBuffer.h"
 
 namespace plovik {

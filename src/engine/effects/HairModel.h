@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/HairPresets.h"
-#include "engine/LayerAdjustments.h"
+#include "engine/keying/HairPresets.h"
+#include "engine/compositing/LayerAdjustments.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/SkinModel.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

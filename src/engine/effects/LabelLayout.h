@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "model/FontObject.h"
-#include "model/LabelText.h"
+#include "model/looks/FontObject.h"
+#include "model/looks/LabelText.h"
 
 namespace plovik {
 

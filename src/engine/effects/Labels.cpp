@@ -12,11 +12,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/TextHandOff.h"
+#include "engine/passes/TextHandOff.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/LabelLayout.h"
-#include "model/FontObjectList.h"
-#include "model/ImageDecode.h"
+#include "model/looks/FontObjectList.h"
+#include "model/images/ImageDecode.h"
 #include "model/SettingsLock.h"
 #include "platform/Alerts.h"
 

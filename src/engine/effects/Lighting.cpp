@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/ParallelRows.h"
-#include "engine/PixelKeyer.h"
+#include "engine/keying/PixelKeyer.h"
 #include "engine/effects/Blurs.h"
 
 namespace plovik {

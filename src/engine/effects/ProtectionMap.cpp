@@ -6,7 +6,7 @@
 
 #include "engine/Color.h"
 #include "engine/ParallelRows.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

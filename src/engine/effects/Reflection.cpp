@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/ParallelRows.h"
-#include "engine/PixelKeyer.h"
+#include "engine/keying/PixelKeyer.h"
 #include "engine/PixelRules.h"
 #include "engine/effects/ClipMargins.h"
 #include "engine/effects/Texture.h"

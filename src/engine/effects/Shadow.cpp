@@ -9,7 +9,7 @@
 
 #include <QtGlobal>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"

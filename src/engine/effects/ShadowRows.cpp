@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/VectorPixels-inl.h"
+#include "engine/vectors/VectorPixels-inl.h"
 #include "engine/effects/ShadowPass.h"
 
 HWY_BEFORE_NAMESPACE();

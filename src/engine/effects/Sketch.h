@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/effects/Blurs.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

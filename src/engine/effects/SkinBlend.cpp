@@ -11,7 +11,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
-#include "engine/VectorPixels-inl.h"
+#include "engine/vectors/VectorPixels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace plovik::HWY_NAMESPACE {

@@ -9,7 +9,7 @@
 
 #include "engine/effects/Blurs.h"
 #include "engine/effects/SkinModel.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

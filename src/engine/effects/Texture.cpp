@@ -9,7 +9,7 @@
 
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
-#include "model/ImageDecode.h"
+#include "model/images/ImageDecode.h"
 #include "platform/Random.h"
 
 namespace plovik {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/ImageTexture.h"
+#include "model/looks/ImageTexture.h"
 #include "model/PixelBuffer.h"
 
 namespace plovik {

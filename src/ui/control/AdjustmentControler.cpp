@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/PLVInfo.h"
-#include "model/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/MainThread.h"
 #include "ui/control/AdjustmentSegments.h"
 #include "ui/control/ControlWindowPeers.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "model/PLVInfo.h"
-#include "model/SaveButton.h"
+#include "model/settings/PLVInfo.h"
+#include "model/composition/SaveButton.h"
 #include "ui/control/AdjustmentPages.h"
 
 class QAbstractButton;

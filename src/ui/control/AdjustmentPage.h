@@ -4,8 +4,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-#include "model/BitmapInfo.h"
-#include "model/SystemInfo.h"
+#include "model/composition/BitmapInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

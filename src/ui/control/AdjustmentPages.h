@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <array>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/control/BrightnessPage.h"
 #include "ui/control/ClipPage.h"
 #include "ui/control/ColorPage.h"

@@ -15,7 +15,7 @@
 #include <functional>
 #include <mutex>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/control/ControlWindowPeers.h"

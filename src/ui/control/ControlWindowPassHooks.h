@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <string>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/production/ProFeaturesController.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "model/KeyingMacro.h"
+#include "model/looks/KeyingMacro.h"
 #include "ui/control/PanelControls.h"
 #include "ui_KeyingMacroPage.h"
 

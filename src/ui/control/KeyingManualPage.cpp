@@ -1,6 +1,6 @@
 #include "ui/control/KeyingManualPage.h"
 
-#include "model/KeyingMacro.h"
+#include "model/looks/KeyingMacro.h"
 #include "ui_KeyingManualPage.h"
 
 namespace plovik {

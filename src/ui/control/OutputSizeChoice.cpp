@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/OutputPixels.h"
-#include "model/SystemInfo.h"
+#include "model/catalogues/OutputPixels.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 
 namespace plovik {

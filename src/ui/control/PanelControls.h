@@ -10,7 +10,7 @@
 #include <memory>
 #include <span>
 
-#include "model/FieldTable.h"
+#include "model/xml/FieldTable.h"
 
 namespace plovik {
 

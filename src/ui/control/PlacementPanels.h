@@ -2,7 +2,7 @@
 // What placing with the mouse tells the control window: its scale panel and its label panel. The
 // control window implements it; until it exists nothing is told (every call does nothing but the
 // deletion, which then removes the label itself).
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 
 namespace plovik {
 

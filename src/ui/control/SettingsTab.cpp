@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/control/ControlWindowPeers.h"

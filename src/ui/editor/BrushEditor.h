@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/PixelKeyer.h"
-#include "engine/ViewInput.h"
+#include "engine/keying/PixelKeyer.h"
+#include "engine/passes/ViewInput.h"
 #include "engine/brushes/BrushDab.h"
 #include "engine/brushes/PLVPixel.h"
-#include "model/CompositeMarks.h"
+#include "model/composition/CompositeMarks.h"
 #include "model/PixelBuffer.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/editor/GUI_BrushInfo.h"
 
 namespace plovik {

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "ui_CarrierPanel.h"
 #include "workflows/mail/DeliveryConfiguration.h"

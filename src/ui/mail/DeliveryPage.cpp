@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QtGlobal>
 
-#include "model/ImageExport.h"
-#include "model/SystemInfo.h"
+#include "model/images/ImageExport.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Paths.h"
 #include "ui/mail/SMTPSettingsPanel.h"
 #include "ui/print/PrintDialogs.h"

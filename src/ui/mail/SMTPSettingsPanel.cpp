@@ -1,6 +1,6 @@
 #include "ui/mail/SMTPSettingsPanel.h"
 
-#include "model/PLVInfo.h"
+#include "model/settings/PLVInfo.h"
 #include "platform/Alerts.h"
 #include "ui_SMTPSettingsPanel.h"
 #include "workflows/mail/DeliveryConfiguration.h"

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <memory>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/pages/PagePanel.h"
 #include "workflows/files/FileActionPanels.h"
 #include "workflows/files/FileDialogs.h"

@@ -15,7 +15,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QtConcurrent>
 
-#include "model/ImageDecode.h"
+#include "model/images/ImageDecode.h"
 
 namespace plovik {
 

@@ -4,9 +4,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "model/PLVInfo.h"
+#include "model/settings/PLVInfo.h"
 #include "model/SettingsLock.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui_BatchPrintPage.h"
 

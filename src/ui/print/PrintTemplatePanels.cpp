@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/print/TemplateView.h"
 #include "ui_BatchPrinterTemplatePanel.h"
 #include "ui_EventPrinterTemplatePanel.h"

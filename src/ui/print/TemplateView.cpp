@@ -3,7 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "workflows/print/TemplateCanvas.h"
 #include "workflows/print/TemplatePrint.h"
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "engine/effects/LabelLayout.h"
-#include "model/FieldRanges.h"
-#include "model/FontObjectList.h"
+#include "model/xml/FieldRanges.h"
+#include "model/looks/FontObjectList.h"
 #include "model/SettingsLock.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/PrintSink.h"
 #include "ui/control/PanelControls.h"

@@ -4,7 +4,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "engine/TextHandOff.h"
+#include "engine/passes/TextHandOff.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/pages/LocalPage.h"
 #include "ui/production/BatchPage.h"

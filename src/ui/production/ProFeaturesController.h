@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineOperations.h"
-#include "model/ProFeaturesLink.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/EngineOperations.h"
+#include "model/composition/ProFeaturesLink.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/control/PanelControls.h"
 #include "workflows/files/FileActionPanels.h"
 #include "workflows/event/TapeDeckFileSelector.h"

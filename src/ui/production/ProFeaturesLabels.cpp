@@ -24,10 +24,10 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/TextHandOff.h"
+#include "engine/passes/TextHandOff.h"
 #include "engine/effects/LabelLayout.h"
-#include "model/FontObjectList.h"
-#include "model/ImageDecode.h"
+#include "model/looks/FontObjectList.h"
+#include "model/images/ImageDecode.h"
 #include "model/SettingsLock.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/panels/ColorPanel.h"

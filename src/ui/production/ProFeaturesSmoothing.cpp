@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "model/FieldRanges.h"
+#include "model/xml/FieldRanges.h"
 #include "ui/production/ProFeaturesController.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"

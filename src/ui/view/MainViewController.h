@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "engine/RenderHost.h"
-#include "engine/ViewInput.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/RenderHost.h"
+#include "engine/passes/ViewInput.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/view/PLVView.h"
 #include "ui/view/ScrollViewWorkaround.h"
 

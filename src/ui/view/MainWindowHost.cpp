@@ -1,6 +1,6 @@
 #include "ui/view/MainWindowHost.h"
 
-#include "engine/TextHandOff.h"
+#include "engine/passes/TextHandOff.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "engine/RenderHost.h"
+#include "engine/passes/RenderHost.h"
 #include "ui/control/ControlWindowPassHooks.h"
 #include "ui/view/MainViewController.h"
 #include "ui/view/ViewFrame.h"

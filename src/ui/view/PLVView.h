@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "engine/ViewInput.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/ViewInput.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/control/PlacementPanels.h"
 #include "ui/view/ScrollViewWorkaround.h"
 #include "ui/view/ViewFrame.h"

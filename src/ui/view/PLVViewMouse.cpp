@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "platform/Alerts.h"
 #include "ui/view/PLVView.h"
 

@@ -6,7 +6,7 @@
 // positions are converted on entry and drawing positions on exit (ViewGeometry.h). Main thread only.
 #include <QWidget>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/view/ViewGeometry.h"
 
 class QPainter;

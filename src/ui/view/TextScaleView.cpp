@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "ui/view/PLVView.h"
 
 namespace plovik {

@@ -3,7 +3,7 @@
 // after it rendered them. The view owns what it draws, so the next pass never writes pixels being
 // drawn, nor does a reallocation free them.
 #include "model/PixelBuffer.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

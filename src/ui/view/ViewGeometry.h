@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <optional>
 
-#include "model/FontObject.h"
+#include "model/looks/FontObject.h"
 
 namespace plovik {
 

@@ -7,7 +7,7 @@
 
 #include "model/ImageFileType.h"
 #include "model/SettingsLock.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MainThread.h"
 #include "platform/OwnFolder.h"

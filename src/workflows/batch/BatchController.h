@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "platform/MainThread.h"
 #include "workflows/batch/BatchCombination.h"
 #include "workflows/batch/BatchJobList.h"

@@ -1,6 +1,6 @@
 #include "workflows/batch/BatchSettings.h"
 
-#include "model/PLVInfo.h"
+#include "model/settings/PLVInfo.h"
 
 namespace plovik {
 

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "model/FieldRanges.h"
-#include "model/OutputPixels.h"
-#include "model/SystemInfo.h"
+#include "model/xml/FieldRanges.h"
+#include "model/catalogues/OutputPixels.h"
+#include "model/composition/SystemInfo.h"
 
 namespace plovik {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "model/Catalogues.h"
+#include "model/catalogues/Catalogues.h"
 
 namespace plovik {
 

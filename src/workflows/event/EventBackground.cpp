@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Paths.h"
 #include "workflows/event/EventRules.h"
 

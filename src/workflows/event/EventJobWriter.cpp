@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "workflows/event/EventRules.h"
 

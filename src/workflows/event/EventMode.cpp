@@ -4,10 +4,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/EventRender.h"
-#include "engine/TextHandOff.h"
+#include "engine/passes/EventRender.h"
+#include "engine/passes/TextHandOff.h"
 #include "model/ImageFileType.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/MailTransport.h"
 #include "platform/WholeFile.h"

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "engine/PassOperations.h"
-#include "engine/RenderHost.h"
+#include "engine/passes/RenderHost.h"
 #include "platform/PrintSink.h"
 #include "workflows/folders/NextFileInFolder.h"
 #include "workflows/mail/SendSomeMail.h"

@@ -6,8 +6,8 @@
 #include <future>
 #include <memory>
 
-#include "model/ImageDecode.h"
-#include "model/RawDecode.h"
+#include "model/images/ImageDecode.h"
+#include "model/images/RawDecode.h"
 
 namespace plovik {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "platform/MainThread.h"
 
 namespace plovik {

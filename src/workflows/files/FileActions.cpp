@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/ColorPreset.h"
-#include "model/FontObjectList.h"
+#include "model/looks/ColorPreset.h"
+#include "model/looks/FontObjectList.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "workflows/files/ForegroundOpening.h"

@@ -3,7 +3,7 @@
 // Select and the compare page's pick. Main thread; the caller requests the pass.
 #include <string>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "workflows/files/FileActionPanels.h"
 
 namespace plovik {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "engine/MaskPreview.h"
+#include "engine/passes/MaskPreview.h"
 #include "model/ImageFileType.h"
 #include "platform/OwnFolder.h"
 

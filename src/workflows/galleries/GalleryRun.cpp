@@ -10,7 +10,7 @@
 
 #include "model/ImageFileType.h"
 #include "model/SettingsLock.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"

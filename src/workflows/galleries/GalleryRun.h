@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "platform/MainThread.h"
 
 namespace plovik {

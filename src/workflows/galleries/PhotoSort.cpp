@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/ImageDecode.h"
+#include "model/images/ImageDecode.h"
 #include "platform/OwnFolder.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include "workflows/mail/DeliveryConfiguration.h"
 
-#include "model/ProcessXML.h"
-#include "model/SupportXml.h"
+#include "model/xml/ProcessXML.h"
+#include "model/xml/SupportXml.h"
 
 namespace plovik {
 

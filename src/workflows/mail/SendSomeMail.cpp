@@ -5,8 +5,8 @@
 #include <QtGlobal>
 #include <cctype>
 
-#include "model/SupportXml.h"
-#include "model/SystemInfo.h"
+#include "model/xml/SupportXml.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
 #include "platform/MainThread.h"

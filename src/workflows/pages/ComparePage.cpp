@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <filesystem>
 
-#include "model/Folders.h"
+#include "model/settings/Folders.h"
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "workflows/files/ForegroundOpening.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "workflows/files/FileActionPanels.h"
 #include "workflows/pages/PageText.h"
 

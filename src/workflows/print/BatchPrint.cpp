@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "model/PLVInfo.h"
+#include "model/settings/PLVInfo.h"
 #include "model/SettingsLock.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "workflows/print/TemplateCanvas.h"
 #include "workflows/print/TemplatePrint.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/ImageSize.h"
+#include "model/catalogues/ImageSize.h"
 #include "platform/MainThread.h"
 #include "platform/PrintSink.h"
 #include "workflows/folders/NextFileInFolder.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/PageGeometry.h"
+#include "model/catalogues/PageGeometry.h"
 
 namespace plovik {
 

@@ -4,8 +4,8 @@
 // Slots are measured from the page's bottom-left corner, y up, in hundredths of an inch.
 #include <QImage>
 
-#include "model/ImageSize.h"
-#include "model/OutputPixels.h"
+#include "model/catalogues/ImageSize.h"
+#include "model/catalogues/OutputPixels.h"
 
 namespace plovik {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "model/ImageDecode.h"
+#include "model/images/ImageDecode.h"
 #include "model/SettingsLock.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "workflows/print/GlobalPrintInfo.h"
 #include "workflows/print/TemplateCanvas.h"

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <string>
 
-#include "model/ImageDecode.h"
-#include "model/ImageSize.h"
+#include "model/images/ImageDecode.h"
+#include "model/catalogues/ImageSize.h"
 #include "model/Relaxed.h"
 #include "platform/PrintSink.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/PixelKeyer.h"
+#include "engine/keying/PixelKeyer.h"
 #include "engine/brushes/BrushDab.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/SizedComposition.h"
 
 namespace plovik::test {

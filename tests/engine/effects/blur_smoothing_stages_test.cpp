@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/EngineOperations.h"
+#include "engine/passes/EngineOperations.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/GlobalSmoothing.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Combine.h"
+#include "engine/compositing/Combine.h"
 #include "engine/effects/EdgeBlending.h"
 #include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EngineOperations.h"
-#include "engine/RenderPasses.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/RenderPasses.h"
 #include "engine/effects/HairModel.h"
 #include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"

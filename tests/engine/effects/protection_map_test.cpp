@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineOperations.h"
-#include "engine/EventRender.h"
+#include "engine/passes/EngineOperations.h"
+#include "engine/passes/EventRender.h"
 #include "engine/effects/ProtectionMap.h"
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/CompositeFixture.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"

@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/PixelBytes.h"
-#include "engine/PixelKeyer.h"
+#include "engine/keying/PixelKeyer.h"
 #include "platform/Random.h"
 #include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/PixelBytes.h"
 #include "support/CompositeFixture.h"

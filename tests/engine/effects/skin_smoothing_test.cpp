@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineOperations.h"
+#include "engine/passes/EngineOperations.h"
 #include "engine/LayerBuffers.h"
 #include "engine/effects/SkinSmoothing.h"
 #include "platform/Random.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/BackdropEstimate.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "engine/effects/GlobalSmoothing.h"
 #include "engine/effects/Reflection.h"
 #include "engine/effects/Sketch.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/EngineOperations.h"
+#include "engine/passes/EngineOperations.h"
 #include "engine/effects/StarFilter.h"
 #include "platform/RowTeam.h"
 #include "support/SizedComposition.h"

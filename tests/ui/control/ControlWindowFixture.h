@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/TempHome.h"
 #include "ui/control/AdjustmentControler.h"
 #include "ui/control/ControlWindowPeers.h"

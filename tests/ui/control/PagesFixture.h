@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/control/AdjustmentPages.h"
 
 namespace plovik::test {

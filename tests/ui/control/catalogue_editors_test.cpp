@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/SupportXml.h"
+#include "model/xml/SupportXml.h"
 #include "support/Files.h"
 #include "support/RecordingAlerts.h"
 #include "ui/control/ControlWindowFixture.h"

@@ -1,5 +1,5 @@
 #include "PagesFixture.h"
-#include "model/KeyingMacro.h"
+#include "model/looks/KeyingMacro.h"
 #include "ui/control/KeyingMacroPage.h"
 
 namespace plovik::test {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ViewInput.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/ViewInput.h"
+#include "model/composition/SystemInfo.h"
 #include "support/SizedComposition.h"
 #include "ui/editor/BrushEditor.h"
 

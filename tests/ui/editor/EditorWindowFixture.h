@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "ui/view/MainViewController.h"

@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 #include <filesystem>
 
-#include "model/SupportXml.h"
-#include "model/SystemInfo.h"
+#include "model/xml/SupportXml.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/FakeCredentialStore.h"

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <string>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/TempHome.h"
 #include "ui/menus/FileMenus.h"
 #include "workflows/files/FileActionFakes.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "../control/ControlWindowFixture.h"
-#include "model/PLVInfo.h"
+#include "model/settings/PLVInfo.h"
 #include "ui/view/MainViewController.h"
 #include "ui/menus/WindowFileActionPanels.h"
 #include "workflows/files/FileActionFakes.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "model/PLVInfo.h"
-#include "model/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/PumpEvents.h"
 #include "support/TempHome.h"
 #include "../Outlet.h"

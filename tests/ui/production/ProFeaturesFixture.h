@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../control/ControlWindowFixture.h"
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "ui/production/ProFeaturesController.h"
 
 namespace plovik::test {

@@ -17,7 +17,7 @@
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "ui/control/AdjustmentControler.h"
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "ui/production/ProFeaturesController.h"
 
 namespace plovik::test {

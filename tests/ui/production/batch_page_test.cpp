@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "../Outlet.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "ProFeaturesFixture.h"
-#include "model/ImageFrame.h"
-#include "model/ImageTexture.h"
+#include "model/looks/ImageFrame.h"
+#include "model/looks/ImageTexture.h"
 #include "ui/view/MainViewController.h"
 #include "ui/production/ProFeaturesController.h"
 #include "ui/menus/WindowFileActionPanels.h"

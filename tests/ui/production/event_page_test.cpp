@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/EngineOperations.h"
+#include "engine/passes/EngineOperations.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
 #include "support/PumpEvents.h"

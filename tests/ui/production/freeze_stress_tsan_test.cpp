@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "StressComposition.h"
-#include "engine/IdleSteps.h"
+#include "engine/passes/IdleSteps.h"
 #include "engine/WorkerHarness.h"
 #include "support/TempHome.h"
 #include "ui/control/AdjustmentControler.h"

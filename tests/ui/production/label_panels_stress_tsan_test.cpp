@@ -14,7 +14,7 @@
 
 #include "LabelHost.h"
 #include "ProFeaturesRenderFixture.h"
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "ui/panels/ColorPanel.h"
 
 namespace plovik::test {

@@ -14,7 +14,7 @@
 
 #include "ProFeaturesFixture.h"
 #include "engine/effects/LabelLayout.h"
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "support/PumpEvents.h"
 #include "support/FixtureFiles.h"
 #include "ui/panels/ColorPanel.h"

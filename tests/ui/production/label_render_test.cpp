@@ -8,7 +8,7 @@
 
 #include "ProFeaturesRenderFixture.h"
 #include "LabelHost.h"
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "support/PumpEvents.h"
 
 namespace plovik::test {

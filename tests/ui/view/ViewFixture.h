@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 
-#include "engine/ViewInput.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/ViewInput.h"
+#include "model/composition/SystemInfo.h"
 #include "ui/view/PLVView.h"
 
 namespace plovik::test {

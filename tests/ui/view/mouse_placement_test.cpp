@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "platform/Alerts.h"
 #include "ui/view/ViewFixture.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "model/FontObjectList.h"
+#include "model/looks/FontObjectList.h"
 #include "ui/production/BatchPage.h"
 #include "ui/control/ControlWindowFixture.h"
 #include "ui/view/PLVView.h"

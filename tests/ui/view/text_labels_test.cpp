@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/EngineOperations.h"
+#include "engine/passes/EngineOperations.h"
 #include "support/PumpEvents.h"
 #include "support/SizedComposition.h"
 #include "ui/view/MainViewController.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-#include "engine/Worker.h"
+#include "engine/passes/Worker.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/KilledSave.h"

@@ -1,7 +1,7 @@
 // The size and template table edits: names, unit conversions, refused input and slot handling.
 #include <gtest/gtest.h>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/TempHome.h"
 #include "workflows/catalogues/CatalogueEdits.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineOperations.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/EngineOperations.h"
+#include "model/composition/SystemInfo.h"
 #include "support/FixtureFiles.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"

@@ -3,7 +3,7 @@
 // value the threads share outside their mechanisms ends the program.
 #include <gtest/gtest.h>
 
-#include "engine/TextHandOff.h"
+#include "engine/passes/TextHandOff.h"
 #include "engine/WorkerHarness.h"
 #include "support/RecordingAlerts.h"
 #include "workflows/event/EventFixture.h"

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/IdleSteps.h"
-#include "model/SystemInfo.h"
+#include "engine/passes/IdleSteps.h"
+#include "model/composition/SystemInfo.h"
 #include "support/Files.h"
 #include "support/PumpEvents.h"
 #include "support/TempHome.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/FontObject.h"
+#include "model/looks/FontObject.h"
 #include "workflows/files/FileActionPanels.h"
 #include "workflows/files/FileDialogs.h"
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "model/ColorPreset.h"
+#include "model/looks/ColorPreset.h"
 #include "model/ImageFileType.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/Files.h"
 #include "support/TempHome.h"
 #include "workflows/files/FileActionFakes.h"

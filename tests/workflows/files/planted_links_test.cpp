@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/MaskPreview.h"
-#include "model/ColorPreset.h"
+#include "engine/passes/MaskPreview.h"
+#include "model/looks/ColorPreset.h"
 #include "model/ImageFileType.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"

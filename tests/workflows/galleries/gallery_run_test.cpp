@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/Worker.h"
+#include "engine/passes/Worker.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/PumpEvents.h"

@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <thread>
 
-#include "model/SupportXml.h"
-#include "model/SystemInfo.h"
+#include "model/xml/SupportXml.h"
+#include "model/composition/SystemInfo.h"
 #include "platform/MailTransport.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/ImageSize.h"
+#include "model/catalogues/ImageSize.h"
 #include "platform/PrintSink.h"
 
 namespace plovik::test {

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "model/PLVInfo.h"
-#include "model/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/Files.h"
 #include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"

@@ -14,8 +14,8 @@
 #include <set>
 #include <thread>
 
-#include "model/PLVInfo.h"
-#include "model/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/TempHome.h"
 #include "workflows/print/PrintFixtures.h"
 #include "workflows/print/BatchPrint.h"

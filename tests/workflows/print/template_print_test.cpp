@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "model/SystemInfo.h"
+#include "model/composition/SystemInfo.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/RecordingAlerts.h"

@@ -1,0 +1,10 @@
+#include "engine/passes/EngineMutex.h"
+
+namespace plovik {
+
+std::mutex& engineMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace plovik

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "model/settings/FirstStart.h"
+#include "model/settings/PLVInfo.h"
+#include "model/xml/SupportXml.h"
+#include "model/composition/SystemInfo.h"
+#include "platform/Paths.h"
+#include "support/BundledResources.h"
+#include "support/Files.h"
+#include "support/KilledSave.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+namespace {
+
+struct FirstStartTest : test::TempHomeTest {
+  fs::path resources = test::writeBundledResources(temp_.root() / "bundled");
+
+  std::string demo(const char* name) const { return demoImagesDir() + "/" + name; }
+};
+
+TEST_F(FirstStartTest, AFirstStartSeedsTheDemoSettingsAndASecondStartKeepsTheUsers) {
+  ASSERT_FALSE(fs::exists(settingsFilePath()));
+  seedFirstStart(resources.string());
+
+  PLVInfo seeded;
+  ASSERT_TRUE(seeded.LoadPLVFile());
+  EXPECT_FALSE(seeded.bLastBatchCheckForNewFiles);
+  EXPECT_TRUE(seeded.bWatchPrintFolder);
+  EXPECT_EQ(seeded.sStartupFileForegroundPath, demo("GreenScreenPortrait.jpg"));
+  EXPECT_EQ(seeded.sStartupFileBackgroundPath, demo("Scene.jpg"));
+  {
+    auto composition = std::make_unique<SystemInfo>();
+    EXPECT_EQ(composition->pForegroundBitmapInfo->sSourceImageFullPath, demo("GreenScreenPortrait.jpg"));
+    EXPECT_EQ(composition->pBackgroundBitmapInfo->sSourceImageFullPath, demo("Scene.jpg"));
+  }
+
+  PLVInfo users = seeded;
+  users.sStartupFileForegroundPath = "/photos/mine.jpg";
+  users.sStartupFileBackgroundPath = "";
+  ASSERT_TRUE(users.SavePLVFile());
+  seedFirstStart(resources.string());
+
+  PLVInfo after;
+  ASSERT_TRUE(after.LoadPLVFile());
+  EXPECT_EQ(after.sStartupFileForegroundPath, "/photos/mine.jpg");
+  EXPECT_EQ(after.sStartupFileBackgroundPath, "");
+  auto composition = std::make_unique<SystemInfo>();
+  EXPECT_EQ(composition->pForegroundBitmapInfo->sSourceImageFullPath, "/photos/mine.jpg");
+}
+
+TEST_F(FirstStartTest, CopiesEveryBundledFileIntoTheUsersFolders) {
+  seedFirstStart(resources.string());
+  const struct {
+    const char* bundled;
+    std::string seeded;
+  } cases[] = {
+      {"ImageSize.xml", supportXmlDir() + "/ImageSize.xml"},
+      {"Printer.xml", supportXmlDir() + "/Printer.xml"},
+      {"icons/Edit.png", labelIconsDir() + "/Edit.png"},
+      {"icons/Delete.png", labelIconsDir() + "/Delete.png"},
+      {"icons/plovik.png", labelIconsDir() + "/plovik.png"},
+      {"textures/PencilDenseCross.jpg", sketchTexturesDir() + "/PencilDenseCross.jpg"},
+      {"textures/PencilDense.jpg", sketchTexturesDir() + "/PencilDense.jpg"},
+      {"textures/lightParchment.jpg", sketchTexturesDir() + "/lightParchment.jpg"},
+      {"demo/GreenScreenPortrait.jpg", demo("GreenScreenPortrait.jpg")},
+      {"demo/Scene.jpg", demo("Scene.jpg")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bundled);
+    ASSERT_TRUE(fs::is_regular_file(c.seeded));
+    EXPECT_EQ(test::readFileBytes(c.seeded), test::readFileBytes(resources / c.bundled));
+  }
+  EXPECT_EQ(fs::status(supportXmlDir()).permissions() & fs::perms::all, fs::perms::owner_all);
+  // Only finished copies are left behind.
+  for (const auto& entry : fs::recursive_directory_iterator(temp_.home()))
+    EXPECT_EQ(entry.path().string().find(".seeding"), std::string::npos) << entry.path();
+}
+
+TEST_F(FirstStartTest, NeverReplacesTheUsersFiles) {
+  const std::string users[] = {supportXmlDir() + "/ImageSize.xml", labelIconsDir() + "/Edit.png",
+                               sketchTexturesDir() + "/PencilDense.jpg", demo("Scene.jpg")};
+  for (const std::string& path : users) test::writeFileBytes(path, "the user's own " + path);
+  // A link the user made, even one that leads nowhere, stays as it is.
+  const fs::path link = supportXmlDir() + "/Printer.xml";
+  fs::create_symlink(temp_.root() / "nowhere.xml", link);
+
+  seedFirstStart(resources.string());
+  seedFirstStart(resources.string());
+
+  for (const std::string& path : users) EXPECT_EQ(test::readFileBytes(path), "the user's own " + path);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(fs::exists(temp_.root() / "nowhere.xml"));
+  EXPECT_TRUE(fs::exists(labelIconsDir() + "/Delete.png"));
+}
+
+TEST_F(FirstStartTest, ALinkPlantedAtATemporaryNameIsNeitherWrittenThroughNorInstalled) {
+  const fs::path victim = temp_.root() / "victim.xml";
+  test::writeFileBytes(victim, "someone else's");
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path list = supportXmlDir() + "/Printer.xml";
+  fs::create_directories(list.parent_path());
+  const std::string pid = std::to_string(::getpid());
+  fs::create_symlink(victim, list.string() + ".seeding-" + pid);
+  for (int n = 0; n < 50; ++n)
+    fs::create_symlink(victim, list.string() + "tmp." + pid + "." + std::to_string(n));
+
+  seedFirstStart(resources.string());
+
+  EXPECT_EQ(test::readFileBytes(victim), "someone else's");
+  EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::is_symlink(list));
+  EXPECT_EQ(test::readFileBytes(list), test::readFileBytes(resources / "Printer.xml"));
+}
+
+TEST_F(FirstStartTest, AStartRemovesWhatKilledSavesLeftInTheListsFolderAndNothingElse) {
+  seedFirstStart(resources.string());
+  const fs::path leftovers[] = {test::leaveKilledSave(settingsFilePath()),
+                                test::leaveKilledSave(supportXmlPath("MyOwnList.xml"))};
+  const fs::path users[] = {supportXmlPath("Printer.xml.tmp.1"), supportXmlPath("tmp.12.3"),
+                            supportXmlPath("Notestmp.12")};
+  for (const fs::path& user : users) test::writeFileBytes(user, "the user's");
+
+  seedFirstStart(resources.string());
+  for (const fs::path& leftover : leftovers) {
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  }
+  for (const fs::path& user : users) EXPECT_EQ(test::readFileBytes(user), "the user's") << user;
+}
+
+TEST_F(FirstStartTest, WithoutTheDemoImagesNoSettingsFileIsWritten) {
+  fs::remove_all(resources / "demo");
+  seedFirstStart(resources.string());
+  EXPECT_FALSE(fs::exists(settingsFilePath()));
+  EXPECT_TRUE(fs::exists(sketchTexturesDir() + "/PencilDense.jpg"));
+}
+
+TEST_F(FirstStartTest, AMissingResourcesFolderSeedsNothing) {
+  seedFirstStart((temp_.root() / "missing").string());
+  EXPECT_FALSE(fs::exists(settingsFilePath()));
+  EXPECT_FALSE(fs::exists(homeResourceDir()));
+}
+
+}  // namespace
+}  // namespace plovik
