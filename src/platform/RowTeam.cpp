@@ -26,6 +26,8 @@ thread_local int teamPeak = 0;
 
 // One loop: its rows are claimed through next; the team's mutex guards the rest.
 struct Loop {
+  Loop(const std::function<void(int, int, int)>& loopBody, int rows, int rowChunk)
+      : body(loopBody), count(rows), chunk(rowChunk) {}
   const std::function<void(int, int, int)>& body;
   const int count, chunk;
   std::atomic<int> next{0};
@@ -141,7 +143,7 @@ void shareRows(int count, int chunk, const std::function<void(int, int, int)>& b
   if (count <= 0) return;
   chunk = std::max(chunk, 1);
   const int most = std::clamp(threads > 0 ? threads : rowThreads(), 1, kMostThreads);
-  Loop loop{body, count, chunk};
+  Loop loop(body, count, chunk);
   int size = 1;
   if (most > 1 && count > chunk && fullTeam.load(std::memory_order_relaxed)) {
     team().ask(loop, most - 1, most);

@@ -112,8 +112,6 @@ std::unique_ptr<QWidget> makeDialog(Form& form) {
   return dialog;
 }
 
-bool dialogShown(const QWidget& dialog) { return dialog.isVisible(); }
-
 }  // namespace
 
 void ProFeaturesController::buildLabelPanels() {

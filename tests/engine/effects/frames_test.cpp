@@ -235,7 +235,9 @@ TEST(Frames, TheHeartFramesEverythingOutsideOneWholeHeart) {
       left = std::min(left, x), right = std::max(right, x);
       const auto bottom = std::find(top, column.end(), false);
       ASSERT_EQ(std::find(bottom, column.end(), true), column.end()) << w << 'x' << h << " column " << x;
-      if (x == w / 2) EXPECT_GT(bottom - top, h / 2) << w << 'x' << h;
+      if (x == w / 2) {
+        EXPECT_GT(bottom - top, h / 2) << w << 'x' << h;
+      }
     }
     EXPECT_LT(left, w / 4) << w << 'x' << h;
     EXPECT_GT(right, 3 * w / 4) << w << 'x' << h;

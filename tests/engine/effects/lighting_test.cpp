@@ -125,7 +125,9 @@ TEST(Lighting, CircleRingsStayOnTheMapWithTheCentreOffIt) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double r = std::hypot(x + 1, y - 10);
-      if (r > 10 + 1.5) EXPECT_EQ(map[std::size_t(y * w + x)], 0) << x << "," << y;
+      if (r > 10 + 1.5) {
+        EXPECT_EQ(map[std::size_t(y * w + x)], 0) << x << "," << y;
+      }
     }
   // The blurred map spreads light beyond the rim but keeps its sign at the centre.
   const std::vector<int> blurred = lightMap(*si, w, h);

@@ -299,7 +299,9 @@ TEST_P(UnreadableProject, ChangesNothing) {
   if (kind == "other XML")
     test::writeFileBytes(path, "<PLVInfo><iFontObjectCount>1</iFontObjectCount></PLVInfo>");
   if (kind == "no SystemInfo") test::writeFileBytes(path, "<ImageState/>");
-  if (kind == "colour presets") ASSERT_TRUE(saveColorPresets(*original, path));
+  if (kind == "colour presets") {
+    ASSERT_TRUE(saveColorPresets(*original, path));
+  }
 
   auto si = composition();
   si->iFontObjectCount = 1;

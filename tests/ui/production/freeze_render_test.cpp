@@ -237,7 +237,9 @@ TEST(GlobalSmoothingWorkerTest, TheForegroundIsSmoothedBeforeTheNextComposite) {
     const auto at = [&](const char* word) { return std::find(stretch.begin(), stretch.end(), word); };
     EXPECT_EQ(count(stretch, "smooth"), c.smoothed ? 1u : 0u);
     ASSERT_NE(at("preview"), stretch.end());
-    if (c.smoothed) EXPECT_LT(at("smooth"), at("preview"));
+    if (c.smoothed) {
+      EXPECT_LT(at("smooth"), at("preview"));
+    }
   }
   harness.worker.stop();
 }

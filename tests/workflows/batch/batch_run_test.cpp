@@ -215,7 +215,9 @@ class BatchRunTest : public test::TempHomeTest {
   // Every file the run added lies inside folder.
   void expectNewFilesInside(const std::set<std::string>& before, const fs::path& folder) {
     for (const std::string& file : filesUnder(temp_.root()))
-      if (!before.count(file)) EXPECT_TRUE(liesInsideFolder(file, folder.string())) << file;
+      if (!before.count(file)) {
+        EXPECT_TRUE(liesInsideFolder(file, folder.string())) << file;
+      }
   }
 
   fs::path fg_ = temp_.root() / "fg", bg_ = temp_.root() / "bg", plv_ = temp_.root() / "plv",

@@ -27,7 +27,9 @@ class PhotoSortTest : public test::TempHomeTest {
     image.fill(QColor(40, 90, 160));
     const QString path = QString::fromStdString((folder() / name).string());
     ASSERT_TRUE(testimages::writeImageFile(image, path, 80));
-    if (orientation > 0) ASSERT_TRUE(testimages::setExifOrientation(path, orientation));
+    if (orientation > 0) {
+      ASSERT_TRUE(testimages::setExifOrientation(path, orientation));
+    }
   }
   std::vector<std::string> listed() {
     NextFileInFolder scanner;
