@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace plovik {
 
 namespace {
 
-PixelBufferPtr copyOf(const PixelBufferPtr& live) {
-  if (!live) return nullptr;
-  PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
-  if (copy) std::memcpy(copy->data(), live->data(), live->byteCount());
-  return copy;
-}
-
+// The first rows rows from live, the rest from shown when it has live's size, else left clear.
 PixelBufferPtr copyWrittenRows(const PixelBufferPtr& live, int rows, const PixelBufferPtr& shown) {
   if (!live) return nullptr;
   PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
@@ -24,6 +19,10 @@ PixelBufferPtr copyWrittenRows(const PixelBufferPtr& live, int rows, const Pixel
   if (shown && shown->width() == live->width() && shown->height() == live->height())
     std::memcpy(copy->data() + top, shown->data() + top, live->byteCount() - top);
   return copy;
+}
+
+PixelBufferPtr copyOf(const PixelBufferPtr& live) {
+  return copyWrittenRows(live, std::numeric_limits<int>::max(), nullptr);
 }
 
 }  // namespace
