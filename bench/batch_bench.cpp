@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "workflows/batch/BatchController.h"
+#include "workflows/batch/BatchResults.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +35,7 @@ constexpr int kWidth = 1200, kHeight = 1800;
 class StopSink : public plovik::BatchStatusSink {
  public:
   void showBatchCounts(int32_t, int32_t) override {}
+  void showSkippedResults(int32_t) override {}
   void outputSizeChanged() override {}
   void batchStopped() override {
     std::lock_guard lock(mutex_);
@@ -50,8 +53,9 @@ class StopSink : public plovik::BatchStatusSink {
   int stops_ = 0;
 };
 
-void writeFixtures(const fs::path& foregrounds, const fs::path& backgrounds, int foregroundCount = kForegrounds,
-                   int backgroundCount = kBackgrounds, int width = kWidth, int height = kHeight) {
+void writeFixtures(const fs::path& foregrounds, const fs::path& backgrounds,
+                   int foregroundCount = kForegrounds, int backgroundCount = kBackgrounds, int width = kWidth,
+                   int height = kHeight) {
   fs::create_directories(foregrounds);
   fs::create_directories(backgrounds);
   for (int i = 0; i < foregroundCount; ++i) {
@@ -119,10 +123,62 @@ void FolderBatch3x2Of24MP(benchmark::State& state) {
   for (const fs::path& folder : {root / "fg", root / "bg"})
     for (const auto& entry : fs::directory_iterator(folder)) fs::last_write_time(entry.path(), anHourAgo);
   runFolderBatch(state, root, plovik::Worker::kIdleSleep, plovik::defaultSettleSleep());
-  state.counters["results_per_min"] = benchmark::Counter(60.0 * kPhotos * kScenes * double(state.iterations()),
-                                                         benchmark::Counter::kIsRate);
+  state.counters["results_per_min"] =
+      benchmark::Counter(60.0 * kPhotos * kScenes * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(FolderBatch3x2Of24MP)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+// A watched batch whose output folder is its photo folder, after 1,000 results (text files under photo
+// names: only their names and identities count). RecountWith1000Results is what each idle step of the
+// waiting batch pays: the folder listed, the record's stamp checked and each name's identity looked up;
+// ReadRecordOf1000Results is the one read a changed record costs; RecordAResultAfter1000 is the write of
+// one more result.
+constexpr int kRecordedResults = 1000;
+
+fs::path folderOfResults(const fs::path& root) {
+  const fs::path folder = root / "fg";
+  fs::create_directories(folder);
+  std::vector<std::string> results;
+  for (int i = 0; i < kRecordedResults; ++i) {
+    const fs::path path = folder / ("result" + std::to_string(i) + ".jpg");
+    std::ofstream(path) << "result " << i;
+    results.push_back(path.string());
+  }
+  plovik::BatchResultsRecords().record(folder.string(), results, "shot.jpg\nscene.jpg\nUseCurrent");
+  return folder;
+}
+
+void RecountWith1000Results(benchmark::State& state) {
+  plovik::test::TempHome home;
+  const fs::path folder = folderOfResults(home.root());
+  auto composition = plovik::test::sizedComposition(1, 1.5, 40);
+  plovik::BatchController controller(*composition, [] {});
+  controller.setForegroundFolder(folder.string());
+  controller.setOutputFolder(folder.string());
+  for (auto _ : state) benchmark::DoNotOptimize(controller.ShowBatchStatus());
+  state.counters["record_KB"] = double(fs::file_size(folder / plovik::kBatchResultsFileName)) / 1024.0;
+}
+BENCHMARK(RecountWith1000Results)->Unit(benchmark::kMillisecond);
+
+void ReadRecordOf1000Results(benchmark::State& state) {
+  plovik::test::TempHome home;
+  const fs::path folder = folderOfResults(home.root());
+  for (auto _ : state) {
+    plovik::BatchResultsRecords records;
+    benchmark::DoNotOptimize(records.in(folder.string()));
+  }
+}
+BENCHMARK(ReadRecordOf1000Results)->Unit(benchmark::kMillisecond);
+
+void RecordAResultAfter1000(benchmark::State& state) {
+  plovik::test::TempHome home;
+  const fs::path folder = folderOfResults(home.root());
+  const std::string next = (folder / "next.jpg").string();
+  std::ofstream(next) << "next";
+  plovik::BatchResultsRecords records;
+  for (auto _ : state) records.record(folder.string(), {next}, "next.jpg\nscene.jpg\nUseCurrent");
+}
+BENCHMARK(RecordAResultAfter1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

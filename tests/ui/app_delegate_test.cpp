@@ -305,7 +305,8 @@ TEST_F(LaunchedTest, StartingAndStoppingABatchKeepTheCountsAndButtonsInView) {
 
   const auto expectInView = [&](const char* when) {
     for (const char* name :
-         {"labelBatchProcessedCount", "textBatchProcessedCount", "buttonBatchStart", "buttonBatchStop"}) {
+         {"labelBatchProcessedCount", "textBatchProcessedCount", "buttonBatchStart", "buttonBatchStop",
+          "textBatchSkippedCount"}) {
       auto* widget = controls->findChild<QWidget*>(name);
       const QRect at(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
       EXPECT_TRUE(area->viewport()->rect().contains(at)) << when << ": " << name << " at y " << at.y();

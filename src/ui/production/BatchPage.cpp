@@ -79,6 +79,11 @@ void BatchPage::showBatchCounts(int32_t total, int32_t second) {
   });
 }
 
+void BatchPage::showSkippedResults(int32_t skipped) {
+  guard_.post(
+      [this, skipped] { ui_->textBatchSkippedCount->setText(QString::asprintf("%d skipped", skipped)); });
+}
+
 void BatchPage::batchStopped() {
   guard_.post([this] { showRunning(false); });
 }

@@ -39,6 +39,7 @@ class BatchPage : public QWidget, public BatchStatusSink {
 
   // BatchStatusSink: each call is posted to the main thread.
   void showBatchCounts(int32_t total, int32_t second) override;
+  void showSkippedResults(int32_t skipped) override;
   void batchStopped() override;
   void outputSizeChanged() override;
 

@@ -72,11 +72,34 @@ std::string namedList(const std::vector<std::string>& paths) {
   return list;
 }
 
-// Drops from names those whose file in folder is one of the batch's results.
-void dropResults(std::vector<std::string>& names, const std::string& folder, const FileIdentities& results) {
-  if (results.empty()) return;
-  std::erase_if(names,
-                [&](const std::string& name) { return results.find(folder + "/" + name).has_value(); });
+using Records = std::vector<std::shared_ptr<const BatchResultsRecord>>;
+
+// Drops from names those whose file in folder is a result one of the records holds.
+void dropResults(std::vector<std::string>& names, const std::string& folder, const Records& records) {
+  if (std::all_of(records.begin(), records.end(),
+                  [](const auto& record) { return record->results().empty(); }))
+    return;
+  std::erase_if(names, [&](const std::string& name) {
+    const std::optional<FileIdentity> identity = fileIdentityOf(folder + "/" + name, LinkAtName::Follow);
+    return identity && std::any_of(records.begin(), records.end(),
+                                   [&](const auto& record) { return record->holds(*identity); });
+  });
+}
+
+// The sources a result is made from, by full path ("UseCurrent" for the composition's own): a result
+// may replace only a result of the same sources.
+std::string madeFromOf(const BatchSettings& settings, const BatchCombination& next, bool fullPaths) {
+  const auto source = [&](const std::string& folder, const std::string& name, bool full) {
+    return name == kUseCurrent || full ? name : folder + "/" + name;
+  };
+  return source(settings.foregroundFolder, next.foreground, fullPaths) + "\n" +
+         source(settings.backgroundFolder, next.background, fullPaths) + "\n" +
+         source(settings.plvFolder, next.settings, false);
+}
+
+// A result named with the photo it would be made from, for an alert.
+std::string withPhoto(const std::string& result, const std::string& photo) {
+  return result + " (from " + photo + ")";
 }
 
 // Whether two paths name one folder.
@@ -209,11 +232,15 @@ bool BatchController::start() {
   // Saves a killed run left half done are never finished: their files would stay for good.
   removeLeftoversIn(current.outputFolder);
   removeLeftoversIn(current.outputFolder + "/Thumbs");
-  tellPlannedClashes(plannedClashes(current));
+  const std::string record = records_.tidy(current.outputFolder);
+  PlannedClashes clashes = plannedClashes(current);
+  clashes.record = record;
+  tellPlannedClashes(clashes);
   bStopBatchProcessing = false;
   bSaveNextImage = false;
   iNextFileNumber_ = 1;
   iSkippedInBatch_ = 0;
+  tellSink([](BatchStatusSink& sink) { sink.showSkippedResults(0); });
   restartRequested_ = true;
   bBatchProcessingStopped = false;
   return true;
@@ -223,26 +250,25 @@ void BatchController::stop() { bStopBatchProcessing = true; }
 
 void BatchController::tellPlannedClashes(const PlannedClashes& clashes) {
   std::vector<std::string> paragraphs;
-  if (!clashes.overSources.empty()) {
-    qWarning("%zu batch results would replace the batch's own photos or settings files; they are skipped",
-             clashes.overSources.size());
-    paragraphs.push_back(std::to_string(clashes.overSources.size()) +
-                         (clashes.overSources.size() == 1
-                              ? " result would replace a photo or settings file"
-                              : " results would replace photos or settings files") +
-                         " the batch reads from. They are skipped; the other results are made." +
-                         namedList(clashes.overSources));
-  }
-  if (!clashes.overEachOther.empty()) {
-    qWarning("%zu batch results would have the name of an earlier result; they are skipped",
-             clashes.overEachOther.size());
-    paragraphs.push_back(std::to_string(clashes.overEachOther.size()) +
-                         (clashes.overEachOther.size() == 1 ? " result would have" : " results would have") +
-                         " the name of an earlier result of the batch (photos of one name in two file types, "
-                         "or jobs with one output). Only the first of each name is made; the others are "
-                         "skipped." +
-                         namedList(clashes.overEachOther));
-  }
+  // One paragraph, logged too, for each way a result is skipped: how many, why, and the first named.
+  const auto skipped = [&](const std::vector<std::string>& results, const char* one, const char* many,
+                           const char* rest) {
+    if (results.empty()) return;
+    paragraphs.push_back(std::to_string(results.size()) + (results.size() == 1 ? one : many) + rest +
+                         namedList(results));
+    qWarning("%s", paragraphs.back().c_str());
+  };
+  skipped(clashes.overSources, " result would replace a photo or settings file",
+          " results would replace photos or settings files",
+          " the batch reads from. They are skipped; the other results are made.");
+  skipped(clashes.overEachOther, " result would have", " results would have",
+          " the name of an earlier result of the batch (photos of one name in two file types, or jobs with "
+          "one output). Only the first of each name is made; the others are skipped.");
+  skipped(clashes.overOthers, " result would replace a file standing at its name",
+          " results would replace files standing at their names",
+          " that the batch did not make from the same photo (a result of another photo, or a file of yours). "
+          "They are skipped; the files stay as they are.");
+  if (!clashes.record.empty()) paragraphs.push_back(clashes.record);
   if (clashes.amongPhotos)
     paragraphs.push_back(
         "The results are saved among the photos or settings files the batch reads from. The "
@@ -250,8 +276,11 @@ void BatchController::tellPlannedClashes(const PlannedClashes& clashes) {
   if (paragraphs.empty()) return;
   std::string message = paragraphs.front();
   for (std::size_t i = 1; i < paragraphs.size(); ++i) message += "\n\n" + paragraphs[i];
-  const bool overwrites = !clashes.overSources.empty() || !clashes.overEachOther.empty();
-  showAlert(overwrites ? "The batch would write over its own files" : "The results land among the photos",
+  const bool overwrites =
+      !clashes.overSources.empty() || !clashes.overEachOther.empty() || !clashes.overOthers.empty();
+  showAlert(overwrites                ? "The batch would write over its own files"
+            : !clashes.record.empty() ? "The record of the batch's results could not be read"
+                                      : "The results land among the photos",
             message);
 }
 
@@ -282,7 +311,12 @@ BatchController::Scan BatchController::recount(const BatchSettings& settings) {
     nextBatchBackgroundFile_.FindPhotosInFolder();
     scan.foregrounds = nextBatchForegroundFile_.oFilesInFolder();
     scan.backgrounds = nextBatchBackgroundFile_.oFilesInFolder();
-    const FileIdentities results = batchResultsIn(settings.outputFolder);
+    // Results of this batch, and of earlier batches whose output folder it now reads from.
+    Records results;
+    std::unordered_set<std::string> recordFolders;
+    for (const std::string& folder :
+         {settings.outputFolder, settings.foregroundFolder, settings.backgroundFolder, settings.plvFolder})
+      if (!folder.empty() && recordFolders.insert(folder).second) results.push_back(records_.in(folder));
     dropResults(scan.foregrounds, settings.foregroundFolder, results);
     dropResults(scan.backgrounds, settings.backgroundFolder, results);
     scan.history = historySet(nextBatchForegroundFile_);
@@ -331,6 +365,7 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
   std::optional<Choice> choice;
   std::optional<std::string> output;
   int32_t outputType = 0;
+  std::string madeFrom;
   for (;;) {
     scan.history.insert(skippedKeys_.begin(), skippedKeys_.end());
     choice = choose(si, settings, scan);
@@ -342,22 +377,32 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
     if (!output) return finishBatch();
     outputType = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
     const std::vector<std::string> files = resultFiles(*output, outputType, si.oPLVInfo->bAutoPLVSave);
+    madeFrom = madeFromOf(settings, choice->combination, choice->job.has_value());
     const auto clash = overwrittenSource(files, sources);
-    if (!clash && claimOutputs(runOutputs_, files)) break;
+    const std::optional<std::string> replaced =
+        clash ? std::nullopt : replacedFile(settings, files, madeFrom);
+    if (!clash && !replaced && claimOutputs(runOutputs_, files)) break;
     // Never rendered, so never in the history: it is passed over for the rest of this run.
     if (!choice->job) skippedKeys_.insert(choice->combination.key);
     if (clash)
       qWarning("The batch result %s would replace its source %s: skipped (%d so far)", clash->first.c_str(),
-               clash->second.c_str(), int(++iSkippedInBatch_));
+               clash->second.c_str(), int(countSkipped()));
+    else if (replaced)
+      qWarning(
+          "The batch result %s of %s would replace %s, which the batch did not make from it: skipped "
+          "(%d so far)",
+          files.front().c_str(), choice->combination.foreground.c_str(), replaced->c_str(),
+          int(countSkipped()));
     else
       qWarning("The batch result %s has the name of an earlier result of this run: skipped (%d so far)",
-               files.front().c_str(), int(++iSkippedInBatch_));
+               files.front().c_str(), int(countSkipped()));
   }
   if (settings.outputStyle == kBatchStyleFolders && !choice->job)
     makeStyleFolders(*output, settings.outputFolder);
   loadChanges(si, settings, *choice);
   sSaveFileName = *output;
   pendingOutputType_ = outputType;
+  pendingMadeFrom_ = madeFrom;
   pendingKey_ = choice->job ? std::nullopt : std::optional(choice->combination.key);
   bSaveNextImage = true;
   si.StartUpdate();
@@ -521,17 +566,23 @@ BatchController::PlannedClashes BatchController::plannedClashes(const BatchSetti
   const bool withProject = composition_.oPLVInfo->bAutoPLVSave;
   PlannedClashes clashes;
   std::unordered_set<std::string> claimed;
-  const auto check = [&](const std::string& base, int32_t type) {
+  const auto check = [&](const std::string& base, int32_t type, const BatchCombination& next,
+                         bool fullPaths) {
     const std::vector<std::string> files = resultFiles(base, type, withProject);
     if (const auto clash = overwrittenSource(files, sources))
       clashes.overSources.push_back(clash->first);
+    else if (replacedFile(settings, files, madeFromOf(settings, next, fullPaths)))
+      clashes.overOthers.push_back(withPhoto(files.front(), next.foreground));
     else if (!claimOutputs(claimed, files))
       clashes.overEachOther.push_back(files.front());
   };
   if (settings.jobList && !settings.subfolders) {
     const std::vector<BatchElement> jobs = jobList_.myBatchElements();
     for (std::size_t i = std::size_t(std::max(0, jobList_.iNextXMLBatchElement())); i < jobs.size(); ++i)
-      check(jobs[i].sOutputFile, batchOutputType(jobs[i].iOutputFileType));
+      check(
+          jobs[i].sOutputFile, batchOutputType(jobs[i].iOutputFileType),
+          BatchCombination{jobs[i].sForegroundFile, jobs[i].sBackgroundFile, jobs[i].sPLVFile, std::string()},
+          true);
     return clashes;
   }
   for (const std::string& folder : {settings.foregroundFolder, settings.backgroundFolder, settings.plvFolder})
@@ -540,7 +591,7 @@ BatchController::PlannedClashes BatchController::plannedClashes(const BatchSetti
   const int32_t type = batchOutputType(settings.outputType);
   int32_t number = 1;
   const CombinationVisitor visit = [&](BatchCombination next) {
-    check(plannedOutputPath(settings, next, currentForeground, number++), type);
+    check(plannedOutputPath(settings, next, currentForeground, number++), type, next, false);
     return true;
   };
   const std::vector<std::string> foregrounds = orUseCurrent(scan.foregrounds);
@@ -550,6 +601,22 @@ BatchController::PlannedClashes BatchController::plannedClashes(const BatchSetti
   else
     forEachPlainCombination(foregrounds, backgrounds, orUseCurrent(scan.plvFiles), scan.history, visit);
   return clashes;
+}
+
+std::optional<std::string> BatchController::replacedFile(const BatchSettings& settings,
+                                                         const std::vector<std::string>& files,
+                                                         const std::string& madeFrom) {
+  const std::string folder = batchResultsFolderFor(files.front(), settings.outputFolder);
+  const std::shared_ptr<const BatchResultsRecord> record = records_.in(folder);
+  for (const std::string& file : files)
+    if (wouldReplaceAnother(*record, folder, file, madeFrom)) return file;
+  return std::nullopt;
+}
+
+int32_t BatchController::countSkipped() {
+  const int32_t skipped = ++iSkippedInBatch_;
+  tellSink([&](BatchStatusSink& sink) { sink.showSkippedResults(skipped); });
+  return skipped;
 }
 
 bool BatchController::savePendingResult(SystemInfo& si, const BatchSettings& settings,
@@ -563,7 +630,8 @@ bool BatchController::savePendingResult(SystemInfo& si, const BatchSettings& set
   bSaveNextImage = false;
   // Recorded before the next scan can see them.
   if (saved &&
-      !recordBatchResults(settings.outputFolder, resultFiles(sSaveFileName, pendingOutputType_, withProject)))
+      !records_.record(batchResultsFolderFor(path.string(), settings.outputFolder),
+                       resultFiles(sSaveFileName, pendingOutputType_, withProject), pendingMadeFrom_))
     qWarning("Could not record %s as a batch result", path.c_str());
   if (saved && pendingKey_) {
     history.insert(*pendingKey_);

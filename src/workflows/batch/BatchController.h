@@ -9,8 +9,10 @@
 //
 // The history ("ForegroundHistory.dat") lives in the output folder only, and a combination enters it
 // once its result has been saved. Beside it the batch records the files it saved (BatchResults.h), so
-// that its scans never take its own results for photos, and a result whose name an earlier result of
-// the same run took is skipped rather than written over it.
+// that its scans never take its own results for photos. A result is skipped rather than written over
+// one of the batch's sources, a file an earlier result of the same run took, or a file standing at its
+// name that the batch did not make from the same sources: an earlier run's result of another photo or
+// the user's own file.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "platform/MainThread.h"
 #include "workflows/batch/BatchCombination.h"
 #include "workflows/batch/BatchJobList.h"
+#include "workflows/batch/BatchResults.h"
 #include "workflows/batch/BatchSettings.h"
 #include "workflows/batch/BatchStatusSink.h"
 #include "workflows/folders/FileIdentities.h"
@@ -79,8 +82,8 @@ class BatchController {
   bool isStopped() const { return bBatchProcessingStopped.load(); }
   int32_t iTotalInBatch() const { return iTotalInBatch_.load(); }
   int32_t iNextFileNumber() const { return iNextFileNumber_.load(); }
-  // Results of this run passed over because they would have replaced one of the batch's sources or an
-  // earlier result of the run.
+  // Results of this run passed over because they would have replaced one of the batch's sources, an
+  // earlier result of the run or a file the batch did not make from the same sources.
   int32_t skippedResults() const { return iSkippedInBatch_.load(); }
   const NextFileInFolder& foregroundScanner() const { return nextBatchForegroundFile_; }
 
@@ -124,8 +127,16 @@ class BatchController {
   struct PlannedClashes {
     std::vector<std::string> overSources;    // results that would be one of the batch's sources
     std::vector<std::string> overEachOther;  // results whose name an earlier result takes
-    bool amongPhotos = false;                // the output folder is one the batch reads from
+    // Results, each with its photo, whose name a file not made from the same sources holds.
+    std::vector<std::string> overOthers;
+    bool amongPhotos = false;  // the output folder is one the batch reads from
+    std::string record;        // what became of a results record that could not be read
   };
+  // The first of a result's files that would replace a file the batch did not make from madeFrom.
+  std::optional<std::string> replacedFile(const BatchSettings& settings,
+                                          const std::vector<std::string>& files, const std::string& madeFrom);
+  // Counts one result passed over and shows the count.
+  int32_t countSkipped();
   // Recounts, then plans the results of the batch still to run.
   PlannedClashes plannedClashes(const BatchSettings& settings);
   // One alert that says all of it, when there is anything to say.
@@ -166,11 +177,14 @@ class BatchController {
   std::string sLastPLVFile = kUseCurrent;
   std::string sSaveFileName;
   int32_t pendingOutputType_ = 1;
+  std::string pendingMadeFrom_;
   std::optional<std::string> pendingKey_;
   // Combinations passed over in this run, kept out of the choice as the history is.
   BatchHistory skippedKeys_;
   // The files this run's results were given, by name.
   std::unordered_set<std::string> runOutputs_;
+  // The records of the output folder and of the folders the batch reads; shared by both threads.
+  BatchResultsRecords records_;
 
   // Last, so that it closes first.
   PostGuard mainThread_;

@@ -15,6 +15,19 @@ std::optional<std::string> FileIdentities::find(const std::string& path) const {
   return found == paths_.end() ? std::nullopt : std::optional(found->second);
 }
 
+FileIdentity fileIdentityFrom(const struct stat& info) {
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                      std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::optional<FileIdentity> fileIdentityOf(const std::string& path, LinkAtName link) {
+  if (path.empty()) return std::nullopt;
+  struct stat info {};
+  const int status = link == LinkAtName::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (status != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return fileIdentityFrom(info);
+}
+
 std::optional<FileIdentities::Identity> FileIdentities::identityOf(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -1,14 +1,35 @@
 #pragma once
 // Files known by identity (device and inode): another name for a file, a link to it or a second hard
 // link is that file too, and a copy is another file.
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <compare>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace plovik {
+
+// One version of one file: its device and inode, and its size and modification time, so that a file
+// written anew at a name whose inode the file system reused is another file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of the file stat or lstat described.
+FileIdentity fileIdentityFrom(const struct stat& info);
+
+enum class LinkAtName { Follow, Refuse };
+// The identity of the file at path: what a symbolic link names with Follow, none for a link with
+// Refuse; none when nothing stands at path or it is not a regular file.
+std::optional<FileIdentity> fileIdentityOf(const std::string& path, LinkAtName link);
 
 class FileIdentities {
  public:

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../Outlet.h"
 #include "model/composition/SystemInfo.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
-#include "../Outlet.h"
 #include "ui/production/BatchPage.h"
 #include "workflows/batch/BatchController.h"
 #include "workflows/batch/BatchNaming.h"
@@ -95,6 +95,20 @@ TEST_F(BatchPageTest, StartWithoutAnOutputFolderLeavesStartOn) {
   EXPECT_TRUE(outlet<QPushButton>("buttonBatchStart")->isEnabled());
   EXPECT_FALSE(outlet<QPushButton>("buttonBatchStop")->isEnabled());
   EXPECT_EQ(alerts.shown().size(), 1u);
+}
+
+TEST_F(BatchPageTest, ShowsTheResultsSkippedAndClearsTheCountAtStart) {
+  page_->showSkippedResults(2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(outlet<QLabel>("textBatchSkippedCount")->text(), "2 skipped");
+
+  test::RecordingAlerts alerts;
+  const fs::path out = temp_.root() / "out";
+  fs::create_directories(out);
+  controller_->setOutputFolder(out.string());
+  outlet<QPushButton>("buttonBatchStart")->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(outlet<QLabel>("textBatchSkippedCount")->text(), "0 skipped");
 }
 
 }  // namespace

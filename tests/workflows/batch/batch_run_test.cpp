@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <condition_variable>
@@ -18,6 +19,8 @@
 #include "support/TestImages.h"
 #include "workflows/batch/BatchController.h"
 #include "workflows/batch/BatchNaming.h"
+#include "workflows/batch/BatchResults.h"
+#include "workflows/folders/PropertyList.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +108,15 @@ class RecordingSink : public BatchStatusSink {
     std::lock_guard lock(mutex_);
     return processed_;
   }
+  void showSkippedResults(int32_t skipped) override {
+    std::lock_guard lock(mutex_);
+    skipped_ = skipped;
+  }
+  // The count of skipped results the tab shows last.
+  int32_t skipped() {
+    std::lock_guard lock(mutex_);
+    return skipped_;
+  }
   void batchStopped() override {
     std::lock_guard lock(mutex_);
     ++stops_;
@@ -123,6 +135,7 @@ class RecordingSink : public BatchStatusSink {
   int counts_ = 0;
   int32_t total_ = -1;
   int32_t processed_ = -1;
+  int32_t skipped_ = -1;
 };
 
 // Every file under root, with its path.
@@ -138,6 +151,17 @@ std::vector<std::string> historyIn(const fs::path& folder) {
   reader.setHistoryFileLocation(folder.string(), kBatchHistoryFileName);
   reader.ReadHistoryFile();
   return reader.oProcessedFiles().value_or(std::vector<std::string>{});
+}
+
+// A file's identity and bytes: the same version when neither changed.
+struct Version {
+  std::optional<FileIdentity> identity;
+  std::string bytes;
+  bool operator==(const Version&) const = default;
+};
+
+Version versionOf(const fs::path& path) {
+  return {fileIdentityOf(path.string(), LinkAtName::Follow), test::readFileBytes(path)};
 }
 
 class BatchRunTest : public test::TempHomeTest {
@@ -177,6 +201,19 @@ class BatchRunTest : public test::TempHomeTest {
     controller->setOutputStyle(1);
     controller->setWatchAndLowResolution(false, false);
     return controller;
+  }
+
+  void emptyOutputFolder() {
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+  }
+
+  // The batch of another run of the application over the same folders, its step registered with the
+  // worker; it lives until the worker has stopped.
+  BatchController& anotherRun() {
+    BatchController& batch = *controllers_.emplace_back(newController());
+    batch.registerIdleStep(idleSteps_);
+    return batch;
   }
 
   // Each output's mask preview is 255 minus the matte its pass left in the background.
@@ -229,6 +266,7 @@ class BatchRunTest : public test::TempHomeTest {
   RecordingSink sink_;
   IdleSteps idleSteps_;
   std::unique_ptr<BatchController> controller_;
+  std::vector<std::unique_ptr<BatchController>> controllers_;
   std::unique_ptr<Worker> worker_;
 };
 
@@ -381,22 +419,14 @@ TEST_F(BatchRunTest, AResultWhoseNameAnEarlierResultTookIsSkippedAndNamedBeforeT
       {"numbered", 2, false, {"BatchFile1.png", "BatchFile2.png", "BatchFile3.png"}, ""},
       {"job list", 1, true, {"f1b.png"}, "f1b.png"},
   };
-  std::vector<std::unique_ptr<BatchController>> controllers;
-  // The worker runs their idle steps: it stops before they go, however the test ends.
-  const struct StopWorker {
-    Worker& worker;
-    ~StopWorker() { worker.stop(); }
-  } stopWorker{*worker_};
   int stops = 0;
   size_t passes = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.batch);
-    fs::remove_all(out_);
-    fs::create_directories(out_);
+    emptyOutputFolder();
     if (c.jobList) std::ofstream(fg_ / "jobs.xml") << jobs;
     // A fresh controller each time: a job list is read once per run of the application.
-    BatchController& batch = *controllers.emplace_back(newController());
-    batch.registerIdleStep(idleSteps_);
+    BatchController& batch = anotherRun();
     batch.setPLVFolder("");
     batch.setOutputStyle(c.style);
     batch.setUseJobList(c.jobList);
@@ -421,6 +451,145 @@ TEST_F(BatchRunTest, AResultWhoseNameAnEarlierResultTookIsSkippedAndNamedBeforeT
     EXPECT_NE(message.find((out_ / c.clash).string()), std::string::npos) << message;
     // The skipped combination is not recorded as made.
     for (const std::string& key : historyIn(out_)) EXPECT_EQ(key.find("f1.png"), std::string::npos) << key;
+  }
+}
+
+// Photos of one name in two file types: the first run makes f1.jpg's result and rightly skips f1.png's.
+// A later Start, in this run of the application or the next, must not render f1.png into the name
+// f1.jpg's result holds; f1.jpg's own result, made again, may replace it.
+TEST_F(BatchRunTest, ALaterStartNeverReplacesTheResultOfAnotherPhoto) {
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 3).image,
+                                         QString::fromStdString((fg_ / "f1.png").string())));
+  for (const char* name : {"s1.plv", "s2.plv"}) fs::remove(plv_ / name);
+  const struct {
+    const char* later;
+    bool restart;
+  } cases[] = {{"a second Start", false}, {"a restart", true}};
+  int stops = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.later);
+    emptyOutputFolder();
+    BatchController* batch = &anotherRun();
+    ASSERT_TRUE(batch->start());
+    ASSERT_TRUE(sink_.waitForStops(++stops));
+    const fs::path f1Result = out_ / "f1b.png";
+    const std::vector<fs::path> made{f1Result, out_ / "Thumbs" / "TQTQf1b.png", out_ / "f2b.png"};
+    std::map<fs::path, Version> before;
+    for (const fs::path& file : made) before[file] = versionOf(file);
+    ASSERT_TRUE(before[f1Result].identity.has_value());
+    EXPECT_EQ(historyIn(out_), (std::vector<std::string>{"f1.jpgb.jpgUseCurrent", "f2.jpgb.jpgUseCurrent"}));
+    const size_t passes = stages_.passes().size(), alerts = alerts_.shown().size();
+
+    if (c.restart) batch = &anotherRun();
+    ASSERT_TRUE(batch->start());
+    ASSERT_TRUE(sink_.waitForStops(++stops));
+    EXPECT_EQ(stages_.passes().size(), passes);
+    for (const fs::path& file : made) EXPECT_TRUE(versionOf(file) == before[file]) << file;
+    ASSERT_EQ(alerts_.shown().size(), alerts + 1);
+    const std::string message = alerts_.shown().back().message;
+    EXPECT_NE(message.find(f1Result.string() + " (from f1.png)"), std::string::npos) << message;
+    EXPECT_EQ(batch->skippedResults(), 1);
+    EXPECT_EQ(sink_.skipped(), 1);
+    for (const std::string& key : historyIn(out_)) EXPECT_EQ(key.find("f1.png"), std::string::npos) << key;
+
+    // f1.jpg's history entry removed: its result is made again over its own earlier one.
+    ASSERT_TRUE(
+        writeStringArrayPropertyList((out_ / kBatchHistoryFileName).string(), {"f2.jpgb.jpgUseCurrent"}));
+    ASSERT_TRUE(batch->start());
+    ASSERT_TRUE(sink_.waitForStops(++stops));
+    ASSERT_EQ(stages_.passes().size(), passes + 1);
+    EXPECT_EQ(stages_.passes().back().foreground, (fg_ / "f1.jpg").string());
+    EXPECT_NE(versionOf(f1Result).identity, before[f1Result].identity);
+    EXPECT_TRUE(versionOf(out_ / "f2b.png") == before[out_ / "f2b.png"]);
+    EXPECT_EQ(batch->skippedResults(), 1);
+  }
+}
+
+TEST_F(BatchRunTest, ANewPhotoUnderTheNameOfADeletedResultIsKeyed) {
+  controller_->setOutputFolder(fg_.string());
+  controller_->setPLVFolder("");
+  controller_->setOutputType(1);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  ASSERT_TRUE(fs::exists(fg_ / "f1b.jpg"));
+  EXPECT_EQ(controller_->ShowBatchStatus(), 2);
+
+  fs::remove(fg_ / "f1b.jpg");
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 5).image,
+                                         QString::fromStdString((fg_ / "f1b.jpg").string())));
+  EXPECT_EQ(controller_->ShowBatchStatus(), 3);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(2));
+  const std::vector<Pass> passes = stages_.passes();
+  ASSERT_EQ(passes.size(), 3u);
+  EXPECT_EQ(passes.back().foreground, (fg_ / "f1b.jpg").string());
+  EXPECT_TRUE(fs::exists(fg_ / "f1bb.jpg"));
+}
+
+TEST_F(BatchRunTest, ARecordNamingFilesOutsideItsFolderHidesNoPhoto) {
+  ASSERT_TRUE(writeStringArrayPropertyList((out_ / kBatchResultsFileName).string(),
+                                           {(fg_ / "f1.jpg").string(), "../fg/f2.jpg", "../bg/b.jpg"}));
+  EXPECT_EQ(controller_->ShowBatchStatus(), 4);
+}
+
+TEST_F(BatchRunTest, AnEarlierOutputFolderReadForPhotosHasItsResultsLeftOut) {
+  controller_->setPLVFolder("");
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  ASSERT_TRUE(fs::exists(out_ / "f1b.png"));
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 6).image,
+                                         QString::fromStdString((out_ / "mine.jpg").string())));
+  const fs::path next = temp_.root() / "next";
+  fs::create_directories(next);
+  controller_->setForegroundFolder(out_.string());
+  controller_->setOutputFolder(next.string());
+  EXPECT_EQ(controller_->ShowBatchStatus(), 1);
+}
+
+// A record that cannot be read is kept under a name of its own and named before the start; the batch
+// begins a new record, and nothing a link at the record's name points to is read or written.
+TEST_F(BatchRunTest, AnUnreadableRecordIsKeptAsideAndNamedBeforeTheStart) {
+  const fs::path privateFile = temp_.root() / "private.txt";
+  test::writeFileBytes(privateFile, "private");
+  fs::permissions(privateFile, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path record = out_ / kBatchResultsFileName, aside = out_ / "BatchResults (unreadable).dat";
+  const struct {
+    const char* record;
+    std::function<void()> plant;
+    std::function<bool()> keptAside;
+  } cases[] = {
+      {"not a record", [&] { test::writeFileBytes(record, "not a record\x01"); },
+       [&] { return test::readFileBytes(aside) == "not a record\x01"; }},
+      {"a dictionary", [&] { test::writeFileBytes(record, "<plist version=\"1.0\"><dict/></plist>"); },
+       [&] { return test::readFileBytes(aside) == "<plist version=\"1.0\"><dict/></plist>"; }},
+      {"a link to a private file", [&] { fs::create_symlink(privateFile, record); },
+       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == privateFile; }},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0); },
+       [&] { return fs::is_fifo(aside); }},
+      {"a folder", [&] { fs::create_directory(record); }, [&] { return fs::is_directory(aside); }},
+  };
+  controller_->setPLVFolder("");
+  int stops = 0;
+  size_t passes = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    emptyOutputFolder();
+    c.plant();
+    const size_t alerts = alerts_.shown().size();
+    ASSERT_TRUE(controller_->start());
+    ASSERT_TRUE(sink_.waitForStops(++stops));
+
+    ASSERT_EQ(alerts_.shown().size(), alerts + 1);
+    EXPECT_EQ(alerts_.shown().back().title, "The record of the batch's results could not be read");
+    EXPECT_NE(alerts_.shown().back().message.find(aside.string()), std::string::npos)
+        << alerts_.shown().back().message;
+    EXPECT_TRUE(c.keptAside());
+    EXPECT_EQ(stages_.passes().size() - passes, 2u);
+    passes = stages_.passes().size();
+    const auto recorded = BatchResultsRecords().in(out_.string());
+    EXPECT_TRUE(recorded->problem.empty()) << recorded->problem;
+    EXPECT_EQ(recorded->results().size(), 4u);
+    EXPECT_EQ(test::readFileBytes(privateFile), "private");
   }
 }
 

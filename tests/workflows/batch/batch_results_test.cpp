@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/Files.h"
+#include "support/TempHome.h"
+#include "workflows/batch/BatchResults.h"
+
+namespace fs = std::filesystem;
+
+namespace plovik {
+namespace {
+
+class BatchResultsTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override { fs::create_directories(out_); }
+
+  std::string file(const std::string& name, const std::string& bytes) {
+    test::writeFileBytes(out_ / name, bytes);
+    return (out_ / name).string();
+  }
+  std::vector<std::string> namesIn(const BatchResultsRecord& record) {
+    std::vector<std::string> names;
+    for (const BatchResult& result : record.results()) names.push_back(result.name);
+    return names;
+  }
+
+  fs::path out_ = temp_.root() / "out";
+};
+
+TEST_F(BatchResultsTest, AResultIsKnownByItsIdentityAndItsSources) {
+  BatchResultsRecords records;
+  const std::string result = file("f1b.png", "result"), mask = file("Thumbs/TQTQf1b.png", "mask");
+  ASSERT_TRUE(records.record(out_.string(), {result, mask}, "f1.jpg\nb.jpg\nUseCurrent"));
+
+  // Read by another run of the application.
+  const auto record = BatchResultsRecords().in(out_.string());
+  EXPECT_TRUE(record->problem.empty());
+  EXPECT_EQ(namesIn(*record), (std::vector<std::string>{"f1b.png", "Thumbs/TQTQf1b.png"}));
+  EXPECT_TRUE(record->holds(*fileIdentityOf(result, LinkAtName::Follow)));
+  EXPECT_FALSE(wouldReplaceAnother(*record, out_.string(), result, "f1.jpg\nb.jpg\nUseCurrent"));
+  EXPECT_TRUE(wouldReplaceAnother(*record, out_.string(), result, "f1.png\nb.jpg\nUseCurrent"));
+
+  // A copy is a file of its own, and so is a new file under the name of a deleted result.
+  fs::copy_file(result, out_ / "copy.png");
+  EXPECT_FALSE(record->holds(*fileIdentityOf((out_ / "copy.png").string(), LinkAtName::Follow)));
+  fs::remove(result);
+  file("f1b.png", "the user's own photo");
+  EXPECT_FALSE(record->holds(*fileIdentityOf(result, LinkAtName::Follow)));
+  EXPECT_TRUE(wouldReplaceAnother(*record, out_.string(), result, "f1.jpg\nb.jpg\nUseCurrent"));
+
+  // A link standing at a result's name is replaced by the save, never followed.
+  fs::remove(result);
+  fs::create_symlink(out_ / "copy.png", result);
+  EXPECT_FALSE(wouldReplaceAnother(*record, out_.string(), result, "f1.png\nb.jpg\nUseCurrent"));
+}
+
+TEST_F(BatchResultsTest, TheRecordIsReadAgainOnlyWhenItChanged) {
+  BatchResultsRecords records, otherRun;
+  ASSERT_TRUE(otherRun.record(out_.string(), {file("a.png", "a")}, "a"));
+  const auto first = records.in(out_.string());
+  EXPECT_EQ(records.in(out_.string()), first);
+
+  ASSERT_TRUE(otherRun.record(out_.string(), {file("b.png", "b")}, "b"));
+  const auto changed = records.in(out_.string());
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(namesIn(*changed), (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(records.in(out_.string()), changed);
+}
+
+TEST_F(BatchResultsTest, EntriesOutsideTheFolderAreRefusedAndAnOldRecordIsWrittenAnew) {
+  const fs::path photos = temp_.root() / "photos";
+  test::writeFileBytes(photos / "f1.jpg", "photo 1");
+  test::writeFileBytes(photos / "f2.jpg", "photo 2");
+  const std::string kept = file("kept.png", "an earlier version's result");
+  const auto photo1 = fileIdentityOf((photos / "f1.jpg").string(), LinkAtName::Follow);
+  const auto photo2 = fileIdentityOf((photos / "f2.jpg").string(), LinkAtName::Follow);
+  const auto dict = [](const std::string& name, const FileIdentity& id) {
+    return "<dict><key>name</key><string>" + name + "</string><key>device</key><integer>" +
+           std::to_string(id.device) + "</integer><key>inode</key><integer>" + std::to_string(id.inode) +
+           "</integer><key>size</key><integer>" + std::to_string(id.size) +
+           "</integer><key>modified</key><integer>" + std::to_string(id.modifiedNanoseconds) +
+           "</integer><key>made from</key><string></string></dict>";
+  };
+  const std::string record =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n"
+      "<string>" +
+      (photos / "f1.jpg").string() +
+      "</string>\n<string>../photos/f2.jpg</string>\n"
+      "<string>Thumbs/../../photos/f2.jpg</string>\n" +
+      dict((photos / "f1.jpg").string(), *photo1) + "\n" + dict("../photos/f2.jpg", *photo2) +
+      "\n<string>kept.png</string>\n<string>gone.png</string>\n"
+      "</array>\n</plist>\n";
+  test::writeFileBytes(out_ / kBatchResultsFileName, record);
+
+  BatchResultsRecords records;
+  const auto read = records.in(out_.string());
+  EXPECT_TRUE(read->problem.empty());
+  EXPECT_FALSE(read->holds(*photo1));
+  EXPECT_FALSE(read->holds(*photo2));
+  EXPECT_EQ(namesIn(*read), std::vector<std::string>{"kept.png"});
+  EXPECT_TRUE(read->holds(*fileIdentityOf(kept, LinkAtName::Follow)));
+
+  // Readying the folder for a batch writes the record in the new form, with what stands alone.
+  EXPECT_EQ(records.tidy(out_.string()), "");
+  const std::string written = test::readFileBytes(out_ / kBatchResultsFileName);
+  EXPECT_EQ(written.find("photos"), std::string::npos) << written;
+  EXPECT_EQ(written.find("gone.png"), std::string::npos) << written;
+  EXPECT_EQ(written.find("<string>kept.png</string>\n"), std::string::npos) << written;
+  const auto again = BatchResultsRecords().in(out_.string());
+  EXPECT_FALSE(again->outdated);
+  EXPECT_EQ(namesIn(*again), std::vector<std::string>{"kept.png"});
+}
+
+TEST_F(BatchResultsTest, EntriesWhoseFileIsGoneOrReplacedArePruned) {
+  BatchResultsRecords records;
+  const std::string stays = file("stays.png", "1"), gone = file("gone.png", "2"),
+                    replaced = file("mine.png", "3");
+  ASSERT_TRUE(records.record(out_.string(), {stays, gone, replaced}, "x"));
+  fs::remove(gone);
+  fs::remove(replaced);
+  file("mine.png", "the user's file of that name");
+  EXPECT_EQ(records.tidy(out_.string()), "");
+  EXPECT_EQ(namesIn(*BatchResultsRecords().in(out_.string())), std::vector<std::string>{"stays.png"});
+}
+
+}  // namespace
+}  // namespace plovik
