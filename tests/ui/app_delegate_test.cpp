@@ -277,33 +277,31 @@ TEST_F(LaunchedTest, AnUndecodablePhotoIsToldOnceAndLeavesThePictureAndItsPath) 
   EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
 }
 
-// Where the batch page scrolls, starting and stopping a batch from its buttons leave the page at its
-// counts and its buttons.
-TEST_F(LaunchedTest, StartingAndStoppingABatchKeepTheCountsAndButtonsInView) {
-  const fs::path output = temp_.root() / "out";
-  fs::create_directories(output);
+// Where the batch page scrolls, starting a batch from its button and its end, by Stop or by itself
+// once every photo is done, leave the page at its counts and its buttons.
+TEST_F(LaunchedTest, StartingAndEndingABatchKeepTheCountsAndButtonsInView) {
+  const fs::path output = temp_.root() / "out", shots = temp_.root() / "shots", scenes = temp_.root() / "scenes";
+  for (const fs::path& folder : {output, shots, scenes}) fs::create_directories(folder);
+  ASSERT_TRUE(testimages::portrait(60, 40, 7).image.save(QString::fromStdString((shots / "a.jpg").string())));
+  ASSERT_TRUE(testimages::scene(60, 40, 8).save(QString::fromStdString((scenes / "b.jpg").string())));
   auto* page = controls->findChild<BatchPage*>();
   ASSERT_NE(page, nullptr);
-  page->setFolderChooser([&](const QString&, const std::string&) { return output.string(); });
+  page->setFolderChooser([&](const QString& title, const std::string&) {
+    return (title.startsWith("Foreground") ? shots : title.startsWith("Background") ? scenes : output).string();
+  });
   controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
-  controls->findChild<QAbstractButton*>("buttonChooseBatchOutputFolder")->click();
+  for (const char* choose :
+       {"buttonChooseBatchForegroundFolder", "buttonChooseBatchBackgroundFolder", "buttonChooseBatchOutputFolder"})
+    controls->findChild<QAbstractButton*>(choose)->click();
   auto* area = controls->findChild<QScrollArea*>("mainTabScrollArea");
   ASSERT_NE(area, nullptr);
   // A short window, as on a small screen, so that the page scrolls.
   controls->setFixedHeight(260);
   QCoreApplication::processEvents();
   auto* start = controls->findChild<QPushButton*>("buttonBatchStart");
-  area->ensureWidgetVisible(start);
-  controls->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
-  start->setFocus();
-  const int scrolled = area->verticalScrollBar()->value();
-  ASSERT_GT(scrolled, 0) << "the page does not scroll";
-
-  QTest::mouseClick(start, Qt::LeftButton);
-  QCoreApplication::processEvents();
-
-  const auto expectInView = [&](const char* when) {
+  auto* stop = controls->findChild<QPushButton*>("buttonBatchStop");
+  auto* watch = controls->findChild<QAbstractButton*>("buttonBatchWatchState");
+  const auto expectInView = [&](const std::string& when) {
     for (const char* name :
          {"labelBatchProcessedCount", "textBatchProcessedCount", "buttonBatchStart", "buttonBatchStop"}) {
       auto* widget = controls->findChild<QWidget*>(name);
@@ -311,16 +309,31 @@ TEST_F(LaunchedTest, StartingAndStoppingABatchKeepTheCountsAndButtonsInView) {
       EXPECT_TRUE(area->viewport()->rect().contains(at)) << when << ": " << name << " at y " << at.y();
     }
   };
-  ASSERT_FALSE(start->isEnabled());
-  expectInView("started");
+  controls->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
 
-  auto* stop = controls->findChild<QPushButton*>("buttonBatchStop");
-  ASSERT_TRUE(stop->hasFocus());
-  const int started = area->verticalScrollBar()->value();
-  QTest::mouseClick(stop, Qt::LeftButton);
-  ASSERT_TRUE(test::pumpUntil([&] { return start->isEnabled(); }));
-  EXPECT_EQ(area->verticalScrollBar()->value(), started);
-  expectInView("stopped");
+  // Watching the folder, the batch runs until Stop; without, it ends by itself after the one photo.
+  for (const bool watching : {true, false}) {
+    const std::string ending = watching ? "stopped" : "ended by itself";
+    SCOPED_TRACE(ending);
+    if (watch->isChecked() != watching) watch->click();
+    controls->findChild<QAbstractButton*>("buttonClearBatchHistory")->click();
+    area->ensureWidgetVisible(start);
+    start->setFocus();
+    const int scrolled = area->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the page does not scroll";
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_FALSE(start->isEnabled());
+    ASSERT_TRUE(stop->hasFocus());
+    expectInView(ending + ", started");
+    const int started = area->verticalScrollBar()->value();
+    if (watching) QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return start->isEnabled(); }));
+    EXPECT_EQ(area->verticalScrollBar()->value(), started);
+    expectInView(ending);
+  }
+  EXPECT_TRUE(fs::exists(output) && !fs::is_empty(output)) << "the batch ran";
 }
 
 TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {
