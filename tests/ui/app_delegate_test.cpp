@@ -376,9 +376,13 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
   // The frames, title bars included, lie on the screen, the main window left of the control window
   // where there is room for it, also at a landscape size that would make it wider than that room.
+  // A window manager frames the windows some time after they are shown, and each is placed again then:
+  // the control window with the production pages it holds by that time, the main window after it
+  // (here by a size change each). The offscreen platform frames them at once, before those pages exist.
+  delegate->pMyAdjustmetnControler->placeWindow(available);
   auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
   ASSERT_NE(sizes, nullptr);
-  for (const QString& size : {sizes->currentText(), QString("4x6 200 Horz")}) {
+  for (const QString& size : {QString("4x6 200 Horz"), sizes->currentText()}) {
     SCOPED_TRACE(size.toStdString());
     const int index = sizes->findText(size);
     ASSERT_GE(index, 0);
@@ -390,8 +394,8 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
     }
     expectInside(controls->frameGeometry(), available, "the control window");
     expectInside(mainWindow->frameGeometry(), available, "the main window");
-    // Room for a third of the screen's width at least.
-    if (controls->frameGeometry().left() - available.left() >= available.width() / 3) {
+    // Side by side on the laptop screen, and wherever a third of the screen's width is left.
+    if (!expected.isEmpty() || controls->frameGeometry().left() - available.left() >= available.width() / 3) {
       EXPECT_FALSE(mainWindow->frameGeometry().intersects(controls->frameGeometry()))
           << "the main window reaches x " << mainWindow->frameGeometry().right()
           << ", the control window starts at " << controls->frameGeometry().left();
@@ -426,6 +430,32 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
           << tab << ": " << control->objectName().toStdString() << " is cut off";
       expectInside(globalRect(control), available, tab + ": " + control->objectName().toStdString());
     }
+  }
+}
+
+// The event page, scrolled to its strip of new shots, shows with it what the operator needs for each
+// guest: the Shot, address and name fields and the job buttons, with no scrolling between them.
+TEST_F(ScreenFitTest, TheEventPageShowsTheNewShotsAndTheJobButtonsTogether) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controls));
+  controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
+  QCoreApplication::processEvents();
+  auto* pages = controls->findChild<QScrollArea*>("mainTabScrollArea");
+  ASSERT_NE(pages, nullptr);
+  auto* first = controls->findChild<QWidget*>("labelEventShots");
+  ASSERT_NE(first, nullptr);
+  pages->verticalScrollBar()->setValue(first->mapTo(pages->widget(), QPoint(0, 0)).y());
+  QCoreApplication::processEvents();
+  const QRect viewport(pages->viewport()->mapToGlobal(QPoint(0, 0)), pages->viewport()->size());
+  for (const char* name : {"labelEventShots", "eventForegroundStrip", "textFieledSearch", "buttonEventSearch",
+                           "textFieledEventEmail", "textFieledEventUserName", "buttonAddText", "eventModeSave",
+                           "eventModeSavePrint", "eventModeSaveEmail", "eventModeSendText"}) {
+    auto* widget = controls->findChild<QWidget*>(name);
+    ASSERT_NE(widget, nullptr) << name;
+    const QRect at(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(viewport.contains(at)) << name << " at y " << at.y() << ", the page shows y " << viewport.top()
+                                       << " to " << viewport.bottom();
+    expectInside(at, available, name);
   }
 }
 
