@@ -287,8 +287,17 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
 
   const auto messages = server_.messages();
   std::set<std::string> received;
-  for (const QJsonObject& message : messages)
-    received.insert(message["attachment_name"].toString().toStdString());
+  for (const QJsonObject& message : messages) {
+    const std::string attachment = message["attachment_name"].toString().toStdString();
+    received.insert(attachment);
+    // Each guest gets the photo of their own shot.
+    const std::string to = message["rcpt_tos"].toArray().at(0).toString().toStdString();
+    int guest = -1;
+    for (int g = 0; g < kGuests; ++g)
+      if (to == address(g) || to == phone(g) + "@pix.example.test") guest = g;
+    ASSERT_GE(guest, 0) << to;
+    EXPECT_EQ(attachment.rfind("guest0" + std::to_string(guest + 1) + "_", 0), 0u) << to << ": " << attachment;
+  }
   const int refused = kGuests - static_cast<int>(messages.size());
   EXPECT_EQ(refused, kGuests / 3);
   const QString status = label("textEventDeliveries")->text();
