@@ -56,13 +56,17 @@ QStringList argumentsOf(int argc, char* argv[]) {
 // the one that needs a display exists.
 void answerHelp(int argc, char* argv[]) {
   CommandLine commandLine;
+  const QStringList arguments = argumentsOf(argc, argv);
   // Unknown options (the toolkit's own, such as -platform) are left for the application to judge.
-  commandLine.parser.parse(argumentsOf(argc, argv));
+  commandLine.parser.parse(arguments);
   // --help-all is the parser's own option, besides those of help.
-  if (!commandLine.parser.isSet(commandLine.help) && !commandLine.parser.isSet("help-all")) return;
+  const bool all = commandLine.parser.isSet("help-all");
+  if (!commandLine.parser.isSet(commandLine.help) && !all) return;
   QCoreApplication plain(argc, argv);
-  // Answers either help, the toolkit's options listed for --help-all, and ends the process.
-  commandLine.parser.process(plain);
+  // Only a plain application object stands here, which leaves the toolkit's options (-platform,
+  // -style ...) among the arguments: help is answered from the help option alone, so that they may
+  // stand beside it. Lists the toolkit's options for --help-all, and ends the process.
+  commandLine.parser.process(QStringList{arguments.value(0), all ? "--help-all" : "--help"});
 }
 
 }  // namespace

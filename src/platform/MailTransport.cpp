@@ -17,6 +17,11 @@ namespace plovik {
 
 namespace {
 
+// A user name names the account as a password does: neither goes over a plain connection.
+constexpr char kLoginNeedsTls[] =
+    "A login (user name or password) is only sent over TLS: turn on SSL or STARTTLS, or empty the "
+    "account name and password to send without logging in";
+
 void initialiseCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -162,7 +167,7 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
     return {false, "No mail server host or port"};
   const bool login = !account.userName.empty() || !account.password.empty();
   if (login && !account.implicitTls && !account.startTls)
-    return {false, "The account's password is only ever sent over TLS: turn on SSL or STARTTLS"};
+    return {false, kLoginNeedsTls};
 
   initialiseCurlOnce();
   CurlPtr<CURL> curl(curl_easy_init());

@@ -67,6 +67,7 @@ void PlovikAppDelegate::applicationDidFinishLaunching() {
   mainWindow_ = std::make_unique<MainViewController>();
   mainViewController = mainWindow_.get();
   mainWindow_->keepLeftOf(controlWindow_->window());
+  controlWindow_->leaveRoomFor(mainWindow_.get());
   mainWindow_->setSystemInfo(si, viewInput_);
   mainWindow_->mainView()->setPanels(&scalePanel_);
   // The brush editor: its panel is the control window's edit tab, and the Edit button opens it.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace plovik {
@@ -116,10 +117,16 @@ QRect fitFrameInto(QRect frame, const QRect& available) {
   return frame;
 }
 
-QRect controlWindowFrame(const QSize& frameSize, const QRect& available) {
+QRect controlWindowFrame(const QSize& frameSize, const QSize& leastFrameSize, int mainLeastWidth,
+                         const QRect& available) {
   if (available.isEmpty()) return {QPoint(0, 0), frameSize};
-  const int left = available.right() + 1 - frameSize.width() - kControlWindowRightMargin;
-  return fitFrameInto(QRect(QPoint(left, available.top()), frameSize), available);
+  const int leftForMain =
+      std::max(mainLeastWidth, static_cast<int>(std::ceil(kMainWindowLeastShare * available.width())));
+  const int besideMain = available.width() - kControlWindowRightMargin - leftForMain;
+  QSize size = frameSize;
+  size.setWidth(std::min(size.width(), std::max(besideMain, leastFrameSize.width())));
+  const int left = available.right() + 1 - size.width() - kControlWindowRightMargin;
+  return fitFrameInto(QRect(QPoint(left, available.top()), size), available);
 }
 
 QMargins frameMargins(const QWidget& window) {

@@ -15,10 +15,16 @@ namespace plovik {
 // area leaves it as it is.
 QRect fitFrameInto(QRect frame, const QRect& available);
 
+// Beside the control window the main window keeps at least this share of the available width.
+inline constexpr double kMainWindowLeastShare = 0.3;
+
 // The control window's frame: at the top right of available, 10 points from its right edge, with its
 // top at the top of the area (as the window system holds a window under the top of the screen), then
-// fitted into available; at the origin when there is no screen.
-QRect controlWindowFrame(const QSize& frameSize, const QRect& available);
+// fitted into available; at the origin when there is no screen. A frame too wide to leave the main
+// window on its left its least share of the width, or mainLeastWidth where that is more, is narrowed
+// to leave it, but never below leastFrameSize's width.
+QRect controlWindowFrame(const QSize& frameSize, const QSize& leastFrameSize, int mainLeastWidth,
+                         const QRect& available);
 
 // The window's frame around its contents; none until the window system has framed it.
 QMargins frameMargins(const QWidget& window);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The application started as a user starts it, outside the test programs' own set-up.
 #   command_line_test.sh PLOVIK help     --help, -h and --help-all print the usage with no display to
-#                                        connect to
+#                                        connect to, also beside the toolkit's own options
 #   command_line_test.sh PLOVIK root     started as root, without the web engine's sandbox switch set
 #                                        by anyone, it keeps running (skipped, 77, unless root)
 set -uo pipefail
@@ -14,9 +14,11 @@ clean=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QTWEBENGINE_DISABLE_S
 
 case "$2" in
   help)
-    for option in --help -h --help-all; do
-      out="$(env "${clean[@]}" "$plovik" "$option")" || { echo "$option failed: $?"; exit 1; }
-      grep -q -- "--edit-in-place" <<<"$out" || { echo "no usage for $option in: $out"; exit 1; }
+    for line in "--help" "-h" "--help-all" "-platform offscreen --help" "--help --style fusion" \
+                "-style fusion -h" "--help-all -platform offscreen"; do
+      read -ra options <<<"$line"
+      out="$(env "${clean[@]}" "$plovik" "${options[@]}" 2>&1)" || { echo "$line failed: $?: $out"; exit 1; }
+      grep -q -- "--edit-in-place" <<<"$out" || { echo "no usage for $line in: $out"; exit 1; }
     done
     ;;
   root)

@@ -277,33 +277,31 @@ TEST_F(LaunchedTest, AnUndecodablePhotoIsToldOnceAndLeavesThePictureAndItsPath) 
   EXPECT_EQ(si.pForegroundBitmapInfo->sourceImageFullPath(), good.string());
 }
 
-// Where the batch page scrolls, starting and stopping a batch from its buttons leave the page at its
-// counts and its buttons.
-TEST_F(LaunchedTest, StartingAndStoppingABatchKeepTheCountsAndButtonsInView) {
-  const fs::path output = temp_.root() / "out";
-  fs::create_directories(output);
+// Where the batch page scrolls, starting a batch from its button and its end, by Stop or by itself
+// once every photo is done, leave the page at its counts and its buttons.
+TEST_F(LaunchedTest, StartingAndEndingABatchKeepTheCountsAndButtonsInView) {
+  const fs::path output = temp_.root() / "out", shots = temp_.root() / "shots", scenes = temp_.root() / "scenes";
+  for (const fs::path& folder : {output, shots, scenes}) fs::create_directories(folder);
+  ASSERT_TRUE(testimages::portrait(60, 40, 7).image.save(QString::fromStdString((shots / "a.jpg").string())));
+  ASSERT_TRUE(testimages::scene(60, 40, 8).save(QString::fromStdString((scenes / "b.jpg").string())));
   auto* page = controls->findChild<BatchPage*>();
   ASSERT_NE(page, nullptr);
-  page->setFolderChooser([&](const QString&, const std::string&) { return output.string(); });
+  page->setFolderChooser([&](const QString& title, const std::string&) {
+    return (title.startsWith("Foreground") ? shots : title.startsWith("Background") ? scenes : output).string();
+  });
   controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
-  controls->findChild<QAbstractButton*>("buttonChooseBatchOutputFolder")->click();
+  for (const char* choose :
+       {"buttonChooseBatchForegroundFolder", "buttonChooseBatchBackgroundFolder", "buttonChooseBatchOutputFolder"})
+    controls->findChild<QAbstractButton*>(choose)->click();
   auto* area = controls->findChild<QScrollArea*>("mainTabScrollArea");
   ASSERT_NE(area, nullptr);
   // A short window, as on a small screen, so that the page scrolls.
   controls->setFixedHeight(260);
   QCoreApplication::processEvents();
   auto* start = controls->findChild<QPushButton*>("buttonBatchStart");
-  area->ensureWidgetVisible(start);
-  controls->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
-  start->setFocus();
-  const int scrolled = area->verticalScrollBar()->value();
-  ASSERT_GT(scrolled, 0) << "the page does not scroll";
-
-  QTest::mouseClick(start, Qt::LeftButton);
-  QCoreApplication::processEvents();
-
-  const auto expectInView = [&](const char* when) {
+  auto* stop = controls->findChild<QPushButton*>("buttonBatchStop");
+  auto* watch = controls->findChild<QAbstractButton*>("buttonBatchWatchState");
+  const auto expectInView = [&](const std::string& when) {
     for (const char* name :
          {"labelBatchProcessedCount", "textBatchProcessedCount", "buttonBatchStart", "buttonBatchStop",
           "textBatchSkippedCount"}) {
@@ -312,16 +310,31 @@ TEST_F(LaunchedTest, StartingAndStoppingABatchKeepTheCountsAndButtonsInView) {
       EXPECT_TRUE(area->viewport()->rect().contains(at)) << when << ": " << name << " at y " << at.y();
     }
   };
-  ASSERT_FALSE(start->isEnabled());
-  expectInView("started");
+  controls->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
 
-  auto* stop = controls->findChild<QPushButton*>("buttonBatchStop");
-  ASSERT_TRUE(stop->hasFocus());
-  const int started = area->verticalScrollBar()->value();
-  QTest::mouseClick(stop, Qt::LeftButton);
-  ASSERT_TRUE(test::pumpUntil([&] { return start->isEnabled(); }));
-  EXPECT_EQ(area->verticalScrollBar()->value(), started);
-  expectInView("stopped");
+  // Watching the folder, the batch runs until Stop; without, it ends by itself after the one photo.
+  for (const bool watching : {true, false}) {
+    const std::string ending = watching ? "stopped" : "ended by itself";
+    SCOPED_TRACE(ending);
+    if (watch->isChecked() != watching) watch->click();
+    controls->findChild<QAbstractButton*>("buttonClearBatchHistory")->click();
+    area->ensureWidgetVisible(start);
+    start->setFocus();
+    const int scrolled = area->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the page does not scroll";
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_FALSE(start->isEnabled());
+    ASSERT_TRUE(stop->hasFocus());
+    expectInView(ending + ", started");
+    const int started = area->verticalScrollBar()->value();
+    if (watching) QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return start->isEnabled(); }));
+    EXPECT_EQ(area->verticalScrollBar()->value(), started);
+    expectInView(ending);
+  }
+  EXPECT_TRUE(fs::exists(output) && !fs::is_empty(output)) << "the batch ran";
 }
 
 TEST_F(LaunchedTest, TheEffectPanelsHangFromTheControlWindowAndItsButtonsLoadOverlays) {
@@ -364,9 +377,13 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
   // The frames, title bars included, lie on the screen, the main window left of the control window
   // where there is room for it, also at a landscape size that would make it wider than that room.
+  // A window manager frames the windows some time after they are shown, and each is placed again then:
+  // the control window with the production pages it holds by that time, the main window after it
+  // (here by a size change each). The offscreen platform frames them at once, before those pages exist.
+  delegate->pMyAdjustmetnControler->placeWindow(available);
   auto* sizes = controls->findChild<QComboBox*>("comboBoxImageSizes");
   ASSERT_NE(sizes, nullptr);
-  for (const QString& size : {sizes->currentText(), QString("4x6 200 Horz")}) {
+  for (const QString& size : {QString("4x6 200 Horz"), sizes->currentText()}) {
     SCOPED_TRACE(size.toStdString());
     const int index = sizes->findText(size);
     ASSERT_GE(index, 0);
@@ -378,8 +395,8 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
     }
     expectInside(controls->frameGeometry(), available, "the control window");
     expectInside(mainWindow->frameGeometry(), available, "the main window");
-    // Room for a third of the screen's width at least.
-    if (controls->frameGeometry().left() - available.left() >= available.width() / 3) {
+    // Side by side on the laptop screen, and wherever a third of the screen's width is left.
+    if (!expected.isEmpty() || controls->frameGeometry().left() - available.left() >= available.width() / 3) {
       EXPECT_FALSE(mainWindow->frameGeometry().intersects(controls->frameGeometry()))
           << "the main window reaches x " << mainWindow->frameGeometry().right()
           << ", the control window starts at " << controls->frameGeometry().left();
@@ -414,6 +431,32 @@ TEST_F(ScreenFitTest, EveryButtonOfEveryTabCanBeReachedOnTheScreen) {
           << tab << ": " << control->objectName().toStdString() << " is cut off";
       expectInside(globalRect(control), available, tab + ": " + control->objectName().toStdString());
     }
+  }
+}
+
+// The event page, scrolled to its strip of new shots, shows with it what the operator needs for each
+// guest: the Shot, address and name fields and the job buttons, with no scrolling between them.
+TEST_F(ScreenFitTest, TheEventPageShowsTheNewShotsAndTheJobButtonsTogether) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controls));
+  controls->findChild<QAbstractButton*>("mainSelectorButtonBatch")->click();
+  QCoreApplication::processEvents();
+  auto* pages = controls->findChild<QScrollArea*>("mainTabScrollArea");
+  ASSERT_NE(pages, nullptr);
+  auto* first = controls->findChild<QWidget*>("labelEventShots");
+  ASSERT_NE(first, nullptr);
+  pages->verticalScrollBar()->setValue(first->mapTo(pages->widget(), QPoint(0, 0)).y());
+  QCoreApplication::processEvents();
+  const QRect viewport(pages->viewport()->mapToGlobal(QPoint(0, 0)), pages->viewport()->size());
+  for (const char* name : {"labelEventShots", "eventForegroundStrip", "textFieledSearch", "buttonEventSearch",
+                           "textFieledEventEmail", "textFieledEventUserName", "buttonAddText", "eventModeSave",
+                           "eventModeSavePrint", "eventModeSaveEmail", "eventModeSendText"}) {
+    auto* widget = controls->findChild<QWidget*>(name);
+    ASSERT_NE(widget, nullptr) << name;
+    const QRect at(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(viewport.contains(at)) << name << " at y " << at.y() << ", the page shows y " << viewport.top()
+                                       << " to " << viewport.bottom();
+    expectInside(at, available, name);
   }
 }
 

@@ -160,8 +160,15 @@ void AdjustmentControler::placeWindow(const QRect& available) {
   // The size its content asks for (its pages whole), and what is left of the screen for it.
   window.setMinimumSize(0, 0);
   window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize least = window.minimumSizeHint().grownBy(margins);
   const QSize wanted = window.sizeHint().expandedTo(window.minimumSizeHint()).grownBy(margins);
-  const QRect frame = controlWindowFrame(wanted, available);
+  int mainLeastWidth = 0;
+  if (roomFor_) {
+    const QMargins mainMargins = frameMargins(*roomFor_);
+    mainLeastWidth = roomFor_->minimumSizeHint().expandedTo(roomFor_->minimumSize()).width() +
+                     mainMargins.left() + mainMargins.right();
+  }
+  const QRect frame = controlWindowFrame(wanted, least, mainLeastWidth, available);
   // Fixed from now on: nothing shown later (a retitled button, a long path) resizes the window.
   window.setFixedSize(frame.marginsRemoved(margins).size());
   setWindowFrame(window, frame);

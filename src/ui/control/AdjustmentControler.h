@@ -96,8 +96,11 @@ class AdjustmentControler : public QObject, public SaveButton {
   void showSelectedImageSize(int selectedSize);
 
   // Sizes the window to its content (its pages scroll when the screen is smaller) and puts its frame at
-  // the top right of available, 10 points from the right edge.
+  // the top right of available, 10 points from the right edge, narrower where that leaves the window
+  // of leaveRoomFor room on its left.
   void placeWindow(const QRect& available);
+  // The window placed on the left of this one (the main window), not owned.
+  void leaveRoomFor(QWidget* window) { roomFor_ = window; }
 
   // Handlers. sender is the control that sent the action.
   void selectMainTab(QAbstractButton* sender);
@@ -193,6 +196,7 @@ class AdjustmentControler : public QObject, public SaveButton {
   // Made here, on the main thread, and copied by other threads into the blocks they post.
   QPointer<AdjustmentControler> self_;
   std::unique_ptr<QWidget> myWindow;
+  QPointer<QWidget> roomFor_;
   std::unique_ptr<Ui::ControlPickerWindow> ui_;
   // Owned by the window's adjustment tab view once inserted; the object itself is this one's child.
   AdjustmentPages* pages_ = nullptr;

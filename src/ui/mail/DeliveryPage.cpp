@@ -6,6 +6,7 @@
 
 #include "model/images/ImageExport.h"
 #include "model/composition/SystemInfo.h"
+#include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "ui/mail/SMTPSettingsPanel.h"
 #include "ui/print/PrintDialogs.h"
@@ -48,8 +49,9 @@ void DeliveryPage::sendPLVMail() {
   const std::string path = tempFilesDir() + "/" + stamp + ".jpg";
   qInfo("FileName %s", path.c_str());
   if (!composition_.saveImageToDisk(path, kImageFileJpeg, kExportFullResolution)) {
-    qWarning("The mail's attachment could not be written in %s", tempFilesDir().c_str());
-    showMessageFailedToSend();
+    const std::string cause = "The photo to attach could not be written in " + tempFilesDir();
+    qWarning("%s", cause.c_str());
+    showAlert("Mail Failed to send", cause);
     emit mailFinished(false);
     return;
   }
@@ -62,7 +64,6 @@ void DeliveryPage::sendPLVMail() {
   ui_->buttonSendMail->setEnabled(false);
   mail_.sendInBackground(request, [page = QPointer<DeliveryPage>(this), path](bool sent) {
     QFile::remove(QString::fromStdString(path));
-    if (!sent) showMessageFailedToSend();
     if (!page) return;
     page->ui_->buttonSendMail->setEnabled(true);
     emit page->mailFinished(sent);

@@ -97,9 +97,21 @@ void BatchPage::showRunning(bool running) {
   QPushButton* const stop = ui_->buttonBatchStop;
   // A disabled button hands its focus on, and a scrolling page follows the focus: Stop, beside the
   // counts, takes it first, so the page stays where the counts are.
-  stop->setEnabled(running);
-  if (running && start->hasFocus()) stop->setFocus(Qt::OtherFocusReason);
+  if (running) {
+    stop->setEnabled(true);
+    if (start->hasFocus()) stop->setFocus(Qt::OtherFocusReason);
+  } else {
+    disableStop();
+  }
   start->setEnabled(!running);
+}
+
+void BatchPage::disableStop() {
+  // Whether the batch ends by Stop or by itself, Stop gives its focus away first: handed on, it would
+  // go on down the page, and the page after it, away from the counts.
+  QPushButton* const stop = ui_->buttonBatchStop;
+  if (stop->hasFocus()) stop->clearFocus();
+  stop->setEnabled(false);
 }
 
 void BatchPage::showFolders() {
@@ -197,10 +209,8 @@ void BatchPage::clickedButtonStartBatch() {
 }
 
 void BatchPage::clickedButtonStopBatch() {
-  // Start is still off until the batch has stopped: the focus would go on down the page, and the
-  // page after it, away from the counts.
-  if (ui_->buttonBatchStop->hasFocus()) ui_->buttonBatchStop->clearFocus();
-  ui_->buttonBatchStop->setEnabled(false);
+  // Start stays off until the batch has stopped.
+  disableStop();
   controller_.stop();
 }
 

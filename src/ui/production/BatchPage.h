@@ -72,6 +72,7 @@ class BatchPage : public QWidget, public BatchStatusSink {
                     void (BatchController::*apply)(const std::string&));
   void showFolders();
   void showRunning(bool running);
+  void disableStop();
 
   BatchController& controller_;
   std::unique_ptr<Ui::BatchPage> ui_;

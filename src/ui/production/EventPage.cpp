@@ -218,7 +218,23 @@ void EventPage::eventModeStop() {
   ui_->eventModeStart->setEnabled(mode_.ended());
 }
 
+bool EventPage::namedShotIsLoaded() {
+  const QString named = ui_->textFieledSearch->text();
+  const QString loaded = QFileInfo(text(composition_.pForegroundBitmapInfo->sourceImageFullPath())).fileName();
+  if (named.isEmpty() || named == loaded) return true;
+  const QString found = QFileInfo(text(foreground_.getSelectedImageName())).fileName();
+  const QString shown = loaded.isEmpty() ? tr("no shot is loaded") : tr("the loaded shot is %1").arg(loaded);
+  ui_->textEventShotStatus->setText(
+      found == named ? tr("No job written: %1, not %2. Click %2, selected in the New shots strip, to load it.")
+                           .arg(shown, named)
+                     : tr("No job written: %1, and the Shot field names another. Click a shot in the New "
+                          "shots strip to load it.")
+                           .arg(shown));
+  return false;
+}
+
 void EventPage::request(int mode) {
+  if (!namedShotIsLoaded()) return;
   const EventJobResult result =
       requestEventJob(composition_, mode, ui_->textFieledEventEmail->text().toStdString(),
                       composition_.oPLVInfo->sEventModeOutputFolder, stamp_);
@@ -227,6 +243,7 @@ void EventPage::request(int mode) {
 }
 
 void EventPage::showJobWritten() {
+  ui_->textEventShotStatus->clear();
   ui_->textPLVCount->setText("add");
   foreground_.updateUI();
   if (!composition_.sEventEmail.empty()) ui_->textFieledEventEmail->clear();
@@ -235,9 +252,12 @@ void EventPage::showJobWritten() {
 void EventPage::eventModeSave() { request(kSave); }
 void EventPage::eventModeSaveAndPrint() { request(kSaveAndPrint); }
 void EventPage::eventModeSaveAndEmail() { request(kSaveAndMail); }
-void EventPage::eventModeSaveAndText() { carrier_->eventModeSaveAndText(ui_->textFieledEventEmail->text()); }
+void EventPage::eventModeSaveAndText() {
+  if (namedShotIsLoaded()) carrier_->eventModeSaveAndText(ui_->textFieledEventEmail->text());
+}
 
 void EventPage::eventModeSaveNow() {
+  if (!namedShotIsLoaded()) return;
   if (plovik::eventModeSaveNow(composition_, composition_.oPLVInfo->sEventModeOutputFolder, stamp_).outcome !=
       EventJobOutcome::Written)
     return;
@@ -302,6 +322,7 @@ void EventPage::eventImageSelected() {
   const std::string path = foreground_.getSelectedImageName();
   if (path.empty()) return;
   ui_->textFieledSearch->setText(QFileInfo(text(path)).fileName());
+  ui_->textEventShotStatus->clear();
   composition_.pForegroundBitmapInfo->setSourceImageFullPath(path);
   composition_.pForegroundBitmapInfo->bOrgFileChange = true;
   composition_.pCombinedBitmapInfo->bHaveBaseGreen = false;

@@ -102,6 +102,11 @@ class EventPage : public QWidget, public EventStatusSink {
   void chooseEventOutputFolder();
 
  private:
+  // Whether a request may write a job: the Shot field names the loaded shot, or nothing. A search
+  // finds a shot without loading it; a job then would carry the shot loaded before, which the operator
+  // no longer sees named. Otherwise the status line says which shot is loaded and how to load the one
+  // named.
+  bool namedShotIsLoaded();
   void request(int mode);
   void showRunning(bool running);
   // A job was written: the counts show it, the shot is marked used, and an address it carried is

@@ -14,8 +14,6 @@ namespace plovik {
 namespace {
 // The main window fills this share of the screen's height.
 constexpr double kWindowHeightShare = 0.9;
-// Beside the control window the main window keeps at least this share of the screen's width.
-constexpr double kLeastShareBeside = 0.3;
 }  // namespace
 
 MainViewController::MainViewController(QWidget* parent)
@@ -86,7 +84,7 @@ void MainViewController::placeWindow(const WindowFrame& frame) {
   // shrinking to nothing.
   if (leftOf_ && leftOf_->isVisible()) {
     const int room = leftOf_->frameGeometry().left() - frameRect.left();
-    if (room >= kLeastShareBeside * available.width()) frameRect = narrowedTo(frameRect, room);
+    if (room >= kMainWindowLeastShare * available.width()) frameRect = narrowedTo(frameRect, room);
   }
   setWindowFrame(*this, fitFrameInto(frameRect, available));
 }

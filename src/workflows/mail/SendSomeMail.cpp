@@ -45,6 +45,14 @@ std::string withoutAddress(std::string text, const std::string& address) {
   return text;
 }
 
+// The one alert that tells how a send ended, naming why when it failed.
+void showOutcome(const MailOutcome& outcome) {
+  if (outcome.sent)
+    showAlert("Mail Sent", "");
+  else
+    showAlert("Mail Failed to send", outcome.error);
+}
+
 }  // namespace
 
 int portFromText(const std::string& text) {
@@ -102,10 +110,7 @@ MailSetup SendSomeMail::currentSetup() const {
 
 bool SendSomeMail::SendMailNow(const MailRequest& request, const MailSetup& setup) {
   const MailOutcome outcome = sendWithoutAlerts(request, setup);
-  if (outcome.sent)
-    showAlert("Mail Sent", "");
-  else if (!outcome.attachmentUnreadable)
-    showAlert("Mail Failed to send", outcome.error);
+  if (!outcome.attachmentUnreadable) showOutcome(outcome);
   return outcome.sent;
 }
 
@@ -150,8 +155,9 @@ void SendSomeMail::sendInBackground(const MailRequest& request, std::function<vo
   });
   auto finished = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([this, request, setup = std::move(setup), done = std::move(done), finished] {
-    const bool sent = SendMailNow(request, setup);
-    if (done) postToMain([done, sent] { done(sent); });
+    const MailOutcome outcome = sendWithoutAlerts(request, setup);
+    showOutcome(outcome);
+    if (done) postToMain([done, sent = outcome.sent] { done(sent); });
     finished->store(true);
   });
   flights_.push_back({std::move(thread), std::move(finished)});

@@ -65,7 +65,8 @@ class SendSomeMail {
   MailOutcome sendWithoutAlerts(const MailRequest& request, const MailSetup& setup);
 
   // Main thread: takes the account from the composition's settings now and sends on a thread of its
-  // own; done(sent) then runs on the main thread.
+  // own, logged as SendMailNow logs; one alert tells the outcome: "Mail Sent", or "Mail Failed to
+  // send" with why, an unreadable attachment too. done(sent) then runs on the main thread.
   void sendInBackground(const MailRequest& request, std::function<void(bool)> done);
 
   // The event mail of a rendered job, from the event thread: subject and body are the event settings

@@ -180,9 +180,9 @@ TEST_F(DeliveryPanels, ATextMessageNeedsTenDigitsAndACarrier) {
   EXPECT_FALSE(panel.isVisible());
 }
 
-// The mail panel saves the composite and sends it off the main thread; a refused login shows the
-// transport's alert and then the panel's.
-TEST_F(DeliveryPanels, AMailWithAWrongPasswordShowsBothAlerts) {
+// The mail panel saves the composite and sends it off the main thread; each send, refused or taken,
+// raises one alert, a refusal's naming its cause.
+TEST_F(DeliveryPanels, EachSendRaisesOneAlertAndARefusalNamesItsCause) {
   test::SmtpTestServer server(test::SmtpTestServer::Mode::StartTls, "studio@example.test", "right");
   ASSERT_TRUE(server.started()) << server.error();
   PLVInfo& settings = *composition_->oPLVInfo;
@@ -203,12 +203,14 @@ TEST_F(DeliveryPanels, AMailWithAWrongPasswordShowsBothAlerts) {
   ASSERT_TRUE(finished.wait(120000));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
   EXPECT_TRUE(outlet<QPushButton>(&page, "buttonSendMail")->isEnabled());
-  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Error"}));
+  ASSERT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send"}));
+  EXPECT_NE(alerts.shown()[0].message.find("535"), std::string::npos) << alerts.shown()[0].message;
   EXPECT_TRUE(server.messages().empty());
 
   settings.SetSMTPPassword("right");
   ASSERT_TRUE((outlet<QPushButton>(&page, "buttonSendMail")->click(), finished.wait(120000)));
   EXPECT_TRUE(finished.at(1).at(0).toBool());
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Mail Sent"}));
   ASSERT_EQ(server.messages().size(), 1u);
   EXPECT_EQ(server.messages()[0]["subject"].toString(), "Your photo");
   // The attachment is the composite as a JPEG.
@@ -236,7 +238,7 @@ TEST_F(DeliveryPanels, TheSenderWrittenInTheDeliveryFileServesOnceTheSettingsClo
   QSignalSpy finished(&page, &DeliveryPage::mailFinished);
   ASSERT_TRUE((outlet<QPushButton>(&page, "buttonSendMail")->click(), finished.wait(120000)));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
-  ASSERT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Error"}));
+  ASSERT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send"}));
   EXPECT_NE(alerts.shown()[0].message.find("sSenderAddress"), std::string::npos) << alerts.shown()[0].message;
   EXPECT_EQ(temporaryFiles(), 0);
 

@@ -1,11 +1,9 @@
 // The event tab through its real form: print count, layouts, requests, Start and Stop.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -19,7 +17,6 @@
 #include "support/SizedComposition.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempHome.h"
-#include "ui/MessageBoxAlerts.h"
 #include "ui/mail/CarrierPanel.h"
 #include "ui/production/EventPage.h"
 #include "ui/production/TapeDeckStrip.h"
@@ -222,7 +219,7 @@ class EventTabDelivering : public EventTab {
     mode_->setStatus(page_.get());
     page_->setClock([stamp = 0LL]() mutable { return ++stamp; });
     std::filesystem::create_directories(temp_.root() / "shots");
-    shots_ = pictures("shots", "guest", kGuests);
+    shots_ = pictures("shots", "guest0", kGuests);
     si_->pBackgroundBitmapInfo->setSourceImageFullPath(pictures("vert", "bg", 1)[0]);
   }
 
@@ -259,8 +256,8 @@ class EventTabDelivering : public EventTab {
 };
 
 TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRefusalsRecorded) {
-  MessageBoxAlerts boxes;
-  setAlerts(&boxes);
+  // Every alert raised is counted, not only the box on screen: those raised behind it wait their turn.
+  RecordingAlerts alerts;
   page_->show();
   button("eventModeStart")->click();
   for (int guest = 0; guest < kGuests; ++guest) {
@@ -285,18 +282,22 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   ASSERT_TRUE(pumpUntil([&] { return button("eventModeStart")->isEnabled(); }));
   EXPECT_TRUE(mode_->ended());
 
-  // The refused requests above are the only alerts, one box at a time: none for a delivery.
-  std::vector<QString> boxTexts;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-      boxTexts.push_back(box->text());
-  setAlerts(nullptr);
-  EXPECT_EQ(boxTexts, std::vector<QString>{"Bad Email Address"});
+  // The two refused requests above are the only alerts: none for a delivery, made or refused.
+  EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Bad Email Address", "Bad Phone Number"}));
 
   const auto messages = server_.messages();
   std::set<std::string> received;
-  for (const QJsonObject& message : messages)
-    received.insert(message["attachment_name"].toString().toStdString());
+  for (const QJsonObject& message : messages) {
+    const std::string attachment = message["attachment_name"].toString().toStdString();
+    received.insert(attachment);
+    // Each guest gets the photo of their own shot.
+    const std::string to = message["rcpt_tos"].toArray().at(0).toString().toStdString();
+    int guest = -1;
+    for (int g = 0; g < kGuests; ++g)
+      if (to == address(g) || to == phone(g) + "@pix.example.test") guest = g;
+    ASSERT_GE(guest, 0) << to;
+    EXPECT_EQ(attachment.rfind("guest0" + std::to_string(guest + 1) + "_", 0), 0u) << to << ": " << attachment;
+  }
   const int refused = kGuests - static_cast<int>(messages.size());
   EXPECT_EQ(refused, kGuests / 3);
   const QString status = label("textEventDeliveries")->text();
@@ -330,6 +331,64 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   EXPECT_EQ(label("textEventDeliveries")->text(), status);
   button("eventModeStart")->click();
   EXPECT_TRUE(label("textEventDeliveries")->text().isEmpty());
+}
+
+// A search finds a shot without loading it. While the Shot field names a shot other than the loaded
+// one, no request writes a job (it would carry the shot loaded before to the next guest); the status
+// line says which shot is loaded and how to load the found one, whose slot one click then loads.
+TEST_F(EventTabDelivering, AFoundShotIsSentOnlyOnceItsSlotIsClicked) {
+  RecordingAlerts alerts;
+  page_->show();
+  foreground_.updateFolder((temp_.root() / "shots").string());
+  button("eventModeStart")->click();
+  TapeDeckStrip* shots = strip("eventForegroundStrip");
+  QTest::mouseClick(shots->imageButton(0), Qt::LeftButton);
+  ASSERT_EQ(si_->pForegroundBitmapInfo->sourceImageFullPath(), shots_[0]);
+  EXPECT_EQ(field("textFieledSearch")->text(), "guest01.jpg");
+
+  field("textFieledSearch")->setText("guest02");
+  button("buttonEventSearch")->click();
+  EXPECT_EQ(field("textFieledSearch")->text(), "guest02.jpg");
+  EXPECT_EQ(si_->pForegroundBitmapInfo->sourceImageFullPath(), shots_[0]);
+  for (const char* request : {"eventModeSaveEmail", "eventModeSave", "eventModeSavePrint", "eventModeSendText"}) {
+    SCOPED_TRACE(request);
+    label("textEventShotStatus")->clear();
+    field("textFieledEventEmail")->setText(QString::fromStdString(address(2)));
+    button(request)->click();
+    EXPECT_EQ(jobFiles(), 0);
+    EXPECT_FALSE(page_->carrierPanel().isVisible());
+    const QString status = label("textEventShotStatus")->text();
+    EXPECT_TRUE(status.contains("No job written: the loaded shot is guest01.jpg, not guest02.jpg") &&
+                status.contains("Click guest02.jpg, selected in the New shots strip, to load it"))
+        << status.toStdString();
+    // The address stays for the request after the click.
+    EXPECT_EQ(field("textFieledEventEmail")->text().toStdString(), address(2));
+  }
+  EXPECT_TRUE(alerts.titles().empty());
+  // Nor while the field tells of a search that found nothing.
+  field("textFieledSearch")->setText("guest99");
+  button("buttonEventSearch")->click();
+  EXPECT_EQ(field("textFieledSearch")->text(), "File Not Found");
+  button("eventModeSave")->click();
+  EXPECT_EQ(jobFiles(), 0);
+  EXPECT_TRUE(label("textEventShotStatus")->text().contains("the Shot field names another"))
+      << label("textEventShotStatus")->text().toStdString();
+
+  ASSERT_TRUE(shots->imageButton(0)->isChecked()) << "the found shot's slot is selected";
+  QTest::mouseClick(shots->imageButton(0), Qt::LeftButton);
+  EXPECT_EQ(si_->pForegroundBitmapInfo->sourceImageFullPath(), shots_[1]);
+  EXPECT_EQ(field("textFieledSearch")->text(), "guest02.jpg");
+  EXPECT_TRUE(label("textEventShotStatus")->text().isEmpty());
+  button("eventModeSaveEmail")->click();
+  EXPECT_EQ(jobFiles(), 1);
+  EXPECT_TRUE(field("textFieledEventEmail")->text().isEmpty());
+  ASSERT_TRUE(pumpUntil([&] { return !server_.messages().empty(); }));
+  const QJsonObject message = server_.messages()[0];
+  EXPECT_EQ(message["rcpt_tos"].toArray().at(0).toString().toStdString(), address(2));
+  EXPECT_TRUE(message["attachment_name"].toString().startsWith("guest02_"))
+      << message["attachment_name"].toString().toStdString();
+  button("eventModeStop")->click();
+  EXPECT_TRUE(alerts.titles().empty());
 }
 
 }  // namespace

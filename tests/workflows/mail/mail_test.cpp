@@ -49,6 +49,15 @@ class Mail : public test::TempHomeTest {
     settings.SetSMTPPassword(password);
   }
 
+  // The account of server without a login, and the sender from.
+  static MailSetup withoutLogin(const Server& server, const std::string& from = "photos@example.test") {
+    MailSetup setup;
+    setup.account.host = "127.0.0.1";
+    setup.account.port = server.port();
+    setup.from = from;
+    return setup;
+  }
+
   MailRequest request(const std::string& to = "guest@example.test") const {
     return {to, "Grüße vom Fest\nzweite Zeile", "Hallo — your photo.\n", attachment_, ""};
   }
@@ -144,6 +153,35 @@ TEST_F(Mail, NothingIsSentWithoutVerifiedTls) {
   }
 }
 
+// Over a plain connection a login of any kind is refused, and the alert names what makes it a login
+// and both ways out; without one the same server takes the message.
+TEST_F(Mail, ALoginWithoutTlsIsRefusedNamingTheLoginAndHowToSendWithoutIt) {
+  constexpr char kRefusal[] =
+      "A login (user name or password) is only sent over TLS: turn on SSL or STARTTLS, or empty the "
+      "account name and password to send without logging in";
+  const struct {
+    const char *user, *password;
+    bool sent;
+  } cases[] = {{kUser, "", false}, {"", kPassword, false}, {kUser, kPassword, false}, {"", "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "user '" << c.user << "', password '" << c.password << "'");
+    Server server(Server::Mode::Plain, "", "");
+    ASSERT_TRUE(server.started()) << server.error();
+    test::RecordingAlerts alerts;
+    MailSetup setup = withoutLogin(server);
+    setup.account.userName = c.user;
+    setup.account.password = c.password;
+    EXPECT_EQ(mail_->SendMailNow(request(), setup), c.sent);
+    const std::vector<AlertRequest> shown = alerts.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    if (c.sent)
+      EXPECT_EQ(shown[0].title, "Mail Sent");
+    else
+      EXPECT_EQ(shown[0].message, kRefusal);
+    EXPECT_EQ(server.messages().size(), c.sent ? 1u : 0u);
+  }
+}
+
 TEST_F(Mail, RecipientsThatWouldAddCommandsOrAddressesAreRefused) {
   Server server(Server::Mode::StartTls, kUser, kPassword);
   ASSERT_TRUE(server.started()) << server.error();
@@ -179,10 +217,7 @@ TEST_F(Mail, ARefusalSaysWhatTheServerAnswered) {
     Server server(Server::Mode::Plain, "", "", 1, c.reply);
     ASSERT_TRUE(server.started()) << server.error();
     test::RecordingAlerts alerts;
-    MailSetup setup;
-    setup.account.host = "127.0.0.1";
-    setup.account.port = server.port();
-    setup.from = "photos@example.test";
+    const MailSetup setup = withoutLogin(server);
     std::vector<std::string> logged;
     {
       test::LogCapture capture;
@@ -205,10 +240,7 @@ TEST_F(Mail, WithoutASenderTheAlertSaysWhereToSetIt) {
   Server server(Server::Mode::Plain, "", "");
   ASSERT_TRUE(server.started()) << server.error();
   test::RecordingAlerts alerts;
-  MailSetup setup;
-  setup.account.host = "127.0.0.1";
-  setup.account.port = server.port();
-  EXPECT_FALSE(mail_->SendMailNow(request(), setup));
+  EXPECT_FALSE(mail_->SendMailNow(request(), withoutLogin(server, "")));
   ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Mail Failed to send"});
   const std::string& message = alerts.shown()[0].message;
   EXPECT_NE(message.find("sSenderAddress"), std::string::npos) << message;
@@ -257,11 +289,7 @@ TEST_F(Mail, HeaderValuesCannotAddHeaders) {
   MailRequest evil = request();
   evil.subject = "Party\r\nX-Injected: subject\x01\x7f\xc2\x85 end";
   evil.attachmentName = "evil\r\nX-Injected: yes\n\tContent-Type: text/html_1003.jpg";
-  MailSetup setup;
-  setup.account.host = "127.0.0.1";
-  setup.account.port = server.port();
-  setup.from = "photos@example.test";
-  ASSERT_TRUE(mail_->SendMailNow(evil, setup));
+  ASSERT_TRUE(mail_->SendMailNow(evil, withoutLogin(server)));
   const std::vector<QJsonObject> messages = server.messages();
   ASSERT_EQ(messages.size(), 1u);
   const QJsonObject& message = messages[0];
