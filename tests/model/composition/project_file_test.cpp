@@ -16,6 +16,7 @@
 #include "model/looks/ColorPreset.h"
 #include "model/composition/SystemInfo.h"
 #include "support/Files.h"
+#include "support/KilledSave.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 
@@ -339,6 +340,8 @@ TEST_F(ProjectFileTest, ResavingKeepsTheFilesModeAndRemovesWhatAKilledSaveLeft) 
     return names;
   };
   ASSERT_EQ(entries().size(), 2u);
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path() != path) test::ageFile(entry.path(), test::kLeftoverAge);
 
   si->sEventEmail = "guest@example.com";
   ASSERT_TRUE(si->saveImageStateToXML(path));
