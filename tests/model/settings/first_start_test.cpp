@@ -190,10 +190,12 @@ TEST_F(FirstStartTest, ALinkPlantedAtATemporaryNameIsNeitherWrittenThroughNorIns
   fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
   const fs::path list = supportXmlDir() + "/Printer.xml";
   fs::create_directories(list.parent_path());
-  const std::string pid = std::to_string(::getpid());
-  fs::create_symlink(victim, list.string() + ".seeding-" + pid);
-  for (int n = 0; n < 50; ++n)
-    fs::create_symlink(victim, list.string() + "tmp." + pid + "." + std::to_string(n));
+  // The names the next saves of this process take, each a link to the victim.
+  const std::string next = temporaryPathFor(list.string());
+  const std::size_t number = next.rfind('.') + 1;
+  const unsigned long first = std::stoul(next.substr(number)) + 1;
+  for (unsigned long n = first; n < first + 50; ++n)
+    fs::create_symlink(victim, next.substr(0, number) + std::to_string(n));
 
   seedFirstStart(resources.string());
 
