@@ -2,7 +2,7 @@
 // Event jobs at 8 x 10 inches, 300 dpi, with a text label and its shadow, delivered nowhere: jobs a
 // minute through the real event thread (load, render, save, rename), with the engine's row loops on
 // 1 and on 8 threads (argument). And the preview delay: how long a preview of the main composition
-// waits while the event thread renders jobs back to back.
+// waits while the event thread renders jobs back to back. And recording a failed delivery.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +21,7 @@
 #include "support/TestImages.h"
 #include "workflows/event/EventJobWriter.h"
 #include "workflows/event/EventMode.h"
+#include "workflows/event/FailedDeliveries.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +158,18 @@ void BM_PreviewWhileJobsRender(benchmark::State& state) {
   worker.stop();
 }
 BENCHMARK(BM_PreviewWhileJobsRender)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// One failed delivery recorded beside a record that already holds the argument's number of lines: the
+// line is appended, so the cost stays the same however long the event has been failing.
+void BM_RecordFailedDelivery(benchmark::State& state) {
+  plovik::test::TempHome home;
+  const std::string out = (home.root() / "out").string();
+  fs::create_directories(out);
+  for (int64_t n = 0; n < state.range(0); ++n)
+    plovik::recordFailedDelivery(out, "guest" + std::to_string(n) + ".jpg", "no answer from the server");
+  for (auto _ : state) plovik::recordFailedDelivery(out, "guest.jpg", "no answer from the server");
+}
+BENCHMARK(BM_RecordFailedDelivery)->Arg(1)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,14 +12,24 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace plovik {
 
 namespace {
 
-constexpr std::string_view kTemporaryMark = "tmp.";
+// What no user writes into a file name: every temporary file of ours carries it, then this host's
+// identity, the process id and a number: "<target>.plovik~<identity>.<pid>.<n>".
+constexpr std::string_view kTemporaryMark = ".plovik~";
+constexpr std::size_t kIdentityDigits = 16;
+// A save in progress touches its file all the time; one older than this was left by a process gone.
+constexpr std::time_t kLeftoverAge = 60;
+// The "folders" naming style writes two levels of subfolders (background, then settings).
+constexpr int kSweptSubfolderLevels = 2;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -39,26 +49,65 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
-// The process id in a leftover's name "<name>tmp.<pid>.<n>" (name not empty) and where its name ends;
-// none when the entry is not one. Only digits and one dot follow the mark, so it is the last "tmp.".
+std::string firstLineOf(const char* path) {
+  std::string line;
+  if (std::FILE* file = std::fopen(path, "re")) {
+    char buffer[128] = {};
+    if (std::fgets(buffer, sizeof buffer, file) != nullptr) line = buffer;
+    std::fclose(file);
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// A process id names a process only on this host, in this boot and in this process namespace (a
+// container or a sandboxed package has its own): the identity tells all three apart, so a sweep never
+// judges a temporary file of another station or namespace by a process id it cannot see.
+std::string makeIdentity() {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  char pidNamespace[64] = {};
+  if (::readlink("/proc/self/ns/pid", pidNamespace, sizeof pidNamespace - 1) < 0) pidNamespace[0] = 0;
+  const std::string seed =
+      std::string(host) + '\n' + firstLineOf("/proc/sys/kernel/random/boot_id") + '\n' + pidNamespace;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : seed) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char digits[kIdentityDigits + 1] = {};
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return digits;
+}
+
+const std::string& identity() {
+  static const std::string own = makeIdentity();
+  return own;
+}
+
+// A temporary file of ours in a folder: the name it stands for and the process that wrote it.
 struct Leftover {
   std::string_view name;
+  std::string_view identity;
   pid_t pid = 0;
 };
 std::optional<Leftover> leftoverOf(std::string_view entry) {
   const std::size_t mark = entry.rfind(kTemporaryMark);
   if (mark == std::string_view::npos || mark == 0) return std::nullopt;
   const std::string_view rest = entry.substr(mark + kTemporaryMark.size());
-  const std::size_t dot = rest.find('.');
-  if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) || !allDigits(rest.substr(dot + 1)))
+  if (rest.size() <= kIdentityDigits || rest[kIdentityDigits] != '.') return std::nullopt;
+  const std::string_view owner = rest.substr(0, kIdentityDigits);
+  if (owner.find_first_not_of("0123456789abcdef") != std::string_view::npos) return std::nullopt;
+  const std::string_view numbers = rest.substr(kIdentityDigits + 1);
+  const std::size_t dot = numbers.find('.');
+  if (dot == std::string_view::npos || !allDigits(numbers.substr(0, dot)) || !allDigits(numbers.substr(dot + 1)))
     return std::nullopt;
   pid_t pid = 0;
-  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dot, pid);
-  if (error != std::errc() || end != rest.data() + dot || pid <= 0) return std::nullopt;
-  return Leftover{entry.substr(0, mark), pid};
+  const auto [end, error] = std::from_chars(numbers.data(), numbers.data() + dot, pid);
+  if (error != std::errc() || end != numbers.data() + dot || pid <= 0) return std::nullopt;
+  return Leftover{entry.substr(0, mark), owner, pid};
 }
 
-bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+std::atomic<unsigned> saveCounter{0};
 
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -80,36 +129,57 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-}  // namespace
-
-namespace {
-
-// Removes the leftovers in folder of dead processes, of the file called name or, without one, of any.
-void removeLeftovers(const std::string& folder, std::optional<std::string_view> name) {
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;
-  const int folderFd = ::dirfd(listing);
+// Removes, in the folder open as folderFd, the temporary files of this host's processes that are gone
+// and left them over a minute ago: of the file called name or, without one, of any. Goes down levels
+// more levels of real subfolders (never through a link).
+void removeLeftovers(int folderFd, const std::string& folder, std::optional<std::string_view> name, int levels) {
+  DIR* listing = ::fdopendir(folderFd);
+  if (listing == nullptr) {
+    ::close(folderFd);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> subfolders;
   while (const dirent* entry = ::readdir(listing)) {
-    const std::optional<Leftover> leftover = leftoverOf(entry->d_name);
-    if (!leftover || (name && leftover->name != *name)) continue;
+    const std::string_view entryName = entry->d_name;
+    if (entryName == "." || entryName == "..") continue;
+    struct stat info {};
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      if (levels > 0) subfolders.emplace_back(entryName);
+      continue;
+    }
+    const std::optional<Leftover> leftover = leftoverOf(entryName);
+    if (!leftover || (name && leftover->name != *name) || leftover->identity != identity()) continue;
     // A save of this process may be under way on another thread; a live process's save is its own.
     if (leftover->pid == ::getpid() || processRuns(leftover->pid)) continue;
-    struct stat info {};
-    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
-      continue;
+    if (!(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) || now - info.st_mtime <= kLeftoverAge) continue;
     if (::unlinkat(folderFd, entry->d_name, 0) == 0)
       qInfo("Removed %s/%s, left by an interrupted save", folder.c_str(), entry->d_name);
+  }
+  for (const std::string& subfolder : subfolders) {
+    const int fd = ::openat(folderFd, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) removeLeftovers(fd, folder + "/" + subfolder, name, levels - 1);
   }
   ::closedir(listing);
 }
 
+void removeLeftovers(const std::string& folder, std::optional<std::string_view> name, int levels) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) removeLeftovers(fd, folder, name, levels);
+}
+
 }  // namespace
 
-void removeLeftoversOf(const std::string& target) { removeLeftovers(folderOf(target), nameOf(target)); }
+std::string temporaryPathFor(const std::string& target) {
+  return target + std::string(kTemporaryMark) + identity() + "." + std::to_string(::getpid()) + "." +
+         std::to_string(saveCounter.fetch_add(1));
+}
+
+void removeLeftoversOf(const std::string& target) { removeLeftovers(folderOf(target), nameOf(target), 0); }
 
 void removeLeftoversIn(const std::string& folder) {
-  if (!folder.empty()) removeLeftovers(folder, std::nullopt);
+  if (!folder.empty()) removeLeftovers(folder, std::nullopt, kSweptSubfolderLevels);
 }
 
 WholeFileWriter::~WholeFileWriter() { abandon(); }
@@ -135,11 +205,9 @@ bool WholeFileWriter::open(const std::string& target, mode_t mode) {
   removeLeftoversOf(target);
   // Every save writes under a name of its own, so two savers of one file (two processes, or two
   // compositions) never write into or rename each other's temporary file; the last rename wins whole.
-  static std::atomic<unsigned> saveCounter{0};
-  const std::string stem = target + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".";
   int error = 0;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = stem + std::to_string(saveCounter.fetch_add(1));
+    temporary_ = temporaryPathFor(target);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     error = errno;
     // A name left by a crashed process of the same id is taken: try the next one.
@@ -162,14 +230,84 @@ bool WholeFileWriter::commit() { return finish(true); }
 
 bool WholeFileWriter::commitUnlessPresent() { return finish(false); }
 
+namespace {
+
+int renameNoReplace(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+int createExclusive(const char* path, mode_t mode) {
+  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+std::atomic<FileInstallCalls::Rename> installRename{renameNoReplace};
+std::atomic<FileInstallCalls::Link> installLink{::link};
+std::atomic<FileInstallCalls::Create> installCreate{createExclusive};
+
+// Copies the temporary file into a target created exclusively: the last way that never replaces.
+// The target is removed again when the copy is not whole, so nothing half written keeps its name.
+int copyIntoNewFile(const std::string& temporary, const std::string& target) {
+  const int from = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (from < 0) return errno;
+  struct stat info {};
+  ::fstat(from, &info);
+  const int to = installCreate.load()(target.c_str(), info.st_mode & 0777);
+  if (to < 0) {
+    const int error = errno;
+    ::close(from);
+    return error;
+  }
+  int error = 0;
+  char buffer[65536];
+  while (error == 0) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    if (!writeAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) error = errno;
+  }
+  if (error == 0 && ::fsync(to) != 0) error = errno;
+  if (::close(to) != 0 && error == 0) error = errno;
+  ::close(from);
+  if (error != 0) ::unlink(target.c_str());
+  return error;
+}
+
+// Installs temporary at target unless something stands there, and answers 0 or the error. Network
+// and FUSE file systems refuse the rename that never replaces (EINVAL); a hard link never replaces
+// either, and where links are refused too the target is created exclusively and the bytes copied in.
+int installWithoutReplacing(const std::string& temporary, const std::string& target) {
+  if (installRename.load()(temporary.c_str(), target.c_str()) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  if (installLink.load()(temporary.c_str(), target.c_str()) == 0) {
+    ::unlink(temporary.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  const int error = copyIntoNewFile(temporary, target);
+  if (error == 0) ::unlink(temporary.c_str());
+  return error;
+}
+
+}  // namespace
+
+FileInstallCalls fileInstallCalls() { return {installRename.load(), installLink.load(), installCreate.load()}; }
+
+void setFileInstallCalls(const FileInstallCalls& calls) {
+  installRename = calls.rename;
+  installLink = calls.link;
+  installCreate = calls.create;
+}
+
 bool WholeFileWriter::finish(bool replace) {
   if (fd_ < 0) return false;
   const int fd = std::exchange(fd_, -1);
   if (!failed_ && ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0 && !failed_) fail(errno);
-  if (!failed_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
-                              replace ? 0 : RENAME_NOREPLACE) != 0)
-    fail(errno);
+  if (!failed_ && replace && ::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (!failed_ && !replace)
+    if (const int error = installWithoutReplacing(temporary_, target_); error != 0) fail(error);
   if (failed_) {
     ::unlink(temporary_.c_str());
     return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The one way Plovik replaces a file: projects, settings, lists, histories, pages and images.
 //
-// The bytes go to a temporary file of this save's own beside the target ("<target>tmp.<pid>.<n>",
-// created exclusively, so nothing planted at that name is ever opened), which is flushed to disk and
+// The bytes go to a temporary file of this save's own beside the target (temporaryPathFor, created
+// exclusively, so nothing planted at that name is ever opened), which is flushed to disk and
 // renamed over the target only when everything was written. A reader sees the old file or the new one,
 // whole, also while other processes save the same file; a crash or a full disk leaves the old file.
 // The rename replaces whatever stands at the target's own name: a symbolic link there is replaced by
@@ -11,6 +11,12 @@
 // Re-saving keeps the permissions of the file it replaces (never wider than the mode asked for), and a
 // save first removes the temporary files that earlier saves of the same target left when their
 // process died.
+//
+// Temporary files are named "<target>.plovik~<identity>.<pid>.<n>": a mark no user writes, the identity
+// of this host, boot and process namespace (16 hex digits), the process id and a number. A sweep
+// removes only such names of this identity whose process is gone and which are over a minute old: a
+// user's "list tmp.2023.12" stays, and so does a file that another station or a sandboxed instance is
+// writing into a shared folder.
 #include <sys/types.h>
 
 #include <string>
@@ -36,7 +42,8 @@ class WholeFileWriter {
   // holds the new content; on failure the temporary file is removed and the target stays as it was.
   bool commit();
   // As commit, but never over anything at the target's name: then the new content goes, the target
-  // stays and error() says the file exists.
+  // stays and error() says the file exists. Where the file system refuses a rename that never
+  // replaces (network and FUSE file systems), a hard link or an exclusively created copy does it.
   bool commitUnlessPresent();
   void abandon();
 
@@ -57,10 +64,28 @@ class WholeFileWriter {
 // Replaces path with bytes through a WholeFileWriter; false, logging why, when it could not.
 bool writeWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666);
 
-// Removes "<target>tmp.<pid>.<n>" files beside target whose process no longer runs. Called by open.
+// A new name for a temporary file of this process beside target, in the form the sweeps know.
+std::string temporaryPathFor(const std::string& target);
+
+// Removes the temporary files of target (named by temporaryPathFor) of this host's processes that no
+// longer run and that are over a minute old. Called by open.
 void removeLeftoversOf(const std::string& target);
-// Removes every "<name>tmp.<pid>.<n>" file directly in folder whose process no longer runs: what saves
-// of files that are never saved again left behind. Other names, however alike, stay.
+// The same for every file in folder and in its real subfolders two levels down (the thumbnails, and
+// the results of the "folders" naming style): what saves of files never saved again left behind.
+// Other names, however alike, stay.
 void removeLeftoversIn(const std::string& folder);
+
+// The calls that install a file without replacing one. Tests set them to act as a file system that
+// refuses some (EINVAL for the rename on network and FUSE file systems, EPERM for hard links).
+struct FileInstallCalls {
+  using Rename = int (*)(const char* from, const char* to);
+  using Link = int (*)(const char* from, const char* to);
+  using Create = int (*)(const char* path, mode_t mode);
+  Rename rename;
+  Link link;
+  Create create;
+};
+FileInstallCalls fileInstallCalls();
+void setFileInstallCalls(const FileInstallCalls& calls);
 
 }  // namespace plovik

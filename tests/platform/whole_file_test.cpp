@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/OwnFolder.h"
 #include "platform/WholeFile.h"
 #include "support/Files.h"
+#include "support/KilledSave.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -35,14 +38,47 @@ mode_t permissionsOf(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
-// A process id that certainly ran once and no longer does.
-pid_t finishedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
+// The same leftover name as written by another station or process namespace: only its identity differs.
+fs::path ofAnotherIdentity(const fs::path& leftover) {
+  std::string name = leftover.filename().string();
+  const std::size_t at = name.rfind(".plovik~") + 8;
+  name.replace(at, 16, name.compare(at, 16, "0123456789abcdef") == 0 ? "fedcba9876543210" : "0123456789abcdef");
+  return leftover.parent_path() / name;
 }
+
+// A save of path under way in a child process that keeps running until it is ended.
+class SaveInProgress {
+ public:
+  explicit SaveInProgress(const fs::path& path) {
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(path.parent_path())) before.insert(entry.path());
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    child_ = ::fork();
+    if (child_ == 0) {
+      WholeFileWriter file;
+      if (file.open(path.string())) file.write("half a file");
+      (void)!::write(ready[1], "x", 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+      if (!before.count(entry.path())) temporary_ = entry.path();
+  }
+  ~SaveInProgress() {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  const fs::path& temporary() const { return temporary_; }
+
+ private:
+  pid_t child_ = -1;
+  fs::path temporary_;
+};
 
 TEST_F(WholeFileTest, WhateverStandsAtTheNameIsReplacedByTheNewFileAndNothingElseIsWritten) {
   const fs::path victim = outside / "victim.jpg";
@@ -96,56 +132,68 @@ TEST_F(WholeFileTest, AReplacedFileKeepsItsPermissionsNeverWiderThanAsked) {
 
 TEST_F(WholeFileTest, ASaveRemovesOnlyTheLeftoversOfItsOwnFileWhoseProcessIsGone) {
   const fs::path target = folder / "IMG_1.jpg";
-  const std::string dead = std::to_string(finishedProcess());
-  const std::string live = std::to_string(::getppid());
-  const std::string own = std::to_string(::getpid());
-  const struct {
-    std::string name;
-    bool removed;
-  } leftovers[] = {
-      {"IMG_1.jpgtmp." + dead + ".3", true},   {"IMG_1.jpgtmp." + dead + ".17", true},
-      {"IMG_1.jpgtmp." + live + ".4", false},  {"IMG_1.jpgtmp." + own + ".5", false},
-      {"IMG_2.jpgtmp." + dead + ".1", false},  {"IMG_1.jpgtmp." + dead, false},
-      {"IMG_1.jpgtmp.x" + dead + ".1", false}, {"XIMG_1.jpgtmp." + dead + ".1", false},
-  };
-  for (const auto& leftover : leftovers) writeFileBytes(folder / leftover.name, "half");
-  fs::create_symlink(outside, folder / ("IMG_1.jpgtmp." + dead + ".9"));
+  const fs::path removed[] = {test::leaveKilledSave(target), test::leaveKilledSave(target)};
+  const fs::path kept[] = {test::leaveKilledSave(folder / "IMG_2.jpg"), test::leaveKilledSave(target, 0)};
+  const fs::path link = test::leaveKilledSave(target);
+  fs::remove(link);
+  fs::create_directory_symlink(outside, link);
+  test::ageFile(link, test::kLeftoverAge);
 
   ASSERT_TRUE(writeWholeFile(target.string(), "whole"));
-  for (const auto& leftover : leftovers)
-    EXPECT_EQ(fs::exists(folder / leftover.name), !leftover.removed) << leftover.name;
-  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / ("IMG_1.jpgtmp." + dead + ".9"))));
+  for (const fs::path& leftover : removed) {
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  }
+  for (const fs::path& leftover : kept) EXPECT_TRUE(fs::exists(leftover)) << leftover;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
   EXPECT_TRUE(fs::is_directory(outside));
+  EXPECT_EQ(readFileBytes(target), "whole");
 }
 
-TEST_F(WholeFileTest, AFolderLosesTheLeftoversOfEveryFileWhoseProcessIsGoneAndNothingElse) {
-  const std::string dead = std::to_string(finishedProcess());
-  const std::string live = std::to_string(::getppid());
+// What the sweep of a folder finds: only temporary files of this identity's dead processes, over a
+// minute old, go; users' names alike, other stations' and live processes' files stay.
+TEST_F(WholeFileTest, AFolderSweepRemovesOnlyOurLeftoversOfProcessesGoneAndNothingOfUsersOrOtherStations) {
+  fs::create_directories(outside / "deep" / "er");
+  fs::create_directories(folder / "Thumbs");
+  fs::create_directories(folder / "Beach" / "Warm" / "Deeper");
+  writeFileBytes(outside / "deep" / "er" / "kept.jpg", "outside");
+  const fs::path leftoverOutside = test::leaveKilledSave(outside / "deep" / "er" / "kept.jpg");
+  fs::create_directory_symlink(outside / "deep", folder / "Linked");
+  const fs::path ours = test::leaveKilledSave(folder / "guest10.jpg");
+  const fs::path anotherStation = ofAnotherIdentity(ours);
+  fs::rename(ours, anotherStation);
+  SaveInProgress live(folder / "guest12.jpg");
+  ASSERT_FALSE(live.temporary().empty());
+
+  constexpr std::time_t old = test::kLeftoverAge, fresh = 0;
   const struct {
-    std::string name;
+    fs::path path;
+    std::time_t age;
     bool removed;
   } entries[] = {
-      {"guest01.jpgtmp." + dead + ".3", true},
-      {"Thumbs.plvtmp." + dead + ".0", true},
-      {"a tmp.file.jpgtmp." + dead + ".12", true},
-      {"guest02.jpgtmp." + live + ".1", false},
-      {"tmp." + dead + ".1", false},
-      {"guest03.jpgtmp." + dead, false},
-      {"guest04.jpgtmp." + dead + ".1.jpg", false},
-      {"guest05.jpgtmp." + dead + ".x", false},
-      {"guest06.jpgTMP." + dead + ".1", false},
-      {"guest07.jpg", false},
+      {folder / "Guest list_tmp.2023.12", old, false},
+      {folder / "holiday-tmp.20240612.1", old, false},
+      {folder / "budget tmp.4000.1", old, false},
+      {folder / "guest01.jpgtmp.4000.3", old, false},
+      {folder / "guest02.jpg.part", old, false},
+      {anotherStation, old, false},
+      {live.temporary(), old, false},
+      {test::leaveKilledSave(folder / "guest03.jpg"), fresh, false},
+      {test::leaveKilledSave(folder / "guest04.jpg"), old, true},
+      {test::leaveKilledSave(folder / "Thumbs.plv"), old, true},
+      {test::leaveKilledSave(folder / "a tmp.file.jpg"), old, true},
+      {test::leaveKilledSave(folder / "Thumbs" / "TQTQguest04.jpg"), old, true},
+      {test::leaveKilledSave(folder / "Beach" / "Warm" / "guest05.jpg"), old, true},
+      {test::leaveKilledSave(folder / "Beach" / "Warm" / "Deeper" / "guest06.jpg"), old, false},
   };
-  for (const auto& entry : entries) writeFileBytes(folder / entry.name, "half");
-  fs::create_directories(folder / ("folder.jpgtmp." + dead + ".2"));
-  fs::create_directories(folder / "Thumbs");
-  writeFileBytes(folder / "Thumbs" / ("TQTQguest01.jpgtmp." + dead + ".4"), "half");
+  for (const auto& entry : entries) {
+    if (!fs::exists(entry.path)) writeFileBytes(entry.path, "the user's");
+    test::ageFile(entry.path, entry.age);
+  }
 
   removeLeftoversIn(folder.string());
-  for (const auto& entry : entries) EXPECT_EQ(fs::exists(folder / entry.name), !entry.removed) << entry.name;
-  EXPECT_TRUE(fs::is_directory(folder / ("folder.jpgtmp." + dead + ".2")));
-  // Only the folder itself is swept.
-  EXPECT_TRUE(fs::exists(folder / "Thumbs" / ("TQTQguest01.jpgtmp." + dead + ".4")));
+  for (const auto& entry : entries) EXPECT_EQ(fs::exists(entry.path), !entry.removed) << entry.path;
+  EXPECT_TRUE(fs::exists(leftoverOutside)) << "a link to a folder is not followed";
 }
 
 TEST_F(WholeFileTest, ACommitThatMustNotReplaceLeavesWhateverAppearedAtTheName) {

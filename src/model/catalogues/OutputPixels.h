@@ -31,6 +31,8 @@ std::string oversizeRefusal(const std::string& name, double widthInches, double 
 std::string oversizeRefusal(const ImageSize& size);
 
 inline constexpr char kOversizeTitle[] = "Output size too large";
+// What a refusal adds when no size was applied before and the list's first entry is refused too.
+inline constexpr char kNoOutputSize[] = "No output size is in use until one that fits is chosen.";
 
 // A print template is laid out and printed on a canvas of its page at 600 pixels an inch, within the
 // same bound as outputs and within the 32767 pixels a side that drawing on an image can address.

@@ -36,9 +36,10 @@ void SystemInfo::ChangeImageSize() {
         sImageSizeName = first = oImageSize[0].sName;
       }
     }
-    const std::string instead = first.empty()
-                                    ? std::string("The previous size is kept.")
-                                    : "The first size of the list, \"" + first + "\", is used instead.";
+    // The first entry refused as well leaves no size at all: the alert must not promise one.
+    const std::string instead = !first.empty()   ? "The first size of the list, \"" + first + "\", is used instead."
+                                : appliedOutputSize_ ? std::string("The previous size is kept.")
+                                                     : std::string(kNoOutputSize);
     if (!pixels) qWarning("Output size \"%s\" gives no pixels. %s", size.sName.c_str(), instead.c_str());
     if (!refusal.empty()) {
       qWarning("%s", refusal.c_str());

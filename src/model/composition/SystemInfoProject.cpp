@@ -85,7 +85,9 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
 bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot) {
   ProcessXML xml;
   std::string failure;
-  if (!xml.OpenXMLFile(path)) failure = xml.openFailure();
+  // Projects come from folders others write as often as from the user's own: event jobs, batch
+  // settings, the companions of photos and backgrounds.
+  if (!xml.OpenGuardedXMLFile(path)) failure = xml.openFailure();
   // Colour presets share the root; without the composition's own element the file is no project, and
   // loading it would empty the free labels.
   else if (xml.FindNodesForPath(std::string(".//") + kRoot + "/SystemInfo").empty())

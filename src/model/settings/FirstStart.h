@@ -17,7 +17,8 @@ std::string demoImagesDir();
 
 // Seeds the support folder's PLVXML folder and the home folder's resources from resourcesDir; must run
 // before the main composition is built, which reads them. A missing resources folder or file is
-// logged and skipped. The settings file is written only when both demo images are in place.
+// logged and skipped; a file that could not be placed is named, with why, in one alert. The settings
+// file is written only when both demo images are in place.
 void seedFirstStart(const std::string& resourcesDir);
 
 }  // namespace plovik

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/GuardedRead.h"
 #include "platform/Paths.h"
 
 namespace plovik {
@@ -190,14 +191,17 @@ bool ProcessXML::EndXMLSave() {
   return saved;
 }
 
-bool ProcessXML::OpenXMLFile(const std::string& path) {
+bool ProcessXML::startOpening(const std::string& path) {
   CloseXMLFile();
   openFailure_.clear();
-  if (path.empty()) {
-    qWarning("Can't create an URL from file %s.", path.c_str());
-    openFailure_ = "No file was named.";
-    return false;
-  }
+  if (!path.empty()) return true;
+  qWarning("Can't create an URL from file %s.", path.c_str());
+  openFailure_ = "No file was named.";
+  return false;
+}
+
+bool ProcessXML::OpenXMLFile(const std::string& path) {
+  if (!startOpening(path)) return false;
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     openFailure_ = "It is a folder, not a file.";
@@ -219,6 +223,32 @@ bool ProcessXML::OpenXMLFile(const std::string& path) {
     openFailure_ = "The file cannot be read.";
     return false;
   }
+  return parse(bytes);
+}
+
+bool ProcessXML::OpenGuardedXMLFile(const std::string& path) {
+  if (!startOpening(path)) return false;
+  const GuardedRead read = readGuardedFile(path);
+  switch (read.status) {
+    case GuardedRead::Status::Read:
+      return parse(read.bytes);
+    case GuardedRead::Status::Missing:
+      openFailure_ = "The file does not exist.";
+      break;
+    case GuardedRead::Status::NotRegularFile:
+      openFailure_ = "It is not a plain file (a link, a folder, a pipe or a device) and was not read.";
+      break;
+    case GuardedRead::Status::TooLarge:
+      openFailure_ = "It is too large for a Plovik file and was not read.";
+      break;
+    case GuardedRead::Status::Failed:
+      openFailure_ = read.message;
+      break;
+  }
+  return false;
+}
+
+bool ProcessXML::parse(const std::string& bytes) {
   // The bytes are taken as they are: escapes make our files ASCII, and raw bytes in hand-edited files
   // are decoded value by value (UTF-8, else Latin-1).
   const pugi::xml_parse_result result = document_.load_buffer(

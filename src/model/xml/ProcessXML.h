@@ -49,6 +49,9 @@ class ProcessXML {
   // Reading. OpenXMLFile answers whether a document was parsed; a missing or malformed file gives false,
   // and openFailure() then says why in a sentence for the user.
   bool OpenXMLFile(const std::string& path);
+  // The same for a file in a folder others may write (projects: event jobs, batch settings, the
+  // companions of photos), read through readGuardedFile: never through a link, a pipe or at any size.
+  bool OpenGuardedXMLFile(const std::string& path);
   const std::string& openFailure() const { return openFailure_; }
   // Matching elements of the document; an empty list when none match or the query is invalid.
   std::vector<XmlElement> FindNodesForPath(const std::string& xpath) const;
@@ -63,6 +66,8 @@ class ProcessXML {
   void CloseXMLFile();
 
  private:
+  bool startOpening(const std::string& path);
+  bool parse(const std::string& bytes);
   void writeLine(const std::string& text);
   void writeValue(const std::string& name, const std::string& text);
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/brushes/UndoFiles.h"
+#include "platform/Alerts.h"
 #include "platform/Paths.h"
 
 namespace plovik {
@@ -153,6 +154,7 @@ bool BrushEditor::open() {
   undoFolder_ = makeUndoFolder(tempFilesDir());
   TakeSnapShot();
   iSaveSnapShot = iMaxSaveSnapShot = 0;
+  undoLossTold_ = false;
   return true;
 }
 
@@ -416,10 +418,17 @@ void BrushEditor::SaveSnapShot() {
                                      iSnapShotHeight, oSnapShotTouch.data(), kRowWritten);
   if (rows < 0) {
     if (rows == kUndoFileNotCreated) std::fputs("Open of testout for writing failed\n", stderr);
-    // The step cannot be undone (undoing it shows the current state), and no step above it may be
-    // redone over this stroke.
-    iMaxSaveSnapShot = n;
-    host_.setUndoRedoEnabled(true, false);
+    // The stroke's rows were never recorded: undoing an earlier step would bring back rows it painted
+    // over in part, so no step before it can be undone either. Undo starts again from this state.
+    iSaveSnapShot = iMaxSaveSnapShot = 0;
+    host_.setUndoRedoEnabled(false, false);
+    if (!undoLossTold_) {
+      undoLossTold_ = true;
+      showAlert("Stroke Cannot Be Undone",
+                "The undo file of this stroke could not be written in " + undoFolder_ +
+                    ", so neither it nor the strokes before it can be undone. Strokes from now on can be "
+                    "undone again as long as their undo files can be written.");
+    }
     return;
   }
   if (rows == 0) iSaveSnapShot = n - 1;

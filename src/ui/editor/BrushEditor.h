@@ -243,6 +243,8 @@ class BrushEditor : public CompositeMarks {
   ViewInput* input_ = nullptr;
   bool open_ = false;
   std::string undoFolder_;
+  // A stroke that could not be recorded was told of once since the editor opened.
+  bool undoLossTold_ = false;
 };
 
 // The step between the dabs of a drag, in view points: a tenth of the brush's diameter, at least 1.

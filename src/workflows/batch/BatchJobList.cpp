@@ -2,10 +2,10 @@
 
 #include <QtGlobal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/GuardedRead.h"
 #include "platform/OwnFolder.h"
+#include "platform/WholeFile.h"
 #include "workflows/folders/NextFileInFolder.h"
 
 namespace fs = std::filesystem;
@@ -14,20 +14,12 @@ namespace plovik {
 
 namespace {
 
-std::optional<std::string> readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 fs::path freeSavedName(const fs::path& savedFolder, const std::string& name) {
   fs::path candidate = savedFolder / name;
   const fs::path stem = fs::path(name).stem();
   const fs::path extension = fs::path(name).extension();
   std::error_code error;
-  for (int copy = 2; fs::exists(candidate, error); ++copy) {
+  for (int copy = 2; fs::exists(fs::symlink_status(candidate, error)); ++copy) {
     candidate = savedFolder / (stem.string() + "-" + std::to_string(copy) + extension.string());
   }
   return candidate;
@@ -38,15 +30,25 @@ fs::path freeSavedName(const fs::path& savedFolder, const std::string& name) {
 std::optional<std::string> moveJobFileToSavedXML(const std::string& folder, const std::string& name) {
   const fs::path savedFolder = fs::path(folder) / "SavedXML";
   const fs::path source = fs::path(folder) / name;
-  std::error_code error;
-  // The job lists' folder is often a shared hot folder: a link planted at the name is not followed.
-  if (!makeOwnFolder(savedFolder.string())) error = std::make_error_code(std::errc::not_a_directory);
-  const fs::path target = freeSavedName(savedFolder, name);
-  if (error || !fs::copy_file(source, target, fs::copy_options::none, error)) {
+  // The job lists' folder is often a shared hot folder: a link planted at either name is not followed.
+  std::string why;
+  const GuardedRead read = readGuardedFile(source.string());
+  WholeFileWriter copy;
+  fs::path target;
+  if (!read.ok()) {
+    why = read.message;
+  } else if (!makeOwnFolder(savedFolder.string())) {
+    why = "SavedXML is not a folder";
+  } else {
+    target = freeSavedName(savedFolder, name);
+    if (!copy.open(target.string()) || !copy.write(read.bytes) || !copy.commitUnlessPresent()) why = copy.error();
+  }
+  if (!why.empty()) {
     qWarning("Could not move the job list %s into %s (%s): it stays where it is", source.c_str(),
-             savedFolder.c_str(), error.message().c_str());
+             savedFolder.c_str(), why.c_str());
     return std::nullopt;
   }
+  std::error_code error;
   fs::remove(source, error);
   if (error)
     qWarning("Could not delete the job list %s after saving it: %s", source.c_str(), error.message().c_str());
@@ -66,9 +68,9 @@ int32_t BatchJobList::ComputeNumberOfFilesInBatchUsingXMLFile(const std::string&
   nextJob_ = 0;
   if (files.empty()) return 0;
   const std::string& name = files.front();
-  const std::optional<std::string> text = readText(fs::path(foregroundFolder) / name);
-  if (!text) qWarning("Could not read the job list %s/%s", foregroundFolder.c_str(), name.c_str());
-  jobs_ = readBatchJobs(text.value_or(std::string()), defaults, iNextFileNumber);
+  const GuardedRead text = readGuardedFile(foregroundFolder + "/" + name);
+  if (!text.ok()) qWarning("Could not read the job list: %s", text.message.c_str());
+  jobs_ = readBatchJobs(text.bytes, defaults, iNextFileNumber);
   moveJobFileToSavedXML(foregroundFolder, name);
   return int32_t(jobs_.size());
 }

@@ -39,9 +39,10 @@ class BatchJobList {
   int32_t nextJob_ = 0;
 };
 
-// Moves the job file name of folder into folder/"SavedXML": copies it (under a free name when one of
-// that name was saved before: an earlier file is never overwritten) and deletes the original only when
-// the copy succeeded. Returns the path of the copy, or none when the file stayed where it was.
+// Moves the job file name of folder into folder/"SavedXML": copies it (read through readGuardedFile,
+// written whole under a free name when one of that name was saved before: an earlier file is never
+// overwritten) and deletes the original only when the copy succeeded. Returns the path of the copy, or
+// none when the file stayed where it was (a link, a pipe or an oversized file is never copied).
 std::optional<std::string> moveJobFileToSavedXML(const std::string& folder, const std::string& name);
 
 }  // namespace plovik

@@ -20,12 +20,7 @@ namespace plovik {
 namespace {
 
 constexpr int kSaveAndPrint = 2, kSaveAndMail = 3, kSaveAndText = 4;
-constexpr char kPartSuffix[] = ".jpg.part";
 constexpr auto kScanPause = std::chrono::milliseconds(500);
-
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 }  // namespace
 
@@ -67,11 +62,6 @@ EventMode::~EventMode() { quit(); }
 bool EventMode::start(const EventSettings& settings) {
   if (!ended_.load() || quit_.load()) return false;
   if (thread_.joinable()) thread_.join();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(settings.outputFolder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (endsWith(name, kPartSuffix)) std::filesystem::remove(entry.path(), error);
-  }
   removeLeftoversIn(settings.outputFolder);
   failed_.clear();
   sent_ = failedDeliveries_ = 0;
@@ -184,7 +174,9 @@ bool EventMode::renderJob(const std::string& file, const EventSettings& settings
   const int mode = ev.iEventSaveMode;
   const std::string address = ev.sEventEmail;
   const std::string photo = job + ".jpg";
-  const std::string part = folder + "/" + job + kPartSuffix;
+  // A temporary name of this process: the sweeps remove it once the process is gone, and never touch
+  // another station's photo in flight.
+  const std::string part = temporaryPathFor(folder + "/" + photo);
   bool saved = false;
   if (mode == kSaveAndText) {
     const PixelBufferPtr full = ev.pCombinedBitmapInfo->pBitmapData;

@@ -3,9 +3,10 @@
 // event composition, saves the photo beside the job and delivers it (print, mail or text message),
 // while the operator goes on with the main composition.
 //
-// A photo is written as "<job>.jpg.part", delivered from there under the name "<job>.jpg" and renamed
-// only then, so a job interrupted between saving and delivering is rendered and delivered again at
-// the next start, whose first act is to delete such leftovers. A job that cannot be read or whose
+// A photo is written under a temporary name of this process (temporaryPathFor "<job>.jpg"), delivered
+// from there under the name "<job>.jpg" and renamed only then, so a job interrupted between saving and
+// delivering is rendered and delivered again at the next start, whose sweep removes such leftovers
+// once their process is gone (and only ours: another station's photo in flight stays). A job that cannot be read or whose
 // sources do not decode delivers nothing: it is told once and tried again at the next start.
 // Deliveries show no alert, which would take the operator's clicks at a busy event: their outcome goes
 // to the status sink as counts, and each failure to the log and to the record of failed deliveries.
@@ -109,7 +110,7 @@ class EventMode {
   EventMode(const EventMode&) = delete;
   EventMode& operator=(const EventMode&) = delete;
 
-  // Main thread. Deletes leftover ".part" photos, forgets the jobs that failed in earlier runs and the
+  // Main thread. Sweeps the leftovers of gone processes from the output folder, forgets the jobs that failed in earlier runs and the
   // delivery counts, sets the main composition's bEventModeAcvtive and starts the thread. False, and nothing
   // done, while the thread of the previous run is still finishing its job.
   bool start(const EventSettings& settings);

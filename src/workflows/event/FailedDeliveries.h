@@ -4,16 +4,21 @@
 // would be gone, and its name is one the event's scans never take for a photo or a job. It never holds
 // a guest's address: that stays in the job's own project file.
 #include <QDateTime>
+#include <cstddef>
 #include <string>
 
 namespace plovik {
 
 inline constexpr char kFailedDeliveriesName[] = "Failed Deliveries.txt";
+// Far more than an event's failures; a larger file is not ours to grow.
+inline constexpr std::size_t kFailedDeliveriesCap = 16u << 20;
 
 std::string failedDeliveriesPath(const std::string& outputFolder);
 
-// Adds the line of photo's failed delivery to the record of outputFolder, replacing the file whole;
-// line breaks in cause become blanks. False, logging why, when the record could not be written.
+// Appends the line of photo's failed delivery to the record of outputFolder; tabs and line breaks in
+// photo and cause become blanks. The record is written only when it is a plain file of its own (a link,
+// a pipe or a device at its name is refused without waiting) under kFailedDeliveriesCap. False,
+// logging why, when the line could not be added.
 bool recordFailedDelivery(const std::string& outputFolder, const std::string& photo, const std::string& cause,
                           const QDateTime& when = QDateTime::currentDateTime());
 

@@ -1,8 +1,9 @@
 #include "workflows/folders/PropertyList.h"
 
-#include <filesystem>
+#include <QtGlobal>
 #include <pugixml.hpp>
 
+#include "platform/GuardedRead.h"
 #include "platform/WholeFile.h"
 #include "workflows/pages/MarkupEscape.h"
 
@@ -30,13 +31,16 @@ std::string stringArrayPropertyList(const std::vector<std::string>& entries) {
 }
 
 std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::string& path) {
-  // pugixml takes any path for a file whose size it can ask: a folder answers with a size that asks
-  // for an allocation of 2^63 bytes, and a pipe would block the reading thread.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  // Histories lie in folders others write: never through a link, a pipe or a file of any size.
+  const GuardedRead read = readGuardedFile(path);
+  if (!read.ok()) {
+    if (!read.missing()) qWarning("%s", read.message.c_str());
+    return std::nullopt;
+  }
   pugi::xml_document document;
   // Whitespace inside a string is part of the entry; the DOCTYPE is skipped, never fetched.
-  if (!document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) return std::nullopt;
+  if (!document.load_buffer(read.bytes.data(), read.bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    return std::nullopt;
   const pugi::xml_node array = document.child("plist").find_child(
       [](const pugi::xml_node& node) { return node.type() == pugi::node_element; });
   if (!array || std::string_view(array.name()) != "array") return std::nullopt;

@@ -10,9 +10,9 @@ namespace plovik {
 // The whole document for entries, in their order, with &, <, >, " and ' escaped.
 std::string stringArrayPropertyList(const std::vector<std::string>& entries);
 
-// The strings of the root array of the file at path. None when the file is missing or not a regular
-// file, is not XML or its root is not an array; elements of the array that are not strings are
-// skipped.
+// The strings of the root array of the file at path, read through readGuardedFile. None when the file
+// is missing, refused by that reader (logged), not XML, or its root is not an array; elements of the
+// array that are not strings are skipped.
 std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::string& path);
 
 // Writes the document for entries to path through a temporary file in the same folder that is flushed

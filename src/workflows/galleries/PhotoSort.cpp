@@ -1,10 +1,13 @@
 #include "workflows/galleries/PhotoSort.h"
 
+#include <QtGlobal>
 #include <filesystem>
 #include <system_error>
 
 #include "model/images/ImageDecode.h"
+#include "platform/GuardedRead.h"
 #include "platform/OwnFolder.h"
+#include "platform/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -20,27 +23,37 @@ namespace {
 
 enum class CopyOutcome { Copied, AlreadyThere, Failed };
 
+// Far larger than any photo a camera writes.
+constexpr std::size_t kPhotoCap = std::size_t(2) << 30;
+
+std::function<void(const std::string&)>& copyHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// Others may write the folder: the photo is read without following a link, and the copy goes through
+// the whole-file writer (a temporary name of its own, created exclusively, never through a link
+// planted anywhere) and in only when whole and nothing appeared at the target meanwhile.
 CopyOutcome copyWhole(const fs::path& from, const fs::path& folder) {
   const fs::path target = folder / from.filename();
   std::error_code error;
   if (fs::exists(fs::symlink_status(target, error))) return CopyOutcome::AlreadyThere;
-  const fs::path partial = folder / ("." + from.filename().string() + ".partial");
-  fs::remove(partial, error);
-  if (fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error) && !error) {
-    // Checked again just before: another sort may have finished the same file meanwhile.
-    if (!fs::exists(fs::symlink_status(target, error))) {
-      fs::rename(partial, target, error);
-      if (!error) return CopyOutcome::Copied;
-    } else {
-      fs::remove(partial, error);
-      return CopyOutcome::AlreadyThere;
-    }
+  const GuardedRead photo = readGuardedFile(from.string(), kPhotoCap);
+  if (!photo.ok()) {
+    qWarning("%s", photo.message.c_str());
+    return CopyOutcome::Failed;
   }
-  fs::remove(partial, error);
-  return CopyOutcome::Failed;
+  if (copyHook()) copyHook()(target.string());
+  WholeFileWriter copy;
+  if (copy.open(target.string()) && copy.write(photo.bytes) && copy.commitUnlessPresent())
+    return CopyOutcome::Copied;
+  // Another sort may have finished the same file meanwhile.
+  return fs::exists(fs::symlink_status(target, error)) ? CopyOutcome::AlreadyThere : CopyOutcome::Failed;
 }
 
 }  // namespace
+
+void setPhotoSortCopyHook(std::function<void(const std::string& target)> hook) { copyHook() = std::move(hook); }
 
 PhotoSortResult sortPhotosInFolder(const std::string& folder, const std::vector<std::string>& names,
                                    const std::function<void(const PhotoSortResult&)>& counted) {
@@ -70,7 +83,7 @@ std::string photoSortFailureMessage(const PhotoSortResult& result) {
   if (result.failed.empty()) return {};
   std::string message = std::to_string(result.failed.size()) +
                         (result.failed.size() == 1 ? " photo was" : " photos were") +
-                        " not copied (disk full or no permission):";
+                        " not copied (disk full, no permission, or not a plain file):";
   for (const std::string& name : result.failed) message += "\n" + name;
   return message;
 }

@@ -19,11 +19,15 @@ struct PhotoSortResult {
 };
 
 // Copies each name of names (relative to folder, in their order) into folder + "/Portrait/" or
-// "/Landscape/". A copy is written under a temporary name and renamed when whole, so an interrupted
-// or failed copy never leaves a file that a later sort would take for done; a target that exists
-// already is left alone and counted. counted is called after each counted photo.
+// "/Landscape/". The photo is read through readGuardedFile (never through a link) and the copy written
+// through the whole-file writer, so an interrupted or failed copy never leaves a file that a later sort
+// would take for done; a target that exists already is left alone and counted. counted is called
+// after each counted photo.
 PhotoSortResult sortPhotosInFolder(const std::string& folder, const std::vector<std::string>& names,
                                    const std::function<void(const PhotoSortResult&)>& counted = {});
+
+// For tests: called with each copy's target just before it is written (nullptr: none).
+void setPhotoSortCopyHook(std::function<void(const std::string& target)> hook);
 
 // The one message for the photos that could not be copied; empty when there are none.
 std::string photoSortFailureMessage(const PhotoSortResult& result);

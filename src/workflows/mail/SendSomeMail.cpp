@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
-#include <cctype>
 
 #include "model/xml/SupportXml.h"
+#include "workflows/mail/AddressRedaction.h"
 #include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
@@ -20,29 +20,6 @@ constexpr int kDefaultAccountPort = 25;
 std::string noSenderAddress() {
   return "No sender address is set: write it as sSenderAddress in " + supportXmlPath("Delivery.xml") +
          " (read again when the SMTP settings close), or use a mail address as the account name.";
-}
-
-// text with the recipient's address left out: a server's reply may repeat it, whole or only its local
-// part (a guest's phone number), and neither the log nor a record ever holds a guest's address.
-std::string withoutAddress(std::string text, const std::string& address) {
-  const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  const auto replaceAll = [&](const std::string& part, bool wholeWordOnly) {
-    if (part.empty()) return;
-    static constexpr std::string_view kShown = "<recipient>";
-    for (std::size_t at = text.find(part); at != std::string::npos;) {
-      const std::size_t end = at + part.size();
-      if (wholeWordOnly &&
-          ((at > 0 && isWordChar(text[at - 1])) || (end < text.size() && isWordChar(text[end])))) {
-        at = text.find(part, at + 1);
-        continue;
-      }
-      text.replace(at, part.size(), kShown);
-      at = text.find(part, at + kShown.size());
-    }
-  };
-  replaceAll(address, false);
-  replaceAll(address.substr(0, address.find('@')), true);
-  return text;
 }
 
 // The one alert that tells how a send ended, naming why when it failed.

@@ -16,6 +16,7 @@
 #include "model/looks/ColorPreset.h"
 #include "model/composition/SystemInfo.h"
 #include "support/Files.h"
+#include "support/KilledSave.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 
@@ -299,6 +300,11 @@ TEST_P(UnreadableProject, ChangesNothing) {
   if (kind == "other XML")
     test::writeFileBytes(path, "<PLVInfo><iFontObjectCount>1</iFontObjectCount></PLVInfo>");
   if (kind == "no SystemInfo") test::writeFileBytes(path, "<ImageState/>");
+  // Projects come from folders others write (event jobs, batch settings): whatever stands at the name
+  // is never followed nor waited on.
+  if (kind == "link to a project") fs::create_symlink(file("original.plv"), path);
+  if (kind == "link to /dev/zero") fs::create_symlink("/dev/zero", path);
+  if (kind == "named pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   if (kind == "colour presets") {
     ASSERT_TRUE(saveColorPresets(*original, path));
   }
@@ -313,7 +319,8 @@ TEST_P(UnreadableProject, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableProject,
                          ::testing::Values("truncated", "not XML", "other XML", "missing", "no SystemInfo",
-                                           "colour presets"));
+                                           "colour presets", "link to a project", "link to /dev/zero",
+                                           "named pipe"));
 
 TEST_F(ProjectFileTest, ResavingKeepsTheFilesModeAndRemovesWhatAKilledSaveLeft) {
   auto si = composition();
@@ -339,6 +346,8 @@ TEST_F(ProjectFileTest, ResavingKeepsTheFilesModeAndRemovesWhatAKilledSaveLeft) 
     return names;
   };
   ASSERT_EQ(entries().size(), 2u);
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path() != path) test::ageFile(entry.path(), test::kLeftoverAge);
 
   si->sEventEmail = "guest@example.com";
   ASSERT_TRUE(si->saveImageStateToXML(path));

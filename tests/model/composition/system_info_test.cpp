@@ -316,6 +316,26 @@ TEST(OutputSize, WithoutAPreviousSizeAnUnknownOrOversizedSelectionTakesTheFirstE
   }
 }
 
+// The first entry refused as well: no size is kept, and the alert says so rather than promising one.
+TEST(OutputSize, WhenTheFirstEntryIsRefusedTooTheAlertSaysNoSizeIsInUse) {
+  test::RecordingAlerts alerts;
+  auto si = std::make_unique<SystemInfo>();
+  si->iImageSizeCount = 2;
+  si->oImageSize[0] = sizeEntry(4, 1000, 300, "Banner");
+  si->oImageSize[1] = sizeEntry(5, 1000, 300, "Wide banner");
+  si->iSelecteImageSize = 1;
+  si->sImageSizeName = "Wide banner";
+
+  si->ChangeImageSize();
+
+  const std::vector<AlertRequest> shown = alerts.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].message.find("The first size of the list, \"Banner\", is used instead."), std::string::npos)
+      << shown[0].message;
+  EXPECT_NE(shown[1].message.find(kNoOutputSize), std::string::npos) << shown[1].message;
+  for (const AlertRequest& alert : shown) EXPECT_EQ(alert.message.find("previous size"), std::string::npos);
+}
+
 class RecordingSaveButton : public SaveButton {
  public:
   void setSaveTitle(const std::string& title) override { titles.push_back(title); }

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/settings/FirstStart.h"
 #include "model/settings/PLVInfo.h"
 #include "model/xml/SupportXml.h"
 #include "model/composition/SystemInfo.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "support/BundledResources.h"
 #include "support/Files.h"
 #include "support/KilledSave.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +29,32 @@ struct FirstStartTest : test::TempHomeTest {
   fs::path resources = test::writeBundledResources(temp_.root() / "bundled");
 
   std::string demo(const char* name) const { return demoImagesDir() + "/" + name; }
+  // Every bundled file with where a first start puts it.
+  std::vector<std::pair<std::string, std::string>> seededFiles() const {
+    return {
+        {"ImageSize.xml", supportXmlDir() + "/ImageSize.xml"},
+        {"Printer.xml", supportXmlDir() + "/Printer.xml"},
+        {"icons/Edit.png", labelIconsDir() + "/Edit.png"},
+        {"icons/Delete.png", labelIconsDir() + "/Delete.png"},
+        {"icons/plovik.png", labelIconsDir() + "/plovik.png"},
+        {"textures/PencilDenseCross.jpg", sketchTexturesDir() + "/PencilDenseCross.jpg"},
+        {"textures/PencilDense.jpg", sketchTexturesDir() + "/PencilDense.jpg"},
+        {"textures/lightParchment.jpg", sketchTexturesDir() + "/lightParchment.jpg"},
+        {"demo/GreenScreenPortrait.jpg", demo("GreenScreenPortrait.jpg")},
+        {"demo/Scene.jpg", demo("Scene.jpg")},
+    };
+  }
+  void expectEveryFileSeeded() const {
+    for (const auto& [bundled, seeded] : seededFiles()) {
+      SCOPED_TRACE(bundled);
+      ASSERT_TRUE(fs::is_regular_file(seeded));
+      EXPECT_EQ(test::readFileBytes(seeded), test::readFileBytes(resources / bundled));
+    }
+    // Only finished copies are left behind.
+    for (const auto& [bundled, seeded] : seededFiles())
+      for (const auto& entry : fs::directory_iterator(fs::path(seeded).parent_path()))
+        EXPECT_EQ(entry.path().string().find(".plovik~"), std::string::npos) << entry.path();
+  }
 };
 
 TEST_F(FirstStartTest, AFirstStartSeedsTheDemoSettingsAndASecondStartKeepsTheUsers) {
@@ -54,32 +87,84 @@ TEST_F(FirstStartTest, AFirstStartSeedsTheDemoSettingsAndASecondStartKeepsTheUse
   EXPECT_EQ(composition->pForegroundBitmapInfo->sSourceImageFullPath, "/photos/mine.jpg");
 }
 
+
+// What a network or FUSE home refuses: the rename that never replaces, hard links, and (in the worst
+// case) creating the file at all.
+int refuseRename(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+int refuseLink(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+int refuseCreate(const char*, mode_t) {
+  errno = EACCES;
+  return -1;
+}
+
+class RefusingFileSystem {
+ public:
+  explicit RefusingFileSystem(const FileInstallCalls& calls) : real_(fileInstallCalls()) {
+    setFileInstallCalls(calls);
+  }
+  ~RefusingFileSystem() { setFileInstallCalls(real_); }
+  RefusingFileSystem(const RefusingFileSystem&) = delete;
+  RefusingFileSystem& operator=(const RefusingFileSystem&) = delete;
+
+ private:
+  FileInstallCalls real_;
+};
+
 TEST_F(FirstStartTest, CopiesEveryBundledFileIntoTheUsersFolders) {
   seedFirstStart(resources.string());
+  expectEveryFileSeeded();
+  EXPECT_EQ(fs::status(supportXmlDir()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(FirstStartTest, AHomeThatRefusesTheRenameThatNeverReplacesIsSeededAllTheSameAndTheUsersFilesKept) {
+  const FileInstallCalls real = fileInstallCalls();
   const struct {
-    const char* bundled;
-    std::string seeded;
+    const char* refused;
+    FileInstallCalls calls;
   } cases[] = {
-      {"ImageSize.xml", supportXmlDir() + "/ImageSize.xml"},
-      {"Printer.xml", supportXmlDir() + "/Printer.xml"},
-      {"icons/Edit.png", labelIconsDir() + "/Edit.png"},
-      {"icons/Delete.png", labelIconsDir() + "/Delete.png"},
-      {"icons/plovik.png", labelIconsDir() + "/plovik.png"},
-      {"textures/PencilDenseCross.jpg", sketchTexturesDir() + "/PencilDenseCross.jpg"},
-      {"textures/PencilDense.jpg", sketchTexturesDir() + "/PencilDense.jpg"},
-      {"textures/lightParchment.jpg", sketchTexturesDir() + "/lightParchment.jpg"},
-      {"demo/GreenScreenPortrait.jpg", demo("GreenScreenPortrait.jpg")},
-      {"demo/Scene.jpg", demo("Scene.jpg")},
+      {"the rename (EINVAL)", {refuseRename, real.link, real.create}},
+      {"the rename and hard links", {refuseRename, refuseLink, real.create}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.bundled);
-    ASSERT_TRUE(fs::is_regular_file(c.seeded));
-    EXPECT_EQ(test::readFileBytes(c.seeded), test::readFileBytes(resources / c.bundled));
+    SCOPED_TRACE(c.refused);
+    test::TempHome home;
+    test::RecordingAlerts alerts;
+    const std::string users = supportXmlDir() + "/Delivery.xml";
+    test::writeFileBytes(users, "the user's own");
+    {
+      RefusingFileSystem refusing(c.calls);
+      seedFirstStart(resources.string());
+      seedFirstStart(resources.string());
+    }
+    expectEveryFileSeeded();
+    EXPECT_EQ(test::readFileBytes(users), "the user's own");
+    EXPECT_TRUE(alerts.shown().empty());
+    const auto composition = std::make_unique<SystemInfo>();
+    EXPECT_GT(composition->iImageSizeCount, 0);
+    EXPECT_GT(composition->iPrinterPageCount, 0);
   }
-  EXPECT_EQ(fs::status(supportXmlDir()).permissions() & fs::perms::all, fs::perms::owner_all);
-  // Only finished copies are left behind.
-  for (const auto& entry : fs::recursive_directory_iterator(temp_.home()))
-    EXPECT_EQ(entry.path().string().find(".seeding"), std::string::npos) << entry.path();
+}
+
+TEST_F(FirstStartTest, AFileThatCannotBeSeededIsNamedWithWhyInAnAlert) {
+  test::RecordingAlerts alerts;
+  {
+    RefusingFileSystem refusing({refuseRename, refuseLink, refuseCreate});
+    seedFirstStart(resources.string());
+  }
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  const std::string message = alerts.shown()[0].message;
+  for (const auto& [bundled, seeded] : seededFiles()) {
+    EXPECT_FALSE(fs::exists(seeded)) << seeded;
+    EXPECT_NE(message.find(seeded + ": " + std::strerror(EACCES)), std::string::npos) << message;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(temp_.root()))
+    EXPECT_EQ(entry.path().string().find(".plovik~"), std::string::npos) << entry.path();
 }
 
 TEST_F(FirstStartTest, NeverReplacesTheUsersFiles) {
@@ -105,10 +190,12 @@ TEST_F(FirstStartTest, ALinkPlantedAtATemporaryNameIsNeitherWrittenThroughNorIns
   fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
   const fs::path list = supportXmlDir() + "/Printer.xml";
   fs::create_directories(list.parent_path());
-  const std::string pid = std::to_string(::getpid());
-  fs::create_symlink(victim, list.string() + ".seeding-" + pid);
-  for (int n = 0; n < 50; ++n)
-    fs::create_symlink(victim, list.string() + "tmp." + pid + "." + std::to_string(n));
+  // The names the next saves of this process take, each a link to the victim.
+  const std::string next = temporaryPathFor(list.string());
+  const std::size_t number = next.rfind('.') + 1;
+  const unsigned long first = std::stoul(next.substr(number)) + 1;
+  for (unsigned long n = first; n < first + 50; ++n)
+    fs::create_symlink(victim, next.substr(0, number) + std::to_string(n));
 
   seedFirstStart(resources.string());
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/Paths.h"
+#include "support/Files.h"
+#include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
 #include "ui/editor/EditorFixture.h"
 
@@ -154,28 +156,61 @@ TEST_F(UndoStepsTest, AFolderInPlaceOfAnUndoFileLeavesNoStaleStepToRedo) {
   const fs::path blocked = fs::path(editor->undoFolder()) / "Snapshot2.bin";
   fs::remove(blocked);
   fs::create_directory(blocked);
+  RecordingAlerts alerts;
   ::testing::internal::CaptureStderr();
   stroke(25, 15);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Open of testout for writing failed\n");
-  expectButtons(true, false);
+  expectButtons(false, false);
   const Composite now = composite();
   editor->redo();
   EXPECT_EQ(composite(), now);
-  expectButtons(true, false);
   editor->undo();
   EXPECT_EQ(composite(), now);
-  EXPECT_EQ(editor->iSaveSnapShot, 1);
+  EXPECT_EQ(editor->iSaveSnapShot, 0);
+}
+
+// A stroke whose undo file is refused (a second hard link to its name) cannot be undone, nor can any
+// before it: the user is told once, Undo is off, and no Undo ever takes away half of what was painted.
+TEST_F(UndoStepsTest, AnUnrecordedStrokeIsToldOnceAndUndoNeverRemovesAStrokeBeforeIt) {
+  RecordingAlerts alerts;
+  const fs::path outside = home.root() / "outside.bin";
+  writeFileBytes(outside, "someone else's");
+  const fs::path folder = editor->undoFolder();
+  stroke(5, 5);
+  fs::create_hard_link(outside, folder / "Snapshot2.bin");
+  stroke(3, 6);
+  const Composite both = composite();
+  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Stroke Cannot Be Undone"});
+  expectButtons(false, false);
+  editor->undo();
+  editor->undo();
+  EXPECT_EQ(composite(), both);
+
+  // Strokes recorded from then on are undone back to it.
+  stroke(5, 25);
+  expectButtons(true, false);
+  editor->undo();
+  EXPECT_EQ(composite(), both);
+
+  fs::remove(folder / "Snapshot1.bin");
+  fs::create_hard_link(outside, folder / "Snapshot1.bin");
+  stroke(25, 5);
+  expectButtons(false, false);
+  EXPECT_EQ(alerts.titles().size(), 1u) << "told once";
+  EXPECT_EQ(readFileBytes(outside), "someone else's");
 }
 
 TEST_F(UndoStepsTest, AnUnwritableFolderIsLoggedAtEveryStroke) {
   fs::remove_all(editor->undoFolder());
+  RecordingAlerts alerts;
   ::testing::internal::CaptureStderr();
   stroke(10, 10);
   stroke(20, 10);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Open of testout for writing failed\nOpen of testout for writing failed\n");
-  EXPECT_EQ(editor->iSaveSnapShot, 2);
-  expectButtons(true, false);
+  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Stroke Cannot Be Undone"});
+  EXPECT_EQ(editor->iSaveSnapShot, 0);
+  expectButtons(false, false);
 }
 
 TEST_F(UndoStepsTest, ARedoFileThatCannotBeWrittenEndsRedo) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/FileText.h"
 #include "support/TempHome.h"
@@ -84,6 +86,32 @@ TEST_F(BatchJobListTest, AFileThatCannotBeCopiedStaysWhereItIs) {
 
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(test::fileText(folder_ / "jobs.xml"), kOneJob);
+}
+
+// The job lists' folder is often a shared hot folder: a list that is a link or a pipe is neither read,
+// waited on nor copied into SavedXML.
+TEST_F(BatchJobListTest, AListThatIsALinkOrAPipeIsNeitherReadNorCopied) {
+  const fs::path secret = temp_.root() / "private" / "jobs.xml";
+  fs::create_directories(secret.parent_path());
+  std::ofstream(secret) << kOneJob;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  } cases[] = {
+      {"a link to a private list", [&](const fs::path& p) { fs::create_symlink(secret, p); }},
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path list = folder_ / "jobs.xml";
+    fs::remove(list);
+    c.plant(list);
+    BatchJobList fresh;
+    EXPECT_EQ(fresh.ComputeNumberOfFilesInBatchUsingXMLFile(folder_.string(), defaults_, nextFileNumber_), 0);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(list)));
+    EXPECT_FALSE(fs::exists(folder_ / "SavedXML" / "jobs.xml"));
+  }
+  EXPECT_EQ(test::fileText(secret), kOneJob);
 }
 
 TEST_F(BatchJobListTest, NoFolderOrNoListGivesNoJobs) {

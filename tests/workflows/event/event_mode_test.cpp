@@ -200,7 +200,7 @@ TEST_F(EventThread, EachModeSavesItsPhotoAndDeliversIt) {
   EXPECT_EQ(messages[1]["rcpt_tos"].toArray()[0].toString(), "5551234567@mms.example.test");
   EXPECT_EQ(decodedAttachment(server, 1).size(), small.size());
   for (const auto& entry : std::filesystem::directory_iterator(out_))
-    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".plovik~"), std::string::npos) << entry.path();
 }
 
 TEST_F(EventThread, ADeletedPhotoIsRenderedAgain) {
@@ -218,14 +218,21 @@ TEST_F(EventThread, AStartRemovesWhatKilledSavesLeftInTheOutputFolderAndNothingE
   RecordingAlerts alerts;
   const std::filesystem::path leftover = leaveKilledSave(out_ + "/guest01.jpg");
   ASSERT_FALSE(leftover.empty());
-  const std::string users = out_ + "/guest01.jpgtmp.notes";
-  writeFileBytes(users, "the user's");
+  const std::filesystem::path fresh = leaveKilledSave(out_ + "/guest02.jpg", 0);
+  // Another station's photo in flight, and names of the user's own.
+  const std::string users[] = {out_ + "/guest01.jpgtmp.notes", out_ + "/guest03.jpg.part",
+                               out_ + "/Guest list_tmp.2023.12"};
+  for (const std::string& user : users) {
+    writeFileBytes(user, "the user's");
+    ageFile(user, kLeftoverAge);
+  }
   EventSendAndPrint delivery(*mail_, sink_);
   EventMode mode(*main_, *event_, operations_, delivery, nullptr);
   ASSERT_TRUE(mode.start(settings()));
   mode.quit();
   EXPECT_FALSE(std::filesystem::exists(leftover));
-  EXPECT_EQ(readFileBytes(users), "the user's");
+  EXPECT_TRUE(std::filesystem::exists(fresh)) << "a save of under a minute may be a live one";
+  for (const std::string& user : users) EXPECT_EQ(readFileBytes(user), "the user's") << user;
 }
 
 // A job that cannot be read, or whose shot is gone, must not deliver the previous guest's picture;
@@ -421,8 +428,13 @@ TEST_F(EventThread, ACrashWhileDeliveringIsMadeGoodAfterRestart) {
   ASSERT_TRUE(std::filesystem::exists(held)) << child.readAllStandardOutput().toStdString();
   child.kill();
   child.waitForFinished();
-  EXPECT_TRUE(exists(name + ".jpg.part"));
+  std::filesystem::path part;
+  for (const auto& entry : std::filesystem::directory_iterator(out_))
+    if (entry.path().filename().string().rfind(name + ".jpg.plovik~", 0) == 0) part = entry.path();
+  ASSERT_FALSE(part.empty());
   EXPECT_FALSE(exists(name + ".jpg"));
+  // The crash happened a while before the restart.
+  ageFile(part, kLeftoverAge);
 
   HeldDelivery delivery;
   EventMode mode(*main_, *event_, operations_, delivery, nullptr);
@@ -431,7 +443,7 @@ TEST_F(EventThread, ACrashWhileDeliveringIsMadeGoodAfterRestart) {
   mode.quit();
   ASSERT_EQ(delivery.mailed.size(), 1u);
   EXPECT_EQ(delivery.mailed[0].rfind(name + ".jpg guest@example.test ", 0), 0u) << delivery.mailed[0];
-  EXPECT_FALSE(exists(name + ".jpg.part"));
+  EXPECT_FALSE(std::filesystem::exists(part));
 }
 
 }  // namespace

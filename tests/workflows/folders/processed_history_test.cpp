@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,15 +58,21 @@ TEST_F(ProcessedHistoryTest, AnythingButAnArrayOfStringsReadsAsEmpty) {
   }
 }
 
-TEST_F(ProcessedHistoryTest, OnlyARegularFileIsReadAsAHistory) {
+// Histories lie in folders others write: a link, a pipe or a folder at the name is never followed or
+// waited on.
+TEST_F(ProcessedHistoryTest, OnlyARegularFileIsReadAsAHistoryNeverThroughALinkOrAPipe) {
   scanner_.ReadHistoryFile();
   ASSERT_TRUE(scanner_.AddProcessedFiles("a.jpg"));
   fs::create_directory(folder_ / "Folder.dat");
   fs::create_symlink(folder_ / "History.dat", folder_ / "Link.dat");
+  ASSERT_EQ(::mkfifo((folder_ / "Pipe.dat").c_str(), 0600), 0);
   const struct {
     const char* name;
     std::optional<std::vector<std::string>> entries;
-  } cases[] = {{"Folder.dat", std::nullopt}, {"Link.dat", std::vector<std::string>{"a.jpg"}}};
+  } cases[] = {{"History.dat", std::vector<std::string>{"a.jpg"}},
+               {"Folder.dat", std::nullopt},
+               {"Link.dat", std::nullopt},
+               {"Pipe.dat", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(readStringArrayPropertyList((folder_ / c.name).string()), c.entries) << c.name;
 }
 

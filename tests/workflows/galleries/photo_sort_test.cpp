@@ -133,5 +133,30 @@ TEST_F(PhotoSortTest, FailedCopyLeavesNoPartialFileAndIsReported) {
   EXPECT_EQ(fs::file_size(folder() / "Landscape/big.jpg"), bigSize);
 }
 
+// Links planted just before a copy is written (the name an earlier sort wrote its copies under, and the
+// target itself), and a photo that is a link to a private file: nothing outside the folder is written
+// through or copied in.
+TEST_F(PhotoSortTest, ALinkPlantedJustBeforeTheCopyIsNeverWrittenThroughNorAPrivateFileCopiedIn) {
+  photo("wide.jpg", 60, 40);
+  photo("tall.jpg", 40, 60);
+  const fs::path victim = temp_.root() / "private" / "victim.txt";
+  test::writeFileBytes(victim, "private bytes");
+  fs::create_symlink(victim, folder() / "secret.jpg");
+  setPhotoSortCopyHook([&](const std::string& target) {
+    const fs::path path(target);
+    fs::create_symlink(victim, path.parent_path() / ("." + path.filename().string() + ".partial"));
+    if (path.filename() == "tall.jpg") fs::create_symlink(victim, path);
+  });
+  const PhotoSortResult result = sortPhotosInFolder(folder().string(), {"wide.jpg", "tall.jpg", "secret.jpg"});
+  setPhotoSortCopyHook(nullptr);
+
+  EXPECT_EQ(test::readFileBytes(victim), "private bytes");
+  EXPECT_EQ(result.failed, std::vector<std::string>{"secret.jpg"});
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(folder() / "Landscape" / "wide.jpg")));
+  EXPECT_EQ(test::readFileBytes(folder() / "Landscape" / "wide.jpg"), test::readFileBytes(folder() / "wide.jpg"));
+  EXPECT_TRUE(fs::is_symlink(folder() / "Portrait" / "tall.jpg")) << "what appeared at the target stays";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "Portrait" / "secret.jpg")));
+}
+
 }  // namespace
 }  // namespace plovik
