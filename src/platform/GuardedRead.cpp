@@ -21,9 +21,10 @@ GuardedRead refused(GuardedRead::Status status, const std::string& path, const s
 
 }  // namespace
 
-GuardedRead readGuardedFile(const std::string& path, std::size_t maxBytes) {
+GuardedRead readGuardedFile(const std::string& path, std::size_t maxBytes, LinkAtName link) {
   // O_NONBLOCK makes opening a pipe with no writer return at once; O_NOFOLLOW refuses a final link.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int noFollow = link == LinkAtName::Refuse ? O_NOFOLLOW : 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT) return refused(GuardedRead::Status::Missing, path, "it does not exist");

@@ -26,6 +26,12 @@ struct GuardedRead {
   bool missing() const { return status == Status::Missing; }
 };
 
-GuardedRead readGuardedFile(const std::string& path, std::size_t maxBytes = kGuardedReadDefaultCap);
+// Whether a link standing at the name itself is followed: only for a file the user named (a project
+// opened from a panel or the command line, the default project), never for one found in a folder
+// others write.
+enum class LinkAtName { Refuse, Follow };
+
+GuardedRead readGuardedFile(const std::string& path, std::size_t maxBytes = kGuardedReadDefaultCap,
+                            LinkAtName link = LinkAtName::Refuse);
 
 }  // namespace plovik

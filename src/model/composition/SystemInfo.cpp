@@ -79,7 +79,7 @@ SystemInfo::SystemInfo() {
   fixedLabel(oFontLabelObject[1], "Small", "Bottom Right", "Black", false);
 
   std::string whyNot;
-  if (!LoadImageStateFromXML(oPLVInfo->sDefaultPLVFilePath, kLoadEverything, &whyNot) &&
+  if (!LoadImageStateFromXML(oPLVInfo->sDefaultPLVFilePath, kLoadEverything, &whyNot, LinkAtName::Follow) &&
       !oPLVInfo->sDefaultPLVFilePath.empty())
     defaultProjectFailure = std::move(whyNot);
   // No rendering thread exists yet: take the loaded objects over at once.

@@ -28,6 +28,7 @@
 #include "model/catalogues/ImageSize.h"
 #include "model/looks/ImageTexture.h"
 #include "model/looks/LabelText.h"
+#include "platform/GuardedRead.h"
 #include "model/settings/PLVInfo.h"
 #include "model/composition/PendingProject.h"
 #include "model/PixelBuffer.h"
@@ -106,8 +107,9 @@ class SystemInfo {
   // sees them change. Returns false (logged) and changes nothing when the file cannot be read as a
   // project (no ImageState with a SystemInfo element); whyNot, when given, then receives the reason in
   // a sentence for the user. The caller raises bOrgFileChange on the layers to decode and requests a
-  // pass.
-  bool LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot = nullptr);
+  // pass. A link at path is followed only when the user named the file (link Follow).
+  bool LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot = nullptr,
+                             LinkAtName link = LinkAtName::Refuse);
   // Swaps in what the loads since the last call left. The rendering thread calls it at the start of
   // each cycle, and right after a load of its own. A changed output size raises bChangeImageSize and
   // bNewOutputSize; the buffers are reallocated by ChangeImageSize, never here. Answers whether labels,

@@ -82,12 +82,13 @@ bool SystemInfo::saveImageStateToXML(const std::string& path, bool includePendin
   return xml.EndXMLSave();
 }
 
-bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot) {
+bool SystemInfo::LoadImageStateFromXML(const std::string& path, int iLoadMode, std::string* whyNot,
+                                       LinkAtName link) {
   ProcessXML xml;
   std::string failure;
   // Projects come from folders others write as often as from the user's own: event jobs, batch
   // settings, the companions of photos and backgrounds.
-  if (!xml.OpenGuardedXMLFile(path)) failure = xml.openFailure();
+  if (!xml.OpenGuardedXMLFile(path, link)) failure = xml.openFailure();
   // Colour presets share the root; without the composition's own element the file is no project, and
   // loading it would empty the free labels.
   else if (xml.FindNodesForPath(std::string(".//") + kRoot + "/SystemInfo").empty())

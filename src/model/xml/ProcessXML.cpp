@@ -226,9 +226,9 @@ bool ProcessXML::OpenXMLFile(const std::string& path) {
   return parse(bytes);
 }
 
-bool ProcessXML::OpenGuardedXMLFile(const std::string& path) {
+bool ProcessXML::OpenGuardedXMLFile(const std::string& path, LinkAtName link) {
   if (!startOpening(path)) return false;
-  const GuardedRead read = readGuardedFile(path);
+  const GuardedRead read = readGuardedFile(path, kGuardedReadDefaultCap, link);
   switch (read.status) {
     case GuardedRead::Status::Read:
       return parse(read.bytes);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GuardedRead.h"
 #include "platform/WholeFile.h"
 
 namespace plovik {
@@ -50,8 +51,9 @@ class ProcessXML {
   // and openFailure() then says why in a sentence for the user.
   bool OpenXMLFile(const std::string& path);
   // The same for a file in a folder others may write (projects: event jobs, batch settings, the
-  // companions of photos), read through readGuardedFile: never through a link, a pipe or at any size.
-  bool OpenGuardedXMLFile(const std::string& path);
+  // companions of photos), read through readGuardedFile: never through a pipe or at any size, and through
+  // a link only where the user named the file.
+  bool OpenGuardedXMLFile(const std::string& path, LinkAtName link = LinkAtName::Refuse);
   const std::string& openFailure() const { return openFailure_; }
   // Matching elements of the document; an empty list when none match or the query is invalid.
   std::vector<XmlElement> FindNodesForPath(const std::string& xpath) const;

@@ -127,7 +127,8 @@ void FileActions::saveSettings() { si_.oPLVInfo->SavePLVFile(); }
 void FileActions::loadDefaultProject(int mode) {
   const std::string& path = si_.oPLVInfo->sDefaultPLVFilePath;
   std::string whyNot;
-  if (!path.empty() && !si_.LoadImageStateFromXML(path, mode, &whyNot)) showProjectNotOpened(path, whyNot);
+  if (!path.empty() && !si_.LoadImageStateFromXML(path, mode, &whyNot, LinkAtName::Follow))
+    showProjectNotOpened(path, whyNot);
 }
 
 void FileActions::loadForeground() {
@@ -142,7 +143,8 @@ void FileActions::openForeground(const std::string& path) {
 
   if (isProjectPath(path)) {
     std::string whyNot;
-    if (!openProjectInFull(si_, path, panels_, &whyNot)) {
+    // The user named this file: a link they made to a project is theirs to follow.
+    if (!openProjectInFull(si_, path, panels_, LinkAtName::Follow, &whyNot)) {
       showProjectNotOpened(path, whyNot);
       return;
     }

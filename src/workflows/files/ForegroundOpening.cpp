@@ -32,9 +32,9 @@ void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPane
   foregroundChanged(si, panels);
 }
 
-bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels,
+bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels, LinkAtName link,
                        std::string* whyNot) {
-  if (!si.LoadImageStateFromXML(path, kLoadEverything, whyNot)) return false;
+  if (!si.LoadImageStateFromXML(path, kLoadEverything, whyNot, link)) return false;
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   si.pBackgroundBitmapInfo->bOrgFileChange = true;
   panels.updateAllUI();

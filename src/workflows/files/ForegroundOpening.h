@@ -20,7 +20,7 @@ void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPane
 // next pass; a different output size is adopted, and the buffers reallocated, by the worker before it
 // draws. Both control-window controllers are refreshed. When the file cannot be read as a project
 // nothing changes, the result is false and whyNot (when given) says why; the caller tells the user.
-bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels,
+bool openProjectInFull(SystemInfo& si, const std::string& path, FileActionPanels& panels, LinkAtName link,
                        std::string* whyNot = nullptr);
 // Tells the user that the project at path was not opened, naming it and the reason.
 void showProjectNotOpened(const std::string& path, const std::string& reason);

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/GuardedRead.h"
+
 namespace plovik {
 
 // One version of one file: its device and inode, and its size and modification time, so that a file
@@ -26,7 +28,6 @@ struct FileIdentity {
 // The identity of the file stat or lstat described.
 FileIdentity fileIdentityFrom(const struct stat& info);
 
-enum class LinkAtName { Follow, Refuse };
 // The identity of the file at path: what a symbolic link names with Follow, none for a link with
 // Refuse; none when nothing stands at path or it is not a regular file.
 std::optional<FileIdentity> fileIdentityOf(const std::string& path, LinkAtName link);

@@ -127,7 +127,7 @@ LinkOutcome ReviewPages::openLink(const std::string& url, FileActionPanels& pane
 
   endForegroundWork(si_);
   std::string whyNot;
-  if (!openProjectInFull(si_, project, panels, &whyNot)) {
+  if (!openProjectInFull(si_, project, panels, LinkAtName::Refuse, &whyNot)) {
     // Without its project the composition is not that result's: a save must not replace it.
     showAlert("Could not open the project of " + fs::path(result).filename().string(),
               fs::path(project).filename().string() + ": " + whyNot +

@@ -322,6 +322,35 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableProject,
                                            "colour presets", "link to a project", "link to /dev/zero",
                                            "named pipe"));
 
+// A project the user names (from a panel, the command line, the default project) may be a link they
+// made; what it leads to must still be a plain file of a project's size.
+TEST_F(ProjectFileTest, ALinkTheUserNamedIsFollowedToAProjectButNeverToAPipeOrADevice) {
+  auto original = composition();
+  makeUnusual(*original);
+  const std::string written = savedState(*original, "original.plv");
+  const std::string link = file("link.plv");
+  fs::create_symlink(file("original.plv"), link);
+
+  auto refused = composition();
+  EXPECT_FALSE(refused->LoadImageStateFromXML(link, kLoadEverything, nullptr, LinkAtName::Refuse));
+  auto followed = composition();
+  ASSERT_TRUE(followed->LoadImageStateFromXML(link, kLoadEverything, nullptr, LinkAtName::Follow));
+  followed->adoptPendingObjects();
+  followed->oFrame->iFrameThickness = original->oFrame->iFrameThickness;
+  EXPECT_EQ(savedState(*followed, "followed.plv"), written);
+
+  const std::string pipe = file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/zero"), pipe}) {
+    SCOPED_TRACE(target);
+    const std::string toTarget = file("to" + fs::path(target).filename().string() + ".plv");
+    fs::create_symlink(target, toTarget);
+    std::string whyNot;
+    EXPECT_FALSE(followed->LoadImageStateFromXML(toTarget, kLoadEverything, &whyNot, LinkAtName::Follow));
+    EXPECT_FALSE(whyNot.empty());
+  }
+}
+
 TEST_F(ProjectFileTest, ResavingKeepsTheFilesModeAndRemovesWhatAKilledSaveLeft) {
   auto si = composition();
   const fs::path folder = temp_.root() / "projects";
