@@ -1,18 +1,20 @@
 // The light map generators on an 8 x 10 inch page at 300 dpi (2400 x 3000), beside the compositor on
-// the same portrait: the sheet, circle and cone at one thread and at every core (their blur uses the
-// threads), the glow at one, two, four threads and every core. Reports milliseconds per map, megapixels
-// per second and the speed-up over one thread with the core count.
+// the same portrait: the sheet, circle and cone at one thread and at every core, the glow at one, two,
+// four threads and every core, and the map step of a pass that finds the cone's map kept. Reports
+// milliseconds per map, the processor time of all threads per map (which a busy machine changes less
+// than the wall clock), megapixels per second and the speed-up over one thread with the core count.
 //
-// The circle's and the cone's rings are drawn one after another, a later ring overwriting an earlier
-// one wherever they meet, so their generators run in order on one thread and only the blur after them
-// shares the threads: on an 8-core machine at load 2.5 the circle takes 177 ms on one thread and
-// 130 ms on eight, the cone 958 ms and 923 ms, nearly all of it the generator.
-#include "BenchMain.h"
-
+// The sheet, the circle and the cone draw in bands of rows shared out among the threads, each band going
+// through every line and ring in order: the bands a ring never reaches cost it nothing, but a cone's point
+// whose two sides fall in two bands is worked out in both. On an 8-core machine at load 17-18 (other
+// builds): the sheet 72 ms on one thread and 61 ms on eight (109 ms of processor time), the circle 251
+// and 146 ms (256 ms), the cone 556 and 491 ms (811 ms), the glow 1102 and 692 ms; a pass that finds
+// the cone's map kept spends 16 microseconds on it.
 #include <chrono>
 #include <ctime>
 #include <memory>
 
+#include "BenchMain.h"
 #include "PixelRate.h"
 #include "engine/compositing/Combine.h"
 #include "engine/compositing/PassLightMap.h"

@@ -294,7 +294,6 @@ TEST_P(CombineLightMap, IsMadeAgainOnlyWhenItsGeneratorWouldReadSomethingNew) {
   const int expected = c.madeAgain ? 2 : 1;
   EXPECT_EQ(counted.made[std::size_t(Resolution::Preview)], expected);
   EXPECT_EQ(counted.made[std::size_t(Resolution::Full)], expected);
-  EXPECT_TRUE(si->oLightingMap.empty());
 
   CombineOptions freshOptions;
   auto fresh = portraitComposition(w, h, freshOptions);
