@@ -1,26 +1,29 @@
 // The light map generators on an 8 x 10 inch page at 300 dpi (2400 x 3000), beside the compositor on
-// the same portrait: the sheet, circle and cone at one thread and at every core (their blur uses the
-// threads), the glow at one, two, four threads and every core. Reports milliseconds per map, megapixels
-// per second and the speed-up over one thread with the core count.
+// the same portrait: the sheet, circle and cone at one thread and at every core, the glow at one, two,
+// four threads and every core, and the map step of a pass that finds the cone's map kept. Reports
+// milliseconds per map, the processor time of all threads per map (which a busy machine changes less
+// than the wall clock), megapixels per second and the speed-up over one thread with the core count.
 //
-// The circle's and the cone's rings are drawn one after another, a later ring overwriting an earlier
-// one wherever they meet, so their generators run in order on one thread and only the blur after them
-// shares the threads: on an 8-core machine at load 2.5 the circle takes 177 ms on one thread and
-// 130 ms on eight, the cone 958 ms and 923 ms, nearly all of it the generator.
-#include "BenchMain.h"
-
+// The sheet, the circle and the cone draw in bands of rows shared out among the threads, each band going
+// through every line and ring in order: the bands a ring never reaches cost it nothing, but a cone's point
+// whose two sides fall in two bands is worked out in both. On an 8-core machine at load 17-18 (other
+// builds): the sheet 72 ms on one thread and 61 ms on eight (109 ms of processor time), the circle 251
+// and 146 ms (256 ms), the cone 556 and 491 ms (811 ms), the glow 1102 and 692 ms; a pass that finds
+// the cone's map kept spends 16 microseconds on it.
 #include <chrono>
+#include <ctime>
 #include <memory>
 
+#include "BenchMain.h"
 #include "PixelRate.h"
 #include "engine/compositing/Combine.h"
+#include "engine/compositing/PassLightMap.h"
 #include "engine/effects/Lighting.h"
 #include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 
 namespace plovik {
 namespace {
-
 
 constexpr int kWidth = 2400, kHeight = 3000;
 
@@ -34,13 +37,20 @@ SystemInfo& composition() {
   return *si;
 }
 
-enum Case { kCombine = 0, kSheet = 1, kCircle = 2, kCone = 3, kGlow = 4 };
+enum Case { kCombine = 0, kSheet = 1, kCircle = 2, kCone = 3, kGlow = 4, kKeptCone = 5 };
+
+// The processor time of every thread of the process, which a busy machine leaves as it is.
+double processorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void BM_Lighting(benchmark::State& state) {
   const int mode = int(state.range(0));
   const int threads = bench::threadsOf(state.range(1));
   SystemInfo& si = composition();
-  si.iLightingMode = mode == kCombine ? 0 : mode;
+  si.iLightingMode = mode == kCombine ? 0 : mode == kKeptCone ? kCone : mode;
   si.iLightingSliderStartLight = 80;
   si.iLightingSliderEndLight = 20;
   si.iLightingSliderAngle = mode == kSheet ? 30 : 60;
@@ -51,9 +61,20 @@ void BM_Lighting(benchmark::State& state) {
   std::vector<int> map(std::size_t(kWidth) * kHeight);
   const int before = rowThreads();
   setRowThreads(threads);
+  CombineHooks hooks;
+  hooks.lightMap = [](SystemInfo& composition, const LightingSettings& light, std::vector<int>& made, int w,
+                      int h, Resolution resolution) {
+    PassContext pass{composition};
+    EffectsLighting(pass, light, made, w, h, resolution);
+  };
+  // The first pass makes the map; the timed ones find it kept.
+  if (mode == kKeptCone) lightMapOfPass(si, Resolution::Full, kWidth, kHeight, hooks);
+  const double processorStart = processorSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    if (mode == kCombine) {
+    if (mode == kKeptCone) {
+      benchmark::DoNotOptimize(lightMapOfPass(si, Resolution::Full, kWidth, kHeight, hooks));
+    } else if (mode == kCombine) {
       CombineOptions options;
       options.threads = threads;
       Combine(context, Resolution::Full, options);
@@ -61,18 +82,20 @@ void BM_Lighting(benchmark::State& state) {
       std::fill(map.begin(), map.end(), 0);
       si.bLightingForceCompute = true;
       if (mode == kGlow) {
-        EffectsLightingGlow(context, map, kWidth, kHeight, Resolution::Full, threads);
+        EffectsLightingGlow(context, lightingSettings(si), map, kWidth, kHeight, Resolution::Full, threads);
       } else {
-        EffectsLighting(context, map, kWidth, kHeight, Resolution::Full);
+        EffectsLighting(context, lightingSettings(si), map, kWidth, kHeight, Resolution::Full);
       }
       si.bLightingForceCompute = false;
     }
     benchmark::DoNotOptimize(map.data());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["cpu-ms"] = (processorSeconds() - processorStart) * 1e3 / double(state.iterations());
   setRowThreads(before);
   si.iLightingMode = 0;
-  bench::reportPixelRate(state, mode, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
+  bench::reportPixelRate(state, mode, threads, double(kWidth) * kHeight,
+                         seconds * 1e3 / double(state.iterations()));
 }
 
 BENCHMARK(BM_Lighting)->Apply([](benchmark::internal::Benchmark* b) {
@@ -80,6 +103,7 @@ BENCHMARK(BM_Lighting)->Apply([](benchmark::internal::Benchmark* b) {
   for (int c : {kCombine, kSheet, kCircle, kCone})
     for (int threads : {1, 0}) b->Args({c, threads});
   for (int threads : {1, 2, 4, 0}) b->Args({kGlow, threads});
+  b->Args({kKeptCone, 0});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 });
 

@@ -9,6 +9,7 @@
 
 #include "engine/compositing/LayerAdjustments.h"
 #include "engine/PassContext.h"
+#include "model/composition/KeptLightMap.h"
 
 namespace plovik {
 
@@ -35,8 +36,10 @@ struct CombineHooks {
   std::function<std::optional<ProtectionMap>(PassContext& context, const PixelBuffer& foreground, int w,
                                              int h)>
       protectionMap;
-  // Fills map (w x h thousandths, zeroed) for the composition's iLightingMode.
-  std::function<void(SystemInfo& composition, std::vector<int>& map, int w, int h, Resolution resolution)>
+  // Fills map (w x h thousandths, zeroed) for light, the composition's lighting fields as the pass took
+  // them.
+  std::function<void(SystemInfo& composition, const LightingSettings& light, std::vector<int>& map, int w,
+                     int h, Resolution resolution)>
       lightMap;
 };
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/compositing/CombinePass.h"
+#include "engine/compositing/PassLightMap.h"
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
 #include "model/composition/SystemInfo.h"
@@ -104,8 +105,6 @@ class Progress {
   int top_ = 0;  // rows from the top all written; under mutex_
 };
 
-void freeLightMap(SystemInfo& si) { std::vector<int>().swap(si.oLightingMap); }
-
 }  // namespace
 
 std::array<WorkingColor, kBackdropGrid> backdropGridRow(const CombinePass& pc, int y) {
@@ -158,14 +157,7 @@ bool Combine(PassContext& context, Resolution resolution, const CombineOptions& 
   std::optional<Silhouette> silhouette = prepareSilhouette(si, w, h);
   if (!silhouette) return false;
 
-  freeLightMap(si);
-  if (si.iLightingMode != 0 && options.hooks.lightMap) {
-    si.oLightingMap.assign(std::size_t(w) * std::size_t(h), 0);
-    si.bLightingForceCompute = true;
-    options.hooks.lightMap(si, si.oLightingMap, w, h, resolution);
-    si.bLightingForceCompute = false;
-    pc.light = &si.oLightingMap;
-  }
+  pc.light = lightMapOfPass(si, resolution, w, h, options.hooks);
 
   const bool lightMapExists = pc.light != nullptr;
   pc.backgroundAdjustment = deriveBackgroundAdjustment(bgLayer, lightAppliesToBackground(si, lightMapExists));
@@ -183,7 +175,6 @@ bool Combine(PassContext& context, Resolution resolution, const CombineOptions& 
                                    [&] { return context.newerRequest(); }, options.threads)
                              : parallel_rows(
                                    h, [&](int y) { combineRow(pc, y); }, {}, options.threads);
-  freeLightMap(si);
   return finished;
 }
 

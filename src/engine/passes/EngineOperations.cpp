@@ -30,9 +30,10 @@ EngineOperations::EngineOperations() {
     return buildProtectionMap(context, foreground, w, h);
   };
   // The compositing pass holds bLightingForceCompute while the map is made: it runs to its end.
-  hooks_.lightMap = [](SystemInfo& composition, std::vector<int>& map, int w, int h, Resolution resolution) {
+  hooks_.lightMap = [](SystemInfo& composition, const LightingSettings& light, std::vector<int>& map, int w,
+                       int h, Resolution resolution) {
     PassContext context{composition};
-    EffectsLighting(context, map, w, h, resolution);
+    EffectsLighting(context, light, map, w, h, resolution);
   };
 }
 
@@ -94,7 +95,8 @@ void EngineOperations::drawOverlay(PassContext& context, Layer layer, Resolution
 
 void EngineOperations::starFilter(PassContext& context, Resolution resolution) {
   const LayerBuffer buffer = layerBuffer(context.composition, Layer::Combined, resolution);
-  if (buffer.pixels == nullptr || buffer.pixels->width() != buffer.width || buffer.pixels->height() != buffer.height)
+  if (buffer.pixels == nullptr || buffer.pixels->width() != buffer.width ||
+      buffer.pixels->height() != buffer.height)
     return;
   StarFilter(context.composition, buffer.pixels->data(), resolution == Resolution::Full ? 1 : 0,
              newerRequestUnlessForced(context));

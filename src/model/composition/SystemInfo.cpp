@@ -222,4 +222,11 @@ void SystemInfo::setBatchReviewNotActive() {
   if (pSaveButton != nullptr) pSaveButton->setSaveTitle("Save");
 }
 
+LightingSettings lightingSettings(const SystemInfo& composition) {
+  return {composition.iLightingMode,           composition.iLightingSliderStartLight,
+          composition.iLightingSliderEndLight, composition.iLightingSliderAngle,
+          composition.iLightingSliderSize,     composition.iLightingSliderXLoc,
+          composition.iLightingSliderYLoc};
+}
+
 }  // namespace plovik

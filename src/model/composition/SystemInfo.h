@@ -22,6 +22,7 @@
 
 #include "model/composition/BitmapInfo.h"
 #include "model/composition/CompositeMarks.h"
+#include "model/composition/KeptLightMap.h"
 #include "model/looks/FontObject.h"
 #include "model/ImageFileType.h"
 #include "model/looks/ImageFrame.h"
@@ -255,9 +256,10 @@ class SystemInfo {
   int iHairColorCount = 0;
   std::array<int, kHairColorBins> iHairColorBinRed{}, iHairColorBinGreen{}, iHairColorBinBlue{};
   std::vector<std::uint8_t> pHairDetectBitmap;
-  // The shadow's coverage mask at each resolution (preview, full), kept from pass to pass; a change of
-  // output size releases them.
+  // The shadow's coverage mask and the light map at each resolution (preview, full), kept from pass to
+  // pass; a change of output size releases them.
   std::array<std::vector<std::uint8_t>, 2> oShadowMask;
+  std::array<KeptLightMap, 2> oKeptLightMaps;
   std::vector<int> oLightingMap;
   int iNextSeed = 0;
   std::vector<int> xSeedList, ySeedList;

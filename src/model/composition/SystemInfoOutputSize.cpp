@@ -119,6 +119,7 @@ void SystemInfo::ChangeOutputSize(BitmapInfo& layer) {
   pHairDetectBitmap.clear();
   pHairDetectBitmap.shrink_to_fit();
   for (std::vector<std::uint8_t>& mask : oShadowMask) std::vector<std::uint8_t>().swap(mask);
+  for (KeptLightMap& map : oKeptLightMaps) map = {};
   layer.pBitmapData = PixelBuffer::create(iOutputPixelWidth, iOutputPixelHeight);
   if (!layer.pBitmapData) return;
   layer.pBitmapDataLowRes = PixelBuffer::create(iOutputPixelLowResWidth, iOutputPixelLowResHeight);

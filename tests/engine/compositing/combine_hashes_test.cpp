@@ -140,7 +140,7 @@ void protectionMode1(SystemInfo& si, CombineOptions& options) {
 void lightMap(SystemInfo& si, CombineOptions& options, int applyTo) {
   si.iLightingMode = 1;
   si.iLightingApplyTo = applyTo;
-  options.hooks.lightMap = [](SystemInfo&, std::vector<int>& map, int w, int h, Resolution) {
+  options.hooks.lightMap = [](SystemInfo&, const LightingSettings&, std::vector<int>& map, int w, int h, Resolution) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         map[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (300 * x) / w - (200 * y) / h;

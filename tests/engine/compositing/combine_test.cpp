@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/WorkerHarness.h"
@@ -84,9 +86,8 @@ const PixelCase kPixelCases[] = {
      [](SystemInfo& si, CombineOptions& o) {
        si.iLightingMode = 1;
        si.iLightingApplyTo = 0;
-       o.hooks.lightMap = [](SystemInfo&, std::vector<int>& map, int, int, Resolution) {
-         std::fill(map.begin(), map.end(), 100);
-       };
+       o.hooks.lightMap = [](SystemInfo&, const LightingSettings&, std::vector<int>& map, int, int,
+                             Resolution) { std::fill(map.begin(), map.end(), 100); };
      },
      255,
      {242, 145, 121, 255},
@@ -204,7 +205,8 @@ std::unique_ptr<SystemInfo> portraitComposition(int w, int h, CombineOptions& op
   };
   si->iLightingMode = 1;
   si->iLightingApplyTo = 1;
-  options.hooks.lightMap = [](SystemInfo&, std::vector<int>& map, int mw, int, Resolution) {
+  options.hooks.lightMap = [](SystemInfo&, const LightingSettings&, std::vector<int>& map, int mw, int,
+                              Resolution) {
     for (std::size_t i = 0; i < map.size(); ++i) map[i] = int(i % std::size_t(mw)) - 100;
   };
   si->pForegroundBitmapInfo->iBrightness = 10;
@@ -227,6 +229,114 @@ TEST(Combine, OneAndEightThreadsWriteIdenticalBytes) {
   }
   EXPECT_TRUE(combined[0] == combined[1]);
   EXPECT_TRUE(matte[0] == matte[1]);
+}
+
+// A light map that differs with every lighting field, counting the maps made at each resolution.
+struct CountedLightMaps {
+  std::array<int, 2> made{};
+  void attach(CombineOptions& options) {
+    options.hooks.lightMap = [this](SystemInfo&, const LightingSettings& light, std::vector<int>& map, int,
+                                    int, Resolution resolution) {
+      ++made[std::size_t(resolution)];
+      const int seed = light.mode * 19 + light.start * 13 + light.end * 3 + light.angle + light.size * 5 +
+                       light.x * 11 + light.y * 17;
+      for (std::size_t i = 0; i < map.size(); ++i) map[i] = int((i * 7 + std::size_t(seed)) % 400) - 200;
+    };
+  }
+};
+
+struct LightChange {
+  const char* name;
+  int mode;  // the lighting mode of both passes
+  std::function<void(SystemInfo&)> change;
+  bool madeAgain;
+};
+
+void PrintTo(const LightChange& change, std::ostream* out) { *out << change.name; }
+
+const LightChange kLightChanges[] = {
+    {"NothingChanged", 1, [](SystemInfo&) {}, false},
+    {"AppliedToChanged", 2, [](SystemInfo& si) { si.iLightingApplyTo = 2; }, false},
+    {"ForegroundBrightnessChanged", 3, [](SystemInfo& si) { si.pForegroundBitmapInfo->iBrightness = 40; },
+     false},
+    {"KeyingSliderChanged", 1, [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderWhiteAdjust = 70; }, false},
+    {"ModeChanged", 1, [](SystemInfo& si) { si.iLightingMode = 3; }, true},
+    {"StartLightChanged", 2, [](SystemInfo& si) { si.iLightingSliderStartLight = 61; }, true},
+    {"EndLightChanged", 2, [](SystemInfo& si) { si.iLightingSliderEndLight = 39; }, true},
+    {"AngleChanged", 1, [](SystemInfo& si) { si.iLightingSliderAngle = 45; }, true},
+    {"SizeChanged", 3, [](SystemInfo& si) { si.iLightingSliderSize = 80; }, true},
+    {"XChanged", 3, [](SystemInfo& si) { si.iLightingSliderXLoc = 120; }, true},
+    {"YChanged", 2, [](SystemInfo& si) { si.iLightingSliderYLoc = 90; }, true},
+    {"DpiChanged", 3, [](SystemInfo& si) { si.iOutputImageDPI = si.iOutputImageLowResDPI = 150; }, true},
+    // The glow follows the keyed subject, which only keying again tells unchanged.
+    {"GlowWithNothingChanged", 4, [](SystemInfo&) {}, true},
+};
+
+class CombineLightMap : public ::testing::TestWithParam<LightChange> {};
+
+// Both resolutions' passes, then the change, then both again: the map of each resolution is made again
+// only when the change touched what its generator reads, and the composite is a fresh composition's.
+TEST_P(CombineLightMap, IsMadeAgainOnlyWhenItsGeneratorWouldReadSomethingNew) {
+  const LightChange& c = GetParam();
+  constexpr int w = 120, h = 150;
+  CombineOptions options;
+  auto si = portraitComposition(w, h, options);
+  si->iOutputImageDPI = si->iOutputImageLowResDPI = 100;
+  si->iLightingMode = c.mode;
+  si->iLightingApplyTo = 0;
+  CountedLightMaps counted;
+  counted.attach(options);
+  PassContext context{*si};
+  for (Resolution r : {Resolution::Preview, Resolution::Full}) ASSERT_TRUE(Combine(context, r, options));
+  c.change(*si);
+  for (Resolution r : {Resolution::Preview, Resolution::Full}) ASSERT_TRUE(Combine(context, r, options));
+
+  const int expected = c.madeAgain ? 2 : 1;
+  EXPECT_EQ(counted.made[std::size_t(Resolution::Preview)], expected);
+  EXPECT_EQ(counted.made[std::size_t(Resolution::Full)], expected);
+
+  CombineOptions freshOptions;
+  auto fresh = portraitComposition(w, h, freshOptions);
+  fresh->iOutputImageDPI = fresh->iOutputImageLowResDPI = 100;
+  fresh->iLightingMode = c.mode;
+  fresh->iLightingApplyTo = 0;
+  c.change(*fresh);
+  CountedLightMaps freshCounted;
+  freshCounted.attach(freshOptions);
+  PassContext freshContext{*fresh};
+  for (Resolution r : {Resolution::Preview, Resolution::Full})
+    ASSERT_TRUE(Combine(freshContext, r, freshOptions));
+  EXPECT_TRUE(bytesOf(*si->pCombinedBitmapInfo->pBitmapData) ==
+              bytesOf(*fresh->pCombinedBitmapInfo->pBitmapData));
+  EXPECT_TRUE(bytesOf(*si->pCombinedBitmapInfo->pBitmapDataLowRes) ==
+              bytesOf(*fresh->pCombinedBitmapInfo->pBitmapDataLowRes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CombineLightMap, ::testing::ValuesIn(kLightChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lighting switched off and on again finds the maps kept; a new output size releases them.
+TEST(Combine, LightMapsStayWithTheCompositionUntilTheOutputSizeChanges) {
+  constexpr int w = 120, h = 150;
+  CombineOptions options;
+  auto si = portraitComposition(w, h, options);
+  CountedLightMaps counted;
+  counted.attach(options);
+  PassContext context{*si};
+  for (int lighting : {1, 0, 1})
+    for (Resolution r : {Resolution::Preview, Resolution::Full}) {
+      si->iLightingMode = lighting;
+      ASSERT_TRUE(Combine(context, r, options));
+    }
+  EXPECT_EQ(counted.made, (std::array<int, 2>{1, 1}));
+  EXPECT_EQ(si->oKeptLightMaps[std::size_t(Resolution::Full)].values.size(), std::size_t(w * h));
+  EXPECT_EQ(si->oKeptLightMaps[std::size_t(Resolution::Preview)].values.size(), std::size_t(w / 4 * (h / 4)));
+
+  si->ChangeOutputSize(*si->pCombinedBitmapInfo);
+  for (const KeptLightMap& kept : si->oKeptLightMaps) {
+    EXPECT_EQ(kept.values.capacity(), 0u);
+    EXPECT_TRUE(kept.inputs == LightMapInputs{});
+  }
 }
 
 // Raises a newer request at the first progressive redraw, from whichever row thread posts it.

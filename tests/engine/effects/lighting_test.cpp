@@ -29,7 +29,7 @@ std::vector<int> lightMap(SystemInfo& si, int w, int h, int fill = 0) {
   std::vector<int> map(std::size_t(w) * std::size_t(h), fill);
   PassContext context{si};
   si.bLightingForceCompute = true;
-  EffectsLighting(context, map, w, h, Resolution::Full);
+  EffectsLighting(context, lightingSettings(si), map, w, h, Resolution::Full);
   return map;
 }
 
@@ -118,7 +118,7 @@ TEST(Lighting, CircleRingsStayOnTheMapWithTheCentreOffIt) {
   std::vector<int> map(std::size_t(w * h), 0);
   PassContext context{*si};
   si->bLightingForceCompute = true;
-  ASSERT_TRUE(EffectsLightingCircle(context, map, w, h));
+  ASSERT_TRUE(EffectsLightingCircle(context, lightingSettings(*si), map, w, h));
   EXPECT_EQ(map[std::size_t(10 * w + 9)], -1500);  // the rim, E, at (cx + R, cy)
   const int inner = map[std::size_t(10 * w + 0)];   // one from the centre: a ring of l <= 2
   EXPECT_GE(inner, 900);
@@ -157,7 +157,7 @@ TEST(Lighting, GlowLightsTheKeyedSubjectAndKeepsTheMode) {
     std::vector<int> map(std::size_t(w * h), 77);
     PassContext context{*si};
     si->bLightingForceCompute = c.force;
-    EffectsLighting(context, map, w, h, Resolution::Full);
+    EffectsLighting(context, lightingSettings(*si), map, w, h, Resolution::Full);
     EXPECT_EQ(si->iLightingMode, 4);
     EXPECT_FALSE(si->bLightingForceCompute.load());
     // Without the blur the light area is hard-edged; the blur (radius 40 x 100 / 800 = 5) softens it.

@@ -1,0 +1,27 @@
+#include "engine/compositing/PassLightMap.h"
+
+#include "engine/LayerBuffers.h"
+#include "model/composition/SystemInfo.h"
+
+namespace plovik {
+
+const std::vector<int>* lightMapOfPass(SystemInfo& si, Resolution resolution, int w, int h,
+                                       const CombineHooks& hooks) {
+  const LightingSettings light = lightingSettings(si);
+  if (light.mode == 0 || !hooks.lightMap) return nullptr;
+  const LightMapInputs inputs{light, w, h, layerBuffer(si, Layer::Combined, resolution).dpi};
+  KeptLightMap& kept = si.oKeptLightMaps[std::size_t(resolution)];
+  if (light.mode != 4 && kept.inputs == inputs && !kept.values.empty()) return &kept.values;
+  kept.inputs = {};
+  const std::size_t cells = std::size_t(w) * std::size_t(h);
+  // The old map goes first when the size changes, so that maps of both sizes are never held at once.
+  if (kept.values.size() != cells) std::vector<int>().swap(kept.values);
+  kept.values.assign(cells, 0);
+  si.bLightingForceCompute = true;
+  hooks.lightMap(si, light, kept.values, w, h, resolution);
+  si.bLightingForceCompute = false;
+  kept.inputs = inputs;
+  return &kept.values;
+}
+
+}  // namespace plovik
