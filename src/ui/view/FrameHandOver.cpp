@@ -34,6 +34,11 @@ bool FrameHandOver::put(ViewFrame frame) {
   return !posted_.exchange(true);
 }
 
+ViewFrame FrameHandOver::takeSpare() {
+  std::lock_guard lock(slotMutex_);
+  return std::exchange(spare_, ViewFrame{});
+}
+
 void FrameHandOver::openRows(const SystemInfo& composition) {
   std::lock_guard lock(rowsMutex_);
   liveComposite_ = composition.pCombinedBitmapInfo->pBitmapData;
@@ -59,14 +64,24 @@ void FrameHandOver::closeRows() {
 std::optional<ViewFrame> FrameHandOver::take() {
   // Cleared first: a frame or rows arriving from now on post again.
   posted_.store(false);
+  // The view let go of the retired picture when it was given the frame that replaced it; anyone else
+  // who held it is on this thread too.
+  const bool retiredFree = retired_.full && retired_.background && retired_.full.use_count() == 1 &&
+                           retired_.background.use_count() == 1;
   std::optional<ViewFrame> waiting;
+  ViewFrame unusedSpare;  // freed after the lock is given back
   {
     std::lock_guard lock(slotMutex_);
     waiting.swap(waiting_);
+    if (retiredFree) unusedSpare = std::exchange(spare_, std::exchange(retired_, ViewFrame{}));
   }
   bool changed = false;
   if (waiting) {
     keepFullPicture(*waiting, shown_);
+    if (waiting->full != shown_.full) {
+      retired_.full = std::move(shown_.full);
+      retired_.background = std::move(shown_.background);
+    }
     shown_ = std::move(*waiting);
     changed = true;
   }

@@ -19,6 +19,9 @@ class FrameHandOver {
   // Rendering thread: frame replaces the one waiting. Returns true when the caller must post take()
   // to the main thread, none being on its way.
   bool put(ViewFrame frame);
+  // Rendering thread: a full picture and matte the view showed before and nothing holds any more, to
+  // capture the next frame into instead of fresh memory; an empty frame when there is none.
+  ViewFrame takeSpare();
 
   // Rendering thread, before a full pass writes its rows: from now until closeRows the composite and
   // the matte of composition may be read from the top, as far as rowsWritten says.
@@ -40,6 +43,7 @@ class FrameHandOver {
 
   std::mutex slotMutex_;
   std::optional<ViewFrame> waiting_;  // under slotMutex_
+  ViewFrame spare_;                   // under slotMutex_
 
   // The main thread copies under rowsMutex_ a band at a time, so closeRows waits for one band at most.
   std::mutex rowsMutex_;
@@ -48,8 +52,9 @@ class FrameHandOver {
   int copied_ = 0;                            // under rowsMutex_
   std::atomic<int> written_{0};
 
-  // What the main thread handed the view last; only the main thread touches it.
-  ViewFrame shown_;
+  // What the main thread handed the view last, and the full picture and matte it handed before that,
+  // given back as spare once the view has let them go; only the main thread touches them.
+  ViewFrame shown_, retired_;
 };
 
 }  // namespace plovik

@@ -10,7 +10,9 @@ MainWindowHost::MainWindowHost(SystemInfo& composition, MainViewController& wind
     : composition_(composition), window_(&window) {}
 
 void MainWindowHost::redraw() {
-  if (handOver_->put(captureViewFrame(composition_))) postTake();
+  // A preview's frame has no full picture to capture into a spare.
+  ViewFrame spare = composition_.bShowLowRes.load() ? ViewFrame{} : handOver_->takeSpare();
+  if (handOver_->put(captureViewFrame(composition_, std::move(spare)))) postTake();
 }
 
 void MainWindowHost::writtenRowsStarted() { handOver_->openRows(composition_); }

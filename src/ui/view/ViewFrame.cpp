@@ -6,9 +6,12 @@ namespace plovik {
 
 namespace {
 
-PixelBufferPtr copyOf(const PixelBufferPtr& live) {
+// A copy of live in into when it has live's size, else in fresh memory.
+PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into = nullptr) {
   if (!live) return nullptr;
-  PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
+  PixelBufferPtr copy = into && into->width() == live->width() && into->height() == live->height()
+                            ? std::move(into)
+                            : PixelBuffer::create(live->width(), live->height());
   if (copy) copyRows(*live, *copy, 0, live->height());
   return copy;
 }
@@ -21,14 +24,14 @@ OutputGeometry captureOutputGeometry(const SystemInfo& composition) {
           composition.iOutputImageDPI};
 }
 
-ViewFrame captureViewFrame(const SystemInfo& composition) {
+ViewFrame captureViewFrame(const SystemInfo& composition, ViewFrame spare) {
   ViewFrame frame;
   frame.lowRes = composition.bShowLowRes.load();
   frame.preview = copyOf(composition.pCombinedBitmapInfo->pBitmapDataLowRes);
   // A preview is shown alone; the full-resolution picture also shows its matte on request.
   if (!frame.lowRes) {
-    frame.full = copyOf(composition.pCombinedBitmapInfo->pBitmapData);
-    frame.background = copyOf(composition.pBackgroundBitmapInfo->pBitmapData);
+    frame.full = copyOf(composition.pCombinedBitmapInfo->pBitmapData, std::move(spare.full));
+    frame.background = copyOf(composition.pBackgroundBitmapInfo->pBitmapData, std::move(spare.background));
   }
   frame.output = captureOutputGeometry(composition);
   return frame;

@@ -24,7 +24,9 @@ struct ViewFrame {
 // Only on the thread that writes the layer buffers (the worker) between its passes, or before it
 // starts. The frame of a preview holds the preview alone; the picture a full pass ended with, all three.
 OutputGeometry captureOutputGeometry(const SystemInfo& composition);
-ViewFrame captureViewFrame(const SystemInfo& composition);
+// The full picture and matte are copied into spare's buffers where they have the size, which nothing
+// else may hold.
+ViewFrame captureViewFrame(const SystemInfo& composition, ViewFrame spare = {});
 // A preview frame carries no full picture: it takes the one of older, shown again once a full pass
 // draws its rows over it.
 void keepFullPicture(ViewFrame& preview, const ViewFrame& older);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -296,6 +297,39 @@ TEST(FrameHandOver, TheApplicationsHostPostsOneBlockForManyRedraws) {
   // The rows loop ended before the main thread came: the newest whole picture, none of its rows.
   EXPECT_EQ(frame.full->row(0)[0], 20);
   EXPECT_EQ(frame.full->row(h - 1)[0], 20);
+}
+
+// A finished picture is captured into the one the view showed two passes before, once the view has
+// let it go, not into fresh memory.
+TEST(FrameHandOver, AFinishedPictureIsCapturedIntoOneTheViewLetGo) {
+  constexpr int w = 40, h = 30;
+  auto si = compositeComposition(w, h, 4, 3);
+  MainViewController window;
+  MainWindowHost host(*si, window);
+  const auto onRenderer = [](const std::function<void()>& fn) {
+    std::thread renderer(fn);
+    renderer.join();
+    QCoreApplication::sendPostedEvents();
+  };
+  std::vector<const PixelBuffer*> shown;
+  for (int pass = 1; pass <= 4; ++pass) {
+    onRenderer([&] {
+      si->bShowLowRes = true;
+      host.redraw();
+    });
+    onRenderer([&] {
+      si->bShowLowRes = false;
+      fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, pass, pass, pass);
+      host.redraw();
+    });
+    const ViewFrame& frame = window.mainView()->frame();
+    ASSERT_TRUE(frame.full);
+    EXPECT_EQ(frame.full->row(h - 1)[0], pass);
+    shown.push_back(frame.full.get());
+  }
+  EXPECT_NE(shown[1], shown[0]);
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_EQ(shown[3], shown[1]);
 }
 
 }  // namespace
