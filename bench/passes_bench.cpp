@@ -9,15 +9,15 @@
 // shadow drawn again): none of its stages (stage 6), each alone, and all at once (stage 0): a label, a
 // wall shadow, the feathered oval frame, the pencil sketch (type 2) and skin smoothing.
 //
-// One run on an 8-core machine shared with other builds (load average 24 to 29), milliseconds from the
-// request to the finished picture in the view, one thread against eight: none of the stages 544 and
-// 240 (the plain request without the redraw of the background, 527 and 276); so each stage adds the
-// label 6 and 101 (text laid out on the main thread; the eight-thread figure spread widely), the wall
-// shadow 481 and 243, the feathered oval 347 and 391 (its steps are handed out round by round and
-// gain little from more threads), the pencil sketch 574 and 200, skin smoothing 1032 and 383; all
-// five 2728 and 987, held by the oval and the smoothing. Of the plain request's full pass on eight
-// threads, the preview drawn over the full composite (one QPainter call, 24-44 ms on a busy machine)
-// and the capture of the finished picture (28-76 ms) run on the worker alone.
+// One run on an 8-core machine shared with other builds (load average 18 to 23), milliseconds from the
+// request to the finished picture in the view, one thread and eight: none of the stages 309 and 171
+// (the plain request, without the background's redraw, 257 and 159 at a load of 12 to 17); each stage
+// adds: the label 17 and 3, the wall shadow 92 and 134, the feathered oval 198 and 172, the pencil
+// sketch 123 and 99, skin smoothing 407 and 318; all five 1118 and 783, held by the smoothing and the
+// oval. Their own benchmarks took on eight threads at a load of 12: the shadow 72-79 ms, the oval 92,
+// the sketch 85, the smoothing 196. At these loads the figures of one run spread by a third. Of the
+// plain request's full pass, the preview drawn over the full composite (one QPainter call, 24-44 ms on
+// a busy machine) and the capture of the finished picture (28-76 ms) run on the worker alone.
 //
 // BM_RequestOnABusyMachine: the plain request and the one with the wall shadow beside 8 and 16
 // processes that spin on a core each (BusyProcesses.h), on one thread and on every core. Every core
