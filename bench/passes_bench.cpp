@@ -21,11 +21,11 @@
 //
 // BM_RequestOnABusyMachine: the plain request and the one with the wall shadow beside 8 and 16
 // processes that spin on a core each (BusyProcesses.h), on one thread and on every core. Every core
-// is faster in each: in the same run, beside 8 the plain request took 1292 ms on one thread and 510
-// on eight, with the shadow 2290 and 670; beside 16, 1979 and 480, with the shadow 3331 and 578. No
-// row thread copies the picture any more, under the row lock where the others queued behind a thread
-// the busy processes had taken the core from, and the pass's end captures into the picture the view
-// let go: in fresh memory that capture had taken 90-250 ms there.
+// was faster in each, in one run at a load of 24 to 29: beside 8 the plain request took 1292 ms on one
+// thread and 510 on eight, with the shadow 2290 and 670; beside 16, 1979 and 480, with the shadow 3331
+// and 578. No row thread copies the picture any more, under the row lock where the others queued
+// behind a thread the busy processes had taken the core from, and the pass's end captures into the
+// picture the view let go: in fresh memory that capture had taken 90-250 ms there.
 #include <benchmark/benchmark.h>
 
 #include <memory>
