@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/passes/EngineOperations.h"
 #include "engine/LayerBuffers.h"
@@ -46,6 +50,39 @@ TEST(EngineOperations, TheFullPassStartsFromTheWholePreviewScaledUp) {
     // Nothing of the old full-resolution picture is left, not even its alpha.
     for (int x = 0; x < 8; ++x) EXPECT_EQ(pixel(full, x, y)[3], 255) << x << ',' << y;
   }
+}
+
+// The preview is drawn over the full layer in bands of rows on several threads: the bytes of one
+// painter over the whole layer, also where a band's edge cuts the scaled pixels.
+TEST(EngineOperations, ThePreviewScaledUpInBandsIsTheOneDrawing) {
+  auto si = std::make_unique<SystemInfo>();
+  si->iOutputPixelLowResWidth = 49, si->iOutputPixelLowResHeight = 61;
+  si->iOutputPixelWidth = 240, si->iOutputPixelHeight = 301;
+  BitmapInfo& combined = *si->pCombinedBitmapInfo;
+  combined.pBitmapDataLowRes = PixelBuffer::create(49, 61);
+  combined.pBitmapData = PixelBuffer::create(240, 301);
+  PixelBuffer& preview = *combined.pBitmapDataLowRes;
+  for (std::size_t i = 0; i < preview.byteCount(); ++i) preview.data()[i] = std::uint8_t((i * 7919) % 251);
+  for (int y = 0; y < preview.height(); ++y)
+    for (int x = 0; x < preview.width(); ++x) {
+      std::uint8_t* p = preview.row(y) + 4 * x;
+      p[3] = std::max({p[0], p[1], p[2], p[3]});  // premultiplied
+    }
+  QImage expected(240, 301, QImage::Format_RGBA8888_Premultiplied);
+  {
+    QPainter painter(&expected);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(expected.rect(), std::as_const(preview).image());
+  }
+  EngineOperations operations;
+  PassContext context{*si};
+
+  operations.drawPreviewOverFull(context);
+
+  const PixelBuffer& full = *combined.pBitmapData;
+  for (int y = 0; y < full.height(); ++y)
+    ASSERT_EQ(0, std::memcmp(full.row(y), expected.constScanLine(y), full.stride())) << "row " << y;
 }
 
 TEST(EngineOperations, TheTextureGoesOnTheCombinedLayerOfTheResolution) {
