@@ -16,8 +16,9 @@
 // sketch 123 and 99, skin smoothing 407 and 318; all five 1118 and 783, held by the smoothing and the
 // oval. Their own benchmarks took on eight threads at a load of 12: the shadow 72-79 ms, the oval 92,
 // the sketch 85, the smoothing 196. At these loads the figures of one run spread by a third. Of the
-// plain request's full pass, the preview drawn over the full composite (one QPainter call, 24-44 ms on
-// a busy machine) and the capture of the finished picture (28-76 ms) run on the worker alone.
+// plain request's full pass at a load of 15 to 18, the preview drawn over the full composite took 26
+// ms on one thread and 17 on eight (in bands on the row team), and the capture of the finished
+// picture, on the worker alone, 6-11 ms (28-76 beside the busy processes below).
 //
 // BM_RequestOnABusyMachine: the plain request and the one with the wall shadow beside 8 and 16
 // processes that spin on a core each (BusyProcesses.h), on one thread and on every core. Every core
