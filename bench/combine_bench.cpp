@@ -1,23 +1,27 @@
 // The compositor on an 8 x 10 inch green-screen portrait at 300 dpi (2400 x 3000) and on its preview
-// (490 x 612), at one, two and four threads and at every core; then on a busy machine, beside 8
+// (490 x 612), at one, two and four threads and at every core; the full pass with the main window's
+// host taking its progressive redraws, at one thread and every core; then on a busy machine, beside 8
 // processes that spin on a core each (started and ended by the benchmark), at one and four threads and
 // every core. Threads that spin while they wait lose their cores to the busy processes and make more
 // threads slower than one; the row team's threads sleep. Reports milliseconds per pass, megapixels per
 // second and, for the runs on more than one thread, the speed-up over one thread with the core count.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <QCoreApplication>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <thread>
 
 #include "BenchMain.h"
+#include "BusyProcesses.h"
 #include "PixelRate.h"
 #include "engine/compositing/Combine.h"
+#include "platform/MainThread.h"
 #include "support/CompositeFixture.h"
+#include "ui/view/MainViewController.h"
+#include "ui/view/MainWindowHost.h"
 
 namespace plovik {
 namespace {
@@ -60,37 +64,66 @@ void BM_Combine(benchmark::State& state) { runCombine(state, int(state.range(0))
 
 BENCHMARK(BM_Combine)->Apply([](benchmark::internal::Benchmark* b) { bench::threadRuns(b, "full", {1, 0}); });
 
-// Processes that each keep a core busy while this lives, and die with the benchmark if it dies first.
-class BusyProcesses {
- public:
-  explicit BusyProcesses(int count) {
-    const pid_t parent = getpid();
-    for (int i = 0; i < count; ++i) {
-      const pid_t child = fork();
-      if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(0);
-        // A program of its own: a child that kept this process's memory would make every page the
-        // benchmark writes afterwards a copy-on-write fault, and measure that instead of the threads.
-        execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (child > 0) children_.push_back(child);
+// The full pass with the main window's host, which the pass asks for a redraw at every tenth of the
+// rows, on a thread that lives through the runs as the worker does, while this thread takes the frames
+// as the application's main thread does. Compare with BM_Combine's full rows: in one run on a machine
+// shared with other builds (load average 17 to 19), 657 ms on one thread and 271 on eight, against 645
+// and 284 without the host.
+void BM_CombineWithHost(benchmark::State& state) {
+  const int threads = bench::threadsOf(state.range(0));
+  SystemInfo& si = *fixture().si;
+  MainViewController window;
+  MainWindowHost host(si, window);
+  std::mutex mutex;
+  std::condition_variable asked;
+  int requested = 0, finished = 0;
+  bool quit = false;
+  std::thread worker([&] {
+    PassContext context{si, &host};
+    CombineOptions options;
+    options.threads = threads;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      asked.wait(lock, [&] { return quit || requested > finished; });
+      if (quit) return;
+      lock.unlock();
+      Combine(context, Resolution::Full, options);
+      lock.lock();
+      ++finished;
+      // Wakes this thread's event loop.
+      postToMain([] {});
     }
+  });
+  const auto done = [&] {
+    std::lock_guard lock(mutex);
+    return finished == requested;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    {
+      std::lock_guard lock(mutex);
+      ++requested;
+    }
+    asked.notify_one();
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  ~BusyProcesses() {
-    for (const pid_t child : children_) kill(child, SIGKILL);
-    for (const pid_t child : children_) waitpid(child, nullptr, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  {
+    std::lock_guard lock(mutex);
+    quit = true;
   }
-  BusyProcesses(const BusyProcesses&) = delete;
-  BusyProcesses& operator=(const BusyProcesses&) = delete;
+  asked.notify_one();
+  worker.join();
+  QCoreApplication::processEvents();
+  bench::reportPixelRate(state, 4, threads, double(kWidth) * kHeight, seconds * 1e3 / double(state.iterations()));
+}
 
- private:
-  std::vector<pid_t> children_;
-};
+BENCHMARK(BM_CombineWithHost)->Apply([](benchmark::internal::Benchmark* b) {
+  b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+});
 
 void BM_CombineOnABusyMachine(benchmark::State& state) {
-  const BusyProcesses busy(8);
+  const bench::BusyProcesses busy(8);
   runCombine(state, 2 + int(state.range(0)));
 }
 

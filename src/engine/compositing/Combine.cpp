@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/compositing/CombinePass.h"
 #include "engine/compositing/PassLightMap.h"
@@ -79,14 +80,22 @@ CombinePass passConstants(SystemInfo& si, const PixelBuffer& foreground, PixelBu
 
 // Clears bShowLowRes and asks for a redraw each time another tenth of the rows has been written. Rows
 // finish out of order on several threads, so the redraw is told how many rows from the top are all
-// written: the view may read those while the rows below are still being written.
+// written: the view may read those while the rows below are still being written, until the rows loop
+// ends with this object.
 class Progress {
  public:
   Progress(PassContext& context, int h)
       : context_(context),
         interval_(h / 10),
         h_(h),
-        written_(std::make_unique<std::atomic<bool>[]>(std::size_t(std::max(h, 0)))) {}
+        written_(std::make_unique<std::atomic<bool>[]>(std::size_t(std::max(h, 0)))) {
+    if (context_.host != nullptr) context_.host->writtenRowsStarted();
+  }
+  ~Progress() {
+    if (context_.host != nullptr) context_.host->writtenRowsEnded();
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   void rowDone(int y) {
     written_[std::size_t(y)].store(true, std::memory_order_release);
     if (interval_ <= 0 || (done_.fetch_add(1) + 1) % interval_ != 0) return;
@@ -165,16 +174,18 @@ bool Combine(PassContext& context, Resolution resolution, const CombineOptions& 
   pc.foregroundAdjustment = deriveForegroundAdjustment(fgLayer, lightAppliesToForeground(si, lightMapExists));
   pc.looks = deriveForegroundLooks(si, fgLayer, *si.pCombinedBitmapInfo, std::move(*silhouette));
 
-  Progress progress(context, h);
+  std::optional<Progress> progress;
+  if (full) progress.emplace(context, h);
   const bool finished = full ? parallel_rows(
                                    h,
                                    [&](int y) {
                                      combineRow(pc, y);
-                                     progress.rowDone(y);
+                                     progress->rowDone(y);
                                    },
                                    [&] { return context.newerRequest(); }, options.threads)
                              : parallel_rows(
                                    h, [&](int y) { combineRow(pc, y); }, {}, options.threads);
+  progress.reset();
   return finished;
 }
 

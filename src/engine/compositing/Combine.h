@@ -9,7 +9,8 @@
 // asks the host to redraw at every tenth of the rows (counted over finished rows), and stops within
 // one row of a newer request, leaving the rows not yet started as the previous pass left them; the
 // preview pass always runs to its end. The redraw (RenderHost::redrawWrittenRows) is asked from
-// whichever row thread finished the row, one call at a time, so it must only post.
+// whichever row thread finished the row, one call at a time, so it must only post; the full pass's rows
+// loop is bracketed by RenderHost::writtenRowsStarted and writtenRowsEnded on the calling thread.
 #include "engine/CombineHooks.h"
 #include "engine/PassContext.h"
 

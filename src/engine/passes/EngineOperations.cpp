@@ -22,6 +22,7 @@
 #include "engine/effects/StarFilter.h"
 #include "engine/effects/Texture.h"
 #include "model/SettingsLock.h"
+#include "platform/RowTeam.h"
 
 namespace plovik {
 
@@ -63,12 +64,20 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
   const LayerBuffer preview = layerBuffer(si, Layer::Combined, Resolution::Preview);
   const LayerBuffer full = layerBuffer(si, Layer::Combined, Resolution::Full);
   if (preview.pixels == nullptr || full.pixels == nullptr) return;
-  QImage target = full.pixels->image();
-  QPainter painter(&target);
-  // The combined layer is replaced whole, alpha included; it holds no matte to keep.
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target.rect(), std::as_const(*preview.pixels).image());
+  PixelBuffer& target = *full.pixels;
+  const PixelBuffer& picture = *preview.pixels;
+  // Bands of rows on the row team, each painter clipped to its band: every pixel of the drawing
+  // depends only on where it lies, so the bands give the bytes of one painter over the whole layer.
+  constexpr int kBandRows = 64;
+  shareRows((target.height() + kBandRows - 1) / kBandRows, 1, [&](int begin, int end, int) {
+    QImage image = target.image();
+    QPainter painter(&image);
+    // The combined layer is replaced whole, alpha included; it holds no matte to keep.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(QRect(0, begin * kBandRows, image.width(), (end - begin) * kBandRows));
+    painter.drawImage(image.rect(), picture.image());
+  });
 }
 
 void EngineOperations::addShadow(PassContext& context, Resolution resolution) {

@@ -20,10 +20,17 @@ class RenderHost {
 
   // Redraw the main image view.
   virtual void redraw() = 0;
+  // A full-resolution pass starts writing the composite and the background's matte row by row: from
+  // now until writtenRowsEnded the rows redrawWrittenRows names stay as written. On the rendering thread.
+  virtual void writtenRowsStarted() {}
   // A full-resolution pass is under way: the first rows rows of the composite and of the background's
   // matte are written, the rows below are still being written on other threads and must not be read.
-  // Asked from a row thread, one call at a time. A host that reads no pixels just redraws.
+  // Asked from a row thread, one call at a time, under the pass's row lock: the host must neither copy
+  // the picture nor wait here. A host that reads no pixels just redraws.
   virtual void redrawWrittenRows(int rows) { redraw(); }
+  // The rows loop ended, finished or stopped: the next stages write those rows again, so once this
+  // returns nothing may read them any more. On the rendering thread.
+  virtual void writtenRowsEnded() {}
   // A pass starts: title the Save button and disable the save, print, edit, output-size and freeze
   // controls.
   virtual void passStarted(const std::string& saveTitle) = 0;

@@ -9,15 +9,24 @@ namespace plovik {
 MainWindowHost::MainWindowHost(SystemInfo& composition, MainViewController& window)
     : composition_(composition), window_(&window) {}
 
-void MainWindowHost::redraw() { show(captureViewFrame(composition_)); }
+void MainWindowHost::redraw() {
+  // A preview's frame has no full picture to capture into a spare.
+  ViewFrame spare = composition_.bShowLowRes.load() ? ViewFrame{} : handOver_->takeSpare();
+  if (handOver_->put(captureViewFrame(composition_, std::move(spare)))) postTake();
+}
 
-void MainWindowHost::redrawWrittenRows(int rows) { show(captureWrittenRows(composition_, rows, shown_)); }
+void MainWindowHost::writtenRowsStarted() { handOver_->openRows(composition_); }
 
-void MainWindowHost::show(ViewFrame frame) {
-  // A preview frame carries no full picture; the one shown before stays what a pass starts from.
-  if (frame.full) shown_ = frame;
-  postToMain([window = window_, frame = std::move(frame)]() mutable {
-    if (window) window->mainView()->showFrame(std::move(frame));
+void MainWindowHost::redrawWrittenRows(int rows) {
+  if (handOver_->rowsWritten(rows)) postTake();
+}
+
+void MainWindowHost::writtenRowsEnded() { handOver_->closeRows(); }
+
+void MainWindowHost::postTake() {
+  postToMain([window = window_, handOver = handOver_] {
+    std::optional<ViewFrame> frame = handOver->take();
+    if (frame && window) window->mainView()->showFrame(std::move(*frame));
   });
 }
 

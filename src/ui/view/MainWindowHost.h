@@ -1,15 +1,17 @@
 #pragma once
 // The main window's side of the worker's requests. Called on the worker's thread: it takes the frame
 // or size to show there (the worker alone replaces the buffers) and posts the window work to the main
-// thread.
+// thread. Frames go through a hand-over in which at most one waits; a full pass's rows are copied by
+// the main thread as they are written.
 #include <QDateTime>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "engine/passes/RenderHost.h"
 #include "ui/control/ControlWindowPassHooks.h"
 #include "ui/view/MainViewController.h"
-#include "ui/view/ViewFrame.h"
+#include "ui/view/FrameHandOver.h"
 
 namespace plovik {
 
@@ -18,7 +20,9 @@ class MainWindowHost final : public RenderHost {
   MainWindowHost(SystemInfo& composition, MainViewController& window);
 
   void redraw() override;
+  void writtenRowsStarted() override;
   void redrawWrittenRows(int rows) override;
+  void writtenRowsEnded() override;
   void resizeMainWindow(const WindowFrame& frame) override;
   void alert(const std::string& title, const std::string& message) override;
   void layOutTextLabel(SystemInfo& composition, std::shared_ptr<FontObject> label) override;
@@ -37,15 +41,15 @@ class MainWindowHost final : public RenderHost {
   void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
  private:
-  void show(ViewFrame frame);
+  // Posts the block that gives the view what the hand-over holds.
+  void postTake();
 
   SystemInfo& composition_;
   QPointer<MainViewController> window_;
   ControlWindowPassHooks* controlWindow_ = nullptr;
   std::function<QDateTime()> clock_;
-  // The last frame with a full picture: copies shared with the view, never written again. Only the
-  // rendering threads touch it, one at a time.
-  ViewFrame shown_;
+  // Shared with the posted blocks, which may run after the host is gone.
+  std::shared_ptr<FrameHandOver> handOver_ = std::make_shared<FrameHandOver>();
 };
 
 }  // namespace plovik

@@ -1,28 +1,19 @@
 #include "ui/view/ViewFrame.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace plovik {
 
 namespace {
 
-// The first rows rows from live, the rest from shown when it has live's size, else left clear.
-PixelBufferPtr copyWrittenRows(const PixelBufferPtr& live, int rows, const PixelBufferPtr& shown) {
+// A copy of live in into when it has live's size, else in fresh memory.
+PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into = nullptr) {
   if (!live) return nullptr;
-  PixelBufferPtr copy = PixelBuffer::create(live->width(), live->height());
-  if (!copy) return nullptr;
-  const std::size_t stride = live->stride();
-  const std::size_t top = stride * std::size_t(std::clamp(rows, 0, live->height()));
-  std::memcpy(copy->data(), live->data(), top);
-  if (shown && shown->width() == live->width() && shown->height() == live->height())
-    std::memcpy(copy->data() + top, shown->data() + top, live->byteCount() - top);
+  PixelBufferPtr copy = into && into->width() == live->width() && into->height() == live->height()
+                            ? std::move(into)
+                            : PixelBuffer::create(live->width(), live->height());
+  if (copy) copyRows(*live, *copy, 0, live->height());
   return copy;
-}
-
-PixelBufferPtr copyOf(const PixelBufferPtr& live) {
-  return copyWrittenRows(live, std::numeric_limits<int>::max(), nullptr);
 }
 
 }  // namespace
@@ -33,26 +24,29 @@ OutputGeometry captureOutputGeometry(const SystemInfo& composition) {
           composition.iOutputImageDPI};
 }
 
-ViewFrame captureViewFrame(const SystemInfo& composition) {
+ViewFrame captureViewFrame(const SystemInfo& composition, ViewFrame spare) {
   ViewFrame frame;
   frame.lowRes = composition.bShowLowRes.load();
   frame.preview = copyOf(composition.pCombinedBitmapInfo->pBitmapDataLowRes);
   // A preview is shown alone; the full-resolution picture also shows its matte on request.
   if (!frame.lowRes) {
-    frame.full = copyOf(composition.pCombinedBitmapInfo->pBitmapData);
-    frame.background = copyOf(composition.pBackgroundBitmapInfo->pBitmapData);
+    frame.full = copyOf(composition.pCombinedBitmapInfo->pBitmapData, std::move(spare.full));
+    frame.background = copyOf(composition.pBackgroundBitmapInfo->pBitmapData, std::move(spare.background));
   }
   frame.output = captureOutputGeometry(composition);
   return frame;
 }
 
-ViewFrame captureWrittenRows(const SystemInfo& composition, int rows, const ViewFrame& shown) {
-  ViewFrame frame;
-  frame.preview = copyOf(composition.pCombinedBitmapInfo->pBitmapDataLowRes);
-  frame.full = copyWrittenRows(composition.pCombinedBitmapInfo->pBitmapData, rows, shown.full);
-  frame.background = copyWrittenRows(composition.pBackgroundBitmapInfo->pBitmapData, rows, shown.background);
-  frame.output = captureOutputGeometry(composition);
-  return frame;
+void keepFullPicture(ViewFrame& preview, const ViewFrame& older) {
+  if (!preview.lowRes || preview.full) return;
+  preview.full = older.full;
+  preview.background = older.background;
+}
+
+void copyRows(const PixelBuffer& from, PixelBuffer& to, int first, int last) {
+  if (last <= first) return;
+  const std::size_t stride = from.stride();
+  std::memcpy(to.row(first), from.row(first), stride * std::size_t(last - first));
 }
 
 }  // namespace plovik

@@ -24,11 +24,13 @@ struct ViewFrame {
 // Only on the thread that writes the layer buffers (the worker) between its passes, or before it
 // starts. The frame of a preview holds the preview alone; the picture a full pass ended with, all three.
 OutputGeometry captureOutputGeometry(const SystemInfo& composition);
-ViewFrame captureViewFrame(const SystemInfo& composition);
-// During a full-resolution pass, from the row thread that asks for the redraw: the full picture and
-// matte take their first rows rows from the layer buffers, which the pass has written, and the rest
-// from shown, the frame the view showed before, as the buffers held them when the pass began (left
-// clear where shown has no picture of that size).
-ViewFrame captureWrittenRows(const SystemInfo& composition, int rows, const ViewFrame& shown);
+// The full picture and matte are copied into spare's buffers where they have the size, which nothing
+// else may hold.
+ViewFrame captureViewFrame(const SystemInfo& composition, ViewFrame spare = {});
+// A preview frame carries no full picture: it takes the one of older, shown again once a full pass
+// draws its rows over it.
+void keepFullPicture(ViewFrame& preview, const ViewFrame& older);
+// Rows first to last (excluded) of from into to, which has from's size.
+void copyRows(const PixelBuffer& from, PixelBuffer& to, int first, int last);
 
 }  // namespace plovik

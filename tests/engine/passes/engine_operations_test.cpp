@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/passes/EngineOperations.h"
 #include "engine/LayerBuffers.h"
@@ -19,18 +23,25 @@ void fill(PixelBuffer& buffer, int x0, int x1, std::array<std::uint8_t, 4> rgba)
   }
 }
 
+// A composition with only the combined layer's buffers, cleared: a preview of w x h and a full layer of
+// fullW x fullH.
+std::unique_ptr<SystemInfo> combinedLayerOnly(int w, int h, int fullW, int fullH) {
+  auto si = std::make_unique<SystemInfo>();
+  si->iOutputPixelLowResWidth = w, si->iOutputPixelLowResHeight = h;
+  si->iOutputPixelWidth = fullW, si->iOutputPixelHeight = fullH;
+  si->pCombinedBitmapInfo->pBitmapDataLowRes = PixelBuffer::create(w, h);
+  si->pCombinedBitmapInfo->pBitmapData = PixelBuffer::create(fullW, fullH);
+  return si;
+}
+
 std::array<std::uint8_t, 4> pixel(const PixelBuffer& buffer, int x, int y) {
   const std::uint8_t* p = buffer.row(y) + 4 * x;
   return {p[0], p[1], p[2], p[3]};
 }
 
 TEST(EngineOperations, TheFullPassStartsFromTheWholePreviewScaledUp) {
-  auto si = std::make_unique<SystemInfo>();
-  si->iOutputPixelLowResWidth = 2, si->iOutputPixelLowResHeight = 1;
-  si->iOutputPixelWidth = 8, si->iOutputPixelHeight = 4;
+  auto si = combinedLayerOnly(2, 1, 8, 4);
   BitmapInfo& combined = *si->pCombinedBitmapInfo;
-  combined.pBitmapDataLowRes = PixelBuffer::create(2, 1);
-  combined.pBitmapData = PixelBuffer::create(8, 4);
   fill(*combined.pBitmapDataLowRes, 0, 1, {200, 0, 0, 255});
   fill(*combined.pBitmapDataLowRes, 1, 2, {0, 0, 200, 255});
   fill(*combined.pBitmapData, 0, 8, {9, 9, 9, 9});
@@ -48,18 +59,43 @@ TEST(EngineOperations, TheFullPassStartsFromTheWholePreviewScaledUp) {
   }
 }
 
+// The preview is drawn over the full layer in bands of rows on several threads: the bytes of one
+// painter over the whole layer, also where a band's edge cuts the scaled pixels.
+TEST(EngineOperations, ThePreviewScaledUpInBandsIsTheOneDrawing) {
+  auto si = combinedLayerOnly(49, 61, 240, 301);
+  BitmapInfo& combined = *si->pCombinedBitmapInfo;
+  PixelBuffer& preview = *combined.pBitmapDataLowRes;
+  for (std::size_t i = 0; i < preview.byteCount(); ++i) preview.data()[i] = std::uint8_t((i * 7919) % 251);
+  for (int y = 0; y < preview.height(); ++y)
+    for (int x = 0; x < preview.width(); ++x) {
+      std::uint8_t* p = preview.row(y) + 4 * x;
+      p[3] = std::max({p[0], p[1], p[2], p[3]});  // premultiplied
+    }
+  QImage expected(240, 301, QImage::Format_RGBA8888_Premultiplied);
+  {
+    QPainter painter(&expected);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(expected.rect(), std::as_const(preview).image());
+  }
+  EngineOperations operations;
+  PassContext context{*si};
+
+  operations.drawPreviewOverFull(context);
+
+  const PixelBuffer& full = *combined.pBitmapData;
+  for (int y = 0; y < full.height(); ++y)
+    ASSERT_EQ(0, std::memcmp(full.row(y), expected.constScanLine(y), full.stride())) << "row " << y;
+}
+
 TEST(EngineOperations, TheTextureGoesOnTheCombinedLayerOfTheResolution) {
   QTemporaryDir dir;
   const QString file = dir.filePath("level127.png");
   QImage texture(3, 3, QImage::Format_RGB32);
   texture.fill(qRgb(127, 127, 127));
   ASSERT_TRUE(texture.save(file));
-  auto si = std::make_unique<SystemInfo>();
-  si->iOutputPixelLowResWidth = 4, si->iOutputPixelLowResHeight = 4;
-  si->iOutputPixelWidth = 8, si->iOutputPixelHeight = 8;
+  auto si = combinedLayerOnly(4, 4, 8, 8);
   BitmapInfo& combined = *si->pCombinedBitmapInfo;
-  combined.pBitmapDataLowRes = PixelBuffer::create(4, 4);
-  combined.pBitmapData = PixelBuffer::create(8, 8);
   fill(*combined.pBitmapDataLowRes, 0, 4, {100, 100, 100, 255});
   fill(*combined.pBitmapData, 0, 8, {100, 100, 100, 255});
   *si->oImageTexture = ImageTexture{true, file.toStdString(), 50, 50, 70, 10};

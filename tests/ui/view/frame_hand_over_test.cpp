@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/compositing/Combine.h"
+#include "platform/MainThread.h"
+#include "platform/RowTeam.h"
+#include "support/CompositeFixture.h"
+#include "support/PumpEvents.h"
+#include "support/TestImages.h"
+#include "ui/view/FrameHandOver.h"
+#include "ui/view/MainViewController.h"
+#include "ui/view/MainWindowHost.h"
+
+namespace plovik::test {
+namespace {
+
+// A full picture and matte of one grey level each.
+ViewFrame fullFrame(int w, int h, int grey) {
+  ViewFrame frame;
+  frame.full = PixelBuffer::create(w, h);
+  frame.background = PixelBuffer::create(w, h);
+  fillBuffer(*frame.full, grey, grey, grey);
+  fillBuffer(*frame.background, grey + 10, grey + 10, grey + 10);
+  frame.output = {w, h, 1, 1, w};
+  return frame;
+}
+
+ViewFrame previewFrame(int grey) {
+  ViewFrame frame;
+  frame.lowRes = true;
+  frame.preview = PixelBuffer::create(2, 2);
+  fillBuffer(*frame.preview, grey, grey, grey);
+  return frame;
+}
+
+// A full pass's redraw shows the rows the pass wrote, taken from the layer buffers, over the picture
+// shown before where it has the same size, and clear rows where none was.
+struct WrittenRowsCase {
+  const char* name;
+  int rows;
+  int shownHeight;      // 0: no picture shown before
+  bool previewBetween;  // the pass's preview was handed over after that picture
+  bool closedFirst;     // the rows loop ended before the main thread took the rows
+  int expectedFromBuffers, expectedFromShown;
+};
+
+class WrittenRows : public ::testing::TestWithParam<WrittenRowsCase> {};
+
+TEST_P(WrittenRows, ShowOnlyWrittenRowsOverThePictureShownBefore) {
+  const WrittenRowsCase& c = GetParam();
+  // Taller than a band the main thread copies at a time.
+  constexpr int w = 3, h = 150;
+  auto si = compositeComposition(w, h, 2, 2);
+  fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, 10, 10, 10);
+  fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, 20, 20, 20);
+  FrameHandOver handOver;
+  ViewFrame view;  // what the view shows: the frames take gives it
+  const auto take = [&] {
+    if (std::optional<ViewFrame> frame = handOver.take()) view = std::move(*frame);
+  };
+  if (c.shownHeight > 0) {
+    handOver.put(fullFrame(w, c.shownHeight, 30));
+    take();
+  }
+  if (c.previewBetween) {
+    handOver.put(previewFrame(50));
+    take();
+  }
+
+  handOver.openRows(*si);
+  handOver.rowsWritten(c.rows);
+  if (c.closedFirst) handOver.closeRows();
+  take();
+  handOver.closeRows();
+
+  if (c.expectedFromBuffers + c.expectedFromShown == 0) {
+    EXPECT_FALSE(view.full);
+    return;
+  }
+  ASSERT_TRUE(view.full && view.background);
+  EXPECT_FALSE(view.lowRes);
+  if (c.previewBetween) EXPECT_EQ(view.preview->row(0)[0], 50);
+  for (int y = 0; y < h; ++y) {
+    const bool fromBuffers = y < c.expectedFromBuffers;
+    const bool fromShown = !fromBuffers && y < c.expectedFromBuffers + c.expectedFromShown;
+    ASSERT_EQ(view.full->row(y)[0], fromBuffers ? 10 : fromShown ? 30 : 0) << c.name << " row " << y;
+    ASSERT_EQ(view.background->row(y)[0], fromBuffers ? 20 : fromShown ? 40 : 0) << c.name << " row " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrittenRows,
+    ::testing::Values(WrittenRowsCase{"none written", 0, 150, false, false, 0, 150},
+                      WrittenRowsCase{"some written", 100, 150, false, false, 100, 50},
+                      WrittenRowsCase{"all written", 150, 150, false, false, 150, 0},
+                      WrittenRowsCase{"past the end", 190, 150, false, false, 150, 0},
+                      WrittenRowsCase{"shown of another size", 100, 149, false, false, 100, 0},
+                      WrittenRowsCase{"nothing shown", 70, 0, false, false, 70, 0},
+                      WrittenRowsCase{"a preview between", 100, 150, true, false, 100, 50},
+                      WrittenRowsCase{"rows loop ended first", 100, 150, false, true, 0, 150},
+                      WrittenRowsCase{"nothing shown, loop ended first", 100, 0, false, true, 0, 0}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (ch == ' ' || ch == ',') ch = '_';
+      return name;
+    });
+
+// The rows of later passes go into the picture the view already has: no picture is made per redraw.
+TEST(FrameHandOver, RowsGoIntoThePictureKeptFromPassToPass) {
+  constexpr int w = 4, h = 100;
+  auto si = compositeComposition(w, h, 2, 2);
+  FrameHandOver handOver;
+  ASSERT_TRUE(handOver.put(fullFrame(w, h, 30)));
+  const std::optional<ViewFrame> shown = handOver.take();
+  ASSERT_TRUE(shown && shown->full);
+  const PixelBuffer* kept = shown->full.get();
+
+  for (int pass = 1; pass <= 3; ++pass) {
+    fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, pass, pass, pass);
+    handOver.openRows(*si);
+    for (int rows = 10; rows <= 40; rows += 10) {
+      handOver.rowsWritten(rows);
+      const std::optional<ViewFrame> frame = handOver.take();
+      ASSERT_TRUE(frame && frame->full);
+      EXPECT_EQ(frame->full.get(), kept);
+      EXPECT_EQ(frame->full->row(rows - 1)[0], pass);
+      // Below: the last pass's rows, or the first picture where no pass wrote.
+      EXPECT_EQ(frame->full->row(rows)[0], pass == 1 || rows == 40 ? 30 : pass - 1);
+    }
+    handOver.closeRows();
+  }
+}
+
+// However many frames and rows arrive before the main thread comes, one block is posted, one frame
+// waits (the newest, its full picture kept under a preview that followed it) and the frames it
+// replaced are freed.
+TEST(FrameHandOver, AtMostOneFrameWaitsForTheMainThread) {
+  constexpr int w = 4, h = 50;
+  auto si = compositeComposition(w, h, 2, 2);
+  FrameHandOver handOver;
+  std::vector<std::weak_ptr<PixelBuffer>> handed;
+  int posts = 0;
+  std::thread renderer([&] {
+    for (int i = 0; i < 20; ++i) {
+      ViewFrame frame = fullFrame(w, h, i);
+      handed.push_back(frame.full);
+      posts += handOver.put(std::move(frame)) ? 1 : 0;
+    }
+    posts += handOver.put(previewFrame(99)) ? 1 : 0;
+    handOver.openRows(*si);
+    for (int rows = 0; rows <= 30; ++rows) posts += handOver.rowsWritten(rows) ? 1 : 0;
+  });
+  renderer.join();
+
+  EXPECT_EQ(posts, 1);
+  for (std::size_t i = 0; i + 1 < handed.size(); ++i) EXPECT_TRUE(handed[i].expired()) << i;
+  const std::optional<ViewFrame> frame = handOver.take();
+  ASSERT_TRUE(frame && frame->full && frame->preview);
+  EXPECT_EQ(frame->full, handed.back().lock());
+  EXPECT_EQ(frame->full->row(29)[0], 0);   // written by the pass
+  EXPECT_EQ(frame->full->row(30)[0], 19);  // the newest picture
+  EXPECT_EQ(frame->preview->row(0)[0], 99);
+  EXPECT_FALSE(handOver.take());
+  EXPECT_TRUE(handOver.put(previewFrame(1)));
+  handOver.closeRows();
+}
+
+// A host that hands each redraw of a full pass's rows to the application's host and waits until the
+// main thread has run what it posted, so that the view can be looked at with exactly those rows
+// written. Nothing else is asked of it.
+class WaitingHost : public RenderHost {
+ public:
+  WaitingHost(MainWindowHost& inner, std::function<void(int)> onMainThread)
+      : inner_(inner), onMainThread_(std::move(onMainThread)) {}
+  void redraw() override { inner_.redraw(); }
+  void writtenRowsStarted() override { inner_.writtenRowsStarted(); }
+  void redrawWrittenRows(int rows) override {
+    inner_.redrawWrittenRows(rows);
+    postToMainAndWait([&] { onMainThread_(rows); });
+  }
+  void writtenRowsEnded() override { inner_.writtenRowsEnded(); }
+  void passStarted(const std::string&) override {}
+  void passEnded(const std::string&) override {}
+  void resizeMainWindow(const WindowFrame&) override {}
+  void refreshScalePanel() override {}
+  void exitEditorMode() override {}
+  void layOutTextLabel(SystemInfo&, std::shared_ptr<FontObject>) override {}
+  void alert(const std::string&, const std::string&) override {}
+
+ private:
+  MainWindowHost& inner_;
+  std::function<void(int)> onMainThread_;
+};
+
+std::vector<std::uint8_t> bytes(const PixelBuffer& b) { return {b.data(), b.data() + b.byteCount()}; }
+
+// The real compositor on every row thread, the application's host and window: each redraw the view
+// shows has the rows the pass had written when it was asked, and below them the picture of before.
+TEST(FrameHandOver, TheViewShowsTheRowsACompositeHasWrittenOverThePictureBefore) {
+  constexpr int w = 160, h = 640;
+  auto si = compositeComposition(w, h, w / 4, h / 4);
+  const testimages::Portrait p = testimages::portrait(w, h, 5);
+  fillBuffer(*si->pForegroundBitmapInfo->pBitmapData, p.image);
+  fillBuffer(*si->pBackgroundBitmapInfo->pBitmapData, testimages::scene(w, h, 5));
+  setBackdropFromMask(*si, p.image, p.mask);
+  std::memset(si->pCombinedBitmapInfo->pBitmapData->data(), 7, si->pCombinedBitmapInfo->pBitmapData->byteCount());
+  const std::vector<std::uint8_t> compositeBefore = bytes(*si->pCombinedBitmapInfo->pBitmapData);
+  const std::vector<std::uint8_t> matteBefore = bytes(*si->pBackgroundBitmapInfo->pBitmapData);
+
+  MainViewController window;
+  MainWindowHost host(*si, window);
+  struct Shown {
+    int rows;
+    std::vector<std::uint8_t> composite, matte;
+  };
+  std::vector<Shown> shown;  // on the main thread only
+  WaitingHost waiting(host, [&](int rows) {
+    const ViewFrame& frame = window.mainView()->frame();
+    ASSERT_TRUE(frame.full && frame.background && !frame.lowRes);
+    shown.push_back({rows, bytes(*frame.full), bytes(*frame.background)});
+  });
+
+  std::atomic<bool> done{false};
+  bool finished = false;
+  std::thread renderer([&] {
+    PassContext context{*si, &waiting};
+    si->bShowLowRes = false;
+    waiting.redraw();  // the picture of before
+    CombineOptions options;
+    options.threads = std::max(4, processorCount());
+    finished = Combine(context, Resolution::Full, options);
+    done = true;
+  });
+  EXPECT_TRUE(pumpUntil([&] { return done.load(); }));
+  renderer.join();
+  ASSERT_TRUE(finished);
+
+  const std::vector<std::uint8_t> composite = bytes(*si->pCombinedBitmapInfo->pBitmapData);
+  const std::vector<std::uint8_t> matte = bytes(*si->pBackgroundBitmapInfo->pBitmapData);
+  ASSERT_NE(composite, compositeBefore);
+  ASSERT_EQ(shown.size(), 10u);
+  const std::size_t stride = std::size_t(w) * 4;
+  for (const Shown& s : shown) {
+    const std::size_t top = stride * std::size_t(s.rows);
+    EXPECT_TRUE(std::equal(composite.begin(), composite.begin() + top, s.composite.begin())) << s.rows;
+    EXPECT_TRUE(std::equal(compositeBefore.begin() + top, compositeBefore.end(), s.composite.begin() + top))
+        << s.rows;
+    EXPECT_TRUE(std::equal(matte.begin(), matte.begin() + top, s.matte.begin())) << s.rows;
+    EXPECT_TRUE(std::equal(matteBefore.begin() + top, matteBefore.end(), s.matte.begin() + top)) << s.rows;
+  }
+  EXPECT_EQ(shown.back().rows, h);
+}
+
+// Many redraws asked before the main thread comes post one block, and the view then shows the newest.
+TEST(FrameHandOver, TheApplicationsHostPostsOneBlockForManyRedraws) {
+  constexpr int w = 40, h = 30;
+  auto si = compositeComposition(w, h, 4, 3);
+  MainViewController window;
+  MainWindowHost host(*si, window);
+  std::thread renderer([&] {
+    si->bShowLowRes = false;
+    for (int i = 1; i <= 20; ++i) {
+      fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, i, i, i);
+      host.redraw();
+    }
+    host.writtenRowsStarted();
+    fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, 21, 21, 21);
+    for (int rows = 0; rows <= 10; ++rows) host.redrawWrittenRows(rows);
+    host.writtenRowsEnded();
+  });
+  renderer.join();
+
+  struct CountCalls : QObject {
+    int calls = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MetaCall) ++calls;
+      return false;
+    }
+  } counter;
+  QCoreApplication::instance()->installEventFilter(&counter);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::instance()->removeEventFilter(&counter);
+
+  EXPECT_EQ(counter.calls, 1);
+  const ViewFrame& frame = window.mainView()->frame();
+  ASSERT_TRUE(frame.full);
+  // The rows loop ended before the main thread came: the newest whole picture, none of its rows.
+  EXPECT_EQ(frame.full->row(0)[0], 20);
+  EXPECT_EQ(frame.full->row(h - 1)[0], 20);
+}
+
+// A finished picture is captured into the one the view showed two passes before, once the view has
+// let it go, not into fresh memory.
+TEST(FrameHandOver, AFinishedPictureIsCapturedIntoOneTheViewLetGo) {
+  constexpr int w = 40, h = 30;
+  auto si = compositeComposition(w, h, 4, 3);
+  MainViewController window;
+  MainWindowHost host(*si, window);
+  const auto onRenderer = [](const std::function<void()>& fn) {
+    std::thread renderer(fn);
+    renderer.join();
+    QCoreApplication::sendPostedEvents();
+  };
+  std::vector<const PixelBuffer*> shown;
+  for (int pass = 1; pass <= 4; ++pass) {
+    onRenderer([&] {
+      si->bShowLowRes = true;
+      host.redraw();
+    });
+    onRenderer([&] {
+      si->bShowLowRes = false;
+      fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, pass, pass, pass);
+      host.redraw();
+    });
+    const ViewFrame& frame = window.mainView()->frame();
+    ASSERT_TRUE(frame.full);
+    EXPECT_EQ(frame.full->row(h - 1)[0], pass);
+    shown.push_back(frame.full.get());
+  }
+  EXPECT_NE(shown[1], shown[0]);
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_EQ(shown[3], shown[1]);
+}
+
+}  // namespace
+}  // namespace plovik::test
