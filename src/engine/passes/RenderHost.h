@@ -24,8 +24,7 @@ class RenderHost {
   // matte are written, the rows below are still being written on other threads and must not be read.
   // Asked from a row thread, one call at a time. A host that reads no pixels just redraws.
   virtual void redrawWrittenRows(int rows) { redraw(); }
-  // A pass starts: title the Save button and disable the save, print, edit, output-size and freeze
-  // controls.
+  // A pass starts: title the Save button and disable the save, print, edit and output-size controls.
   virtual void passStarted(const std::string& saveTitle) = 0;
   // A full pass ended normally: title the Save button and enable those controls again.
   virtual void passEnded(const std::string& saveTitle) = 0;
