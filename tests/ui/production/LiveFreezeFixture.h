@@ -42,6 +42,9 @@ using Pair = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
 
 class LiveFreezeTest : public TempHomeTest {
  protected:
+  // A few passes at the output size take minutes under the race detector on a busy machine.
+  static constexpr qint64 kHangGuardMs = 300000;
+
   void SetUp() override {
     installStandardLists();
     const std::string subject = (temp_.root() / "subject.png").string();
@@ -75,9 +78,12 @@ class LiveFreezeTest : public TempHomeTest {
   }
   // Waits until the worker idles and the end of its last pass has reached the controls.
   void settle() {
-    ASSERT_TRUE(pumpUntil([&] {
-      return si->iCurrentThreadCount.load() > si->iNewThreadCount.load() && button("mainButtonSave")->isEnabled();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          return si->iCurrentThreadCount.load() > si->iNewThreadCount.load() &&
+                 button("mainButtonSave")->isEnabled();
+        },
+        kHangGuardMs));
     QCoreApplication::processEvents();
     ASSERT_GT(si->iCurrentThreadCount.load(), si->iNewThreadCount.load());
   }

@@ -71,7 +71,7 @@ TEST_F(LiveFreezeTest, AChangeWhenTheFreezePassPreviewArrivesFreezesOneMomentsPa
     PLVView& view = *delegate->mainViewController->mainView();
     const PixelBufferPtr shown = view.frame().preview;
     button("mainButtonFreeze")->click();
-    ASSERT_TRUE(pumpUntil([&] { return view.frame().preview != shown; }));
+    ASSERT_TRUE(pumpUntil([&] { return view.frame().preview != shown; }, kHangGuardMs));
     pro->colorChangedFrameColor(after);
     ASSERT_NO_FATAL_FAILURE(settle());
 
@@ -93,7 +93,7 @@ TEST_F(LiveFreezeTest, AClearTheMomentTheWorkerTakesTheFreezeHoldsUntilTheNextCl
     const bool freezeLast = round % 2 == 1;
     button("mainButtonFreeze")->click();
     // Spun without the event loop: the worker posts to it, it never waits for it here.
-    const QDeadlineTimer hangGuard(30000);
+    const QDeadlineTimer hangGuard(kHangGuardMs);
     while (si->bFreezeRequested.load() && !hangGuard.hasExpired()) std::this_thread::yield();
     ASSERT_FALSE(si->bFreezeRequested.load()) << "the worker never took the freeze";
     button("mainButtonFreezeClear")->click();
@@ -132,7 +132,7 @@ TEST_F(LiveFreezeTest, AFreezeClickedDuringARunningPassIsServed) {
         si->StartUpdate();
       }
       return clicked;
-    }));
+    }, kHangGuardMs));
     EXPECT_FALSE(notice()->isHidden());
     EXPECT_TRUE(notice()->text() == kWaitingNotice || si->bBackgroundFrozen.load()) << notice()->text().toStdString();
     ASSERT_NO_FATAL_FAILURE(settle());
