@@ -5,13 +5,14 @@
 
 namespace plovik::test {
 
-// Processes events until done() holds or thirty seconds pass; returns done(). Only a guard against a
-// hang: a web engine starting on a machine busy with other builds and tests can take longer than five.
+// Processes events until done() holds or guardMs pass; returns done(). Only a guard against a hang: a
+// web engine starting on a machine busy with other builds and tests can take longer than five seconds,
+// and real passes under the race detector far longer.
 template <typename Pred>
-bool pumpUntil(Pred done) {
+bool pumpUntil(Pred done, qint64 guardMs = 30000) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!done() && timer.elapsed() < guardMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return done();
 }
 

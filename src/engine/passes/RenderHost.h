@@ -31,8 +31,7 @@ class RenderHost {
   // The rows loop ended, finished or stopped: the next stages write those rows again, so once this
   // returns nothing may read them any more. On the rendering thread.
   virtual void writtenRowsEnded() {}
-  // A pass starts: title the Save button and disable the save, print, edit, output-size and freeze
-  // controls.
+  // A pass starts: title the Save button and disable the save, print, edit and output-size controls.
   virtual void passStarted(const std::string& saveTitle) = 0;
   // A full pass ended normally: title the Save button and enable those controls again.
   virtual void passEnded(const std::string& saveTitle) = 0;

@@ -71,8 +71,7 @@ Worker::CycleEnd Worker::serveAndRender() {
   BitmapInfo& background = *si.pBackgroundBitmapInfo;
   BitmapInfo& combined = *si.pCombinedBitmapInfo;
   RenderHost* host = host_.load();
-  // A freeze takes the pair of this cycle's pass, so the pass runs whole with the settings of the click.
-  PassContext context{si, host, &stopRequested_, si.bFreezeRequested.load()};
+  PassContext context{si, host, &stopRequested_};
 
   if (host != nullptr && view_.bShowCursor.load()) host->exitEditorMode();
   if (host != nullptr) host->passStarted(saveButtonTitle(si));
@@ -119,7 +118,8 @@ Worker::CycleEnd Worker::serveAndRender() {
     }
   }
 
-  if (host != nullptr && view_.bMouseDown.load() && !context.uninterrupted) {
+  // A freeze asked for meanwhile waits for the pass that follows the drag.
+  if (host != nullptr && view_.bMouseDown.load()) {
     blendDragPreview(si, view_.iEventMouseMode.load());
     si.bShowLowRes = true;
     host->redraw();
@@ -130,7 +130,6 @@ Worker::CycleEnd Worker::serveAndRender() {
     renderPasses(context);
   else if (si.iOutputPixelWidth > 0)
     qWarning("Memory not allocated!");
-  if (context.uninterrupted) freezeComposite(context);
   return CycleEnd::Counted;
 }
 
@@ -149,24 +148,26 @@ void Worker::renderPasses(PassContext& context) {
   stages_.previewPass(context);
   si.bShowLowRes = true;
   if (context.host != nullptr) context.host->redraw();
-  if (context.newerRequest() || (si.bSkipHiRes.load() && !context.uninterrupted)) return;
+  // A freeze takes a preview and a full-resolution picture.
+  if (context.newerRequest() || (si.bSkipHiRes.load() && !si.bFreezeRequested.load())) return;
 
   stages_.fullResolutionPass(context);
   if (context.newerRequest()) return;
+  // Only a pass no change interrupted is frozen: its preview and full-resolution picture were rendered
+  // with the settings of one moment. A change during it leaves the request for the pass it causes.
+  const bool frozen = si.freezeIfRequested();
   si.bShowLowRes = false;
   if (context.host != nullptr) {
     context.host->passEnded(saveButtonTitle(si));
     context.host->redraw();
   }
+  if (frozen) switchOffFrozenEffects(context.host);
 }
 
-void Worker::freezeComposite(PassContext& context) {
+void Worker::switchOffFrozenEffects(RenderHost* host) {
   SystemInfo& si = composition_;
-  // A clear clicked during the pass dropped the request; a stop leaves the pass unfinished.
-  if (context.newerRequest() || !si.bFreezeRequested.exchange(false)) return;
-  si.FreezeToBackground();
   si.switchOffFrozenEffects();
-  if (context.host != nullptr) context.host->backgroundFrozen();
+  if (host != nullptr) host->backgroundFrozen();
   // The next pass composites the frozen picture with the effects off.
   si.StartUpdate();
 }

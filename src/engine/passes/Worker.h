@@ -53,7 +53,8 @@ class Worker {
   CycleEnd serveAndRender();
   bool serveSource(BitmapInfo& layer, PassContext& context);
   void renderPasses(PassContext& context);
-  void freezeComposite(PassContext& context);
+  // After a freeze: the effects the frozen picture holds are switched off and composited again.
+  void switchOffFrozenEffects(RenderHost* host);
   void runIdleSteps();
   void waitWhileIdle();
 

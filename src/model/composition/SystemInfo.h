@@ -127,6 +127,17 @@ class SystemInfo {
   bool saveImageToDisk(const std::string& path, int fileType, int res);
   // Makes the composite the background and the foreground a uniform colour, at both resolutions.
   void FreezeToBackground();
+  // The freeze button and the clear button, and the rendering thread serving them: each is one step
+  // under the settings lock, so whichever button was clicked last decides whether the background ends
+  // frozen. A request is served by FreezeToBackground at the end of the next full pass that no newer
+  // request interrupted.
+  void requestFreeze();
+  void clearFreeze();
+  // Rendering thread: freezes the composite when a freeze is asked for, and says whether it did.
+  bool freezeIfRequested();
+  enum class FreezeState { None, Waiting, Frozen };
+  // Waiting while a request is not served yet, whether or not the background is frozen already.
+  FreezeState freezeState() const;
   // After a freeze: every effect that acts on the whole composite or on the background's look is
   // switched off and the background's look made neutral, so the next pass does not apply it a second
   // time to a picture that already holds it. Labels and overlays keep theirs.
@@ -180,8 +191,8 @@ class SystemInfo {
   std::atomic<bool> bChangeImageSize{false};
   std::atomic<bool> bNewOutputSize{false};
   std::atomic<bool> bBackgroundFrozen{false};
-  // Raised by the freeze button: the rendering thread's next cycle renders one uninterrupted pass with
-  // the settings in force, calls FreezeToBackground on it and switches the frozen effects off.
+  // Raised by the freeze button (requestFreeze): the rendering thread freezes the pair of the next full
+  // pass that ends with no newer request, then switches the frozen effects off.
   std::atomic<bool> bFreezeRequested{false};
   std::atomic<bool> bSkipHiRes{false};
   std::atomic<bool> bShowLowRes{false};

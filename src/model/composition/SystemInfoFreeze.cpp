@@ -105,4 +105,35 @@ void SystemInfo::FreezeToBackground() {
   bBackgroundFrozen = true;
 }
 
+void SystemInfo::requestFreeze() {
+  std::lock_guard lock(settingsMutex());
+  bFreezeRequested = true;
+}
+
+void SystemInfo::clearFreeze() {
+  std::lock_guard lock(settingsMutex());
+  // A freeze not served yet is dropped with the frozen state.
+  bFreezeRequested = false;
+  bBackgroundFrozen = false;
+  // The backdrop is estimated again, and the next full pass redraws the full-resolution background's
+  // additions.
+  pCombinedBitmapInfo->bHaveBaseGreen = false;
+  pBackgroundBitmapInfo->bHiResScaleChange = true;
+}
+
+bool SystemInfo::freezeIfRequested() {
+  // The copy is held under the lock with the request it serves: a clear waits for it and then releases
+  // the background, or comes first and nothing is copied.
+  std::lock_guard lock(settingsMutex());
+  if (!bFreezeRequested.exchange(false)) return false;
+  FreezeToBackground();
+  return true;
+}
+
+SystemInfo::FreezeState SystemInfo::freezeState() const {
+  std::lock_guard lock(settingsMutex());
+  if (bFreezeRequested.load()) return FreezeState::Waiting;
+  return bBackgroundFrozen.load() ? FreezeState::Frozen : FreezeState::None;
+}
+
 }  // namespace plovik

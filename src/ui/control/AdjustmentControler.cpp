@@ -70,8 +70,10 @@ AdjustmentControler::AdjustmentControler()
        {static_cast<QObject*>(ui_->mainButtonSave), static_cast<QObject*>(ui_->comboBoxImageSizes)})
     switched_.push_back({control, std::nullopt, true});
   switched_.push_back({ui_->mainSelectorButtonEdit, Feature::Editor, true});
-  switched_.push_back({ui_->mainButtonFreeze, Feature::Freeze, true});
-  switched_.push_back({ui_->mainButtonFreezeClear, Feature::Freeze, true});
+  // The worker serves a freeze at the end of a pass, and a clear is one step with it: neither button
+  // waits for a pass to end.
+  switched_.push_back({ui_->mainButtonFreeze, Feature::Freeze, false});
+  switched_.push_back({ui_->mainButtonFreezeClear, Feature::Freeze, false});
   switched_.push_back({ui_->mainButtonPrint, Feature::Print, true});
   switched_.push_back({ui_->mainButtonFacebook, Feature::Share, true});
   switched_.push_back({ui_->mainButtonGallery, Feature::Gallery, false});

@@ -81,7 +81,7 @@ class AdjustmentControler : public QObject, public SaveButton {
   void updateScaleUI();
 
   // A pass starts (enabled false) or ends: the Save button's title and the controls a pass locks (Save,
-  // print, share, freeze, the editor's tab, the output size and every control added with
+  // print, share, the editor's tab, the output size and every control added with
   // lockDuringPasses), each feature's controls only while its switch is on.
   void setPassControlsEnabled(bool enabled, const std::string& saveTitle);
   void setSaveTitle(const std::string& title) override;

@@ -149,13 +149,16 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void buttonFloor();
   void buttonFloorAndWall();
   void removeShadow();
-  // Freezing: the composite becomes the background (served by the rendering thread, which renders one
-  // uninterrupted pass for it) with the effects that act on the whole composite or the background's
-  // look switched off; clearing releases the background for redrawing and reloads nothing.
+  // Freezing: the composite becomes the background (served by the rendering thread at the end of the
+  // next pass no change interrupts) with the effects that act on the whole composite or the
+  // background's look switched off; clearing releases the background for redrawing and reloads nothing.
   void clickedButtonfreezebackground();
   void clickedButtonfreezebackgroundclear();
-  // The rendering thread froze the background: the frame panels show their frames off.
+  // The rendering thread froze the background: the frame panels show their frames off and the notice
+  // the frozen state.
   void showFrozenEffectsOff();
+  // The notice: hidden, a freeze waiting for the pass, or the background frozen.
+  void showFreezeState();
 
   // Skin smoothing. sender is the radio cell that was clicked.
   void clickedEffectsSmoothingRadiobutton(const QObject* sender);

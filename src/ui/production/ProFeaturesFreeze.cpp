@@ -1,10 +1,11 @@
 // Freezing the composite into the background, and releasing it.
 //
-// The worker serves a freeze: it renders one uninterrupted pass with the settings in force when the
-// button was clicked, copies that pass's preview and full-resolution picture into the background,
-// switches off the effects the frozen picture holds and then asks for the frame panels' refresh. The
-// click itself changes no setting a pass reads, so a change made in the same moment is frozen with the
-// picture that shows it.
+// The worker serves a freeze: at the end of the next full pass that no change interrupted, it copies
+// that pass's preview and full-resolution picture into the background, switches off the effects the
+// frozen picture holds and then asks for the frame panels' refresh. A change made after the click, even
+// while that pass runs, starts the pass again, so the frozen pair is always rendered with the settings
+// of one moment. Both buttons stay enabled during passes: a click is taken at once and the notice says
+// whether the background is frozen or waits for the pass.
 #include <QLabel>
 
 #include "ui/production/ProFeaturesController.h"
@@ -12,11 +13,16 @@
 
 namespace plovik {
 
+namespace {
+const char* const kFrozenText = "Background Frozen";
+const char* const kFreezeWaitingText = "Background Freezes When This Pass Ends";
+}  // namespace
+
 void ProFeaturesController::clickedButtonfreezebackground() {
   SystemInfo& si = *pMySystemInfo;
-  si.bFreezeRequested = true;
+  si.requestFreeze();
   si.StartUpdate();
-  ui.textFreeze->show();
+  showFreezeState();
 }
 
 void ProFeaturesController::showFrozenEffectsOff() {
@@ -24,17 +30,29 @@ void ProFeaturesController::showFrozenEffectsOff() {
   // freezing switched off when they are next refreshed.
   updateFrameEffectsUIOverlay();
   updateFrameEffectsUI();
+  showFreezeState();
 }
 
 void ProFeaturesController::clickedButtonfreezebackgroundclear() {
   SystemInfo& si = *pMySystemInfo;
-  // A freeze not served yet is dropped with the frozen state.
-  si.bFreezeRequested = false;
-  si.bBackgroundFrozen = false;
-  si.pCombinedBitmapInfo->bHaveBaseGreen = false;
-  si.pBackgroundBitmapInfo->bHiResScaleChange = true;
+  si.clearFreeze();
   si.StartUpdate();
-  ui.textFreeze->hide();
+  showFreezeState();
+}
+
+void ProFeaturesController::showFreezeState() {
+  switch (pMySystemInfo->freezeState()) {
+    case SystemInfo::FreezeState::None:
+      ui.textFreeze->hide();
+      return;
+    case SystemInfo::FreezeState::Waiting:
+      ui.textFreeze->setText(kFreezeWaitingText);
+      break;
+    case SystemInfo::FreezeState::Frozen:
+      ui.textFreeze->setText(kFrozenText);
+      break;
+  }
+  ui.textFreeze->show();
 }
 
 }  // namespace plovik

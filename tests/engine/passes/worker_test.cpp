@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The frozen pair is that pass's: the panels hear of it after the copy, then the frozen
         // picture is composited again with the effects off.
         CycleCase{"AFreezeFreezesOneWholePassThenRendersTheFrozenPicture", requestFreeze, kFreeze, expectFrozen},
-        CycleCase{"RequestsDuringTheFrozenPassLeaveItWhole",
+        // A change after the preview and another during the full pass: each starts the pass again, and
+        // only the pass that ran whole with the last settings is frozen.
+        CycleCase{"ChangesDuringTheFreezePassStartItAgain",
                   [](WorkerHarness& h) {
                     requestFreeze(h);
                     auto fired = std::make_shared<bool>(false);
@@ -125,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                     };
                     flagFullPassRequests(h, 3);
                   },
-                  kFreeze, expectFrozen},
+                  [] {
+                    Events events = {"start:Save", "preview", "redraw", "start:Save", "preview", "redraw", "full"};
+                    events.insert(events.end(), kFreeze.begin(), kFreeze.end());
+                    return events;
+                  }(),
+                  expectFrozen},
         CycleCase{"AFreezeRendersTheFullPassEvenWhenPreviewsOnlyAreAsked",
                   [](WorkerHarness& h) {
                     requestFreeze(h);
@@ -302,6 +309,37 @@ TEST(Worker, WhileTheMouseIsDownItShowsTheBlendAndRunsNoPass) {
   EXPECT_EQ(count(events, "preview"), 1u);
   EXPECT_EQ(count(events, "idle"), 0u);
   EXPECT_EQ(si.pCombinedBitmapInfo->pBitmapDataLowRes->data()[0], 150);
+}
+
+// A freeze asked for while the subject is dragged waits for the pass after the release, which renders
+// the subject where it was dropped at both resolutions.
+TEST(Worker, AFreezeDuringADragFreezesThePassAfterTheRelease) {
+  WorkerHarness harness;
+  SystemInfo& si = *harness.composition;
+  giveBuffers(si);
+  harness.worker.attachHost(&harness.host);
+  ASSERT_TRUE(harness.startAndSettle());
+  harness.view.bMouseDown = true;
+  si.pForegroundBitmapInfo->bScaleChange = true;
+  si.StartUpdate();
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "redraw") >= 2; }));
+  si.requestFreeze();
+  si.StartUpdate();
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "redraw") >= 6; }));
+  EXPECT_FALSE(si.bBackgroundFrozen.load()) << "a drag preview is frozen";
+  EXPECT_EQ(count(harness.log.snapshot(), "preview"), 0u);
+
+  harness.view.bMouseDown = false;
+  si.pForegroundBitmapInfo->bScaleChange = true;
+  si.StartUpdate();
+  ASSERT_TRUE(harness.log.waitFor([](const Events& events) { return count(events, "frozen") == 1; }));
+  // Drag cycles already under way may still show their blend before the release is seen.
+  const Events logged = harness.log.snapshot();
+  const auto frozen = std::find(logged.begin(), logged.end(), "frozen");
+  EXPECT_EQ(Events(frozen - 5, frozen + 1), (Events{"preview", "redraw", "full", "end:Save", "redraw", "frozen"}));
+  EXPECT_EQ(count(Events(logged.begin(), frozen), "preview"), 1u);
+  EXPECT_TRUE(si.bBackgroundFrozen.load());
+  EXPECT_FALSE(si.bFreezeRequested.load());
 }
 
 // The idle wait is measured by a clock that stands still unless the test moves it: only a request, a

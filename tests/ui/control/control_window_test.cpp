@@ -186,7 +186,7 @@ TEST_F(ControlWindowTest, PassesLockTheSaveControlsAndLaterFeaturesStayOffUntilS
     return controller->window()->findChild<QWidget*>(name)->isEnabled();
   };
   const char* const saveControls[] = {"mainButtonSave", "fileSave", "comboBoxImageSizes"};
-  const char* const passLockedFeatures[] = {"mainButtonPrint", "mainButtonFreeze", "mainButtonFreezeClear",
+  const char* const featureControls[] = {"mainButtonPrint", "mainButtonFreeze", "mainButtonFreezeClear",
                                             "mainButtonFacebook", "mainSelectorButtonEdit"};
   const char* const switchedOn[] = {"mainButtonPrint", "mainButtonFreeze", "mainButtonFreezeClear", "help"};
   const char* const stillOff[] = {"mainButtonFacebook", "mainSelectorButtonEdit", "mainButtonGallery"};
@@ -203,7 +203,7 @@ TEST_F(ControlWindowTest, PassesLockTheSaveControlsAndLaterFeaturesStayOffUntilS
   std::thread([&] { hooks.passEnded("Save"); }).join();
   runPosted();
   for (const char* name : saveControls) EXPECT_TRUE(enabled(name)) << name;
-  for (const char* name : passLockedFeatures) EXPECT_FALSE(enabled(name)) << name << " is not built yet";
+  for (const char* name : featureControls) EXPECT_FALSE(enabled(name)) << name << " is not built yet";
   EXPECT_FALSE(enabled("mainButtonGallery"));
   EXPECT_FALSE(enabled("help"));
   EXPECT_EQ(outlet<QAbstractButton>("mainButtonSave")->text(), "Save");
@@ -215,8 +215,8 @@ TEST_F(ControlWindowTest, PassesLockTheSaveControlsAndLaterFeaturesStayOffUntilS
   std::thread([&] { hooks.passStarted("Save"); }).join();
   runPosted();
   EXPECT_FALSE(enabled("mainButtonPrint"));
-  EXPECT_FALSE(enabled("mainButtonFreeze"));
   EXPECT_TRUE(enabled("help")) << "help is not locked by passes";
+  EXPECT_TRUE(enabled("mainButtonFreeze") && enabled("mainButtonFreezeClear")) << "a freeze waits for the pass itself";
 }
 
 TEST_F(ControlWindowTest, ScaleRefreshFromAnotherThreadShowsTheActiveLayer) {

@@ -386,10 +386,14 @@ TEST_F(EffectPanelsTest, FreezeAsksTheWorkerWhichSwitchesTheCompositeEffectsOff)
   // One request, the click's own.
   EXPECT_EQ(requests(), before + 1);
   EXPECT_FALSE(label("textFreeze")->isHidden());
+  EXPECT_EQ(label("textFreeze")->text(), "Background Freezes When This Pass Ends");
 
   // What the worker does once it has frozen its pass.
+  ASSERT_TRUE(si.freezeIfRequested());
+  EXPECT_FALSE(si.freezeIfRequested()) << "a request is served once";
   si.switchOffFrozenEffects();
   pro->showFrozenEffectsOff();
+  EXPECT_EQ(label("textFreeze")->text(), "Background Frozen");
   EXPECT_EQ(requests(), before + 1) << "the frame panels' refresh requests no pass";
   EXPECT_EQ(si.iSmoothMode, 0);
   EXPECT_FALSE(si.oImageTexture->bHaveTexture);
@@ -424,7 +428,6 @@ TEST_F(EffectPanelsTest, FreezeAsksTheWorkerWhichSwitchesTheCompositeEffectsOff)
   EXPECT_TRUE(button("radioCartoonNone")->isChecked());
   EXPECT_TRUE(button("buttonSmoothingNone")->isChecked());
 
-  si.bBackgroundFrozen = true;
   si.pCombinedBitmapInfo->bHaveBaseGreen = true;
   bg.bHiResScaleChange = false;
   bg.bOrgFileChange = bg.bScaleChange = false;
