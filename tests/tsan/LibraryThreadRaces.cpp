@@ -6,6 +6,13 @@
 // frame of this program on its stack. Our own threads, the main thread among them, are never such a
 // thread, so a library call they make on our buffers (a QImage copy of a buffer another thread writes,
 // a paint event drawing one) is checked like our own code.
+//
+// What is checked in a library call is what the detector is told: Qt's memcpy and memset, which it
+// intercepts, and the whole pixel buffer our thread announces as read or written when it lays a QImage
+// over it (PixelBuffer::image). Qt's own pixel loops, on our thread or on its pool threads, are not
+// seen one by one: a race inside them is reported through that announcement, on our thread, and never
+// dropped here. Nothing here sees Qt's locks: an order that only Qt's event queue gives (an event made
+// on one thread and read by our code on another) looks like a race and is reported.
 #include <link.h>
 
 #include <cstdint>
