@@ -47,7 +47,7 @@ void DeliveryPage::sendPLVMail() {
   // whatever stands at the name; the copy is gone once the send has ended.
   const std::string path = tempFilesDir() + "/" + stamp + ".jpg";
   qInfo("FileName %s", path.c_str());
-  if (!composition_.saveImageToDisk(path, kImageFileJpeg, kExportFullResolution)) {
+  if (!writeShownComposite(composition_, path, kImageFileJpeg)) {
     qWarning("The mail's attachment could not be written in %s", tempFilesDir().c_str());
     showMessageFailedToSend();
     emit mailFinished(false);

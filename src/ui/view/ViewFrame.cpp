@@ -21,11 +21,11 @@ PixelBufferPtr copyWrittenRows(const PixelBufferPtr& live, int rows, const Pixel
   return copy;
 }
 
+}  // namespace
+
 PixelBufferPtr copyOf(const PixelBufferPtr& live) {
   return copyWrittenRows(live, std::numeric_limits<int>::max(), nullptr);
 }
-
-}  // namespace
 
 OutputGeometry captureOutputGeometry(const SystemInfo& composition) {
   return {composition.iOutputPixelWidth, composition.iOutputPixelHeight,
@@ -48,6 +48,7 @@ ViewFrame captureViewFrame(const SystemInfo& composition) {
 
 ViewFrame captureWrittenRows(const SystemInfo& composition, int rows, const ViewFrame& shown) {
   ViewFrame frame;
+  frame.partial = true;
   frame.preview = copyOf(composition.pCombinedBitmapInfo->pBitmapDataLowRes);
   frame.full = copyWrittenRows(composition.pCombinedBitmapInfo->pBitmapData, rows, shown.full);
   frame.background = copyWrittenRows(composition.pBackgroundBitmapInfo->pBitmapData, rows, shown.background);

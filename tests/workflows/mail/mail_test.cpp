@@ -210,7 +210,7 @@ TEST_F(Mail, WithoutASenderTheAlertSaysWhereToSetIt) {
   setup.account.port = server.port();
   EXPECT_FALSE(mail_->SendMailNow(request(), setup));
   ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Mail Failed to send"});
-  const std::string& message = alerts.shown()[0].message;
+  const std::string message = alerts.shown()[0].message;
   EXPECT_NE(message.find("sSenderAddress"), std::string::npos) << message;
   EXPECT_NE(message.find(supportXmlPath("Delivery.xml")), std::string::npos) << message;
 }
