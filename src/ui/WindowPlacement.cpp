@@ -74,9 +74,9 @@ class FramedWatch final : public QObject {
 class ScreenKeeper final : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The receiver first: the event of a block another thread posts to the main thread was made on
-    // that thread and handed over inside Qt's queue, whose locking the race detector cannot see, and
-    // such blocks are never posted to a widget.
+    // The receiver first: an event another thread posts (to an object of Qt's or ours, never to a
+    // window) was made on that thread and handed over inside Qt's queue, whose locking the race
+    // detector cannot see.
     if (!watched->isWidgetType() || event->type() != QEvent::Show) return false;
     auto* window = static_cast<QWidget*>(watched);
     const Qt::WindowType type = window->windowType();

@@ -66,11 +66,11 @@ struct Certificate {
     key = dir.filePath("key.pem").toStdString();
     const std::string log = dir.filePath("openssl.log").toStdString();
     const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t openssl = spawn("openssl",
-                                {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "2", "-subj",
-                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
-                                 "-out", cert},
-                                -1, -1, errors);
+    const pid_t openssl =
+        spawn("openssl",
+              {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "2", "-subj", "/CN=127.0.0.1",
+               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
+              -1, -1, errors);
     if (errors >= 0) close(errors);
     if (openssl < 0 || waitForExit(openssl) != 0)
       error = "openssl could not make a certificate: " + readFileBytes(log);

@@ -35,11 +35,15 @@ bool save(const PixelBuffer& buffer, int fileType, const char* name) {
 const std::map<std::string, std::function<bool(PixelBuffer&)>> kCases = {
     {"copy", [](PixelBuffer& b) { return !std::as_const(b).image().copy().isNull(); }},
     {"convert",
-     [](PixelBuffer& b) { return !std::as_const(b).image().convertToFormat(QImage::Format_RGB888).isNull(); }},
+     [](PixelBuffer& b) {
+       return !std::as_const(b).image().convertToFormat(QImage::Format_RGB888).isNull();
+     }},
     {"scale",
      [](PixelBuffer& b) {
-       return !std::as_const(b).image().scaled(b.width() / 2, b.height() / 2, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation).isNull();
+       return !std::as_const(b)
+                   .image()
+                   .scaled(b.width() / 2, b.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .isNull();
      }},
     {"paint",
      [](PixelBuffer& b) {

@@ -45,7 +45,8 @@ TEST_F(LiveApplication, FreezesMailsAndPrintsDuringPassesRaceOnNothing) {
   SystemInfo& si = *delegate->pMySystemInfo;
   const std::string subject = (temp_.root() / "subject.png").string();
   const std::string scene = (temp_.root() / "scene.png").string();
-  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(128, 160, 3).image, QString::fromStdString(subject)));
+  ASSERT_TRUE(
+      testimages::writeImageFile(testimages::portrait(128, 160, 3).image, QString::fromStdString(subject)));
   QImage backdrop(128, 160, QImage::Format_RGBX8888);
   backdrop.fill(QColor(90, 120, 160));
   ASSERT_TRUE(testimages::writeImageFile(backdrop, QString::fromStdString(scene)));

@@ -182,8 +182,8 @@ TEST_F(DeliveryPanels, ATextMessageNeedsTenDigitsAndACarrier) {
   EXPECT_FALSE(panel.isVisible());
 }
 
-// The mail panel saves the composite handed to the image view and sends it off the main thread; a refused login shows the
-// transport's alert and then the panel's.
+// The mail panel saves the composite handed to the image view and sends it off the main thread; a refused
+// login shows the transport's alert and then the panel's.
 TEST_F(DeliveryPanels, AMailWithAWrongPasswordShowsBothAlerts) {
   test::SmtpTestServer server(test::SmtpTestServer::Mode::StartTls, "studio@example.test", "right");
   ASSERT_TRUE(server.started()) << server.error();
