@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/LibraryAccess.h"
 #include "platform/RowTeam.h"
 
 namespace plovik {
@@ -86,11 +87,13 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height) {
 }
 
 QImage PixelBuffer::image() {
+  libraryWrites(data(), byteCount());
   return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),
                 QImage::Format_RGBA8888_Premultiplied);
 }
 
 QImage PixelBuffer::image() const {
+  libraryReads(data(), byteCount());
   return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),
                 QImage::Format_RGBA8888_Premultiplied);
 }

@@ -33,8 +33,8 @@ class PixelBuffer {
   std::uint8_t* row(int y) { return data() + stride() * static_cast<std::size_t>(y); }
   const std::uint8_t* row(int y) const { return data() + stride() * static_cast<std::size_t>(y); }
 
-  // A QImage over these bytes, without a copy, for drawing with QPainter. It must not outlive the
-  // buffer. Never composite into a background layer with it: that layer's alpha holds the matte.
+  // A QImage over these bytes, for QPainter, made just before Qt uses it (the race detector is told Qt
+  // writes, or reads, the whole buffer). It must not outlive the buffer, nor draw into the matte layer.
   QImage image();
   QImage image() const;
 

@@ -1,12 +1,19 @@
 #include "platform/MainThread.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QtGlobal>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -16,33 +23,55 @@ namespace plovik {
 namespace {
 std::atomic<bool> quitting{false};
 
-// The blocks posted to the main thread wait here, under a mutex of our own, and each post asks the
-// main thread by name to run the oldest one. The block thus never travels inside Qt's event queue,
-// whose locking a race detector cannot see, and the order of posts is kept. The asking happens under
-// the same mutex, so the event Qt makes for it on the posting thread is seen to come before the run
-// that takes the mutex on the main thread, and before Qt deletes that event there.
+// The blocks posted to the main thread wait here, under a mutex of our own, and each post wakes the
+// main thread through an event counter (eventfd) its socket notifier watches; the main thread then runs
+// the blocks oldest first. Neither the block nor any event travels through Qt's event queue: the posting
+// thread touches no memory of Qt's, since Qt's queue is locked in ways a race detector cannot see, and
+// the order of posts is kept.
 class MainThreadCalls : public QObject {
   Q_OBJECT
 
  public:
+  MainThreadCalls() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (wake_ < 0) {
+      qWarning("postToMain: no event counter (%s); blocks go through Qt's event queue", std::strerror(errno));
+      return;
+    }
+    auto* notifier = new QSocketNotifier(wake_, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &MainThreadCalls::runPosted);
+  }
+
   void push(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     calls_.push_back(std::move(fn));
-    QMetaObject::invokeMethod(this, "runOldest", Qt::QueuedConnection);
+    if (wake_ < 0) {
+      QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+      return;
+    }
+    const std::uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) != sizeof one) qWarning("postToMain: the main thread was not woken");
   }
 
-  Q_INVOKABLE void runOldest() {
-    std::function<void()> fn;
-    {
-      std::lock_guard lock(mutex_);
-      if (calls_.empty()) return;
-      fn = std::move(calls_.front());
-      calls_.pop_front();
+  // Runs every block posted so far, one at a time: a block that runs a nested event loop (an alert)
+  // lets the later ones run inside it, in order, as a queued event would.
+  Q_INVOKABLE void runPosted() {
+    std::uint64_t woken = 0;
+    if (wake_ >= 0 && read(wake_, &woken, sizeof woken) < 0 && errno != EAGAIN)
+      qWarning("postToMain: the event counter could not be read");
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::lock_guard lock(mutex_);
+        if (calls_.empty()) return;
+        fn = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      fn();
     }
-    fn();
   }
 
  private:
+  const int wake_;
   std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
 };

@@ -75,7 +75,10 @@ class FramedWatch final : public QObject {
 class ScreenKeeper final : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    // The receiver first: an event another thread posts (to an object of Qt's or ours, never to a
+    // window) was made on that thread and handed over inside Qt's queue, whose locking the race
+    // detector cannot see.
+    if (!watched->isWidgetType() || event->type() != QEvent::Show) return false;
     auto* window = static_cast<QWidget*>(watched);
     const Qt::WindowType type = window->windowType();
     if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||

@@ -18,6 +18,7 @@
 #include "engine/passes/ViewInput.h"
 #include "engine/passes/Worker.h"
 #include "model/composition/SystemInfo.h"
+#include "support/CompositeHold.h"
 
 namespace plovik::test {
 
@@ -57,6 +58,10 @@ class RecordingHost : public RenderHost {
   using TextLayout = std::function<void(SystemInfo&, std::shared_ptr<FontObject>)>;
   explicit RecordingHost(EventLog& log, TextLayout text = {}) : log_(log), text_(std::move(text)) {}
   void redraw() override { log_.add("redraw"); }
+  void redrawWrittenRows(int rows) override {
+    hold.holdIfArmed();
+    redraw();
+  }
   void passStarted(const std::string& saveTitle) override { log_.add("start:" + saveTitle); }
   void passEnded(const std::string& saveTitle) override { log_.add("end:" + saveTitle); }
   void resizeMainWindow(const WindowFrame& frame) override { log_.add("resize"); }
@@ -72,6 +77,7 @@ class RecordingHost : public RenderHost {
   void backgroundFrozen() override { log_.add("frozen"); }
 
   std::atomic<int> adoptions{0};
+  CompositeHold hold;
 
  private:
   EventLog& log_;

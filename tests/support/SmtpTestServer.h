@@ -1,9 +1,13 @@
 #pragma once
 // A real SMTP server for the mail tests: tests/support/smtp_server.py (Python's aiosmtpd, run by the
 // system's /usr/bin/python3) on 127.0.0.1 with a certificate made for the run and signed by nobody the
-// system trusts: a client verifies it only with certificateFile() as its authority.
+// system trusts: a client verifies it only with certificateFile() as its authority. The server and
+// openssl are started with posix_spawn, not QProcess: QProcess's child runs in this process's memory
+// until it executes, and there the race detector's interceptors leave this process's bookkeeping
+// wrong (its locks then go unseen, and every later thread is refused).
+#include <sys/types.h>
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <string>
@@ -40,7 +44,8 @@ class SmtpTestServer {
 
  private:
   QTemporaryDir out_;
-  QProcess process_;
+  pid_t pid_ = -1;
+  int input_ = -1;  // the server's standard input: it ends when this closes
   int port_ = 0;
   std::string error_;
 };

@@ -1,11 +1,19 @@
 // Linked into every program of the race detector's build. Qt's image code splits large conversions,
 // scalings and fills over Qt's thread pool, and hands the work over and waits for it with futex locks
 // the race detector cannot see. So every call such a pool thread makes into the detector (memcpy,
-// malloc, free of the pieces) looks like a race with the thread that handed it the work. A data race
-// is dropped here when one of its accesses was made on a pool thread running library code alone: no
-// frame of this program on its stack. Our own threads, the main thread among them, are never such a
-// thread, so a library call they make on our buffers (a QImage copy of a buffer another thread writes,
-// a paint event drawing one) is checked like our own code.
+// malloc, free of the pieces) looks like a race with the thread that handed it the work; so does the
+// web engine's thread that posts to the main thread's event queue. A data race is dropped here when one
+// of its accesses was made on a library's own thread (a pool thread, or one a library started) running
+// library code alone: no frame of this program on its stack. Our own threads, the main thread among
+// them, are never such a thread, so a library call they make on our buffers (a QImage copy of a buffer
+// another thread writes, a paint event drawing one) is checked like our own code.
+//
+// What is checked in a library call is what the detector is told: Qt's memcpy and memset, which it
+// intercepts, and the whole pixel buffer our thread announces as read or written when it lays a QImage
+// over it (PixelBuffer::image). Qt's own pixel loops, on our thread or on its pool threads, are not
+// seen one by one: a race inside them is reported through that announcement, on our thread, and never
+// dropped here. Nothing here sees Qt's locks: an order that only Qt's event queue gives (an event made
+// on one thread and read by our code on another) looks like a race and is reported.
 #include <link.h>
 
 #include <cstdint>
@@ -53,32 +61,42 @@ const CodeRange ourCode = programCode();
 
 // The name Qt gives the threads of every thread pool.
 constexpr std::string_view kPoolThread = "Thread (pooled)";
+constexpr std::uintptr_t kDepth = 64;
 
-bool onPoolThread(void* report, int threads, int tid) {
+bool ours(void* frame) {
+  const auto pc = reinterpret_cast<std::uintptr_t>(frame);
+  return pc >= ourCode.begin && pc < ourCode.end;
+}
+
+// A thread of a library's own: one of Qt's pool threads, or one a library started with no frame of
+// ours on the starting stack (the web engine's). The main thread is ours.
+bool libraryThread(void* report, int threads, int tid) {
+  if (tid == 0) return false;
   for (int i = 0; i < threads; ++i) {
     int threadTid = 0, running = 0, parentTid = 0;
     std::uint64_t osId = 0;
     const char* name = nullptr;
-    void* creation[1] = {};
+    void* creation[kDepth] = {};
     __tsan_get_report_thread(report, static_cast<std::uintptr_t>(i), &threadTid, &osId, &running, &name,
-                             &parentTid, creation, 1);
-    if (threadTid == tid) return name != nullptr && name == kPoolThread;
+                             &parentTid, creation, kDepth);
+    if (threadTid != tid) continue;
+    if (name != nullptr && name == kPoolThread) return true;
+    for (void* frame : creation)
+      if (ours(frame)) return false;
+    return true;
   }
   return false;
 }
 
 bool madeByLibraryAlone(void* report, int threads, int index) {
-  constexpr std::uintptr_t kDepth = 64;
   void* trace[kDepth] = {};
   int tid = 0, size = 0, write = 0, atomic = 0;
   void* address = nullptr;
   __tsan_get_report_mop(report, static_cast<std::uintptr_t>(index), &tid, &address, &size, &write, &atomic,
                         trace, kDepth);
-  if (!onPoolThread(report, threads, tid)) return false;
-  for (void* frame : trace) {
-    const auto pc = reinterpret_cast<std::uintptr_t>(frame);
-    if (pc >= ourCode.begin && pc < ourCode.end) return false;
-  }
+  if (!libraryThread(report, threads, tid)) return false;
+  for (void* frame : trace)
+    if (ours(frame)) return false;
   return true;
 }
 

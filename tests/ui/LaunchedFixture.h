@@ -28,16 +28,20 @@ struct AppDelegateTest : TempHomeTest {
 struct LaunchedTest : AppDelegateTest {
   void SetUp() override {
     AppDelegateTest::SetUp();
+    beforeLaunch();
+    if (HasFatalFailure()) return;
     delegate = std::make_unique<PlovikAppDelegate>(std::chrono::milliseconds(2));
     delegate->applicationDidFinishLaunching();
     controls = delegate->pMyAdjustmetnControler->window();
     mainWindow = delegate->mainViewController;
     // The launch's pass has ended and its unlocking of the Save controls has arrived.
     const SystemInfo& si = *delegate->pMySystemInfo;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(si); }, 120000));
     QCoreApplication::processEvents();
   }
   void TearDown() override { delegate.reset(); }
+  // Files the application reads as it launches are written here.
+  virtual void beforeLaunch() {}
 
   QAction* menuAction(const char* name) const { return mainWindow->menuBar()->findChild<QAction*>(name); }
 

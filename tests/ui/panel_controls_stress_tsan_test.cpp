@@ -1,6 +1,6 @@
 // Every control of the control window's pages and main options and of the production panels moved in
-// bursts while real passes render: under ThreadSanitizer a number or flag a control writes and a pass
-// reads outside an atomic is reported and ends the program.
+// bursts while real full-resolution composites run: under ThreadSanitizer a number or flag a control
+// writes and a pass reads outside an atomic is reported and ends the program.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -88,27 +88,25 @@ TEST_F(TempHomeTest, EveryPanelsControlsDuringPassesRaceOnNothing) {
   }
 
   EngineWorker engine(*si);
-  // Each burst meets a pass: it starts once a pass has begun since the previous one.
-  const auto passBegun = [&] {
+  // Each burst runs while a full-resolution composite, having read its settings, is held among its
+  // rows and the other row threads go on writing: nothing orders the burst's stores after the pass's
+  // reads, so a store outside an atomic is a race the detector reports.
+  CompositeHold& hold = engine.host.hold;
+  const HoldsReleased releaseOnFailure(hold);
+  int bursts = 0;
+  const auto duringComposite = [&](QWidget* panel, int round, Driven& driven) {
+    hold.arm();
     si->StartUpdate();
-    return engine.log.waitFor([](const Events& events) {
-      for (const auto& event : events)
-        if (event.rfind("start:", 0) == 0) return true;
-      return false;
-    });
+    if (!hold.waitUntilHeld()) return false;
+    burst(panel, round, driven);
+    ++bursts;
+    hold.release();
+    return true;
   };
   Driven window, production;
   for (int round = 0; round < 4; ++round) {
-    for (QWidget* panel : windowPanels) {
-      engine.log.clear();
-      ASSERT_TRUE(passBegun());
-      burst(panel, round, window);
-    }
-    for (QWidget* panel : productionPanels) {
-      engine.log.clear();
-      ASSERT_TRUE(passBegun());
-      burst(panel, round, production);
-    }
+    for (QWidget* panel : windowPanels) ASSERT_TRUE(duringComposite(panel, round, window));
+    for (QWidget* panel : productionPanels) ASSERT_TRUE(duringComposite(panel, round, production));
     for (QLineEdit* box : typedNumbers) {
       box->setText(QString::number(3 + round));
       emit box->editingFinished();
@@ -122,7 +120,9 @@ TEST_F(TempHomeTest, EveryPanelsControlsDuringPassesRaceOnNothing) {
   ASSERT_TRUE(engine.log.waitFor([&](const Events& events) {
     return count(events, "idle") >= 1 && si->iCurrentThreadCount.load() > si->iNewThreadCount.load();
   }));
+  hold.releaseAll();
   engine.worker.stop();
+  EXPECT_EQ(hold.holds(), bursts);
 
   // Every family of both was driven.
   EXPECT_GT(window.sliders, 0);

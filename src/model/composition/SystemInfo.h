@@ -241,8 +241,8 @@ class SystemInfo {
   std::atomic<bool> bLightroomActive{false};
   Relaxed<int> iSelectedAdjustment = 0, iSelectedEffect = 0;
 
-  // The full-resolution composite the rendering thread last handed to the image view: a copy of its
-  // own, so panels may draw it while a pass writes the layer buffers. Main thread.
+  // The last whole full-resolution composite handed to the image view (or the open editor's): drawn by
+  // panels, mailed and printed while a pass writes the layer buffers. Main thread.
   PixelBufferPtr pShownComposite;
 
   // The brush editor's marks in the combined layer, lifted while the composite is saved or printed;

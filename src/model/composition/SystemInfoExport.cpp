@@ -92,4 +92,14 @@ bool SystemInfo::saveImageToDisk(const std::string& path, int fileType, int res)
   return writeImageFile(*buffer, path, fileType, full ? iOutputImageDPI : iOutputImageLowResDPI);
 }
 
+bool writeShownComposite(SystemInfo& composition, const std::string& path, int fileType) {
+  const MarksLifted lifted(composition);
+  const PixelBufferPtr shown = composition.pShownComposite;
+  if (!shown) {
+    qWarning("No finished composite to save to %s", path.c_str());
+    return false;
+  }
+  return writeImageFile(*shown, path, fileType, composition.iOutputImageDPI);
+}
+
 }  // namespace plovik

@@ -13,4 +13,10 @@ namespace plovik {
 // the export alert.
 bool writeImageFile(const PixelBuffer& buffer, const std::string& path, int fileType, int dpi);
 
+class SystemInfo;
+
+// The same for the composition's pShownComposite at its output DPI, on the main thread: what a mail
+// takes while a pass may be writing the combined layer. False, with a warning, while there is none.
+bool writeShownComposite(SystemInfo& composition, const std::string& path, int fileType);
+
 }  // namespace plovik

@@ -48,7 +48,7 @@ void DeliveryPage::sendPLVMail() {
   // whatever stands at the name; the copy is gone once the send has ended.
   const std::string path = tempFilesDir() + "/" + stamp + ".jpg";
   qInfo("FileName %s", path.c_str());
-  if (!composition_.saveImageToDisk(path, kImageFileJpeg, kExportFullResolution)) {
+  if (!writeShownComposite(composition_, path, kImageFileJpeg)) {
     const std::string cause = "The photo to attach could not be written in " + tempFilesDir();
     qWarning("%s", cause.c_str());
     showAlert("Mail Failed to send", cause);

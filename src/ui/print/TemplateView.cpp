@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 #include "model/composition/SystemInfo.h"
 #include "workflows/print/TemplateCanvas.h"
@@ -59,7 +60,7 @@ void TemplateView::layOut() {
   if (bBatchPrint)
     picture = decodePrintPicture(sBatchImageFullPath);
   else if (composite)
-    picture = composite->image();
+    picture = std::as_const(*composite).image();
   QImage canvas = si->pBitmapTemplateData->image();
   drawTemplateSlots(canvas, si->oPrinterPages[static_cast<std::size_t>(iSelectedTemplate)], picture);
   // The canvas is shown at the view's height, its width in proportion.

@@ -15,10 +15,11 @@ bool sameSize(const PixelBufferPtr& shown, const PixelBuffer& live) {
   return shown && shown->width() == live.width() && shown->height() == live.height();
 }
 
-// The picture shown before, when it has live's size; otherwise a clear one, nothing of that size
-// having been shown.
+// Where a pass's rows go: a copy of the picture shown before when it has live's size, otherwise a clear
+// one, nothing of that size having been shown. The picture shown before itself stays whole: it may be
+// the one a mail or a print is taking.
 PixelBufferPtr rowsTarget(const PixelBufferPtr& shown, const PixelBuffer& live) {
-  if (sameSize(shown, live)) return shown;
+  if (sameSize(shown, live)) return copyOf(shown);
   return PixelBuffer::create(live.width(), live.height());
 }
 
@@ -101,11 +102,12 @@ bool FrameHandOver::copyWrittenRows() {
       PixelBufferPtr full = rowsTarget(shown_.full, *liveComposite_);
       PixelBufferPtr background = rowsTarget(shown_.background, *liveMatte_);
       if (!full || !background) return copied;
-      shown_.full = std::move(full);
-      shown_.background = std::move(background);
+      retired_.full = std::exchange(shown_.full, std::move(full));
+      retired_.background = std::exchange(shown_.background, std::move(background));
       copied_ = 0;
     }
     shown_.lowRes = false;
+    shown_.partial = true;
     shown_.output = liveOutput_;
     const int last = std::min(rows, copied_ + kBandRows);
     copyRows(*liveComposite_, *shown_.full, copied_, last);

@@ -27,7 +27,9 @@ void PLVView::setSystemInfo(SystemInfo& composition, ViewInput& input) {
 }
 
 void PLVView::showFrame(ViewFrame frame) {
-  if (pMySystemInfo != nullptr && !frame.lowRes) pMySystemInfo->pShownComposite = frame.full;
+  // What is mailed and printed is a whole picture a pass ended with, never the rows of one under way.
+  if (pMySystemInfo != nullptr && !frame.lowRes && !frame.partial)
+    pMySystemInfo->pShownComposite = frame.full;
   frame_ = std::move(frame);
   update();
 }

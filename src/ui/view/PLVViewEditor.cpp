@@ -35,10 +35,12 @@ void PLVView::InitEditor() {
 void PLVView::EnterEditorMode() {
   if (pMySystemInfo == nullptr || editor_.isOpen()) return;
   if (!editor_.open()) return;
-  // The view shows the buffers it paints into.
+  // The view shows the buffers it paints into, and its strokes are what is mailed and printed: no pass
+  // writes them while it is open.
   frame_.full = editor_.pC;
   frame_.background = editor_.pB;
   frame_.lowRes = false;
+  pMySystemInfo->pShownComposite = editor_.pC;
   showUndoRedo(true);
   window()->setWindowTitle(kEditorTitle);
   editor_.handOverRecording();
@@ -57,6 +59,13 @@ void PLVView::ExitEditorMode() {
   stopReplay();
   // The checker is a mark of the open editor: the composite keeps the true colours.
   editor_.DeselectColorRange();
+  if (editor_.isOpen()) {
+    // The pass that follows writes the buffers painted into: the view, the mail and the print keep a
+    // copy of the edited picture until that pass hands over its own.
+    frame_.full = copyOf(editor_.pC);
+    frame_.background = copyOf(editor_.pB);
+    if (pMySystemInfo != nullptr) pMySystemInfo->pShownComposite = frame_.full;
+  }
   editor_.close();
   showUndoRedo(false);
   if (pMySystemInfo != nullptr) {

@@ -4,10 +4,7 @@
 
 namespace plovik {
 
-namespace {
-
-// A copy of live in into when it has live's size, else in fresh memory.
-PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into = nullptr) {
+PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into) {
   if (!live) return nullptr;
   PixelBufferPtr copy = into && into->width() == live->width() && into->height() == live->height()
                             ? std::move(into)
@@ -15,8 +12,6 @@ PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into = nullptr)
   if (copy) copyRows(*live, *copy, 0, live->height());
   return copy;
 }
-
-}  // namespace
 
 OutputGeometry captureOutputGeometry(const SystemInfo& composition) {
   return {composition.iOutputPixelWidth, composition.iOutputPixelHeight,

@@ -18,9 +18,13 @@ struct ViewFrame {
   PixelBufferPtr full;        // the combined layer's full-resolution composite
   PixelBufferPtr background;  // the background's full-resolution buffer: its alpha holds the matte
   bool lowRes = false;        // the preview is the picture to show
+  bool partial = false;       // rows of a pass still running: shown, never sent or printed
   OutputGeometry output;
 };
 
+// A copy of a whole buffer (nullptr for none), made where nothing writes it meanwhile: into into when it
+// has live's size, else in fresh memory.
+PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into = nullptr);
 // Only on the thread that writes the layer buffers (the worker) between its passes, or before it
 // starts. The frame of a preview holds the preview alone; the picture a full pass ended with, all three.
 OutputGeometry captureOutputGeometry(const SystemInfo& composition);

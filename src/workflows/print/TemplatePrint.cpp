@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "model/images/ImageDecode.h"
 #include "model/SettingsLock.h"
@@ -81,8 +82,8 @@ PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSin
               oversize.empty() ? "The selected print template has no page to print on." : oversize);
     return PrintOutcome::NoTemplate;
   }
-  // Held for the whole print, so that a reallocation on the worker cannot free the pixels being read.
-  const PixelBufferPtr composite = composition.pCombinedBitmapInfo->pBitmapData;
+  // The whole picture the image view was handed, never the live buffer a pass may be writing.
+  const PixelBufferPtr composite = composition.pShownComposite;
   if (!composite) {
     showAlert("Nothing was printed", "There is no composite to print yet.");
     return PrintOutcome::NoPicture;
@@ -93,7 +94,7 @@ PrintOutcome printComposite(SystemInfo& composition, int templateIndex, PrintSin
   QImage canvas = composition.pBitmapTemplateData ? composition.pBitmapTemplateData->image() : QImage();
   const PrintOutcome outcome = [&] {
     const MarksLifted lifted(composition);
-    return printOnTemplate(canvas, *page, composite->image(), copies, {}, sink, panel);
+    return printOnTemplate(canvas, *page, std::as_const(*composite).image(), copies, {}, sink, panel);
   }();
   if (outcome == PrintOutcome::Refused) showAlert("Printing failed", "The printer did not take the page.");
   return outcome;

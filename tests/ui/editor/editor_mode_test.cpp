@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/WorkerHarness.h"
 #include "platform/Paths.h"
@@ -103,8 +104,9 @@ TEST_F(EditorModeTest, EditOpensTheEditorAndASecondClickKeepsItOpen) {
   static_cast<BrushEditorHost&>(view()).setUndoRedoEnabled(true, false);
   EXPECT_TRUE(control<QWidget>("UndoButton")->isEnabled());
   EXPECT_FALSE(control<QWidget>("RedoButton")->isEnabled());
-  // The view draws the buffers the editor paints into.
+  // The view draws the buffers the editor paints into, and they are what is mailed and printed.
   EXPECT_EQ(view().frame().full, si->pCombinedBitmapInfo->pBitmapData);
+  EXPECT_EQ(si->pShownComposite, si->pCombinedBitmapInfo->pBitmapData);
   EXPECT_FALSE(view().frame().lowRes);
 }
 
@@ -113,9 +115,16 @@ TEST_F(EditorModeTest, AnotherTabClosesTheEditorAndEmptiesTheTemporaryFolder) {
   ASSERT_TRUE(view().isEditorOpen());
   const std::string step = writeTempFile();
   si->bHaveGallery = si->bHaveAdjGallery = true;
+  fillPixels(*si->pCombinedBitmapInfo->pBitmapData, {10, 200, 30, 255});
   clickTab("mainSelectorButtonAdjust");
   EXPECT_FALSE(view().isEditorOpen());
   EXPECT_FALSE(input.bShowCursor.load());
+  // The next pass writes the live buffers: the view, the mail and the print keep a copy of the edit.
+  const PixelBuffer& live = *si->pCombinedBitmapInfo->pBitmapData;
+  ASSERT_NE(si->pShownComposite, nullptr);
+  EXPECT_NE(si->pShownComposite.get(), &live);
+  EXPECT_EQ(view().frame().full, si->pShownComposite);
+  EXPECT_EQ(std::as_const(*si->pShownComposite).image(), live.image());
   EXPECT_FALSE(fs::exists(step));
   EXPECT_FALSE(si->bHaveGallery.load());
   EXPECT_FALSE(si->bHaveAdjGallery.load());

@@ -117,6 +117,8 @@ TEST_F(DeliveryPanels, TheTemplatePanelShowsTheCompositeAndPrintsIt) {
   const auto pages = sink_.pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].canvas.size(), QSize(1800, 1200));
+  // The slot's middle: the handed-over composite, not the live buffer.
+  EXPECT_EQ(pages[0].canvas.pixelColor(900, 600), QColor(0, 0, 255));
 
   outlet<QPushButton>(panels.MyPrinterTemplatePanel(), "buttonHidePrinterTemplate")->click();
   EXPECT_FALSE(panels.MyPrinterTemplatePanel()->isVisible());
@@ -180,8 +182,8 @@ TEST_F(DeliveryPanels, ATextMessageNeedsTenDigitsAndACarrier) {
   EXPECT_FALSE(panel.isVisible());
 }
 
-// The mail panel saves the composite and sends it off the main thread; each send, refused or taken,
-// raises one alert, a refusal's naming its cause.
+// The mail panel saves the composite handed to the image view and sends it off the main thread; each
+// send, refused or taken, raises one alert, a refusal's naming its cause.
 TEST_F(DeliveryPanels, EachSendRaisesOneAlertAndARefusalNamesItsCause) {
   test::SmtpTestServer server(test::SmtpTestServer::Mode::StartTls, "studio@example.test", "right");
   ASSERT_TRUE(server.started()) << server.error();
@@ -213,8 +215,11 @@ TEST_F(DeliveryPanels, EachSendRaisesOneAlertAndARefusalNamesItsCause) {
   EXPECT_EQ(alerts.titles(), (std::vector<std::string>{"Mail Failed to send", "Mail Sent"}));
   ASSERT_EQ(server.messages().size(), 1u);
   EXPECT_EQ(server.messages()[0]["subject"].toString(), "Your photo");
-  // The attachment is the composite as a JPEG.
-  EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(server.attachment(0))).size(), QSize(40, 60));
+  // The attachment is the handed-over composite as a JPEG, not the live buffer.
+  const QImage attached = QImage::fromData(QByteArray::fromStdString(server.attachment(0)));
+  EXPECT_EQ(attached.size(), QSize(40, 60));
+  EXPECT_TRUE(test::near(attached.pixelColor(20, 30), QColor(0, 0, 255), 4))
+      << attached.pixelColor(20, 30).name().toStdString();
 }
 
 // As a new user sets mail up: the account name is not an address and the installation names no sender.

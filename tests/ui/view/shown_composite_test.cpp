@@ -6,8 +6,8 @@ namespace plovik::test {
 namespace {
 
 // The full-resolution picture the worker hands to the view is the composition's shown composite, which
-// the print-template panels draw; a preview handed over later leaves it, a full frame without a
-// picture clears it.
+// the print-template panels draw and the mail and the print take; a preview or the rows of a pass under
+// way handed over later leave it, a full frame without a picture clears it.
 TEST_F(ViewFixture, TheFullPictureHandedToTheViewIsTheShownComposite) {
   ViewFrame full;
   full.full = PixelBuffer::create(4, 4);
@@ -18,6 +18,13 @@ TEST_F(ViewFixture, TheFullPictureHandedToTheViewIsTheShownComposite) {
   preview.lowRes = true;
   preview.preview = PixelBuffer::create(2, 2);
   view.showFrame(preview);
+  EXPECT_EQ(si->pShownComposite, full.full);
+
+  // The rows of a pass under way are shown, never mailed or printed.
+  ViewFrame rows;
+  rows.partial = true;
+  rows.full = PixelBuffer::create(4, 4);
+  view.showFrame(rows);
   EXPECT_EQ(si->pShownComposite, full.full);
 
   view.showFrame(ViewFrame{});

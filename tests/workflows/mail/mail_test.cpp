@@ -242,7 +242,7 @@ TEST_F(Mail, WithoutASenderTheAlertSaysWhereToSetIt) {
   test::RecordingAlerts alerts;
   EXPECT_FALSE(mail_->SendMailNow(request(), withoutLogin(server, "")));
   ASSERT_EQ(alerts.titles(), std::vector<std::string>{"Mail Failed to send"});
-  const std::string& message = alerts.shown()[0].message;
+  const std::string message = alerts.shown()[0].message;
   EXPECT_NE(message.find("sSenderAddress"), std::string::npos) << message;
   EXPECT_NE(message.find(supportXmlPath("Delivery.xml")), std::string::npos) << message;
 }

@@ -149,7 +149,7 @@ class TemplatePrints : public test::TempHomeTest {
 
 TEST_F(TemplatePrints, AnInteractivePrintShowsThePanelOnceAndPrintsEveryCopyOfTheComposite) {
   SystemInfo& si = *composition_;
-  si.pCombinedBitmapInfo->pBitmapData = PixelBuffer::adopt(fourColourPicture(40, 60));
+  si.pShownComposite = PixelBuffer::adopt(fourColourPicture(40, 60));
   si.iEventPrintCount = 3;
   PanelRecorder panel;
   EXPECT_EQ(printComposite(si, 1, sink_, &panel), PrintOutcome::Printed);
@@ -178,7 +178,7 @@ TEST_F(TemplatePrints, AnInteractivePrintShowsThePanelOnceAndPrintsEveryCopyOfTh
 
 TEST_F(TemplatePrints, NothingIsPrintedWithoutATemplatePageAndTheUserIsTold) {
   SystemInfo& si = *composition_;
-  si.pCombinedBitmapInfo->pBitmapData = PixelBuffer::adopt(fourColourPicture(40, 60));
+  si.pShownComposite = PixelBuffer::adopt(fourColourPicture(40, 60));
   for (const int index : {-1, 2, 3, 99}) {
     test::RecordingAlerts alerts;
     EXPECT_EQ(printComposite(si, index, sink_, nullptr), PrintOutcome::NoTemplate) << index;
@@ -189,7 +189,7 @@ TEST_F(TemplatePrints, NothingIsPrintedWithoutATemplatePageAndTheUserIsTold) {
 
 TEST_F(TemplatePrints, ARefusedJobStopsTheCopiesAndIsReported) {
   SystemInfo& si = *composition_;
-  si.pCombinedBitmapInfo->pBitmapData = PixelBuffer::adopt(fourColourPicture(40, 60));
+  si.pShownComposite = PixelBuffer::adopt(fourColourPicture(40, 60));
   si.iEventPrintCount = 4;
   sink_.refuse = true;
   test::RecordingAlerts alerts;
