@@ -115,30 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// The rows of later passes go into the picture the view already has: no picture is made per redraw.
-TEST(FrameHandOver, RowsGoIntoThePictureKeptFromPassToPass) {
+// A pass's rows go into one picture for the whole pass (none is made per redraw), a copy of the picture
+// shown before: that one stays whole, as a mail or a print may be taking it.
+TEST(FrameHandOver, RowsGoIntoOnePicturePerPassAndThePictureBeforeStaysWhole) {
   constexpr int w = 4, h = 100;
   auto si = compositeComposition(w, h, 2, 2);
   FrameHandOver handOver;
   ASSERT_TRUE(handOver.put(fullFrame(w, h, 30)));
   const std::optional<ViewFrame> shown = handOver.take();
-  ASSERT_TRUE(shown && shown->full);
-  const PixelBuffer* kept = shown->full.get();
+  ASSERT_TRUE(shown && shown->full && !shown->partial);
+  const PixelBufferPtr whole = shown->full;
 
   for (int pass = 1; pass <= 3; ++pass) {
     fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, pass, pass, pass);
     handOver.openRows(*si);
+    const PixelBuffer* target = nullptr;
     for (int rows = 10; rows <= 40; rows += 10) {
       handOver.rowsWritten(rows);
       const std::optional<ViewFrame> frame = handOver.take();
       ASSERT_TRUE(frame && frame->full);
-      EXPECT_EQ(frame->full.get(), kept);
+      EXPECT_TRUE(frame->partial);
+      if (target == nullptr) target = frame->full.get();
+      EXPECT_EQ(frame->full.get(), target);
+      EXPECT_NE(frame->full.get(), whole.get());
       EXPECT_EQ(frame->full->row(rows - 1)[0], pass);
       // Below: the last pass's rows, or the first picture where no pass wrote.
       EXPECT_EQ(frame->full->row(rows)[0], pass == 1 || rows == 40 ? 30 : pass - 1);
     }
     handOver.closeRows();
   }
+  for (int y = 0; y < h; ++y) ASSERT_EQ(whole->row(y)[0], 30) << y;
 }
 
 // However many frames and rows arrive before the main thread comes, one block is posted, one frame
@@ -166,9 +172,12 @@ TEST(FrameHandOver, AtMostOneFrameWaitsForTheMainThread) {
   for (std::size_t i = 0; i + 1 < handed.size(); ++i) EXPECT_TRUE(handed[i].expired()) << i;
   const std::optional<ViewFrame> frame = handOver.take();
   ASSERT_TRUE(frame && frame->full && frame->preview);
-  EXPECT_EQ(frame->full, handed.back().lock());
   EXPECT_EQ(frame->full->row(29)[0], 0);   // written by the pass
   EXPECT_EQ(frame->full->row(30)[0], 19);  // the newest picture
+  // which itself stays whole
+  const PixelBufferPtr newest = handed.back().lock();
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(newest->row(29)[0], 19);
   EXPECT_EQ(frame->preview->row(0)[0], 99);
   EXPECT_FALSE(handOver.take());
   EXPECT_TRUE(handOver.put(previewFrame(1)));
@@ -205,7 +214,8 @@ class WaitingHost : public RenderHost {
 std::vector<std::uint8_t> bytes(const PixelBuffer& b) { return {b.data(), b.data() + b.byteCount()}; }
 
 // The real compositor on every row thread, the application's host and window: each redraw the view
-// shows has the rows the pass had written when it was asked, and below them the picture of before.
+// shows has the rows the pass had written when it was asked, and below them the picture of before,
+// which itself stays whole for a mail or a print.
 TEST(FrameHandOver, TheViewShowsTheRowsACompositeHasWrittenOverThePictureBefore) {
   constexpr int w = 160, h = 640;
   auto si = compositeComposition(w, h, w / 4, h / 4);
@@ -218,6 +228,8 @@ TEST(FrameHandOver, TheViewShowsTheRowsACompositeHasWrittenOverThePictureBefore)
   const std::vector<std::uint8_t> matteBefore = bytes(*si->pBackgroundBitmapInfo->pBitmapData);
 
   MainViewController window;
+  ViewInput input;
+  window.setSystemInfo(*si, input);
   MainWindowHost host(*si, window);
   struct Shown {
     int rows;
@@ -228,6 +240,9 @@ TEST(FrameHandOver, TheViewShowsTheRowsACompositeHasWrittenOverThePictureBefore)
     const ViewFrame& frame = window.mainView()->frame();
     ASSERT_TRUE(frame.full && frame.background && !frame.lowRes);
     shown.push_back({rows, bytes(*frame.full), bytes(*frame.background)});
+    // What a mail or a print takes meanwhile is the whole picture of before, never these rows.
+    ASSERT_TRUE(si->pShownComposite);
+    EXPECT_TRUE(bytes(*si->pShownComposite) == compositeBefore) << rows;
   });
 
   std::atomic<bool> done{false};
@@ -261,7 +276,8 @@ TEST(FrameHandOver, TheViewShowsTheRowsACompositeHasWrittenOverThePictureBefore)
   EXPECT_EQ(shown.back().rows, h);
 }
 
-// Many redraws asked before the main thread comes post one block, and the view then shows the newest.
+// Many redraws asked before the main thread comes: the view then shows the newest (that one block is
+// posted is the hand-over's own test above).
 TEST(FrameHandOver, TheApplicationsHostPostsOneBlockForManyRedraws) {
   constexpr int w = 40, h = 30;
   auto si = compositeComposition(w, h, 4, 3);
@@ -280,18 +296,7 @@ TEST(FrameHandOver, TheApplicationsHostPostsOneBlockForManyRedraws) {
   });
   renderer.join();
 
-  struct CountCalls : QObject {
-    int calls = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::MetaCall) ++calls;
-      return false;
-    }
-  } counter;
-  QCoreApplication::instance()->installEventFilter(&counter);
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::instance()->removeEventFilter(&counter);
-
-  EXPECT_EQ(counter.calls, 1);
+  EXPECT_TRUE(pumpUntil([&] { return window.mainView()->frame().full != nullptr; }));
   const ViewFrame& frame = window.mainView()->frame();
   ASSERT_TRUE(frame.full);
   // The rows loop ended before the main thread came: the newest whole picture, none of its rows.
@@ -309,7 +314,7 @@ TEST(FrameHandOver, AFinishedPictureIsCapturedIntoOneTheViewLetGo) {
   const auto onRenderer = [](const std::function<void()>& fn) {
     std::thread renderer(fn);
     renderer.join();
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   };
   std::vector<const PixelBuffer*> shown;
   for (int pass = 1; pass <= 4; ++pass) {
