@@ -83,12 +83,17 @@ std::optional<ViewFrame> FrameHandOver::take() {
       retired_.full = std::move(shown_.full);
       retired_.background = std::move(shown_.background);
     }
+    // A whole picture taken together with the rows of the next pass is shown only under them, but is
+    // still the newest one a mail or a print may take.
+    if (!waiting->lowRes && waiting->full) whole_ = waiting->full;
     shown_ = std::move(*waiting);
     changed = true;
   }
   if (copyWrittenRows()) changed = true;
   if (!changed) return std::nullopt;
-  return shown_;
+  ViewFrame frame = shown_;
+  if (frame.partial) frame.whole = whole_;
+  return frame;
 }
 
 bool FrameHandOver::copyWrittenRows() {

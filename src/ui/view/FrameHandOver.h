@@ -55,6 +55,8 @@ class FrameHandOver {
   // What the main thread handed the view last, and the full picture and matte it handed before that,
   // given back as spare once the view has let them go; only the main thread touches them.
   ViewFrame shown_, retired_;
+  // The full picture of the newest whole frame taken; only the main thread touches it.
+  PixelBufferPtr whole_;
 };
 
 }  // namespace plovik

@@ -28,8 +28,12 @@ void PLVView::setSystemInfo(SystemInfo& composition, ViewInput& input) {
 
 void PLVView::showFrame(ViewFrame frame) {
   // What is mailed and printed is a whole picture a pass ended with, never the rows of one under way.
-  if (pMySystemInfo != nullptr && !frame.lowRes && !frame.partial)
-    pMySystemInfo->pShownComposite = frame.full;
+  if (pMySystemInfo != nullptr && !frame.lowRes) {
+    if (!frame.partial)
+      pMySystemInfo->pShownComposite = frame.full;
+    else if (frame.whole)
+      pMySystemInfo->pShownComposite = frame.whole;
+  }
   frame_ = std::move(frame);
   update();
 }

@@ -19,6 +19,7 @@ struct ViewFrame {
   PixelBufferPtr background;  // the background's full-resolution buffer: its alpha holds the matte
   bool lowRes = false;        // the preview is the picture to show
   bool partial = false;       // rows of a pass still running: shown, never sent or printed
+  PixelBufferPtr whole;       // with partial: the newest whole picture, what is sent and printed meanwhile
   OutputGeometry output;
 };
 

@@ -147,6 +147,28 @@ TEST(FrameHandOver, RowsGoIntoOnePicturePerPassAndThePictureBeforeStaysWhole) {
   for (int y = 0; y < h; ++y) ASSERT_EQ(whole->row(y)[0], 30) << y;
 }
 
+// A whole picture still waiting when the next pass's rows come is taken with them: it is shown under
+// the rows and stays, whole, the picture a mail or a print takes.
+TEST(FrameHandOver, AWholePictureTakenWithTheNextPassRowsIsTheOneSentMeanwhile) {
+  constexpr int w = 4, h = 100;
+  auto si = compositeComposition(w, h, 2, 2);
+  fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, 1, 1, 1);
+  FrameHandOver handOver;
+  ViewFrame whole = fullFrame(w, h, 30);
+  const PixelBufferPtr picture = whole.full;
+  handOver.put(std::move(whole));
+  handOver.openRows(*si);
+  handOver.rowsWritten(10);
+  const std::optional<ViewFrame> frame = handOver.take();
+  handOver.closeRows();
+  ASSERT_TRUE(frame && frame->full);
+  EXPECT_TRUE(frame->partial);
+  EXPECT_EQ(frame->full->row(9)[0], 1);
+  EXPECT_EQ(frame->full->row(10)[0], 30);
+  EXPECT_EQ(frame->whole, picture);
+  for (int y = 0; y < h; ++y) ASSERT_EQ(picture->row(y)[0], 30) << y;
+}
+
 // However many frames and rows arrive before the main thread comes, one block is posted, one frame
 // waits (the newest, its full picture kept under a preview that followed it) and the frames it
 // replaced are freed.

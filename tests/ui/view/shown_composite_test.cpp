@@ -26,6 +26,10 @@ TEST_F(ViewFixture, TheFullPictureHandedToTheViewIsTheShownComposite) {
   rows.full = PixelBuffer::create(4, 4);
   view.showFrame(rows);
   EXPECT_EQ(si->pShownComposite, full.full);
+  // A whole picture that reached the view only under such rows is the one sent and printed.
+  rows.whole = PixelBuffer::create(4, 4);
+  view.showFrame(rows);
+  EXPECT_EQ(si->pShownComposite, rows.whole);
 
   view.showFrame(ViewFrame{});
   EXPECT_EQ(si->pShownComposite, nullptr);
