@@ -92,6 +92,14 @@ QImage PixelBuffer::image() {
                 QImage::Format_RGBA8888_Premultiplied);
 }
 
+QImage PixelBuffer::imageOfRows(int first, int last) {
+  first = std::clamp(first, 0, height_);
+  last = std::clamp(last, first, height_);
+  libraryWrites(row(first), stride() * static_cast<std::size_t>(last - first));
+  return QImage(row(first), width_, last - first, static_cast<qsizetype>(stride()),
+                QImage::Format_RGBA8888_Premultiplied);
+}
+
 QImage PixelBuffer::image() const {
   libraryReads(data(), byteCount());
   return QImage(data(), width_, height_, static_cast<qsizetype>(stride()),

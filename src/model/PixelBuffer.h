@@ -37,6 +37,8 @@ class PixelBuffer {
   // writes, or reads, the whole buffer). It must not outlive the buffer, nor draw into the matte layer.
   QImage image();
   QImage image() const;
+  // The same over rows first to last (excluded) alone, for work shared out in bands of rows.
+  QImage imageOfRows(int first, int last);
 
  private:
   // Gives back the memory create took: a large buffer is mapped from the system, so that it comes

@@ -69,14 +69,16 @@ void EngineOperations::drawPreviewOverFull(PassContext& context) {
   // Bands of rows on the row team, each painter clipped to its band: every pixel of the drawing
   // depends only on where it lies, so the bands give the bytes of one painter over the whole layer.
   constexpr int kBandRows = 64;
+  // Each band's image covers its rows alone, so that the bands are seen to write apart.
   shareRows((target.height() + kBandRows - 1) / kBandRows, 1, [&](int begin, int end, int) {
-    QImage image = target.image();
-    QPainter painter(&image);
+    const int top = begin * kBandRows;
+    QImage band = target.imageOfRows(top, end * kBandRows);
+    QPainter painter(&band);
     // The combined layer is replaced whole, alpha included; it holds no matte to keep.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(QRect(0, begin * kBandRows, image.width(), (end - begin) * kBandRows));
-    painter.drawImage(image.rect(), picture.image());
+    painter.translate(0, -top);
+    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture.image());
   });
 }
 
