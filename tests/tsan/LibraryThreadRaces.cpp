@@ -88,16 +88,21 @@ bool libraryThread(void* report, int threads, int tid) {
   return false;
 }
 
-bool madeByLibraryAlone(void* report, int threads, int index) {
+// Whether the access has a frame of ours on its stack; its thread, where it has one.
+bool byOurCode(void* report, int index, int* tid) {
   void* trace[kDepth] = {};
-  int tid = 0, size = 0, write = 0, atomic = 0;
+  int size = 0, write = 0, atomic = 0;
   void* address = nullptr;
-  __tsan_get_report_mop(report, static_cast<std::uintptr_t>(index), &tid, &address, &size, &write, &atomic,
+  __tsan_get_report_mop(report, static_cast<std::uintptr_t>(index), tid, &address, &size, &write, &atomic,
                         trace, kDepth);
-  if (!libraryThread(report, threads, tid)) return false;
   for (void* frame : trace)
-    if (ours(frame)) return false;
-  return true;
+    if (ours(frame)) return true;
+  return false;
+}
+
+bool madeByLibraryAlone(void* report, int threads, int index) {
+  int tid = 0;
+  return !byOurCode(report, index, &tid) && libraryThread(report, threads, tid);
 }
 
 }  // namespace
@@ -116,7 +121,14 @@ bool OnReport(const ReportDesc* constReport, bool suppressed) {
   if (description == nullptr || std::string_view(description) != "data-race") return false;
   for (int i = 0; i < mops; ++i)
     if (madeByLibraryAlone(report, threads, i)) return true;
-  return false;
+  // Neither access made by our code, on any thread: Qt freeing its own thread data as the program ends,
+  // against a write of a thread it started whose stack is gone. Our buffers' accesses are announced
+  // from our own frames, so they never end here.
+  for (int i = 0; i < mops; ++i) {
+    int tid = 0;
+    if (byOurCode(report, i, &tid)) return false;
+  }
+  return true;
 }
 
 }  // namespace __tsan
