@@ -229,9 +229,9 @@ bool BatchController::start() {
     return true;
   }
   nextBatchForegroundFile_.setHistoryFileLocation(current.outputFolder, kBatchHistoryFileName);
-  // Saves a killed run left half done are never finished: their files would stay for good.
+  // Saves a killed run left half done are never finished: their files would stay for good. The sweep
+  // reaches the thumbnails' and the naming style's subfolders too.
   removeLeftoversIn(current.outputFolder);
-  removeLeftoversIn(current.outputFolder + "/Thumbs");
   const std::string record = records_.tidy(current.outputFolder);
   PlannedClashes clashes = plannedClashes(current);
   clashes.record = record;
