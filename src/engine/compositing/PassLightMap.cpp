@@ -1,6 +1,7 @@
 #include "engine/compositing/PassLightMap.h"
 
 #include "engine/LayerBuffers.h"
+#include "engine/keying/BackdropEstimate.h"
 #include "model/composition/SystemInfo.h"
 
 namespace plovik {
@@ -9,9 +10,13 @@ const std::vector<int>* lightMapOfPass(SystemInfo& si, Resolution resolution, in
                                        const CombineHooks& hooks) {
   const LightingSettings light = lightingSettings(si);
   if (light.mode == 0 || !hooks.lightMap) return nullptr;
-  const LightMapInputs inputs{light, w, h, layerBuffer(si, Layer::Combined, resolution).dpi};
+  LightMapInputs inputs{light, w, h, layerBuffer(si, Layer::Combined, resolution).dpi};
+  if (light.mode == 4) {
+    inputs.foregroundGeneration = si.foregroundGeneration;
+    inputs.backdrop = {baseRed, baseGreen, baseBlue};
+  }
   KeptLightMap& kept = si.oKeptLightMaps[std::size_t(resolution)];
-  if (light.mode != 4 && kept.inputs == inputs && !kept.values.empty()) return &kept.values;
+  if (kept.inputs == inputs && !kept.values.empty()) return &kept.values;
   kept.inputs = {};
   const std::size_t cells = std::size_t(w) * std::size_t(h);
   // The old map goes first when the size changes, so that maps of both sizes are never held at once.

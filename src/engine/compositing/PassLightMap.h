@@ -9,10 +9,10 @@
 namespace plovik {
 
 // The light map of a pass at resolution, w x h: the one kept at that resolution while everything its
-// generator reads is as it was (the lighting fields, the size, the resolution's dpi), else one made by
-// hooks.lightMap, with bLightingForceCompute set, and kept in its place. Null when lighting is off or
-// the hook is empty. The glow's map also follows the keyed subject, which only keying every pixel again
-// could tell unchanged, so the glow is made on every pass.
+// generator reads is as it was (the lighting fields, the size, the resolution's dpi; for the glow also
+// the fields that decide the keyer's amounts, the foreground's pixels by their generation and the
+// process-wide backdrop colour), else one made by hooks.lightMap, with bLightingForceCompute set, and
+// kept in its place. Null when lighting is off or the hook is empty.
 const std::vector<int>* lightMapOfPass(SystemInfo& si, Resolution resolution, int w, int h,
                                        const CombineHooks& hooks);
 

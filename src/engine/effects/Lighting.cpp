@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/ParallelRows.h"
-#include "engine/keying/PixelKeyer.h"
 #include "engine/effects/Blurs.h"
+#include "engine/keying/BackdropEstimate.h"
+#include "engine/keying/PixelKeyer.h"
 #include "platform/RowTeam.h"
 
 namespace plovik {
@@ -345,10 +345,10 @@ void EffectsLightingGlow(PassContext& context, const LightingSettings& light, st
   const BitmapInfo& bgLayer = layerInfo(si, Layer::Background);
   const KeyerBinding keyer =
       bindKeyer(si, full ? fgLayer.pBitmapData : fgLayer.pBitmapDataLowRes,
-                full ? bgLayer.pBitmapData : bgLayer.pBitmapDataLowRes, KeyerUser::Effect);
+                full ? bgLayer.pBitmapData : bgLayer.pBitmapDataLowRes, KeyerUser::Effect, light.keying);
   const int G = light.end * 50 - 2500;
   const PixelBuffer* fg = keyer.foreground.get();
-  const bool blue = si.bUseBlueLogic;
+  const bool blue = light.keying.blueLogic;
   const double br = baseRed, bg = baseGreen, bb = baseBlue;
   const bool keyed = fg != nullptr && keyer.width == w && keyer.height == h;
   parallel_rows(

@@ -32,9 +32,9 @@ bool EffectsLightingCone(PassContext& context, const LightingSettings& light, st
 // it becomes that.
 int snappedSheetAngle(int angle);
 
-// The glow: G = end light x 50 - 2500 where the keyer finds subject (amount above 0.9)
-// at a foreground pixel at least 4 from the backdrop colour, 0 elsewhere; blurred with radius
-// trunc(h x size / 800) while bLightingForceCompute is set, which it then clears.
+// The glow: G = end light x 50 - 2500 where the keyer, bound with light.keying, finds subject (amount
+// above 0.9) at a foreground pixel at least 4 from the process-wide backdrop colour, 0 elsewhere;
+// blurred with radius trunc(h x size / 800) while bLightingForceCompute is set, which it then clears.
 void EffectsLightingGlow(PassContext& context, const LightingSettings& light, std::vector<int>& map, int w,
                          int h, Resolution resolution, int threads = 0);
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/keying/AmountSearch.h"
 #include "engine/Color.h"
 #include "engine/PixelRules.h"
+#include "engine/keying/AmountSearch.h"
 #include "engine/keying/WhiteBalance.h"
 
 namespace plovik {
@@ -233,6 +233,12 @@ class KeyerSearch {
 
 KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground, PixelBufferPtr background,
                        KeyerUser user) {
+  return bindKeyer(composition, std::move(foreground), std::move(background), user,
+                   subjectKeying(composition));
+}
+
+KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground, PixelBufferPtr background,
+                       KeyerUser user, const SubjectKeying& keying) {
   KeyerBinding kb;
   if (foreground != nullptr && background != nullptr && foreground->width() == background->width() &&
       foreground->height() == background->height() && foreground->width() > 0 && foreground->height() > 0) {
@@ -242,7 +248,7 @@ KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground,
     kb.height = kb.foreground->height();
   }
   const int w = kb.width, h = kb.height;
-  kb.blueLogic = composition.bUseBlueLogic;
+  kb.blueLogic = keying.blueLogic;
   kb.foregroundAdjustment = deriveAdjustment(*composition.pForegroundBitmapInfo, composition, true);
   kb.backgroundAdjustment = deriveAdjustment(*composition.pBackgroundBitmapInfo, composition, false);
   kb.backgroundOutputMode = composition.iBackgroundOutputMode;
@@ -254,26 +260,26 @@ KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground,
     kb.light = std::make_shared<const std::vector<int>>(composition.oLightingMap);
   if (user == KeyerUser::FrameFill) return kb;
 
-  kb.gridRed = composition.iBaseRedArray;
-  kb.gridKey = composition.iBaseGreenArray;
-  kb.gridOther = composition.iBaseBlueArray;
-  kb.baseGreen = composition.baseGreen;
+  kb.gridRed = keying.gridRed;
+  kb.gridKey = keying.gridGreen;
+  kb.gridOther = keying.gridBlue;
+  kb.baseGreen = keying.baseGreen;
   const BitmapInfo& combined = *composition.pCombinedBitmapInfo;
-  kb.adjustBaseGreen = combined.sliderAdjustBaseGreen;
-  kb.removeGreenAreas = user == KeyerUser::Editor ? 40 : combined.sliderRemoveGreenAreas.load();
-  kb.protectHair = combined.sliderRemoveGreenAreas;
-  kb.restoredDarkAreas = combined.sliderRestoredDarkAreas;
+  kb.adjustBaseGreen = keying.adjustBaseGreen;
+  kb.removeGreenAreas = user == KeyerUser::Editor ? 40 : keying.removeGreenAreas;
+  kb.protectHair = keying.removeGreenAreas;
+  kb.restoredDarkAreas = keying.restoredDarkAreas;
   kb.whiteAdjust = combined.sliderWhiteAdjust;
-  kb.greenTintAreas = combined.sliderGreenTintAreas;
-  kb.blueAreas = combined.sliderGreenTintAreas;
-  kb.transparencyAdjust = combined.sliderTransparentcyAdjustment;
+  kb.greenTintAreas = keying.greenTintAreas;
+  kb.blueAreas = keying.greenTintAreas;
+  kb.transparencyAdjust = keying.transparencyAdjustment;
   kb.transparencyScaling = 70;
-  kb.vMult = combined.sliderWhiteBalance - 100;
-  kb.clipTop = margin(composition.iSliderClipTop, h);
-  kb.clipBottom = margin(composition.iSliderClipBottom, h);
-  kb.clipRight = margin(composition.iSliderClipRight, w);
-  kb.clipLeft = margin(composition.iSliderClipLeft, w);
-  kb.showOriginal = composition.bShowOrgImage;
+  kb.vMult = keying.whiteBalance - 100;
+  kb.clipTop = margin(keying.clipTop, h);
+  kb.clipBottom = margin(keying.clipBottom, h);
+  kb.clipRight = margin(keying.clipRight, w);
+  kb.clipLeft = margin(keying.clipLeft, w);
+  kb.showOriginal = keying.showOriginal;
   kb.showBright = composition.bShowBright;
   kb.showColors = combined.bShowSelectedAreas;
   kb.foregroundOutputMode = composition.iForegroundOutputMode;

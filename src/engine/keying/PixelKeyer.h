@@ -117,6 +117,11 @@ struct KeyerBinding {
 // binding has size 0 and every call answers black (amount 0, backdrop black).
 KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground, PixelBufferPtr background,
                        KeyerUser user);
+// The same with the fields that decide the amounts as keying holds them (taken from the composition
+// before), so that what a user made from the amounts can be told apart from what other fields would
+// give.
+KeyerBinding bindKeyer(const SystemInfo& composition, PixelBufferPtr foreground, PixelBufferPtr background,
+                       KeyerUser user, const SubjectKeying& keying);
 
 // The spread of partial amounts: an amount strictly between 0.01 and 1 becomes
 // (a - 0.5) x scaling / 50 + 0.5 + (adjust - 100) / 100, then every amount is clamped to 0-1.

@@ -3,10 +3,8 @@
 #include <QPainter>
 #include <optional>
 
-#include "engine/keying/BackdropEstimate.h"
-#include "engine/compositing/Combine.h"
 #include "engine/LayerBuffers.h"
-#include "engine/keying/PixelKeyer.h"
+#include "engine/compositing/Combine.h"
 #include "engine/effects/Blurs.h"
 #include "engine/effects/EdgeBlending.h"
 #include "engine/effects/Frames.h"
@@ -21,6 +19,8 @@
 #include "engine/effects/SkinSmoothing.h"
 #include "engine/effects/StarFilter.h"
 #include "engine/effects/Texture.h"
+#include "engine/keying/BackdropEstimate.h"
+#include "engine/keying/PixelKeyer.h"
 #include "model/SettingsLock.h"
 #include "platform/RowTeam.h"
 
@@ -151,6 +151,7 @@ void EngineOperations::smoothGlobally(PassContext& context, Layer layer, Resolut
   if (layer == Layer::Foreground && resolution == Resolution::Full && dragging) return;
   const LayerBuffer buffer = layerBuffer(si, layer, resolution);
   if (buffer.pixels == nullptr) return;
+  if (layer == Layer::Foreground) ++si.foregroundGeneration;
   FastGlobalImageSmoothing(buffer.pixels->data(), buffer.width, buffer.height, buffer.dpi,
                            si.iGlobalSmoothingLambda, [&context] { return context.newerRequest(); });
 }

@@ -223,10 +223,34 @@ void SystemInfo::setBatchReviewNotActive() {
 }
 
 LightingSettings lightingSettings(const SystemInfo& composition) {
-  return {composition.iLightingMode,           composition.iLightingSliderStartLight,
-          composition.iLightingSliderEndLight, composition.iLightingSliderAngle,
-          composition.iLightingSliderSize,     composition.iLightingSliderXLoc,
-          composition.iLightingSliderYLoc};
+  LightingSettings light{composition.iLightingMode,           composition.iLightingSliderStartLight,
+                         composition.iLightingSliderEndLight, composition.iLightingSliderAngle,
+                         composition.iLightingSliderSize,     composition.iLightingSliderXLoc,
+                         composition.iLightingSliderYLoc};
+  if (light.mode == 4) light.keying = subjectKeying(composition);
+  return light;
+}
+
+SubjectKeying subjectKeying(const SystemInfo& composition) {
+  SubjectKeying keying;
+  keying.gridRed = composition.iBaseRedArray;
+  keying.gridGreen = composition.iBaseGreenArray;
+  keying.gridBlue = composition.iBaseBlueArray;
+  keying.baseGreen = composition.baseGreen;
+  const BitmapInfo& combined = *composition.pCombinedBitmapInfo;
+  keying.adjustBaseGreen = combined.sliderAdjustBaseGreen;
+  keying.removeGreenAreas = combined.sliderRemoveGreenAreas;
+  keying.restoredDarkAreas = combined.sliderRestoredDarkAreas;
+  keying.greenTintAreas = combined.sliderGreenTintAreas;
+  keying.transparencyAdjustment = combined.sliderTransparentcyAdjustment;
+  keying.whiteBalance = combined.sliderWhiteBalance;
+  keying.clipTop = composition.iSliderClipTop;
+  keying.clipBottom = composition.iSliderClipBottom;
+  keying.clipRight = composition.iSliderClipRight;
+  keying.clipLeft = composition.iSliderClipLeft;
+  keying.showOriginal = composition.bShowOrgImage;
+  keying.blueLogic = composition.bUseBlueLogic;
+  return keying;
 }
 
 }  // namespace plovik

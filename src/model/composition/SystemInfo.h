@@ -20,29 +20,28 @@
 #include <string>
 #include <vector>
 
+#include "model/ImageFileType.h"
+#include "model/PixelBuffer.h"
+#include "model/Relaxed.h"
+#include "model/SettingsLock.h"
+#include "model/catalogues/ImageSize.h"
 #include "model/composition/BitmapInfo.h"
 #include "model/composition/CompositeMarks.h"
 #include "model/composition/KeptLightMap.h"
-#include "model/looks/FontObject.h"
-#include "model/ImageFileType.h"
-#include "model/looks/ImageFrame.h"
-#include "model/catalogues/ImageSize.h"
-#include "model/looks/ImageTexture.h"
-#include "model/looks/LabelText.h"
-#include "platform/GuardedRead.h"
-#include "model/settings/PLVInfo.h"
 #include "model/composition/PendingProject.h"
-#include "model/PixelBuffer.h"
 #include "model/composition/ProFeaturesLink.h"
-#include "model/Relaxed.h"
 #include "model/composition/ReplayItem.h"
 #include "model/composition/SaveButton.h"
-#include "model/SettingsLock.h"
+#include "model/looks/FontObject.h"
+#include "model/looks/ImageFrame.h"
+#include "model/looks/ImageTexture.h"
+#include "model/looks/LabelText.h"
+#include "model/settings/PLVInfo.h"
+#include "platform/GuardedRead.h"
 #include "platform/WakeSignal.h"
 
 namespace plovik {
 
-constexpr int kBackdropGridCells = 400;
 constexpr int kHairColorBins = 10;
 
 // Modes of LoadImageStateFromXML.
@@ -271,6 +270,9 @@ class SystemInfo {
   // pass; a change of output size releases them.
   std::array<std::vector<std::uint8_t>, 2> oShadowMask;
   std::array<KeptLightMap, 2> oKeptLightMaps;
+  // Raised by every write to the foreground layer's buffers (drawing it at its placement, smoothing it,
+  // freezing, new buffers): the glow's light map, made from those pixels, is kept while it holds.
+  Relaxed<std::uint64_t> foregroundGeneration = 0;
   std::vector<int> oLightingMap;
   int iNextSeed = 0;
   std::vector<int> xSeedList, ySeedList;

@@ -47,6 +47,7 @@ void SystemInfo::ChangeBitmapScale(BitmapInfo& layer) {
   if (!preview || !full) qWarning("Memory not allocated!");
 
   const bool foreground = layer.iBitmapType == 0;
+  if (&layer == pForegroundBitmapInfo.get()) ++foregroundGeneration;
   Placement placement{source.get(), false, layer.iOrgXoff, layer.iOrgYoff, layer.fScale};
   if (source) {
     // The choice is made once, on the preview's page, so both resolutions show the same framing.

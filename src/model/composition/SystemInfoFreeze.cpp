@@ -95,6 +95,7 @@ void SystemInfo::switchOffFrozenEffects() {
 }
 
 void SystemInfo::FreezeToBackground() {
+  ++foregroundGeneration;
   freezeResolution(pCombinedBitmapInfo->pBitmapDataLowRes, pBackgroundBitmapInfo->pBitmapDataLowRes,
                    pForegroundBitmapInfo->pBitmapDataLowRes);
   freezeResolution(pCombinedBitmapInfo->pBitmapData, pBackgroundBitmapInfo->pBitmapData,

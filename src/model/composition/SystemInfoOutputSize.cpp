@@ -37,7 +37,8 @@ void SystemInfo::ChangeImageSize() {
       }
     }
     // The first entry refused as well leaves no size at all: the alert must not promise one.
-    const std::string instead = !first.empty()   ? "The first size of the list, \"" + first + "\", is used instead."
+    const std::string instead = !first.empty()
+                                    ? "The first size of the list, \"" + first + "\", is used instead."
                                 : appliedOutputSize_ ? std::string("The previous size is kept.")
                                                      : std::string(kNoOutputSize);
     if (!pixels) qWarning("Output size \"%s\" gives no pixels. %s", size.sName.c_str(), instead.c_str());
@@ -120,6 +121,7 @@ void SystemInfo::ChangeOutputSize(BitmapInfo& layer) {
   pHairDetectBitmap.shrink_to_fit();
   for (std::vector<std::uint8_t>& mask : oShadowMask) std::vector<std::uint8_t>().swap(mask);
   for (KeptLightMap& map : oKeptLightMaps) map = {};
+  if (&layer == pForegroundBitmapInfo.get()) ++foregroundGeneration;
   layer.pBitmapData = PixelBuffer::create(iOutputPixelWidth, iOutputPixelHeight);
   if (!layer.pBitmapData) return;
   layer.pBitmapDataLowRes = PixelBuffer::create(iOutputPixelLowResWidth, iOutputPixelLowResHeight);

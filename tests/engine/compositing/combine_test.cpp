@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/WorkerHarness.h"
 #include "engine/PixelBytes.h"
+#include "engine/WorkerHarness.h"
+#include "engine/effects/Lighting.h"
+#include "engine/keying/BackdropEstimate.h"
+#include "engine/passes/EngineOperations.h"
 #include "support/CompositeFixture.h"
 #include "support/TestImages.h"
 
@@ -231,19 +234,32 @@ TEST(Combine, OneAndEightThreadsWriteIdenticalBytes) {
   EXPECT_TRUE(matte[0] == matte[1]);
 }
 
-// A light map that differs with every lighting field, counting the maps made at each resolution.
+// A light map that differs with every lighting field, counting the maps made at each resolution. The
+// glow's is the real one, which follows the keyed subject: a glow kept when it should have been made
+// again shows in the composite.
 struct CountedLightMaps {
   std::array<int, 2> made{};
   void attach(CombineOptions& options) {
-    options.hooks.lightMap = [this](SystemInfo&, const LightingSettings& light, std::vector<int>& map, int,
-                                    int, Resolution resolution) {
+    options.hooks.lightMap = [this](SystemInfo& si, const LightingSettings& light, std::vector<int>& map,
+                                    int w, int h, Resolution resolution) {
       ++made[std::size_t(resolution)];
+      if (light.mode == 4) {
+        PassContext context{si};
+        EffectsLighting(context, light, map, w, h, resolution);
+        return;
+      }
       const int seed = light.mode * 19 + light.start * 13 + light.end * 3 + light.angle + light.size * 5 +
                        light.x * 11 + light.y * 17;
       for (std::size_t i = 0; i < map.size(); ++i) map[i] = int((i * 7 + std::size_t(seed)) % 400) - 200;
     };
   }
 };
+
+// A stroke of the brush editor's matte brushes: it writes the matte, the background's alpha.
+void paintMatte(PixelBuffer& background) {
+  for (int y = 0; y < background.height(); ++y)
+    for (int x = 0; x < background.width() / 2; ++x) background.row(y)[4 * x + 3] = 90;
+}
 
 struct LightChange {
   const char* name;
@@ -268,11 +284,67 @@ const LightChange kLightChanges[] = {
     {"XChanged", 3, [](SystemInfo& si) { si.iLightingSliderXLoc = 120; }, true},
     {"YChanged", 2, [](SystemInfo& si) { si.iLightingSliderYLoc = 90; }, true},
     {"DpiChanged", 3, [](SystemInfo& si) { si.iOutputImageDPI = si.iOutputImageLowResDPI = 150; }, true},
-    // The glow follows the keyed subject, which only keying again tells unchanged.
-    {"GlowWithNothingChanged", 4, [](SystemInfo&) {}, true},
+    // The glow keys the foreground: it follows the fields that decide the keyer's amounts, the
+    // foreground's pixels and the backdrop colour, and nothing else.
+    {"GlowWithNothingChanged", 4, [](SystemInfo&) {}, false},
+    {"GlowAppliedToChanged", 4, [](SystemInfo& si) { si.iLightingApplyTo = 2; }, false},
+    {"GlowForegroundBrightnessChanged", 4, [](SystemInfo& si) { si.pForegroundBitmapInfo->iBrightness = 40; },
+     false},
+    {"GlowWhiteAreasChanged", 4, [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderWhiteAdjust = 70; },
+     false},
+    {"GlowMatteEdited", 4, [](SystemInfo& si) { paintMatte(*si.pBackgroundBitmapInfo->pBitmapData); }, false},
+    {"GlowBackgroundPlaced", 4, [](SystemInfo& si) { si.ChangeBitmapScale(*si.pBackgroundBitmapInfo); },
+     false},
+    {"GlowEndLightChanged", 4, [](SystemInfo& si) { si.iLightingSliderEndLight = 30; }, true},
+    {"GlowSizeChanged", 4, [](SystemInfo& si) { si.iLightingSliderSize = 60; }, true},
+    {"GlowRemoveGreenChanged", 4, [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderRemoveGreenAreas = 90; },
+     true},
+    {"GlowDarkAreasChanged", 4, [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderRestoredDarkAreas = 90; },
+     true},
+    {"GlowGreenTintChanged", 4, [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderGreenTintAreas = 130; },
+     true},
+    {"GlowTransparencyChanged", 4,
+     [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderTransparentcyAdjustment = 120; }, true},
+    {"GlowBackdropScaleChanged", 4,
+     [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderAdjustBaseGreen = 90; }, true},
+    {"GlowWhiteBalanceChanged", 4, [](SystemInfo& si) { si.pCombinedBitmapInfo->sliderWhiteBalance = 120; },
+     true},
+    {"GlowClipChanged", 4, [](SystemInfo& si) { si.iSliderClipLeft = 20; }, true},
+    {"GlowShowOriginalChanged", 4, [](SystemInfo& si) { si.bShowOrgImage = true; }, true},
+    {"GlowBlueLogicChanged", 4, [](SystemInfo& si) { si.bUseBlueLogic = true; }, true},
+    {"GlowBackdropGridChanged", 4, [](SystemInfo& si) { si.iBaseGreenArray[210] += 30; }, true},
+    {"GlowBackdropGreenChanged", 4, [](SystemInfo& si) { si.baseGreen += 30; }, true},
+    {"GlowBackdropColourChanged", 4, [](SystemInfo&) { baseRed += 30; }, true},
+    {"GlowForegroundPlaced", 4, [](SystemInfo& si) { si.ChangeBitmapScale(*si.pForegroundBitmapInfo); },
+     true},
+    {"GlowForegroundSmoothed", 4,
+     [](SystemInfo& si) {
+       si.iGlobalSmoothingLambda = 60;
+       EngineOperations operations;
+       PassContext context{si};
+       operations.smoothGlobally(context, Layer::Foreground, Resolution::Full);
+     },
+     true},
+    // The composite frozen into the background is a set colour, so that both compositions freeze alike.
+    {"GlowFrozen", 4,
+     [](SystemInfo& si) {
+       test::fillBuffer(*si.pCombinedBitmapInfo->pBitmapData, 30, 160, 40);
+       test::fillBuffer(*si.pCombinedBitmapInfo->pBitmapDataLowRes, 30, 160, 40);
+       si.FreezeToBackground();
+     },
+     true},
 };
 
 class CombineLightMap : public ::testing::TestWithParam<LightChange> {};
+
+// The lighting of a case's composition: the glow bright and wide, told from the portrait's backdrop.
+void lightFor(SystemInfo& si, const LightChange& c) {
+  si.iOutputImageDPI = si.iOutputImageLowResDPI = 100;
+  si.iLightingMode = c.mode;
+  si.iLightingApplyTo = 0;
+  si.iLightingSliderEndLight = 80;
+  baseRed = si.baseRed, baseGreen = si.baseGreen, baseBlue = si.baseBlue;
+}
 
 // Both resolutions' passes, then the change, then both again: the map of each resolution is made again
 // only when the change touched what its generator reads, and the composite is a fresh composition's.
@@ -281,9 +353,7 @@ TEST_P(CombineLightMap, IsMadeAgainOnlyWhenItsGeneratorWouldReadSomethingNew) {
   constexpr int w = 120, h = 150;
   CombineOptions options;
   auto si = portraitComposition(w, h, options);
-  si->iOutputImageDPI = si->iOutputImageLowResDPI = 100;
-  si->iLightingMode = c.mode;
-  si->iLightingApplyTo = 0;
+  lightFor(*si, c);
   CountedLightMaps counted;
   counted.attach(options);
   PassContext context{*si};
@@ -297,9 +367,7 @@ TEST_P(CombineLightMap, IsMadeAgainOnlyWhenItsGeneratorWouldReadSomethingNew) {
 
   CombineOptions freshOptions;
   auto fresh = portraitComposition(w, h, freshOptions);
-  fresh->iOutputImageDPI = fresh->iOutputImageLowResDPI = 100;
-  fresh->iLightingMode = c.mode;
-  fresh->iLightingApplyTo = 0;
+  lightFor(*fresh, c);
   c.change(*fresh);
   CountedLightMaps freshCounted;
   freshCounted.attach(freshOptions);
