@@ -1,8 +1,9 @@
-// The light map generators on an 8 x 10 inch page at 300 dpi (2400 x 3000), beside the compositor on
-// the same portrait: the sheet, circle and cone at one thread and at every core, the glow at one, two,
-// four threads and every core, and the map step of a pass that finds the cone's map kept. Reports
-// milliseconds per map, the processor time of all threads per map (which a busy machine changes less
-// than the wall clock), megapixels per second and the speed-up over one thread with the core count.
+// The light map step of a compositing pass on an 8 x 10 inch page at 300 dpi (2400 x 3000), beside the
+// compositor on the same portrait: the sheet, circle and cone made at one thread and at every core, the
+// glow made at one, two, four threads and every core (the kept map dropped before each, as a moved
+// slider does), and a pass that finds the cone's or the glow's map kept. Reports milliseconds per map,
+// the processor time of all threads per map (which a busy machine changes less than the wall clock),
+// megapixels per second and the speed-up over one thread with the core count.
 //
 // The sheet, the circle and the cone draw in bands of rows shared out among the threads, each band going
 // through every line and ring in order: the bands a ring never reaches cost it nothing, but a cone's point
@@ -37,7 +38,7 @@ SystemInfo& composition() {
   return *si;
 }
 
-enum Case { kCombine = 0, kSheet = 1, kCircle = 2, kCone = 3, kGlow = 4, kKeptCone = 5 };
+enum Case { kCombine = 0, kSheet = 1, kCircle = 2, kCone = 3, kGlow = 4, kKeptCone = 5, kKeptGlow = 6 };
 
 // The processor time of every thread of the process, which a busy machine leaves as it is.
 double processorSeconds() {
@@ -50,7 +51,8 @@ void BM_Lighting(benchmark::State& state) {
   const int mode = int(state.range(0));
   const int threads = bench::threadsOf(state.range(1));
   SystemInfo& si = composition();
-  si.iLightingMode = mode == kCombine ? 0 : mode == kKeptCone ? kCone : mode;
+  const bool kept = mode == kKeptCone || mode == kKeptGlow;
+  si.iLightingMode = mode == kCombine ? 0 : mode == kKeptCone ? kCone : mode == kKeptGlow ? kGlow : mode;
   si.iLightingSliderStartLight = 80;
   si.iLightingSliderEndLight = 20;
   si.iLightingSliderAngle = mode == kSheet ? 30 : 60;
@@ -58,7 +60,6 @@ void BM_Lighting(benchmark::State& state) {
   si.iLightingSliderXLoc = 150;
   si.iLightingSliderYLoc = 150;
   PassContext context{si};
-  std::vector<int> map(std::size_t(kWidth) * kHeight);
   const int before = rowThreads();
   setRowThreads(threads);
   CombineHooks hooks;
@@ -67,28 +68,20 @@ void BM_Lighting(benchmark::State& state) {
     PassContext pass{composition};
     EffectsLighting(pass, light, made, w, h, resolution);
   };
-  // The first pass makes the map; the timed ones find it kept.
-  if (mode == kKeptCone) lightMapOfPass(si, Resolution::Full, kWidth, kHeight, hooks);
+  // The first pass makes the map; the timed ones find it kept, or are made to make it again.
+  KeptLightMap& keptMap = si.oKeptLightMaps[std::size_t(Resolution::Full)];
+  if (kept) lightMapOfPass(si, Resolution::Full, kWidth, kHeight, hooks);
   const double processorStart = processorSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    if (mode == kKeptCone) {
-      benchmark::DoNotOptimize(lightMapOfPass(si, Resolution::Full, kWidth, kHeight, hooks));
-    } else if (mode == kCombine) {
+    if (mode == kCombine) {
       CombineOptions options;
       options.threads = threads;
       Combine(context, Resolution::Full, options);
-    } else {
-      std::fill(map.begin(), map.end(), 0);
-      si.bLightingForceCompute = true;
-      if (mode == kGlow) {
-        EffectsLightingGlow(context, lightingSettings(si), map, kWidth, kHeight, Resolution::Full, threads);
-      } else {
-        EffectsLighting(context, lightingSettings(si), map, kWidth, kHeight, Resolution::Full);
-      }
-      si.bLightingForceCompute = false;
+      continue;
     }
-    benchmark::DoNotOptimize(map.data());
+    if (!kept) keptMap.inputs = {};
+    benchmark::DoNotOptimize(lightMapOfPass(si, Resolution::Full, kWidth, kHeight, hooks));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["cpu-ms"] = (processorSeconds() - processorStart) * 1e3 / double(state.iterations());
@@ -104,6 +97,7 @@ BENCHMARK(BM_Lighting)->Apply([](benchmark::internal::Benchmark* b) {
     for (int threads : {1, 0}) b->Args({c, threads});
   for (int threads : {1, 2, 4, 0}) b->Args({kGlow, threads});
   b->Args({kKeptCone, 0});
+  b->Args({kKeptGlow, 0});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 });
 

@@ -1,6 +1,7 @@
 #include "engine/compositing/PassLightMap.h"
 
 #include "engine/LayerBuffers.h"
+#include "engine/effects/PlaneCopy.h"
 #include "engine/keying/BackdropEstimate.h"
 #include "model/composition/SystemInfo.h"
 
@@ -19,9 +20,13 @@ const std::vector<int>* lightMapOfPass(SystemInfo& si, Resolution resolution, in
   if (kept.inputs == inputs && !kept.values.empty()) return &kept.values;
   kept.inputs = {};
   const std::size_t cells = std::size_t(w) * std::size_t(h);
-  // The old map goes first when the size changes, so that maps of both sizes are never held at once.
-  if (kept.values.size() != cells) std::vector<int>().swap(kept.values);
-  kept.values.assign(cells, 0);
+  if (kept.values.size() == cells) {
+    fillPlane(kept.values.data(), h, std::size_t(w), 0);
+  } else {
+    // The old map goes first, so that maps of both sizes are never held at once.
+    std::vector<int>().swap(kept.values);
+    kept.values.resize(cells);
+  }
   si.bLightingForceCompute = true;
   hooks.lightMap(si, light, kept.values, w, h, resolution);
   si.bLightingForceCompute = false;

@@ -16,6 +16,7 @@
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
 #include "engine/effects/LargePages.h"
+#include "engine/effects/PlaneCopy.h"
 #include "engine/effects/WeightedBlurLines.h"
 
 namespace plovik {
@@ -61,13 +62,15 @@ using Bytes = Layout<std::uint8_t, 4, 3>;
 using Ints = Layout<std::int32_t, 1, 1>;
 
 // Box-blurs `count` side-by-side lines of n pixels: pixel i of the block starts at in + i x Stride and
-// its line steps `along` elements.
-template <typename L>
+// its line steps `along` elements. The running sums are whole numbers far below 2^53, the same in a
+// double or in 64-bit integers: Sum is whichever runs faster (integers along a single line, doubles
+// for a block of side-by-side lines, which the processor adds as vectors).
+template <typename L, typename Sum = double>
 void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrdiff_t along, int n, int count,
               int radius) {
   using T = typename L::Element;
   constexpr int kLanesPerPixel = L::kChannels;
-  std::array<double, kColumnBlock * kLanesPerPixel> sums{};
+  std::array<Sum, kColumnBlock * kLanesPerPixel> sums{};
   const int lanes = count * kLanesPerPixel;
   const auto offset = [](int lane) {
     return std::ptrdiff_t(lane / kLanesPerPixel) * L::kStride + lane % kLanesPerPixel;
@@ -76,21 +79,21 @@ void boxLines(const typename L::Element* in, typename L::Element* out, std::ptrd
   const int r = std::clamp(radius, 0, n - 1);
   for (int j = 0; j <= r; ++j) {
     const T* p = in + j * along;
-    for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
+    for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += Sum(p[offset(lane)]);
   }
   for (int k = 0; k < n; ++k) {
     const int first = std::max(0, k - r), last = std::min(n - 1, k + r);
     const double elements = double(last - first + 1);
     T* o = out + k * along;
     for (int lane = 0; lane < lanes; ++lane)
-      o[offset(lane)] = static_cast<T>(sums[std::size_t(lane)] / elements);
+      o[offset(lane)] = static_cast<T>(double(sums[std::size_t(lane)]) / elements);
     if (k + r + 1 < n) {
       const T* p = in + (k + r + 1) * along;
-      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += double(p[offset(lane)]);
+      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] += Sum(p[offset(lane)]);
     }
     if (k - r >= 0) {
       const T* p = in + (k - r) * along;
-      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] -= double(p[offset(lane)]);
+      for (int lane = 0; lane < lanes; ++lane) sums[std::size_t(lane)] -= Sum(p[offset(lane)]);
     }
   }
 }
@@ -102,7 +105,9 @@ bool boxRows(const typename L::Element* in, typename L::Element* out, int width,
   const std::ptrdiff_t rowElements = std::ptrdiff_t(width) * L::kStride;
   return parallel_rows(
       height,
-      [&](int y) { boxLines<L>(in + y * rowElements, out + y * rowElements, L::kStride, width, 1, radius); },
+      [&](int y) {
+        boxLines<L, std::int64_t>(in + y * rowElements, out + y * rowElements, L::kStride, width, 1, radius);
+      },
       stop);
 }
 
@@ -213,11 +218,11 @@ void weightedLines(const T* in, std::ptrdiff_t along, int n, int count, const We
 
 // Three box blurs as six passes that alternate between the two buffers, each pass reading the latest
 // whole stage from one and writing the other, so a stop between lines never destroys the stage it
-// reads; the latest whole stage then goes into the scratch. The same result as three boxBlur copies
-// and passes, without their copies.
+// reads. The same result as three boxBlur copies and passes, without their copies. Returns false when
+// stopped; latest is the buffer that holds the latest whole stage (the bitmap when every pass ran).
 template <typename L>
-bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, int width, int height,
-                   int radius, const StopTest& stop) {
+bool threeBoxBlurPasses(typename L::Element* bitmap, typename L::Element* scratch, int width, int height,
+                        int radius, const StopTest& stop, typename L::Element*& latest) {
   typename L::Element* from = bitmap;
   typename L::Element* to = scratch;
   bool whole = true;
@@ -227,7 +232,17 @@ bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, in
     if (!whole) break;
     std::swap(from, to);
   }
-  if (from != scratch) copyElements(from, scratch, elementCount(width, height, L::kStride));
+  latest = from;
+  return whole;
+}
+
+// The three box blurs with the latest whole stage then copied into the scratch.
+template <typename L>
+bool threeBoxBlurs(typename L::Element* bitmap, typename L::Element* scratch, int width, int height,
+                   int radius, const StopTest& stop) {
+  typename L::Element* latest = nullptr;
+  const bool whole = threeBoxBlurPasses<L>(bitmap, scratch, width, height, radius, stop, latest);
+  if (latest != scratch) copyElements(latest, scratch, elementCount(width, height, L::kStride));
   return whole;
 }
 
@@ -426,6 +441,16 @@ bool gaussBlur_Int(std::int32_t* plane, std::int32_t* scratch, int width, int he
   qInfo("w=%i h=%i r=%i", width, height, radius);
   if (plane == nullptr || scratch == nullptr || width <= 0 || height <= 0) return true;
   return threeBoxBlurs<Ints>(plane, scratch, width, height, radius, stop);
+}
+
+bool gaussBlurInPlace_Int(std::int32_t* plane, std::int32_t* scratch, int width, int height, int radius,
+                          const StopTest& stop) {
+  qInfo("w=%i h=%i r=%i", width, height, radius);
+  if (plane == nullptr || scratch == nullptr || width <= 0 || height <= 0) return true;
+  std::int32_t* latest = nullptr;
+  const bool whole = threeBoxBlurPasses<Ints>(plane, scratch, width, height, radius, stop, latest);
+  if (latest != plane) copyPlane(latest, plane, height, std::size_t(width));
+  return whole;
 }
 
 bool boxBlur_Int(std::int32_t* source, std::int32_t* destination, int width, int height, int radius,

@@ -70,6 +70,10 @@ void boxBlurT_4(const std::uint8_t* in, std::uint8_t* out, int width, int height
 // buffer), never a half-written pass, so callers may copy it back either way.
 bool gaussBlur_Int(std::int32_t* plane, std::int32_t* scratch, int width, int height, int radius,
                    const StopTest& stop = {});
+// The same three box blurs with the result left in the plane: the scratch is only worked in and need
+// not be initialised. Logs as gaussBlur_Int. A stop leaves the latest whole stage in the plane.
+bool gaussBlurInPlace_Int(std::int32_t* plane, std::int32_t* scratch, int width, int height, int radius,
+                          const StopTest& stop = {});
 // As boxBlur_4 on integers. Returns false when stop ended it early (the copy, a pass or the lines of a
 // pass not run).
 bool boxBlur_Int(std::int32_t* source, std::int32_t* destination, int width, int height, int radius,

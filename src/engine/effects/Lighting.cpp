@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include "engine/LayerBuffers.h"
 #include "engine/ParallelRows.h"
 #include "engine/effects/Blurs.h"
+#include "engine/effects/LargePages.h"
 #include "engine/keying/BackdropEstimate.h"
 #include "engine/keying/PixelKeyer.h"
 #include "platform/RowTeam.h"
@@ -31,9 +33,12 @@ void put(std::vector<int>& map, int w, int h, int x, int y, int value) {
 
 void blurMap(PassContext& context, std::vector<int>& map, int w, int h, int radius) {
   if (radius < 1 || map.empty()) return;
-  std::vector<int> blurred(map.size());
-  gaussBlur_Int(map.data(), blurred.data(), w, h, radius, newerRequestUnlessForced(context));
-  map.swap(blurred);
+  const LargePageArray<int> scratch = largePageArray<int>(map.size());
+  if (!scratch) {
+    std::fputs("Memory not allocated!\n", stderr);
+    return;
+  }
+  gaussBlurInPlace_Int(map.data(), scratch.get(), w, h, radius, newerRequestUnlessForced(context));
 }
 
 int resolutionDpi(SystemInfo& si, Resolution resolution) {
@@ -147,6 +152,38 @@ void drawLineInRows(double x0, double y0, double x1, double y1, std::vector<int>
   for (int x = first; x < end; ++x) put(map, w, h, x, row(x), value);
 }
 
+// The steps of a ring of radius l (a multiple of a half): step i, for t = i / 4 below l, has the
+// offset trunc(sqrt(l^2 - t^2)), which falls as i rises. l^2 - t^2 is a whole number of sixteenths,
+// exact in a double, and its rounded square root never reaches the next whole number, so the offset is
+// the largest o with o^2 <= l^2 - t^2: walking the steps in order, it is found by stepping down.
+struct RingSteps {
+  explicit RingSteps(double radius) : l2(radius * radius), last(int(4 * radius) - 1) {}
+  int offset(int i) const {
+    const double t = i * 0.25;
+    return int(std::sqrt(l2 - t * t));
+  }
+  // The offset of step i from that of an earlier step.
+  int stepDown(int o, int i) const {
+    const double t = i * 0.25, square = l2 - t * t;
+    while (double(o) * o > square) --o;
+    return o;
+  }
+  // The first step whose offset is below bound; last + 1 when none is. The offset is below bound
+  // exactly when t^2 > l^2 - bound^2.
+  int firstBelow(int bound) const {
+    if (bound <= 0) return last + 1;
+    const double square = l2 - double(bound) * bound;
+    if (square < 0) return 0;
+    const auto below = [&](int i) { return i * 0.25 * (i * 0.25) > square; };
+    int i = std::min(int(std::sqrt(16 * square)), last + 1);
+    while (i > 0 && below(i - 1)) --i;
+    while (i <= last && !below(i)) ++i;
+    return i;
+  }
+  const double l2;
+  const int last;
+};
+
 }  // namespace
 
 void DrawLightingLine(double x0, double y0, double x1, double y1, std::vector<int>& map, int w, int h,
@@ -211,48 +248,47 @@ bool EffectsLightingCircle(PassContext& context, const LightingSettings& light, 
   const double size = double(h) * light.size;
   const int R = std::abs(size) < 200 ? 1 : int(size / 200);
   const int cx = int(double(w) * light.x / 400), cy = int(double(h) * light.y / 400);
-  return drawInBands(h, threads, [&](int top, int bottom) {
-    const auto put = [&](int x, int y, int value) {
-      if (x >= 0 && x < w) map[std::size_t(y) * std::size_t(w) + std::size_t(x)] = value;
-    };
-    // The offsets from the centre whose rows cy + sign x offset lie in the band.
-    const auto offsetsInBand = [&](int sign, int& low, int& high) {
-      low = sign > 0 ? top - cy : cy - (bottom - 1);
-      high = sign > 0 ? bottom - 1 - cy : cy - top;
+  int* const cells = map.data();
+  return drawInBands(h, threads, [&, w, cx, cy, cells](int top, int bottom) {
+    // Row y's cells x and the mirrored one, those inside the map.
+    const auto putPair = [w, cells](int y, int left, int right, int value) {
+      int* row = cells + std::size_t(y) * std::size_t(w);
+      if (left >= 0 && left < w) row[left] = value;
+      if (right >= 0 && right < w) row[right] = value;
     };
     for (double l = 1; l <= R; l += 0.5) {
       if (stopLighting(context)) return false;
       const int value = int(S + (E - S) * l / R);
-      // Step i is t = i / 4, below l; o falls as t rises.
-      const int last = int(4 * l) - 1;
-      const auto offset = [&](int i) {
-        const double t = i * 0.25;
-        return int(std::sqrt(l * l - t * t));
-      };
+      const RingSteps ring(l);
       // A ring has one value, so the order of its cells does not matter: the band takes the steps
       // whose cells (cx +- o, cy + sign x trunc(t)) lie in its rows, then those whose cells
       // (cx +- trunc(t), cy + sign x o) do. The same offsets again would write the same cells.
       for (int sign : {-1, 1}) {
-        int low, high;
-        offsetsInBand(sign, low, high);
-        int lastO = -1;
-        for (int i = std::max(4 * low, 0); i <= std::min(4 * high + 3, last); ++i) {
-          const int o = offset(i), y = cy + sign * (i / 4);
-          if (o == lastO && i % 4 != 0) continue;
-          lastO = o;
-          put(cx - o, y, value);
-          put(cx + o, y, value);
+        // The offsets from the centre whose rows cy + sign x offset lie in the band.
+        const int low = sign > 0 ? top - cy : cy - (bottom - 1);
+        const int high = sign > 0 ? bottom - 1 - cy : cy - top;
+        const int from = std::max(4 * low, 0), to = std::min(4 * high + 3, ring.last);
+        if (from <= to) {
+          int o = ring.offset(from), lastO = -1;
+          for (int i = from;; o = ring.stepDown(o, ++i)) {
+            if (o != lastO || i % 4 == 0) {
+              lastO = o;
+              putPair(cy + sign * (i / 4), cx - o, cx + o, value);
+            }
+            if (i == to) break;
+          }
         }
-        const int first = firstWhere(0, last, [&](int i) { return offset(i) <= high; });
-        const int end = firstWhere(first, last, [&](int i) { return offset(i) < low; });
-        int lastT = -1;
-        lastO = -1;
-        for (int i = first; i < end; ++i) {
-          const int o = offset(i), ti = i / 4;
-          if (o == lastO && ti == lastT) continue;
-          lastO = o, lastT = ti;
-          put(cx - ti, cy + sign * o, value);
-          put(cx + ti, cy + sign * o, value);
+        const int first = ring.firstBelow(high + 1), end = std::max(first, ring.firstBelow(low));
+        if (first < end) {
+          int o = ring.offset(first), lastO = -1, lastT = -1;
+          for (int i = first;; o = ring.stepDown(o, ++i)) {
+            const int ti = i / 4;
+            if (o != lastO || ti != lastT) {
+              lastO = o, lastT = ti;
+              putPair(cy + sign * o, cx - ti, cx + ti, value);
+            }
+            if (i + 1 == end) break;
+          }
         }
       }
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A whole bitmap or plane copied row by row through parallel_rows: one thread alone does not fill the
-// memory bandwidth a full-resolution picture's copy can use.
+// A whole bitmap or plane copied or filled row by row through parallel_rows: one thread alone does not
+// fill the memory bandwidth a full-resolution picture's copy can use.
 #include <algorithm>
 #include <cstddef>
 
@@ -15,6 +15,12 @@ void copyPlane(const T* from, T* to, int height, std::size_t rowElements) {
     const std::size_t at = std::size_t(y) * rowElements;
     std::copy_n(from + at, rowElements, to + at);
   });
+}
+
+// Sets height rows of rowElements elements to value.
+template <typename T>
+void fillPlane(T* to, int height, std::size_t rowElements, T value) {
+  parallel_rows(height, [&](int y) { std::fill_n(to + std::size_t(y) * rowElements, rowElements, value); });
 }
 
 }  // namespace plovik

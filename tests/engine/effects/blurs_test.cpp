@@ -195,6 +195,27 @@ TEST(GaussBlurInt, AStopLeavesTheLatestWholeStageInTheScratch) {
   EXPECT_EQ(reached, stages.size() - 1);
 }
 
+// In place, the plane ends as gaussBlur_Int's scratch does, whole or stopped at any stage.
+TEST(GaussBlurInt, InPlaceLeavesInThePlaneWhatTheScratchWouldHold) {
+  const int w = 20, h = 40, r = 2;
+  const std::vector<int> green = channel(randomBitmap(w, h, 7), 1);
+  const Ints input(green.begin(), green.end());
+  const int threads = rowThreads();
+  setRowThreads(1);
+  for (int asks = 0;; ++asks) {
+    Ints plane = input, scratch(input.size(), -1);
+    int asked = 0;
+    const bool whole = gaussBlur_Int(plane.data(), scratch.data(), w, h, r, [&] { return ++asked > asks; });
+    Ints inPlace = input, working(input.size(), -1);
+    asked = 0;
+    EXPECT_EQ(gaussBlurInPlace_Int(inPlace.data(), working.data(), w, h, r, [&] { return ++asked > asks; }),
+              whole);
+    EXPECT_EQ(inPlace, scratch) << "stopped after " << asks << " tests";
+    if (whole) break;
+  }
+  setRowThreads(threads);
+}
+
 TEST(GaussBlurInt, ANewerRequestStopsItUnlessLightingIsForced) {
   auto si = std::make_unique<SystemInfo>();
   si->iNewThreadCount = 2;  // a newer request is pending
@@ -334,7 +355,8 @@ TEST(WeightedBlurPlane, EqualsBlurBitmapOnAGreyBitmap) {
     atOneAndEightThreads([&](int threads) {
       Bytes plane(levels.begin(), levels.end());
       weightedBlurPlane(plane.data(), w, h, 1, factor);
-      ASSERT_EQ(std::vector<int>(plane.begin(), plane.end()), channel(grey, 0)) << factor << ", threads " << threads;
+      ASSERT_EQ(std::vector<int>(plane.begin(), plane.end()), channel(grey, 0))
+          << factor << ", threads " << threads;
     });
   }
 }
