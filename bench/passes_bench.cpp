@@ -20,8 +20,9 @@
 // ms on one thread and 17 on eight (in bands on the row team), and the capture of the finished
 // picture, on the worker alone, 6-11 ms (28-76 beside the busy processes below).
 //
-// BM_RequestOnABusyMachine: the plain request and the one with the wall shadow beside 8 and 16
-// processes that spin on a core each (BusyProcesses.h), on one thread and on every core. Every core
+// BM_RequestOnABusyMachine: the plain request, the one with the wall shadow and the new user's
+// five-effect set-up (both after a move of a shadow slider) beside 8 and 16 processes that spin on a
+// core each (BusyProcesses.h), on one thread and on every core. Every core
 // was faster in each, in one run at a load of 24 to 29: beside 8 the plain request took 1292 ms on one
 // thread and 510 on eight, with the shadow 2290 and 670; beside 16, 1979 and 480, with the shadow 3331
 // and 578. No row thread copies the picture any more, under the row lock where the others queued
@@ -118,27 +119,31 @@ BENCHMARK(BM_PortraitSetUpRequest)->Apply([](benchmark::internal::Benchmark* b) 
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 });
 
+// The set-ups of the busy-machine requests.
+enum BusySetUp { kPlain = 0, kShadow = 1, kFiveEffects = 2 };
+
 void BM_RequestOnABusyMachine(benchmark::State& state) {
   const bench::BusyProcesses busy(int(state.range(0)));
   const int before = rowThreads();
   setRowThreads(int(state.range(2)));
-  const bool shadow = state.range(1) != 0;
+  const auto setUp = BusySetUp(state.range(1));
   bench::timeRequests(
       state, 1,
-      [shadow](SystemInfo& si) {
-        if (shadow) wallShadowOn(si);
+      [setUp](SystemInfo& si) {
+        if (setUp == kShadow) wallShadowOn(si);
+        if (setUp == kFiveEffects) stageOn(si, kAll);
       },
-      [shadow](SystemInfo& si) {
-        if (shadow) shadowSliderMoved(si);
+      [setUp](SystemInfo& si) {
+        if (setUp != kPlain) shadowSliderMoved(si);
       });
   setRowThreads(before);
 }
 
 BENCHMARK(BM_RequestOnABusyMachine)->Apply([](benchmark::internal::Benchmark* b) {
-  b->ArgNames({"busy", "shadow", "threads"});
+  b->ArgNames({"busy", "setup", "threads"});
   for (std::int64_t busy : {8, 16})
-    for (std::int64_t shadow : {0, 1})
-      for (std::int64_t threads : {1, 0}) b->Args({busy, shadow, threads});
+    for (std::int64_t setUp : {kPlain, kShadow, kFiveEffects})
+      for (std::int64_t threads : {1, 0}) b->Args({busy, setUp, threads});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 });
 

@@ -1,5 +1,6 @@
 #include "engine/effects/Shadow.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,13 +8,11 @@
 #include <new>
 #include <vector>
 
-#include <QtGlobal>
-
-#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/ParallelRows.h"
 #include "engine/PixelRules.h"
 #include "engine/effects/ShadowPass.h"
+#include "engine/keying/BackdropEstimate.h"
 
 namespace plovik {
 
@@ -125,6 +124,10 @@ void AddShadow(PassContext& context, Resolution resolution, int threads) {
   const int w = background->width(), h = background->height();
   if (foreground->width() != w || foreground->height() != h) return;
 
+  // The preview's mask and darkening are two loops of a millisecond or two: helpers brought in for them
+  // take a tenth of a millisecond off on an idle machine and, on a busy one, come after the rows are
+  // done and cost the thread that called them more than that.
+  if (!full && threads == 0) threads = 1;
   const ShadowPass k = deriveConstants(si, w, h, full);
   std::function<bool()> stop;
   if (full) stop = [&] { return context.newerRequest(); };
@@ -138,9 +141,8 @@ void AddShadow(PassContext& context, Resolution resolution, int threads) {
   if (!parallel_rows(
           h, [&](int y) { shadowMaskRow(k, *foreground, mask, y); }, stop, threads))
     return;
-  parallel_rows(
-      (h + kBandRows - 1) / kBandRows, [&](int band) { darkenBand(k, mask, *background, band, stop); }, stop,
-      threads);
+  parallel_rows((h + kBandRows - 1) / kBandRows,
+                [&](int band) { darkenBand(k, mask, *background, band, stop); }, stop, threads);
 }
 
 }  // namespace plovik

@@ -15,7 +15,8 @@ namespace plovik {
 
 // Raises the composition's negative clip percentages to 0 (a lasting change) and bakes the shadow
 // into the background. A missing buffer, or foreground and background buffers of different sizes,
-// leave everything as it was. threads 0 uses the row team's default.
+// leave everything as it was. threads 0 uses the row team's default at full resolution and the calling
+// thread alone for the preview.
 void AddShadow(PassContext& context, Resolution resolution, int threads = 0);
 
 }  // namespace plovik

@@ -8,9 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/keying/BackdropEstimate.h"
 #include "engine/LayerBuffers.h"
 #include "engine/PixelBytes.h"
+#include "engine/keying/BackdropEstimate.h"
+#include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/SizedComposition.h"
 
@@ -241,6 +242,17 @@ TEST(Shadow, BoxCoverageEqualsThePlainCountAtAnyThreadCount) {
     if (first.empty()) first = bytes;
     EXPECT_EQ(bytes, first);
   }
+}
+
+// The preview's small loops stay on the calling thread; the full resolution's take the team.
+TEST(Shadow, ThePreviewIsDrawnOnTheCallingThreadAlone) {
+  auto si = shadowComposition();
+  PassContext context{*si};
+  takeRowTeamPeak();
+  AddShadow(context, Resolution::Preview);
+  EXPECT_EQ(takeRowTeamPeak(), 1);
+  AddShadow(context, Resolution::Full);
+  EXPECT_EQ(takeRowTeamPeak(), rowThreads());
 }
 
 TEST(Shadow, APendingRequestLeavesTheFullResolutionUntouched) {
