@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,38 +129,51 @@ class RecordWriteLock {
   }
   RecordWriteLock(const RecordWriteLock&) = delete;
   RecordWriteLock& operator=(const RecordWriteLock&) = delete;
+  bool held() const { return held_; }
 
  private:
   BatchResultsLock& lock_;
   bool held_;
 };
 
-// The record read whole, under its write lock; problem set when it cannot be trusted.
+// Appends the files of entry to results; a begun file is known by what stands at its name now.
+void addResultsOf(const std::string& folder, BatchResultsEntry&& entry, std::vector<BatchResult>& results) {
+  const auto madeFrom = std::make_shared<const std::string>(std::move(entry.madeFrom));
+  for (std::size_t i = 0; i < entry.names.size(); ++i) {
+    BatchResult result{std::move(entry.names[i]), std::nullopt, madeFrom, entry.made, entry.token, 0};
+    result.identity = entry.made ? std::optional(entry.identities[i])
+                                 : fileIdentityOf(joined(folder, result.name), LinkAtName::Refuse);
+    results.push_back(std::move(result));
+  }
+}
+
+// The record read whole, its entries handed to take; problem set when it cannot be trusted.
 struct WholeRecord {
   BatchResultsReading reading;
-  std::vector<BatchResultsEntry> entries;
   std::string problem;
 };
 
-WholeRecord readWhole(const std::string& folder) {
+WholeRecord readWhole(const std::string& folder, const RecordWriteLock& lock,
+                      const std::function<void(BatchResultsEntry&&)>& take) {
   WholeRecord whole;
-  whole.reading = readBatchResults(folder, recordPath(folder), nullptr, [&](BatchResultsEntry&& entry) {
-    whole.entries.push_back(std::move(entry));
-  });
+  whole.reading = readBatchResults(folder, recordPath(folder), nullptr, take);
   if (whole.reading.status == BatchResultsReading::Status::Unreadable)
     whole.problem = whole.reading.problem;
-  else if (whole.reading.cutShort)
+  else if (whole.reading.cutShort && lock.held())
     // No append is under way while the lock is held: the record was cut short.
     whole.problem = std::string("\"") + recordPath(folder) + "\" ends in an entry cut off";
   return whole;
 }
 
-// Appends entry to the record of folder; the caller holds the record's write lock. A record that is not
-// a journal yet is converted; one that cannot be read is set aside and a new record begins with entry.
-bool appendLocked(const std::string& folder, const BatchResultsEntry& entry, bool durable) {
+// Appends entry to the record of folder under the record's write lock, flushed to disk when durable. A
+// record that is not a journal yet is converted; one that cannot be read is set aside and a new record
+// begins with entry.
+bool appendTo(BatchResultsLock& lock, const std::string& folder, const BatchResultsEntry& entry,
+              bool durable) {
+  const RecordWriteLock held(lock);
   const std::string path = recordPath(folder);
   const std::string line = batchResultsLine(entry);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return writeWholeFile(path, batchResultsJournal({entry}));
   if (fd >= 0) {
     struct stat info {};
@@ -179,19 +193,15 @@ bool appendLocked(const std::string& folder, const BatchResultsEntry& entry, boo
     }
     ::close(fd);
   }
-  WholeRecord whole = readWhole(folder);
+  std::vector<BatchResultsEntry> entries;
+  const WholeRecord whole =
+      readWhole(folder, held, [&](BatchResultsEntry&& earlier) { entries.push_back(std::move(earlier)); });
   if (!whole.problem.empty()) {
     if (!keepAside(folder, whole.problem).writable) return false;
-    whole.entries.clear();
+    entries.clear();
   }
-  whole.entries.push_back(entry);
-  return writeWholeFile(path, batchResultsJournal(whole.entries));
-}
-
-bool appendTo(BatchResultsLock& lock, const std::string& folder, const BatchResultsEntry& entry,
-              bool durable) {
-  RecordWriteLock held(lock);
-  return appendLocked(folder, entry, durable);
+  entries.push_back(entry);
+  return writeWholeFile(path, batchResultsJournal(entries));
 }
 
 }  // namespace
@@ -203,19 +213,11 @@ bool sameVersion(const FileIdentity& recorded, const FileIdentity& standing) {
   return recorded == unchanged;
 }
 
-void BatchResultsRecord::add(const std::string& folder, std::vector<BatchResultsEntry> later) {
+void BatchResultsRecord::add(std::vector<BatchResult> later) {
+  if (later.empty()) return;
   auto segment = std::make_shared<Segment>();
-  for (BatchResultsEntry& entry : later) {
-    const auto madeFrom = std::make_shared<const std::string>(std::move(entry.madeFrom));
-    for (std::size_t i = 0; i < entry.names.size(); ++i) {
-      BatchResult result{
-          std::move(entry.names[i]), std::nullopt, madeFrom, entry.made, entry.token, nextOrder_++};
-      result.identity = entry.made ? std::optional(entry.identities[i])
-                                   : fileIdentityOf(joined(folder, result.name), LinkAtName::Refuse);
-      segment->byName.push_back(std::move(result));
-    }
-  }
-  if (segment->byName.empty()) return;
+  segment->byName = std::move(later);
+  for (BatchResult& result : segment->byName) result.order = nextOrder_++;
   // Of each name, the one recorded last.
   std::vector<BatchResult>& results = segment->byName;
   std::stable_sort(results.begin(), results.end(), byName);
@@ -263,10 +265,14 @@ void BatchResultsRecord::add(const std::string& folder, std::vector<BatchResults
 
 std::vector<BatchResult> BatchResultsRecord::results() const {
   std::vector<BatchResult> all;
-  std::unordered_set<std::string_view> seen;
-  for (auto segment = segments_.rbegin(); segment != segments_.rend(); ++segment)
-    for (const BatchResult& result : (*segment)->byName)
-      if (seen.insert(result.name).second) all.push_back(result);
+  if (segments_.size() == 1) {
+    all = segments_.front()->byName;
+  } else {
+    std::unordered_set<std::string_view> seen;
+    for (auto segment = segments_.rbegin(); segment != segments_.rend(); ++segment)
+      for (const BatchResult& result : (*segment)->byName)
+        if (seen.insert(result.name).second) all.push_back(result);
+  }
   std::sort(all.begin(), all.end(),
             [](const BatchResult& a, const BatchResult& b) { return a.order < b.order; });
   return all;
@@ -310,8 +316,8 @@ std::shared_ptr<const BatchResultsRecord> BatchResultsRecords::in(const std::str
       qWarning("The batch results record %s holds %zu damaged entries; they are left out", path.c_str(),
                reading.damaged);
   };
-  std::vector<BatchResultsEntry> entries;
-  const auto take = [&](BatchResultsEntry&& entry) { entries.push_back(std::move(entry)); };
+  std::vector<BatchResult> results;
+  const auto take = [&](BatchResultsEntry&& entry) { addResultsOf(folder, std::move(entry), results); };
   // Only appends since the last read: read on from where it ended.
   if (cached != cache_.end() && cached->second->mark) {
     const BatchResultsReading reading = readBatchResults(folder, path, &*cached->second->mark, take);
@@ -319,12 +325,12 @@ std::shared_ptr<const BatchResultsRecord> BatchResultsRecords::in(const std::str
       warnAbout(reading);
       auto record = std::make_shared<BatchResultsRecord>(*cached->second->record);
       record->outdated = record->outdated || reading.damaged > 0 || reading.outside > 0;
-      record->add(folder, std::move(entries));
+      record->add(std::move(results));
       auto entry = std::make_shared<const Cached>(Cached{stamp, reading.mark, std::move(record)});
       cache_[folder] = entry;
       return entry->record;
     }
-    entries.clear();
+    results.clear();
   }
 
   auto record = std::make_shared<BatchResultsRecord>();
@@ -335,7 +341,7 @@ std::shared_ptr<const BatchResultsRecord> BatchResultsRecords::in(const std::str
   } else {
     warnAbout(reading);
     record->outdated = !reading.journal || reading.damaged > 0 || reading.outside > 0;
-    record->add(folder, std::move(entries));
+    record->add(std::move(results));
   }
   auto entry = std::make_shared<const Cached>(Cached{stamp, reading.mark, std::move(record)});
   cache_[folder] = entry;
@@ -403,14 +409,18 @@ BatchResultsRecords::Readied BatchResultsRecords::tidy(const std::string& folder
     qWarning("%s", readied.message.c_str());
     return readied;
   }
-  RecordWriteLock held(*lock);
-  WholeRecord whole = readWhole(folder);
+  const RecordWriteLock held(*lock);
+  std::vector<BatchResult> read;
+  const WholeRecord whole = readWhole(
+      folder, held, [&](BatchResultsEntry&& entry) { addResultsOf(folder, std::move(entry), read); });
   if (whole.reading.status == BatchResultsReading::Status::Missing) return {};
   if (!whole.problem.empty()) return keepAside(folder, whole.problem);
+  // Without the lock another batch may be appending: the record is left as it is.
+  if (!held.held()) return {};
 
   BatchResultsRecord record;
   record.outdated = !whole.reading.journal || whole.reading.damaged > 0 || whole.reading.outside > 0;
-  record.add(folder, std::move(whole.entries));
+  record.add(std::move(read));
   const std::vector<BatchResult> results = record.results();
   bool changed = record.outdated;
   // Files made from the same sources share lines; a begun result keeps its own line with its token.

@@ -69,8 +69,8 @@ class BatchResultsRecord {
  private:
   friend class BatchResultsRecords;
   struct Segment;
-  // Adds what was recorded after everything the record holds.
-  void add(const std::string& folder, std::vector<BatchResultsEntry> later);
+  // Adds what was recorded after everything the record holds, in the order it was recorded.
+  void add(std::vector<BatchResult> later);
 
   // Oldest first, each at most half the size of the one before, so that adding costs what is added (and
   // now and then a merge of the newest) and a look-up searches a few sorted tables.

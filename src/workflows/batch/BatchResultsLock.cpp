@@ -33,8 +33,11 @@ std::atomic<std::uint32_t> tokenCounter{0};
 
 std::optional<BatchResultsLock> BatchResultsLock::open(const std::string& folder, std::string& why) {
   const std::string path = (std::filesystem::path(folder) / kBatchResultsLockFileName).string();
-  const int fd =
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  // Another user's lock file in a shared folder: its tokens can still be held and asked about; the
+  // record's write lock cannot be taken, and the record is then written without it.
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | kFlags);
   if (fd < 0) {
     why = "\"" + path + "\" cannot be opened: " + std::strerror(errno);
     return std::nullopt;

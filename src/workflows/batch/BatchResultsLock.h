@@ -24,7 +24,7 @@ inline constexpr char kBatchResultsLockFileName[] = "BatchResults.lock";
 class BatchResultsLock {
  public:
   // Opens, creating it when missing, the lock file in folder: never through a link, never a pipe or a
-  // device. Nothing, with the reason in why, when it cannot.
+  // device; another user's only for reading. Nothing, with the reason in why, when it cannot.
   static std::optional<BatchResultsLock> open(const std::string& folder, std::string& why);
 
   BatchResultsLock(BatchResultsLock&& other) noexcept;
