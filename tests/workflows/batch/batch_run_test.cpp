@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QProcess>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "support/KilledSave.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
+#include "support/Spawn.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "workflows/batch/BatchController.h"
@@ -286,18 +289,17 @@ class BatchRunTest : public test::TempHomeTest {
 
   // This test program started again as a child that runs ChildRunsABatch: a batch of the photos, the
   // fixture's background and no settings files into output, saving projects when asked. Its output goes
-  // to a log beside the test's folders, so that it never waits for the parent to read it.
-  std::unique_ptr<QProcess> startChildBatch(const fs::path& photos, const fs::path& output, bool projects) {
-    auto child = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildBatch, QString::fromStdString(photos.string() + "\n" + bg_.string() + "\n" +
-                                                           output.string() + "\n" + (projects ? "1" : "0")));
-    child->setProcessEnvironment(environment);
-    const QString log = QString::fromStdString((temp_.root() / "children.log").string());
-    child->setStandardOutputFile(log, QIODevice::Append);
-    child->setStandardErrorFile(log, QIODevice::Append);
-    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BatchRunTest.ChildRunsABatch"});
-    EXPECT_TRUE(child->waitForStarted());
+  // to a log beside the test's folders. Answers the child's process id.
+  pid_t startChildBatch(const fs::path& photos, const fs::path& output, bool projects) {
+    const int log =
+        ::open((temp_.root() / "children.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t child =
+        test::spawnProcess(QCoreApplication::applicationFilePath().toStdString(),
+                           {"--gtest_filter=BatchRunTest.ChildRunsABatch"}, -1, log, log,
+                           {std::string(kChildBatch) + "=" + photos.string() + "\n" + bg_.string() + "\n" +
+                            output.string() + "\n" + (projects ? "1" : "0")});
+    ::close(log);
+    EXPECT_GT(child, 0);
     return child;
   }
 
@@ -936,19 +938,21 @@ TEST_F(BatchRunTest, ABatchKilledWhileSavingMakesEveryPhotoOnceInTheEnd) {
     int kills = 0;
     for (bool finished = false; !finished && kills < kKills;) {
       const std::set<std::string> before = resultFilesIn(output, photoNames);
-      const auto child = startChildBatch(photos, output, c.projects);
+      const pid_t child = startChildBatch(photos, output, c.projects);
+      ASSERT_GT(child, 0);
       const auto appeared = [&] {
         for (const std::string& file : resultFilesIn(output, photoNames))
           if (!before.count(file)) return true;
         return false;
       };
-      while (!(finished = child->waitForFinished(0)) && !appeared())
+      int status = 0;
+      while (!(finished = ::waitpid(child, &status, WNOHANG) == child) && !appeared())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (finished) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(kDelays[kills]));
-      child->kill();
-      ASSERT_TRUE(child->waitForFinished());
-      kills += child->exitStatus() == QProcess::CrashExit;
+      ::kill(child, SIGKILL);
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      kills += WIFSIGNALED(status);
     }
     EXPECT_GE(kills, 10);
 
@@ -981,11 +985,8 @@ TEST_F(BatchRunTest, TwoBatchesSavingIntoOneFolderKeepEachOthersResultsInTheReco
   const fs::path shared = temp_.root() / "shared";
   fs::create_directories(shared);
   const fs::path first = photoFolder("first", "a", kPhotos), second = photoFolder("second", "c", kPhotos);
-  const auto a = startChildBatch(first, shared, false), b = startChildBatch(second, shared, false);
-  for (QProcess* child : {a.get(), b.get()}) {
-    ASSERT_TRUE(child->waitForFinished(120000));
-    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
-  }
+  const pid_t a = startChildBatch(first, shared, false), b = startChildBatch(second, shared, false);
+  for (const pid_t child : {a, b}) EXPECT_EQ(test::waitForExit(child), 0);
   const std::set<std::string> made = resultFilesIn(shared);
   EXPECT_EQ(made.size(), 4u * kPhotos);
   const auto record = BatchResultsRecords().in(shared.string());
