@@ -112,6 +112,14 @@ TEST_F(EventJobWriter, WritesNothingAndSaysSoWhenItCannot) {
       {"no folder", true, 1, "", "", EventJobOutcome::NoFolder, "Job Not Saved"},
       {"unwritable folder", true, 1, "", "/proc/no/such", EventJobOutcome::WriteFailed, "Job Not Saved"},
       {"no @", true, 3, "guest.example.test", nullptr, EventJobOutcome::BadAddress, "Bad Email Address"},
+      {"a name with the address", true, 3, "Guest <guest@example.test>", nullptr, EventJobOutcome::BadAddress,
+       "Bad Email Address"},
+      {"the address in angle brackets", true, 3, " <guest@example.test> ", nullptr,
+       EventJobOutcome::BadAddress, "Bad Email Address"},
+      {"two addresses", true, 3, "guest@example.test, other@example.test", nullptr,
+       EventJobOutcome::BadAddress, "Bad Email Address"},
+      {"a blank inside", true, 3, "guest @example.test", nullptr, EventJobOutcome::BadAddress,
+       "Bad Email Address"},
   };
   main_->pForegroundBitmapInfo->setSourceImageFullPath(shot("IMG_1", Qt::red));
   for (const Case& c : cases) {
@@ -123,6 +131,20 @@ TEST_F(EventJobWriter, WritesNothingAndSaysSoWhenItCannot) {
     EXPECT_EQ(alerts.titles(), std::vector<std::string>{c.alert}) << c.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_), {}), 0) << c.name;
   }
+}
+
+// Blanks typed around an address are not part of it: the job holds the address alone.
+TEST_F(EventJobWriter, BlanksAroundTheAddressAreLeftOut) {
+  RecordingAlerts alerts;
+  main_->pForegroundBitmapInfo->setSourceImageFullPath(shot("IMG_3", Qt::red));
+  const EventJobResult result =
+      requestEventJob(*main_, 3, " \tguest@example.test  ", out_, [] { return 7LL; });
+  ASSERT_EQ(result.outcome, EventJobOutcome::Written);
+  EXPECT_TRUE(alerts.titles().empty());
+  auto reader = sizedComposition(kInches, kInches, kDpi);
+  ASSERT_TRUE(reader->LoadImageStateFromXML(result.path, kLoadEverything));
+  EXPECT_EQ(reader->sEventEmail, "guest@example.test");
+  EXPECT_EQ(reader->iEventSaveMode, 3);
 }
 
 // A job written right after a load (a background's project) carries the loaded labels and size,
