@@ -87,6 +87,15 @@ SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::st
   if (port_ <= 0) error_ = "the SMTP server did not start: " + readFileBytes(log);
 }
 
+SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::string& password,
+                               const std::map<std::string, std::string>& refusals)
+    : SmtpTestServer(mode, user, password, 0, [&] {
+        QJsonObject replies;
+        for (const auto& [recipient, reply] : refusals)
+          replies[QString::fromStdString(recipient)] = QString::fromStdString(reply);
+        return QJsonDocument(replies).toJson(QJsonDocument::Compact).toStdString();
+      }()) {}
+
 SmtpTestServer::~SmtpTestServer() {
   if (input_ >= 0) close(input_);
   if (pid_ > 0) waitForExit(pid_);

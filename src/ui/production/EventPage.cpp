@@ -64,6 +64,8 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
       stamp_(hundredthsSince2010) {
   ui_->setupUi(this);
   setupUi_->setupUi(setupPanel_.get());
+  // The deliveries line names photos, which are anyone's file names: never read as markup.
+  ui_->textEventDeliveries->setTextFormat(Qt::PlainText);
   foregroundStrip_ = placeStrip(foreground_, ui_->eventForegroundStrip);
   backgroundStrip_ = placeStrip(background_, ui_->eventBackgroundStrip);
   carrier_ = new CarrierPanel(composition_, delivery, [this] { eventModeSaveNow(); }, this);
@@ -113,13 +115,18 @@ void EventPage::showPhotoCount(int photos) {
   guard_.post([this, photos] { ui_->textImageCount->setText(QString::number(photos)); });
 }
 
-void EventPage::showDeliveries(int sent, int failed, const std::string& record) {
-  guard_.post([this, sent, failed, record] {
-    QString status = tr("Sent: %1   Failed: %2").arg(sent).arg(failed);
-    if (failed > 0)
-      status += tr(", listed in \"%1\" in the event output folder").arg(QFileInfo(text(record)).fileName());
+void EventPage::showDeliveries(const DeliveryCounts& deliveries) {
+  guard_.post([this, deliveries] {
+    const QString record = QFileInfo(text(deliveries.record)).fileName();
+    QString status = tr("Sent: %1   Failed: %2").arg(deliveries.sent).arg(deliveries.failed);
+    if (deliveries.failed > deliveries.unrecorded)
+      status += tr(", listed in \"%1\" in the event output folder").arg(record);
+    // A failure the record cannot take is never lost without a word.
+    if (deliveries.unrecorded > 0)
+      status += tr(". %1 not listed in \"%2\", the last: %3")
+                    .arg(QString::number(deliveries.unrecorded), record, text(deliveries.lastUnrecorded));
     ui_->textEventDeliveries->setText(status);
-    ui_->textEventDeliveries->setToolTip(failed > 0 ? text(record) : QString());
+    ui_->textEventDeliveries->setToolTip(deliveries.failed > 0 ? text(deliveries.record) : QString());
   });
 }
 

@@ -83,16 +83,9 @@ std::pair<std::string, std::string> setAside(const std::string& folder) {
     std::string name = "BatchResults (unreadable";
     if (number > 1) name += ' ' + std::to_string(number);
     const std::string to = joined(folder, name + ").dat");
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {to, {}};
-    if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS) return {{}, std::strerror(errno)};
-    // File systems without that rename: a second link never replaces anything either.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-      if (errno == EEXIST) continue;
-      return {{}, std::strerror(errno)};
-    }
-    if (::unlink(from.c_str()) != 0) return {{}, std::strerror(errno)};
-    return {to, {}};
+    const int error = moveWithoutReplacing(from, to);
+    if (error == 0) return {to, {}};
+    if (error != EEXIST) return {{}, std::strerror(error)};
   }
   return {{}, "every name for it is taken"};
 }

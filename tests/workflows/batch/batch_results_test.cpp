@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/Files.h"
+#include "support/RefusingFileSystem.h"
 #include "support/TempHome.h"
 #include "workflows/batch/BatchResults.h"
 
@@ -210,6 +211,37 @@ TEST_F(BatchResultsTest, ARecordLongerThanAWholeFileReadAllowsIsReadToItsEnd) {
   EXPECT_EQ(record->problem, "");
   EXPECT_TRUE(record->holds(*fileIdentityOf(last, LinkAtName::Refuse)));
   EXPECT_EQ(record->results().size(), 5801u);
+}
+
+// A network or FUSE output folder refuses the rename that never replaces (and may refuse links): an
+// unreadable record is set aside all the same, beside an earlier one, and a new one begins; only where
+// nothing can be made does it stay, and the message says so.
+TEST_F(BatchResultsTest, AnUnreadableRecordIsSetAsideOnAFileSystemThatRefusesTheRenameThatNeverReplaces) {
+  const fs::path record = out_ / kBatchResultsFileName, earlier = out_ / "BatchResults (unreadable).dat",
+                 aside = out_ / "BatchResults (unreadable 2).dat";
+  for (const test::Refusal& c : test::refusals()) {
+    SCOPED_TRACE(c.refused);
+    fs::remove(aside);
+    test::writeFileBytes(earlier, "an earlier one");
+    test::writeFileBytes(record, "not a record\x01");
+    std::string message;
+    {
+      test::RefusingFileSystem refusing(c.calls);
+      message = BatchResultsRecords().tidy(out_.string()).message;
+    }
+    EXPECT_EQ(test::readFileBytes(earlier), "an earlier one");
+    if (c.fileCanBeMade) {
+      EXPECT_EQ(test::readFileBytes(aside), "not a record\x01");
+      EXPECT_NE(message.find("It was kept as " + aside.string()), std::string::npos) << message;
+      EXPECT_TRUE(BatchResultsRecords().in(out_.string())->problem.empty());
+    } else {
+      EXPECT_EQ(test::readFileBytes(record), "not a record\x01");
+      EXPECT_FALSE(fs::exists(aside));
+      EXPECT_NE(message.find("nor set aside"), std::string::npos) << message;
+    }
+    for (const auto& entry : fs::directory_iterator(out_))
+      EXPECT_EQ(entry.path().string().find(".plovik~"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace
