@@ -9,11 +9,15 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
+#include <optional>
 
+#include "platform/MainThread.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/LogCapture.h"
 #include "support/PlantedFiles.h"
+#include "support/PumpEvents.h"
 #include "support/TempHome.h"
 #include "workflows/folders/NextFileInFolder.h"
 #include "workflows/galleries/PhotoSort.h"
@@ -249,6 +253,47 @@ TEST_F(PhotoSortTest, APhotoOverTwoGigabytesIsCopiedWhole) {
   struct stat info {};
   ASSERT_EQ(::stat(copy.c_str(), &info), 0);
   EXPECT_LT(info.st_blocks * 512, 64 << 20) << "the copy's holes were written out";
+}
+
+// A run sorts on a thread of its own: the copies are never made by the main thread, whose turns show
+// each count as it comes and the end once, after the last count; one run at a time.
+TEST_F(PhotoSortTest, ARunCopiesOffTheMainThreadAndPostsItsCountsAndItsEndToIt) {
+  photo("a.jpg", 60, 40);
+  photo("b.jpg", 40, 60);
+  photo("c.jpg", 60, 40);
+  std::mutex mutex;
+  std::vector<bool> copiedOnMainThread;
+  setPhotoSortCopyHook([&](const std::string&) {
+    std::lock_guard lock(mutex);
+    copiedOnMainThread.push_back(isMainThread());
+  });
+  std::vector<std::pair<int, int>> shown;
+  std::optional<PhotoSortResult> finished;
+  bool countsOnMainThread = true;
+  {
+    PhotoSortRun run;
+    ASSERT_TRUE(run.start(
+        folder().string(), listed(),
+        [&](const PhotoSortResult& r) {
+          countsOnMainThread = countsOnMainThread && isMainThread();
+          shown.emplace_back(r.portrait, r.landscape);
+        },
+        [&](const PhotoSortResult& r) {
+          countsOnMainThread = countsOnMainThread && isMainThread();
+          finished = r;
+        }));
+    EXPECT_TRUE(run.running());
+    EXPECT_FALSE(run.start(folder().string(), listed(), {}, {}));
+    ASSERT_TRUE(test::pumpUntil([&] { return finished.has_value(); }));
+    EXPECT_FALSE(run.running());
+  }
+  setPhotoSortCopyHook(nullptr);
+  EXPECT_TRUE(countsOnMainThread);
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {1, 2}}));
+  EXPECT_EQ(finished->portrait, 1);
+  EXPECT_EQ(finished->landscape, 2);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(copiedOnMainThread, std::vector<bool>(3, false));
 }
 
 }  // namespace
