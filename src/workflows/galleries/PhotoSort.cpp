@@ -1,6 +1,7 @@
 #include "workflows/galleries/PhotoSort.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtGlobal>
@@ -78,6 +79,9 @@ int copyBytes(const CheckedFile& photo, int to, const std::atomic<bool>* stop) {
     }
     at = hole;
   }
+  // A hole found past the new end of a file cut short meanwhile is no hole of the photo.
+  struct stat now {};
+  if (::fstat(from, &now) == 0 && now.st_size < end) return EIO;
   return ::ftruncate(to, end) == 0 ? 0 : errno;
 }
 
