@@ -9,17 +9,17 @@
 // And photo sorting: 200 JPEGs of 6000 x 4000 classified from their headers on one thread (photos a
 // second), and the whole sort beside cp copying the same files; the peak memory a sort adds for one
 // sparse photo of 3 GiB (64 MiB of it written), which the copy streams; and a sort of 100 photos of
-// 20 MB on the sort's own thread as the panel starts it, with the longest the main thread was busy at a
-// time meanwhile (its turns: the counts it shows).
+// 20 MB on the sort's own thread as the panel starts it, with the longest turn of the main thread
+// meanwhile (showing the counts), in wall and in processor time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -304,9 +304,15 @@ struct TwentyMegabyteFixture {
   }
 };
 
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_SortOnItsOwnThreadLongestMainThreadTurn(benchmark::State& state) {
   static TwentyMegabyteFixture f;
-  double longestMs = 0;
+  double longestMs = 0, longestCpuMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     removeSorted(f.card);
@@ -317,17 +323,20 @@ void BM_SortOnItsOwnThreadLongestMainThreadTurn(benchmark::State& state) {
     run.start(
         f.card.string(), f.names, [&](const PhotoSortResult&) { ++counted; },
         [&](const PhotoSortResult&) { finished = true; });
-    // Each pass of the event loop is a turn; the gap between two is what one turn took.
-    QElapsedTimer sinceLast;
-    sinceLast.start();
+    // Each pass of the event loop is a turn: its wall time (which on a busy machine includes the time
+    // the thread waited for a core) and its processor time.
     while (!finished) {
+      QElapsedTimer wall;
+      wall.start();
+      const double cpu = threadCpuMs();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      longestMs = std::max(longestMs, double(sinceLast.nsecsElapsed()) / 1e6);
-      sinceLast.restart();
+      longestCpuMs = std::max(longestCpuMs, threadCpuMs() - cpu);
+      longestMs = std::max(longestMs, double(wall.nsecsElapsed()) / 1e6);
     }
     if (counted != int(f.names.size())) state.SkipWithError("not every photo was counted");
   }
-  state.counters["longest_main_thread_turn_ms"] = longestMs;
+  state.counters["longest_turn_ms"] = longestMs;
+  state.counters["longest_turn_cpu_ms"] = longestCpuMs;
   state.counters["photos"] = double(f.names.size());
 }
 BENCHMARK(BM_SortOnItsOwnThreadLongestMainThreadTurn)
