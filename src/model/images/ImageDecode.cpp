@@ -46,15 +46,6 @@ int orientationDegrees(QImageIOHandler::Transformations transformation) {
 
 bool isPsd(QIODevice& file) { return file.peek(4) == QByteArrayLiteral("8BPS"); }
 
-bool jpegFileComplete(QFile& file) {
-  // Mapped, not read: a photo of many megabytes is walked without a copy.
-  const uchar* bytes = file.map(0, file.size());
-  if (bytes == nullptr) return true;
-  const bool complete = jpegStreamComplete(bytes, static_cast<std::size_t>(file.size()));
-  file.unmap(const_cast<uchar*>(bytes));
-  return complete;
-}
-
 // The platform decoder, on a file already opened and checked: a file that cannot be decoded comes back
 // with the reason; the orientation is read only when asked.
 DecodeResult decodeImageFile(const CheckedFile& checked, const std::string& path, bool withOrientation,
@@ -94,7 +85,7 @@ DecodeResult decodeImageFile(const CheckedFile& checked, const std::string& path
       result.error = std::string(kDecodeFailed) + " " + reader.errorString().toStdString();
       return result;
     }
-    if (jpeg && !jpegFileComplete(file)) {
+    if (jpeg && !jpegFileComplete(file.handle(), static_cast<std::uint64_t>(file.size()))) {
       decoded.incomplete = true;
       qWarning("%s is incomplete: the file ends before its picture does; the part it holds is used",
                path.c_str());

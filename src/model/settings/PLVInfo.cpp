@@ -4,8 +4,6 @@
 
 #include <QtGlobal>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "model/xml/SupportXml.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
+#include "platform/GuardedRead.h"
 #include "platform/WholeFile.h"
 
 namespace plovik {
@@ -148,11 +147,12 @@ std::string withoutPasswordElements(std::string text) {
   return text;
 }
 
+// The bytes of the settings file, or none when it is no regular file or cannot be read: a pipe
+// planted at its name is never waited on.
 std::optional<std::string> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return std::nullopt;
-  return bytes;
+  GuardedRead read = readGuardedFile(path, kGuardedReadDefaultCap, LinkAtName::Follow);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 // A settings file that cannot be read as settings is renamed beside itself, so the defaults never

@@ -6,6 +6,7 @@
 #include "model/settings/PLVInfo.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
+#include "support/PlantedFiles.h"
 #include "support/RecordingAlerts.h"
 #include "support/RefusingFileSystem.h"
 #include "support/TempHome.h"
@@ -298,6 +299,21 @@ TEST_F(PLVInfoTest, ARefusedMigrationKeepsThePasswordInMemoryOnlyAndTellsTheUser
   PLVInfo nextRun;
   ASSERT_TRUE(nextRun.LoadPLVFile());
   EXPECT_EQ(nextRun.SMTPPassword(), "");
+}
+
+// A named pipe at the settings file's name is no settings file: it is kept aside without being waited
+// on, and the settings start from their defaults.
+TEST_F(PLVInfoTest, APipeAtTheSettingsFilesNameIsKeptAsideWithoutWaitingOnIt) {
+  fs::create_directories(settings().parent_path());
+  ASSERT_TRUE(test::plantPipe(settings()));
+  PLVInfo info;
+  bool found = true;
+  EXPECT_TRUE(test::returnsWithoutRelease({settings()}, [&] { found = info.LoadPLVFile(); }));
+  EXPECT_FALSE(found);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(settings())));
+  const fs::path aside = settings().string() + ".unreadable";
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside)));
+  EXPECT_EQ(info.sPrefix, "");
 }
 
 TEST_F(PLVInfoTest, AnUnparsableFileIsKeptAsideAndNeverOverwritten) {
