@@ -13,6 +13,7 @@
 #include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/PrintSink.h"
+#include "ui/StatusLine.h"
 #include "ui/control/PanelControls.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/production/TapeDeckStrip.h"
@@ -23,6 +24,7 @@
 #include "workflows/event/EventBackground.h"
 #include "workflows/event/EventJobWriter.h"
 #include "workflows/event/EventRules.h"
+#include "workflows/event/FailedDeliveries.h"
 #include "workflows/mail/TextMessage.h"
 
 namespace plovik {
@@ -37,6 +39,28 @@ std::optional<std::string> folderDialog(const QString& title, const std::string&
 }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// Why no job was written: the Shot field names named, not the shot loaded (none when empty);
+// selected says whether named is the shot selected in the strip.
+QString noJobWritten(const QString& loaded, const QString& named, bool selected) {
+  const QString shown = loaded.isEmpty() ? EventPage::tr("no shot is loaded")
+                                         : EventPage::tr("the loaded shot is %1").arg(loaded);
+  return selected ? EventPage::tr(
+                        "No job written: %1, not %2. Click %2, selected in the New shots strip, to load it.")
+                        .arg(shown, named)
+                  : EventPage::tr(
+                        "No job written: %1, and the Shot field names another. Click a shot in the New "
+                        "shots strip to load it.")
+                        .arg(shown);
+}
+
+QString deliveries(int sent, int failed, const std::string& record) {
+  QString status = EventPage::tr("Sent: %1   Failed: %2").arg(sent).arg(failed);
+  if (failed > 0)
+    status += EventPage::tr(", listed in \"%1\" in the event output folder")
+                  .arg(QFileInfo(text(record)).fileName());
+  return status;
+}
 
 TapeDeckStrip* placeStrip(TapeDeckFileSelector& selector, QWidget* container) {
   auto* layout = new QVBoxLayout(container);
@@ -64,6 +88,11 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
       stamp_(hundredthsSince2010) {
   ui_->setupUi(this);
   setupUi_->setupUi(setupPanel_.get());
+  // The status lines keep the room of their longest texts, with a camera's file names and large
+  // counts: the controls below them stay put as the texts come and go.
+  const QString shot = QStringLiteral("IMG_20240518_154312.JPG");
+  ui_->textEventShotStatus->holdRoomFor({noJobWritten(shot, shot, true), noJobWritten(shot, shot, false)});
+  ui_->textEventDeliveries->holdRoomFor({deliveries(99999, 99999, kFailedDeliveriesName)});
   foregroundStrip_ = placeStrip(foreground_, ui_->eventForegroundStrip);
   backgroundStrip_ = placeStrip(background_, ui_->eventBackgroundStrip);
   carrier_ = new CarrierPanel(composition_, delivery, [this] { eventModeSaveNow(); }, this);
@@ -115,10 +144,7 @@ void EventPage::showPhotoCount(int photos) {
 
 void EventPage::showDeliveries(int sent, int failed, const std::string& record) {
   guard_.post([this, sent, failed, record] {
-    QString status = tr("Sent: %1   Failed: %2").arg(sent).arg(failed);
-    if (failed > 0)
-      status += tr(", listed in \"%1\" in the event output folder").arg(QFileInfo(text(record)).fileName());
-    ui_->textEventDeliveries->setText(status);
+    ui_->textEventDeliveries->setText(deliveries(sent, failed, record));
     ui_->textEventDeliveries->setToolTip(failed > 0 ? text(record) : QString());
   });
 }
@@ -223,13 +249,7 @@ bool EventPage::namedShotIsLoaded() {
   const QString loaded = QFileInfo(text(composition_.pForegroundBitmapInfo->sourceImageFullPath())).fileName();
   if (named.isEmpty() || named == loaded) return true;
   const QString found = QFileInfo(text(foreground_.getSelectedImageName())).fileName();
-  const QString shown = loaded.isEmpty() ? tr("no shot is loaded") : tr("the loaded shot is %1").arg(loaded);
-  ui_->textEventShotStatus->setText(
-      found == named ? tr("No job written: %1, not %2. Click %2, selected in the New shots strip, to load it.")
-                           .arg(shown, named)
-                     : tr("No job written: %1, and the Shot field names another. Click a shot in the New "
-                          "shots strip to load it.")
-                           .arg(shown));
+  ui_->textEventShotStatus->setText(noJobWritten(loaded, named, found == named));
   return false;
 }
 

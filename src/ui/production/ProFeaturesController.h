@@ -400,6 +400,7 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void buildProductionTabs();
   void connectActions();
   void connectSmoothingActions();
+  void holdFreezeNoticeRoom();
   void openEffectPanel(EffectPanel panel, bool open) {
     setEffectPanelOpen(*effectPanels_[static_cast<std::size_t>(panel)], open);
   }

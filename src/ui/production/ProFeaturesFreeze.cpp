@@ -8,6 +8,7 @@
 // whether the background is frozen or waits for the pass.
 #include <QLabel>
 
+#include "ui/StatusLine.h"
 #include "ui/production/ProFeaturesController.h"
 #include "ui_ControlPickerWindow.h"
 
@@ -17,6 +18,12 @@ namespace {
 const char* const kFrozenText = "Background Frozen";
 const char* const kFreezeWaitingText = "Background Freezes When This Pass Ends";
 }  // namespace
+
+void ProFeaturesController::holdFreezeNoticeRoom() {
+  // On a line of its own, as tall as its longest text: the notice appearing, changing or hiding
+  // never moves Freeze or Clear from under the pointer.
+  ui.textFreeze->holdRoomFor({kFrozenText, kFreezeWaitingText});
+}
 
 void ProFeaturesController::clickedButtonfreezebackground() {
   SystemInfo& si = *pMySystemInfo;
