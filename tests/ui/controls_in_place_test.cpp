@@ -1,5 +1,6 @@
 // The control window's controls stay where the user aims: a notice or status line appearing, changing
-// or hiding moves no control and shows its text whole. Run on the default screen and again on 1920 x 1080
+// or hiding moves no control and shows its text whole; an alert leaves the focus and the page where
+// they were; each page keeps its scroll position. Run on the default screen and again on 1920 x 1080
 // and 1366 x 768 screens (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
@@ -9,21 +10,30 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Alerts.h"
 #include "support/PumpEvents.h"
+#include "support/TestImages.h"
 #include "ui/LaunchedFixture.h"
+#include "ui/MessageBoxAlerts.h"
 #include "ui/print/BatchPrintPage.h"
 #include "ui/production/BatchPage.h"
 #include "ui/production/EventPage.h"
 #include "ui/production/ProFeaturesController.h"
 
+namespace fs = std::filesystem;
 
 namespace plovik {
 namespace {
@@ -207,6 +217,91 @@ TEST_F(ControlsInPlaceTest, StatusLinesMoveNoControlAndShowTheirTextWhole) {
       for (const char* line : c.lines) expectWhole(find<QLabel>(line), when);
     }
   }
+}
+
+// The pre-start alert of a batch whose one result would replace a file of the user's, while the batch
+// ends by itself: the page where Start was clicked stays put, and the focus goes back to Start.
+TEST_F(ControlsInPlaceTest, ThePreStartAlertLeavesTheBatchPageAndItsFocusWhereTheyWere) {
+  // The application's alert boxes, installed for the test alone.
+  MessageBoxAlerts boxes;
+  const std::unique_ptr<MessageBoxAlerts, void (*)(MessageBoxAlerts*)> installed(
+      (setAlerts(&boxes), &boxes), [](MessageBoxAlerts*) { setAlerts(nullptr); });
+  const fs::path output = temp_.root() / "out", shots = temp_.root() / "shots",
+                 scenes = temp_.root() / "scenes";
+  for (const fs::path& folder : {output, shots, scenes}) fs::create_directories(folder);
+  ASSERT_TRUE(testimages::portrait(60, 40, 7).image.save(QString::fromStdString((shots / "a.jpg").string())));
+  ASSERT_TRUE(testimages::scene(60, 40, 8).save(QString::fromStdString((scenes / "b.jpg").string())));
+  // A photo of the user's at the name of the batch's one result.
+  ASSERT_TRUE(testimages::scene(30, 20, 9).save(QString::fromStdString((output / "ab.jpg").string())));
+  auto* page = controls->findChild<BatchPage*>();
+  ASSERT_NE(page, nullptr);
+  page->setFolderChooser([&](const QString& title, const std::string&) {
+    return (title.startsWith("Foreground")   ? shots
+            : title.startsWith("Background") ? scenes
+                                             : output)
+        .string();
+  });
+  selectTab("mainSelectorButtonBatch");
+  for (const char* choose : {"buttonChooseBatchForegroundFolder", "buttonChooseBatchBackgroundFolder",
+                             "buttonChooseBatchOutputFolder"})
+    find<QAbstractButton>(choose)->click();
+  auto* watch = find<QAbstractButton>("buttonBatchWatchState");
+  if (watch->isChecked()) watch->click();
+  // A short window, so that the tab scrolls.
+  controls->setFixedHeight(300);
+  settle();
+  controls->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controls));
+  auto* start = find<QPushButton>("buttonBatchStart");
+  pages()->ensureWidgetVisible(start);
+  settle();
+  const int scrolled = pages()->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0) << "the tab does not scroll";
+
+  QTest::mouseClick(start, Qt::LeftButton);
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(
+      test::pumpUntil([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }));
+  EXPECT_EQ(box->text(), "The batch would write over its own files");
+  ASSERT_TRUE(test::pumpUntil([&] { return start->isEnabled(); }, 120000)) << "the batch did not end";
+  settle();
+  box->defaultButton()->click();
+  ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+  settle();
+
+  EXPECT_EQ(pages()->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(QApplication::activeWindow(), controls);
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, start) << "the focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
+}
+
+// Each tab shows again where it was left, and a page of the effects tab where it was left there.
+TEST_F(ControlsInPlaceTest, EachPageKeepsItsScrollPositionAcrossTabSwitches) {
+  controls->setFixedHeight(300);
+  settle();
+  QScrollBar* scroll = pages()->verticalScrollBar();
+  const auto scrollTo = [&](int share) {
+    EXPECT_GT(scroll->maximum(), 0) << "the page does not scroll";
+    scroll->setValue(scroll->maximum() * share / 4);
+    settle();
+    return scroll->value();
+  };
+  selectTab("mainSelectorButtonBatch");
+  const int batch = scrollTo(3);
+  selectTab("mainSelectorButtonEffects");
+  find<QAbstractButton>("proEffectsSegmentedControlSegment3")->click();
+  settle();
+  const int shadow = scrollTo(2);
+  find<QAbstractButton>("proEffectsSegmentedControlSegment0")->click();
+  settle();
+  EXPECT_EQ(scroll->value(), 0) << "the labels page, shown for the first time, shows from its top";
+  selectTab("mainSelectorButtonUtil");
+  selectTab("mainSelectorButtonBatch");
+  EXPECT_EQ(scroll->value(), batch) << "the batch tab";
+  selectTab("mainSelectorButtonEffects");
+  find<QAbstractButton>("proEffectsSegmentedControlSegment3")->click();
+  settle();
+  EXPECT_EQ(scroll->value(), shadow) << "the shadow page";
 }
 
 }  // namespace
