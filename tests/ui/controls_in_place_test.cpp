@@ -196,6 +196,15 @@ TEST_F(ControlsInPlaceTest, StatusLinesMoveNoControlAndShowTheirTextWhole) {
        {"textBatchPrintFileCount", "textBatchPrintProcessedCount", "textBatchPrintStatus"},
        {[&] { batchPrint->showBatchPrintStatus(1234567, 1234567, "Batch Print Stopped"); },
         [&] { batchPrint->showBatchPrintStatus(0, 0, "Batch Print Stopped"); }}},
+      {"shadow kind",
+       [&] {
+         selectTab("mainSelectorButtonEffects");
+         find<QAbstractButton>("proEffectsSegmentedControlSegment3")->click();
+       },
+       {"textShadowType"},
+       {[&] { find<QAbstractButton>("buttonShadowWall")->click(); },
+        [&] { find<QAbstractButton>("buttonShadowFloorAndWall")->click(); },
+        [&] { find<QAbstractButton>("buttonShadowRemove")->click(); }}},
       {"green guard notice",
        [&] {
          selectTab("mainSelectorButtonEffects");

@@ -419,7 +419,7 @@ TEST_F(EffectPanelsTest, FreezeAsksTheWorkerWhichSwitchesTheCompositeEffectsOff)
   EXPECT_FALSE(bg.bHaveColorChange);
   EXPECT_EQ(bg.iRedDelta + bg.iHueSlider + bg.iVibrance + bg.iOverlayColorPercent, 0);
   EXPECT_EQ(bg.iSelectiveHSI[5], 50);
-  // The frame panels show their frames off at once, the other panels at their next refresh.
+  // The panels show the effects off at once, and a later refresh shows them the same.
   const auto cell = [&](EffectPanel panel, const char* name) {
     return pro->effectPanel(panel)->findChild<QAbstractButton*>(name)->isChecked();
   };
