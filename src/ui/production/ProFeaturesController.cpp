@@ -269,6 +269,7 @@ void ProFeaturesController::connectActions() {
   click(ui.buttonShadowRemove, &ProFeaturesController::removeShadow);
   click(ui.mainButtonFreeze, &ProFeaturesController::clickedButtonfreezebackground);
   click(ui.mainButtonFreezeClear, &ProFeaturesController::clickedButtonfreezebackgroundclear);
+  holdFreezeNoticeRoom();
   connectSmoothingActions();
   connectEffectSettingActions();
   connectColorAdjustmentActions();

@@ -157,8 +157,8 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   // background's look switched off; clearing releases the background for redrawing and reloads nothing.
   void clickedButtonfreezebackground();
   void clickedButtonfreezebackgroundclear();
-  // The rendering thread froze the background: the frame panels show their frames off and the notice
-  // the frozen state.
+  // The rendering thread froze the background: every panel shows what freezing switched off, and the
+  // notice the frozen state. Requests no pass.
   void showFrozenEffectsOff();
   // The notice: hidden, a freeze waiting for the pass, or the background frozen.
   void showFreezeState();
@@ -405,6 +405,11 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void buildProductionTabs();
   void connectActions();
   void connectSmoothingActions();
+  void holdFreezeNoticeRoom();
+  // The values of the panels filled when they open, shown without opening them.
+  void showGlobalSmoothing();
+  void showStarFilter();
+  void showSectorSettings();
   void openEffectPanel(EffectPanel panel, bool open) {
     setEffectPanelOpen(*effectPanels_[static_cast<std::size_t>(panel)], open);
   }
