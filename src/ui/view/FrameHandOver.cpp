@@ -68,11 +68,11 @@ std::optional<ViewFrame> FrameHandOver::take() {
     waiting.swap(waiting_);
     if (retiredFree) unusedSpare = std::exchange(spare_, std::exchange(retired_, ViewFrame{}));
   }
-  // A whole picture taken together with the rows of the next pass is shown only under them, but is
-  // still the newest one a mail or a print may take.
+  // A finished picture comes as a frame of its own or kept under a preview that replaced it in the
+  // slot; either way, shown or not, it is the newest one a mail or a print may take.
   PixelBufferPtr finished;
   if (waiting) {
-    if (!waiting->lowRes) finished = waiting->full;
+    finished = waiting->full;
     keepFullPicture(*waiting, shown_);
     if (waiting->full != shown_.full) {
       retired_.full = std::move(shown_.full);

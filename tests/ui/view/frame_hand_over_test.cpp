@@ -2,24 +2,33 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/compositing/Combine.h"
+#include "model/ImageFileType.h"
+#include "model/images/ImageExport.h"
 #include "platform/MainThread.h"
 #include "platform/RowTeam.h"
 #include "support/CompositeFixture.h"
 #include "support/PumpEvents.h"
+#include "support/RecordingAlerts.h"
 #include "support/RowsHost.h"
 #include "support/TestImages.h"
 #include "ui/view/FrameHandOver.h"
 #include "ui/view/MainViewController.h"
 #include "ui/view/MainWindowHost.h"
+#include "workflows/print/GlobalPrintInfo.h"
+#include "workflows/print/PrintFixtures.h"
+#include "workflows/print/TemplatePrint.h"
 
 namespace plovik::test {
 namespace {
@@ -397,6 +406,60 @@ TEST(FrameHandOver, TheApplicationsHostPostsOneBlockForManyRedraws) {
   // The rows loop ended before the main thread came: the newest whole picture, none of its rows.
   EXPECT_EQ(frame.full->row(0)[0], 20);
   EXPECT_EQ(frame.full->row(h - 1)[0], 20);
+}
+
+// The file a mail attaches, or empty.
+std::string fileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A finished picture that the next pass's preview replaced in the slot before the main thread came is
+// shown only under that preview, yet it is the one a mail and a print take, the first picture too.
+TEST(FrameHandOver, AFinishedPictureAPreviewReplacedInTheSlotIsWhatAMailAndAPrintTake) {
+  constexpr int w = 40, h = 50;
+  auto si = compositeComposition(w, h, 4, 5);
+  si->iPrinterPageCount = 1;
+  si->oPrinterPages[0] = page("Slot", 100, 125, {slot(0, 0, 100, 125)});
+  globalPrintInfo().setPaper({612, 792});
+  RecordingAlerts alerts;
+  MainViewController window;
+  ViewInput input;
+  window.setSystemInfo(*si, input);
+  MainWindowHost host(*si, window);
+  const PixelBufferPtr finished = PixelBuffer::create(w, h);
+  fillBuffer(*finished, 200, 120, 40);
+  std::thread renderer([&] {
+    fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, 200, 120, 40);
+    si->bShowLowRes = false;
+    host.redraw();
+    // The next pass's preview; its full pass writes the combined layer again.
+    fillBuffer(*si->pCombinedBitmapInfo->pBitmapDataLowRes, 9, 9, 9);
+    si->bShowLowRes = true;
+    host.redraw();
+    fillBuffer(*si->pCombinedBitmapInfo->pBitmapData, 1, 1, 1);
+  });
+  renderer.join();
+  EXPECT_TRUE(pumpUntil([&] { return window.mainView()->frame().preview != nullptr; }));
+  ASSERT_TRUE(window.mainView()->frame().lowRes);
+
+  QTemporaryDir folder;
+  const std::string mailed = folder.filePath("mailed.jpg").toStdString();
+  const std::string expected = folder.filePath("expected.jpg").toStdString();
+  EXPECT_TRUE(writeShownComposite(*si, mailed, kImageFileJpeg));
+  ASSERT_TRUE(writeImageFile(*finished, expected, kImageFileJpeg, si->iOutputImageDPI));
+  EXPECT_TRUE(fileBytes(mailed) == fileBytes(expected)) << "the mail is not the finished picture";
+
+  RecordingSink printed, expectedPrint;
+  EXPECT_EQ(printComposite(*si, 0, printed, nullptr), PrintOutcome::Printed);
+  EXPECT_TRUE(alerts.titles().empty());
+  QImage canvas;
+  ASSERT_EQ(
+      printOnTemplate(canvas, si->oPrinterPages[0], std::as_const(*finished).image(), 1, {}, expectedPrint),
+      PrintOutcome::Printed);
+  ASSERT_EQ(printed.pages().size(), 1u);
+  EXPECT_TRUE(printed.pages()[0].canvas == expectedPrint.pages()[0].canvas)
+      << "the print is not the finished picture";
 }
 
 // A finished picture is captured into the one the view showed two passes before, once the view has
