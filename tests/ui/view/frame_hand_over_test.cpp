@@ -340,7 +340,7 @@ TEST(FrameHandOver, TheViewShowsTheRowsACompositeHasWrittenOverThePictureBefore)
   std::vector<Shown> shown;  // on the main thread only
   WaitingHost waiting(host, [&](int rows) {
     const ViewFrame& frame = window.mainView()->frame();
-    ASSERT_TRUE(frame.partial() && !frame.lowRes);
+    ASSERT_TRUE(!frame.lowRes && frame.compositeAt(0) && frame.matteAt(0));
     shown.push_back({rows, shownBytes(frame, false), shownBytes(frame, true)});
     // What a mail or a print takes meanwhile is the whole picture of before, never these rows.
     ASSERT_TRUE(si->pShownComposite);
