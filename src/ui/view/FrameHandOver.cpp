@@ -108,7 +108,11 @@ bool FrameHandOver::keepPassBuffers() {
   passComposite_ = PixelBuffer::create(compositeWidth, compositeHeight);
   passMatte_ = PixelBuffer::create(matteWidth, matteHeight);
   costs_.freshBuffers += 2;
-  return passComposite_ && passMatte_;
+  if (!passComposite_ || !passMatte_) return false;
+  // Every page touched here, once, rather than under the lock as rows first reach it.
+  fillPixels(*passComposite_, {0, 0, 0, 0});
+  fillPixels(*passMatte_, {0, 0, 0, 0});
+  return true;
 }
 
 bool FrameHandOver::copyWrittenRows() {
