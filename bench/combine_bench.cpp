@@ -148,8 +148,8 @@ void runCombineWithHost(benchmark::State& state, int caseKey) {
   QCoreApplication::processEvents();
   const double passes = double(state.iterations());
   bench::reportPixelRate(state, caseKey, threads, double(kWidth) * kHeight, seconds * 1e3 / passes);
-  state.counters["main faults/pass"] = double(faults) / passes;
-  state.counters["end wait ms/pass"] =
+  state.counters["main_faults/pass"] = double(faults) / passes;
+  state.counters["end_wait_ms/pass"] =
       std::chrono::duration<double, std::milli>(host.endWait).count() / passes;
 }
 
