@@ -97,7 +97,8 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
   ui_->textEventDeliveries->setTextFormat(Qt::PlainText);
   ui_->textEventShotStatus->setTextFormat(Qt::PlainText);
   // The status lines keep the room of their longest texts, with a camera's file names, large counts and
-  // the longest failure the record may refuse: the controls below them stay put as the texts come and go.
+  // the longest failure the record may refuse, some listed and some not: the controls below them stay
+  // put as the texts come and go.
   const QString shot = QStringLiteral("IMG_20240518_154312.JPG");
   ui_->textEventShotStatus->holdRoomFor({noJobWritten(shot, shot, true), noJobWritten(shot, shot, false)});
   const std::string longestUnrecorded =
@@ -105,7 +106,7 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
       ", 550 5.7.1 refused as spam or by policy: it is full (16777216 bytes); "
       "move it aside to start a new one";
   ui_->textEventDeliveries->holdRoomFor(
-      {deliveries({99999, 99999, kFailedDeliveriesName, 99999, longestUnrecorded})});
+      {deliveries({99999, 99999, kFailedDeliveriesName, 99998, longestUnrecorded})});
   foregroundStrip_ = placeStrip(foreground_, ui_->eventForegroundStrip);
   backgroundStrip_ = placeStrip(background_, ui_->eventBackgroundStrip);
   carrier_ = new CarrierPanel(
