@@ -185,7 +185,16 @@ TEST_F(ControlsInPlaceTest, StatusLinesMoveNoControlAndShowTheirTextWhole) {
           find<QLineEdit>("textFieledSearch")->setText("IMG_20240518_154312.JPG");
           event->eventModeSave();
         },
-        [&] { event->showDeliveries(1234, 0, record); }, [&] { event->showDeliveries(1234, 567, record); },
+        [&] {
+          event->showDeliveries({1234, 0, record});
+        },
+        [&] {
+          event->showDeliveries({1234, 567, record});
+        },
+        [&] {
+          event->showDeliveries(
+              {1234, 567, record, 3, "IMG_20240518_154312.JPG, 550 5.1.1 mailbox unknown: the disk is full"});
+        },
         [&] { event->showEventCounts(123456, 123456); },
         [&] {
           find<QLineEdit>("textFieledSearch")->clear();
