@@ -108,25 +108,12 @@ BatchResultsRecords::Readied keepAside(const std::string& folder, const std::str
   return readied;
 }
 
-// The record's write lock, held while it lives. Where the file system refuses locks (a network share
+// The record's write lock, held while it lives; where the file system refuses locks (a network share
 // without a lock service) the record is written without it, as it was before there was one.
-class RecordWriteLock {
+class RecordWriteLock : public SharedFileWriteLock {
  public:
-  explicit RecordWriteLock(BatchResultsLock& lock) : lock_(lock), held_(lock.lockRecord()) {
-    if (!held_)
-      qWarning("The batch results record cannot be locked (%s): it is written without the lock",
-               std::strerror(errno));
-  }
-  ~RecordWriteLock() {
-    if (held_) lock_.unlockRecord();
-  }
-  RecordWriteLock(const RecordWriteLock&) = delete;
-  RecordWriteLock& operator=(const RecordWriteLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  BatchResultsLock& lock_;
-  bool held_;
+  explicit RecordWriteLock(BatchResultsLock& lock)
+      : SharedFileWriteLock(lock.file(), "The batch results record") {}
 };
 
 // Appends the files of entry to results; a begun file is known by what stands at its name now.

@@ -177,8 +177,9 @@ constexpr char kChildBatch[] = "PLOVIK_BATCH_CHILD";
 // The files of the batch's own bookkeeping in an output folder, and what a save in progress writes.
 bool isBookkeeping(const fs::path& file) {
   const std::string name = file.filename().string();
-  return name == kBatchHistoryFileName || name == kBatchResultsFileName ||
-         name == kBatchResultsLockFileName || name.find(".plovik~") != std::string::npos;
+  return name == kBatchHistoryFileName || name == std::string(kBatchHistoryFileName) + kHistoryLockSuffix ||
+         name == kBatchResultsFileName || name == kBatchResultsLockFileName ||
+         name.find(".plovik~") != std::string::npos;
 }
 
 // The results' files under folder (results, mask previews and projects), relative to it.
