@@ -133,6 +133,13 @@ BENCHMARK(FolderBatch3x2Of24MP)->Unit(benchmark::kSecond)->UseRealTime()->Iterat
 // waiting batch pays: the folder listed, the record's stamp checked and each name's identity looked up;
 // ReadRecordOf1000Results is the one read a changed record costs; RecordAResultAfter1000 is the write of
 // one more result.
+//
+// RecordAResultAt100000 is what the batch step pays for one result's record when the record holds
+// 100,000 files (50,000 results with their mask previews, as a compaction writes them, with source
+// paths of a studio's length): the result begun (one append, flushed to disk) and completed (one more),
+// and the next step's read of the record, which reads on from where the last one ended.
+// ReadRecordOf300000Results is the read a Start pays for a folder of 300,000 results; its counter
+// tells that every one of them is remembered.
 constexpr int kRecordedResults = 1000;
 
 fs::path folderOfResults(const fs::path& root) {
@@ -179,6 +186,65 @@ void RecordAResultAfter1000(benchmark::State& state) {
   for (auto _ : state) records.record(folder.string(), {next}, "next.jpg\nscene.jpg\nUseCurrent");
 }
 BENCHMARK(RecordAResultAfter1000)->Unit(benchmark::kMillisecond);
+
+// A record of results made results (each a picture and its mask preview) as a compaction leaves it. Only
+// the record is written: reading it looks at no result's file.
+fs::path folderRecording(const fs::path& root, int results) {
+  const fs::path folder = root / "out";
+  fs::create_directories(folder);
+  std::ofstream record(folder / plovik::kBatchResultsFileName, std::ios::binary);
+  record << plovik::batchResultsJournal({});
+  for (int i = 0; i < results; ++i) {
+    const std::string number = std::to_string(i);
+    const ino_t inode = ino_t(2 * i + 1000);
+    record << plovik::batchResultsLine(plovik::BatchResultsEntry{
+        true,
+        0,
+        "/home/studio/Shoots/2024-06-01 Wedding Miller/Foreground/IMG_" + number +
+            ".JPG\n/home/studio/Shoots/Backgrounds/Grey studio backdrop.jpg\nUseCurrent",
+        {"IMG_" + number + "Grey studio backdrop.jpg",
+         "Thumbs/TQTQIMG_" + number + "Grey studio backdrop.jpg"},
+        {plovik::FileIdentity{2049, inode, 3'500'000, 1'717'000'000'000'000'000 + i,
+                              1'717'000'000'000'000'000 + i},
+         plovik::FileIdentity{2049, inode + 1, 40'000, 1'717'000'000'000'000'000 + i,
+                              1'717'000'000'000'000'000 + i}}});
+  }
+  return folder;
+}
+
+void RecordAResultAt100000(benchmark::State& state) {
+  plovik::test::TempHome home;
+  const fs::path folder = folderRecording(home.root(), 50'000);
+  const std::string picture = (folder / "next.jpg").string(),
+                    mask = (folder / "Thumbs" / "TQTQnext.jpg").string();
+  fs::create_directories(folder / "Thumbs");
+  std::ofstream(picture) << "next";
+  std::ofstream(mask) << "mask";
+  plovik::BatchResultsRecords records;
+  benchmark::DoNotOptimize(records.in(folder.string()));
+  for (auto _ : state) {
+    records.record(folder.string(), {picture, mask}, "next.jpg\nscene.jpg\nUseCurrent");
+    benchmark::DoNotOptimize(records.in(folder.string()));
+  }
+  state.counters["record_MB"] = double(fs::file_size(folder / plovik::kBatchResultsFileName)) / 1e6;
+}
+BENCHMARK(RecordAResultAt100000)->Unit(benchmark::kMillisecond);
+
+void ReadRecordOf300000Results(benchmark::State& state) {
+  constexpr int kResults = 300'000;
+  plovik::test::TempHome home;
+  const fs::path folder = folderRecording(home.root(), kResults);
+  std::shared_ptr<const plovik::BatchResultsRecord> record;
+  for (auto _ : state) {
+    plovik::BatchResultsRecords records;
+    record = records.in(folder.string());
+  }
+  const std::size_t remembered = record->results().size();
+  state.counters["record_MB"] = double(fs::file_size(folder / plovik::kBatchResultsFileName)) / 1e6;
+  state.counters["results_remembered"] = double(remembered) / 2;
+  if (remembered != 2 * kResults) state.SkipWithError("results were forgotten");
+}
+BENCHMARK(ReadRecordOf300000Results)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -7,14 +7,23 @@
 // brings the composition back follows outside the time. The worker idles as long as the application's.
 //
 // And photo sorting: 200 JPEGs of 6000 x 4000 classified from their headers on one thread (photos a
-// second), and the whole sort beside cp copying the same files.
+// second), and the whole sort beside cp copying the same files; the peak memory a sort adds for one
+// sparse photo of 3 GiB (64 MiB of it written), which the copy streams; and a sort of 100 photos of
+// 20 MB on the sort's own thread as the panel starts it, with the longest turn of the main thread
+// meanwhile (showing the counts), in wall and in processor time.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "engine/passes/EngineOperations.h"
 #include "engine/passes/RenderPasses.h"
@@ -23,8 +32,8 @@
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
-#include "workflows/galleries/GalleryRun.h"
 #include "workflows/folders/NextFileInFolder.h"
+#include "workflows/galleries/GalleryRun.h"
 #include "workflows/galleries/PhotoSort.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +186,12 @@ struct SortFixture {
   }
 };
 
+// What a sort made in card, so that the next one copies everything again.
+void removeSorted(const fs::path& card) {
+  fs::remove_all(card / "Portrait");
+  fs::remove_all(card / "Landscape");
+}
+
 SortFixture& sorting() {
   static SortFixture fixture;
   return fixture;
@@ -197,8 +212,7 @@ void BM_SortPhotos(benchmark::State& state) {
   SortFixture& f = sorting();
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(f.card / "Portrait");
-    fs::remove_all(f.card / "Landscape");
+    removeSorted(f.card);
     state.ResumeTiming();
     sortPhotosInFolder(f.card.string(), f.names);
   }
@@ -219,6 +233,116 @@ void BM_CopyWithCp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The resident memory of this process now, and the most it held since the last resetPeakMemory, in MB
+// (Linux's own accounting in /proc/self/status).
+double statusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return 0;
+}
+// Starts the peak over again at what the process holds now; false where the kernel cannot.
+bool resetPeakMemory() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// One photo of 3 GiB: a JPEG header, 64 MiB written at 1 GiB, holes everywhere else.
+struct LargePhotoFixture {
+  test::TempHome home;
+  fs::path card = home.root() / "card";
+  static constexpr off_t kSize = off_t(3) << 30;
+  LargePhotoFixture() {
+    fs::create_directories(card);
+    const fs::path photo = card / "large.jpg";
+    testimages::writeImageFile(testimages::scene(600, 400, 7), QString::fromStdString(photo.string()), 90);
+    const int fd = ::open(photo.c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string block(1 << 20, 'd');
+    for (int i = 0; i < 64; ++i)
+      if (::pwrite(fd, block.data(), block.size(), (off_t(1) << 30) + off_t(i) * off_t(block.size())) < 0)
+        break;
+    if (::ftruncate(fd, kSize) != 0) std::perror("ftruncate");
+    ::close(fd);
+  }
+};
+
+void BM_SortLargeSparsePhotoPeakMemory(benchmark::State& state) {
+  static LargePhotoFixture f;
+  double peakAbove = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    removeSorted(f.card);
+    const double before = statusMegabytes("VmRSS:");
+    if (!resetPeakMemory()) state.SkipWithError("the peak of resident memory cannot be reset here");
+    state.ResumeTiming();
+    const PhotoSortResult result = sortPhotosInFolder(f.card.string(), {"large.jpg"});
+    state.PauseTiming();
+    if (!result.failed.empty()) state.SkipWithError("the large photo was not copied");
+    peakAbove = std::max(peakAbove, statusMegabytes("VmHWM:") - before);
+    state.ResumeTiming();
+  }
+  state.counters["photo_MB"] = double(LargePhotoFixture::kSize) / (1 << 20);
+  state.counters["peak_MB_above_start"] = peakAbove;
+}
+BENCHMARK(BM_SortLargeSparsePhotoPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// 100 names of one 20 MB photo (a JPEG padded past its end, as a camera's maker notes and previews
+// pad theirs), hard links so that only the copies take disk space.
+struct TwentyMegabyteFixture {
+  test::TempHome home;
+  fs::path card = home.root() / "card";
+  std::vector<std::string> names;
+  TwentyMegabyteFixture() {
+    fs::create_directories(card);
+    const fs::path photo = home.root() / "photo.jpg";
+    testimages::writeImageFile(testimages::scene(3000, 2000, 9), QString::fromStdString(photo.string()), 95);
+    std::string padding(20'000'000 - fs::file_size(photo), '\0');
+    for (std::size_t i = 0; i < padding.size(); ++i) padding[i] = char(i * 2654435761u >> 24);
+    std::ofstream(photo, std::ios::app | std::ios::binary) << padding;
+    for (int i = 0; i < 100; ++i) {
+      names.push_back("photo" + std::to_string(i) + ".jpg");
+      fs::create_hard_link(photo, card / names.back());
+    }
+  }
+};
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void BM_SortOnItsOwnThreadLongestMainThreadTurn(benchmark::State& state) {
+  static TwentyMegabyteFixture f;
+  double longestMs = 0, longestCpuMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    removeSorted(f.card);
+    state.ResumeTiming();
+    PhotoSortRun run;
+    bool finished = false;
+    int counted = 0;
+    run.start(
+        f.card.string(), f.names, [&](const PhotoSortResult&) { ++counted; },
+        [&](const PhotoSortResult&) { finished = true; });
+    // Each pass of the event loop is a turn: its wall time (which on a busy machine includes the time
+    // the thread waited for a core) and its processor time.
+    while (!finished) {
+      QElapsedTimer wall;
+      wall.start();
+      const double cpu = threadCpuMs();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      longestCpuMs = std::max(longestCpuMs, threadCpuMs() - cpu);
+      longestMs = std::max(longestMs, double(wall.nsecsElapsed()) / 1e6);
+    }
+    if (counted != int(f.names.size())) state.SkipWithError("not every photo was counted");
+  }
+  state.counters["longest_turn_ms"] = longestMs;
+  state.counters["longest_turn_cpu_ms"] = longestCpuMs;
+  state.counters["photos"] = double(f.names.size());
+}
+BENCHMARK(BM_SortOnItsOwnThreadLongestMainThreadTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace plovik

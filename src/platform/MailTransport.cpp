@@ -86,10 +86,11 @@ curl_slist* append(curl_slist* list, const std::string& line) {
   return grown;
 }
 
-// The server's replies as libcurl passes them on: each reply's lines, the last complete reply kept.
-// Nothing we send passes through here, so no password is ever kept.
+// The server's replies as libcurl passes them on: each reply's lines, the last refusal (4xx or 5xx)
+// kept whole; the closing QUIT's answer comes after it. Nothing we send passes through here, so no
+// password is ever kept.
 struct ServerReplies {
-  std::string pending, last;
+  std::string pending, refusal;
 };
 
 int keepServerReply(CURL*, curl_infotype type, char* data, std::size_t size, void* replies) {
@@ -101,7 +102,10 @@ int keepServerReply(CURL*, curl_infotype type, char* data, std::size_t size, voi
   const bool more = line.size() > 3 && line[3] == '-';
   if (kept.pending.empty()) kept.pending = line.substr(0, 3);
   if (line.size() > 4) kept.pending.append(1, ' ').append(line, 4);
-  if (!more) kept.last = headerValue(std::exchange(kept.pending, {}));
+  if (!more) {
+    std::string reply = headerValue(std::exchange(kept.pending, {}));
+    if (!reply.empty() && (reply[0] == '4' || reply[0] == '5')) kept.refusal = std::move(reply);
+  }
   return 0;
 }
 
@@ -110,7 +114,169 @@ int stopWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
   return isQuitting() || (flag != nullptr && flag->load()) ? 1 : 0;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The enhanced status code that opens the text of reply ("550 5.1.1 <...> unknown" gives "5.1.1"): a
+// class that is the reply code's first digit, a subject and a detail of one to three digits each.
+// Only these digits are taken, never the text that follows.
+std::string enhancedStatusCode(const std::string& reply, int replyCode) {
+  const std::string code = std::to_string(replyCode);
+  if (reply.compare(0, code.size(), code) != 0) return {};
+  std::size_t at = code.size();
+  while (at < reply.size() && reply[at] == ' ') ++at;
+  const std::size_t start = at;
+  if (at >= reply.size() || reply[at] != code[0] || at + 1 >= reply.size() || reply[at + 1] != '.') return {};
+  at += 2;
+  for (int part = 0; part < 2; ++part) {
+    const std::size_t digits = at;
+    while (at < reply.size() && isDigit(reply[at]) && at - digits < 3) ++at;
+    if (at == digits || (at < reply.size() && isDigit(reply[at]))) return {};
+    if (part == 0) {
+      if (at >= reply.size() || reply[at] != '.') return {};
+      ++at;
+    }
+  }
+  if (at < reply.size() && reply[at] != ' ') return {};
+  return reply.substr(start, at - start);
+}
+
+// The kind of a refusal: by its enhanced status code where that names one, else by its reply code.
+MailFailureKind refusalKind(int replyCode, const std::string& enhanced) {
+  using Kind = MailFailureKind;
+  if (replyCode == 454 || replyCode == 530 || replyCode == 534 || replyCode == 535 || replyCode == 538)
+    return Kind::LoginRefused;
+  if (!enhanced.empty()) {
+    const std::string detail = enhanced.substr(2);
+    if (detail == "1.1") return Kind::MailboxUnknown;
+    if (detail == "1.7" || detail == "1.8") return Kind::SenderRefused;
+    if (detail.starts_with("1.")) return Kind::AddressRefused;
+    if (detail == "2.2") return Kind::MailboxFull;
+    if (detail == "2.3" || detail == "3.4") return Kind::MessageTooLarge;
+    if (detail.starts_with("2.")) return Kind::MailboxUnavailable;
+    if (detail == "7.8" || detail == "7.9" || detail == "7.11") return Kind::LoginRefused;
+    if (detail.starts_with("7.")) return Kind::RefusedAsSpam;
+    if (detail.starts_with("6.")) return Kind::ContentRefused;
+    if (detail.starts_with("3.") || detail.starts_with("4.") || detail.starts_with("5."))
+      return Kind::ServerProblem;
+  }
+  switch (replyCode) {
+    case 450:
+    case 550:
+      return Kind::MailboxUnavailable;
+    case 551:
+    case 553:
+      return Kind::AddressRefused;
+    case 452:
+      return Kind::MailboxFull;
+    case 552:
+      return Kind::MessageTooLarge;
+    case 421:
+    case 451:
+      return Kind::ServerProblem;
+    default:
+      return Kind::Refused;
+  }
+}
+
+// The kind of a failure without a refusing reply: the client's own error.
+MailFailureKind clientFailureKind(CURLcode code) {
+  using Kind = MailFailureKind;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return Kind::ServerNotFound;
+    case CURLE_COULDNT_CONNECT:
+      return Kind::ServerUnreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+      return Kind::NoAnswer;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return Kind::NoSecureConnection;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+      return Kind::ConnectionLost;
+    case CURLE_LOGIN_DENIED:
+      return Kind::LoginRefused;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return Kind::Cancelled;
+    default:
+      return Kind::Failed;
+  }
+}
+
+MailResult notSent(MailFailureKind kind, std::string error) {
+  return {false, std::move(error), {kind, 0, {}}};
+}
+
 }  // namespace
+
+const char* mailFailureWords(MailFailureKind kind) {
+  using Kind = MailFailureKind;
+  switch (kind) {
+    case Kind::None:
+      return "sent";
+    case Kind::NotSetUp:
+      return "mail account not set up";
+    case Kind::NotAnAddress:
+      return "not a mail address";
+    case Kind::AttachmentUnreadable:
+      return "photo could not be read";
+    case Kind::ServerNotFound:
+      return "server not found";
+    case Kind::ServerUnreachable:
+      return "server unreachable";
+    case Kind::NoAnswer:
+      return "server did not answer in time";
+    case Kind::NoSecureConnection:
+      return "no secure connection";
+    case Kind::ConnectionLost:
+      return "connection lost";
+    case Kind::LoginRefused:
+      return "login refused";
+    case Kind::MailboxUnknown:
+      return "mailbox unknown";
+    case Kind::MailboxFull:
+      return "mailbox full";
+    case Kind::MailboxUnavailable:
+      return "mailbox unavailable";
+    case Kind::AddressRefused:
+      return "address refused";
+    case Kind::SenderRefused:
+      return "sender refused";
+    case Kind::MessageTooLarge:
+      return "message too large";
+    case Kind::RefusedAsSpam:
+      return "refused as spam or by policy";
+    case Kind::ContentRefused:
+      return "content refused";
+    case Kind::ServerProblem:
+      return "server problem";
+    case Kind::Refused:
+      return "refused";
+    case Kind::Cancelled:
+      return "cancelled";
+    case Kind::Failed:
+      return "sending failed";
+  }
+  return "sending failed";
+}
+
+std::string MailFailure::summary() const {
+  std::string text;
+  if (replyCode > 0) text = std::to_string(replyCode) + " ";
+  if (!enhancedCode.empty()) text += enhancedCode + " ";
+  text += mailFailureWords(kind);
+  if (temporary()) text += ", for now";
+  return text;
+}
 
 bool isPlainMailAddress(const std::string& address) {
   if (address.empty() || address.find('@') == std::string::npos) return false;
@@ -161,17 +327,19 @@ std::string encodeSubjectHeader(const std::string& subject) {
 }
 
 MailResult sendMail(const MailAccount& account, const MailMessage& message, const std::atomic<bool>* cancel) {
-  if (!isPlainMailAddress(message.to)) return {false, "The recipient is not a single plain mail address"};
-  if (!isPlainMailAddress(message.from)) return {false, "The sender is not a single plain mail address"};
+  using Kind = MailFailureKind;
+  if (!isPlainMailAddress(message.to))
+    return notSent(Kind::NotAnAddress, "The recipient is not a single plain mail address");
+  if (!isPlainMailAddress(message.from))
+    return notSent(Kind::NotSetUp, "The sender is not a single plain mail address");
   if (account.host.empty() || account.port <= 0 || account.port > 65535)
-    return {false, "No mail server host or port"};
+    return notSent(Kind::NotSetUp, "No mail server host or port");
   const bool login = !account.userName.empty() || !account.password.empty();
-  if (login && !account.implicitTls && !account.startTls)
-    return {false, kLoginNeedsTls};
+  if (login && !account.implicitTls && !account.startTls) return notSent(Kind::NotSetUp, kLoginNeedsTls);
 
   initialiseCurlOnce();
   CurlPtr<CURL> curl(curl_easy_init());
-  if (!curl) return {false, "libcurl could not be started"};
+  if (!curl) return notSent(Kind::Failed, "libcurl could not be started");
   CURL* c = curl.get();
   char errorText[CURL_ERROR_SIZE] = {};
   const std::string url = std::string(account.implicitTls ? "smtps://" : "smtp://") + account.host + ":" +
@@ -226,16 +394,21 @@ MailResult sendMail(const MailAccount& account, const MailMessage& message, cons
   if (code != CURLE_OK) {
     long reply = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-    if (reply < 400 || reply > 599) return {false, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
-    MailResult refused{false, {}, static_cast<int>(reply)};
-    const std::string said = replies.last.empty() ? std::to_string(reply) : replies.last;
-    refused.error = refused.temporary()
-                        ? "The mail server refused it for now, a temporary failure (it is not sent again): " + said
-                        : "The mail server refused it: " + said;
+    if (reply < 400 || reply > 599)
+      return notSent(clientFailureKind(code), errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
+    MailResult refused;
+    refused.failure.replyCode = static_cast<int>(reply);
+    refused.failure.enhancedCode = enhancedStatusCode(replies.refusal, refused.failure.replyCode);
+    refused.failure.kind = refusalKind(refused.failure.replyCode, refused.failure.enhancedCode);
+    const std::string said = replies.refusal.empty() ? std::to_string(reply) : replies.refusal;
+    refused.error =
+        refused.failure.temporary()
+            ? "The mail server refused it for now, a temporary failure (it is not sent again): " + said
+            : "The mail server refused it: " + said;
     return refused;
   }
   // The server took the message after DATA; whatever the closing QUIT brings, it is on its way.
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 }  // namespace plovik

@@ -29,14 +29,52 @@ struct MailMessage {
   std::string attachmentBytes;
 };
 
-struct MailResult {
-  bool sent = false;  // the server accepted the message after DATA
-  // Why not, in words for the user and the log: our own check, the client's error, or the server's
-  // refusal with its reply code and text.
-  std::string error;
-  int replyCode = 0;  // the refusing reply's code (400 to 599), else 0
+// The kinds of failure a send can end in, each named by fixed words of our own (mailFailureWords).
+enum class MailFailureKind {
+  None,
+  NotSetUp,              // no server, port or sender, or a login without TLS: nothing was sent
+  NotAnAddress,          // the recipient is not a single plain address: nothing was sent
+  AttachmentUnreadable,  // the photo could not be read: nothing was sent
+  ServerNotFound,
+  ServerUnreachable,
+  NoAnswer,
+  NoSecureConnection,
+  ConnectionLost,
+  LoginRefused,
+  MailboxUnknown,
+  MailboxFull,
+  MailboxUnavailable,
+  AddressRefused,
+  SenderRefused,
+  MessageTooLarge,
+  RefusedAsSpam,
+  ContentRefused,
+  ServerProblem,
+  Refused,
+  Cancelled,
+  Failed,
+};
+const char* mailFailureWords(MailFailureKind kind);
+
+// Why a send failed, as logs and records keep it: its kind and the server's codes, never the server's
+// text, which may repeat the recipient's address in any form (another case, a plus tag dropped, a
+// phone number written another way, encoded).
+struct MailFailure {
+  MailFailureKind kind = MailFailureKind::None;
+  int replyCode = 0;         // the refusing reply's code (400 to 599), else 0
+  std::string enhancedCode;  // the reply's enhanced status code ("5.1.1"), else empty
   // A 4xx refusal: the server may take the message later (it is not sent again by itself).
   bool temporary() const { return replyCode >= 400 && replyCode < 500; }
+  // "550 5.1.1 mailbox unknown": the codes there are, then our words for the kind.
+  std::string summary() const;
+};
+
+struct MailResult {
+  bool sent = false;  // the server accepted the message after DATA
+  // Why not, in words for the user: our own check, the client's error, or the server's refusal with
+  // its reply code and text. Shown to the operator only, never logged or recorded.
+  std::string error;
+  MailFailure failure;
 };
 
 // Sends message through account. Blocks until the server answered, the timeout passed, the

@@ -48,8 +48,7 @@ class MainThreadCalls : public QObject {
       QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
       return;
     }
-    const std::uint64_t one = 1;
-    if (write(wake_, &one, sizeof one) != sizeof one) qWarning("postToMain: the main thread was not woken");
+    wake();
   }
 
   // Runs every block posted so far, one at a time: a block that runs a nested event loop (an alert)
@@ -60,17 +59,27 @@ class MainThreadCalls : public QObject {
       qWarning("postToMain: the event counter could not be read");
     for (;;) {
       std::function<void()> fn;
+      bool othersWait = false;
       {
         std::lock_guard lock(mutex_);
         if (calls_.empty()) return;
         fn = std::move(calls_.front());
         calls_.pop_front();
+        othersWait = !calls_.empty();
       }
+      // The counter was drained above: should this block open a nested loop, that loop is woken for
+      // the blocks behind it. Without the counter each post queued a call of its own.
+      if (othersWait && wake_ >= 0) wake();
       fn();
     }
   }
 
  private:
+  void wake() {
+    const std::uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) != sizeof one) qWarning("postToMain: the main thread was not woken");
+  }
+
   const int wake_;
   std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
@@ -80,7 +89,8 @@ class MainThreadCalls : public QObject {
 // Never deleted: blocks may still be posted while static objects are destroyed.
 std::atomic<MainThreadCalls*> calls{nullptr};
 void makeMainThreadCalls() {
-  if (calls.load(std::memory_order_acquire) == nullptr) calls.store(new MainThreadCalls, std::memory_order_release);
+  if (calls.load(std::memory_order_acquire) == nullptr)
+    calls.store(new MainThreadCalls, std::memory_order_release);
 }
 Q_COREAPP_STARTUP_FUNCTION(makeMainThreadCalls)
 }  // namespace

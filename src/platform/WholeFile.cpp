@@ -109,9 +109,28 @@ bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 std::atomic<unsigned> saveCounter{0};
 
-bool writeAll(int fd, std::string_view data) {
+int createExclusive(const char* path, mode_t mode) {
+  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// Creates a temporary file of this process for target with create: its descriptor, and its name in
+// path, or -1 with errno set. Every save and copy writes under a name of its own, so two writers of
+// one file (two processes, or two compositions) never write into or rename each other's temporary file.
+int createTemporary(const std::string& target, mode_t mode, FileInstallCalls::Create create,
+                    std::string& path) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    path = temporaryPathFor(target);
+    fd = create(path.c_str(), mode);
+    // A name left by a crashed process of the same id is taken: try the next one.
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
+bool writeAll(int fd, std::string_view data, FileInstallCalls::Write write = ::write) {
   while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
+    const ssize_t written = write(fd, data.data(), data.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -203,17 +222,9 @@ bool WholeFileWriter::open(const std::string& target, mode_t mode) {
   error_.clear();
   failed_ = false;
   removeLeftoversOf(target);
-  // Every save writes under a name of its own, so two savers of one file (two processes, or two
-  // compositions) never write into or rename each other's temporary file; the last rename wins whole.
-  int error = 0;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = temporaryPathFor(target);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    error = errno;
-    // A name left by a crashed process of the same id is taken: try the next one.
-    if (fd_ < 0 && error != EEXIST) break;
-  }
-  if (fd_ < 0) return fail(error);
+  // The last rename of two savers of one file wins whole.
+  fd_ = createTemporary(target, mode, createExclusive, temporary_);
+  if (fd_ < 0) return fail(errno);
   // The permissions the user gave the file survive its replacement (a private project stays private).
   struct stat existing {};
   if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
@@ -235,69 +246,97 @@ namespace {
 int renameNoReplace(const char* from, const char* to) {
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
-int createExclusive(const char* path, mode_t mode) {
-  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-}
 
 std::atomic<FileInstallCalls::Rename> installRename{renameNoReplace};
 std::atomic<FileInstallCalls::Link> installLink{::link};
 std::atomic<FileInstallCalls::Create> installCreate{createExclusive};
+std::atomic<FileInstallCalls::Write> installWrite{::write};
 
-// Copies the temporary file into a target created exclusively: the last way that never replaces.
-// The target is removed again when the copy is not whole, so nothing half written keeps its name.
-int copyIntoNewFile(const std::string& temporary, const std::string& target) {
-  const int from = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (from < 0) return errno;
+// Copies the regular file from into a new temporary file of to (temporaryPathFor), written whole and
+// synced, with from's permissions. Answers 0 and the copy's path, or the error (and no copy is left).
+int copyBeside(const std::string& from, const std::string& to, std::string& copy) {
+  const int source = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (source < 0) return errno;
   struct stat info {};
-  ::fstat(from, &info);
-  const int to = installCreate.load()(target.c_str(), info.st_mode & 0777);
-  if (to < 0) {
+  const int examined = ::fstat(source, &info) == 0 ? 0 : errno;
+  if (examined != 0 || !S_ISREG(info.st_mode)) {
+    ::close(source);
+    return examined != 0 ? examined : EINVAL;
+  }
+  const int target = createTemporary(to, info.st_mode & 0777, installCreate.load(), copy);
+  if (target < 0) {
     const int error = errno;
-    ::close(from);
+    ::close(source);
     return error;
   }
   int error = 0;
   char buffer[65536];
   while (error == 0) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    const ssize_t got = ::read(source, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got < 0) error = errno;
       break;
     }
-    if (!writeAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) error = errno;
+    if (!writeAll(target, std::string_view(buffer, static_cast<std::size_t>(got)), installWrite.load()))
+      error = errno;
   }
-  if (error == 0 && ::fsync(to) != 0) error = errno;
-  if (::close(to) != 0 && error == 0) error = errno;
-  ::close(from);
-  if (error != 0) ::unlink(target.c_str());
+  if (error == 0 && ::fsync(target) != 0) error = errno;
+  if (::close(target) != 0 && error == 0) error = errno;
+  ::close(source);
+  if (error != 0) ::unlink(copy.c_str());
   return error;
 }
 
-// Installs temporary at target unless something stands there, and answers 0 or the error. Network
-// and FUSE file systems refuse the rename that never replaces (EINVAL); a hard link never replaces
-// either, and where links are refused too the target is created exclusively and the bytes copied in.
-int installWithoutReplacing(const std::string& temporary, const std::string& target) {
-  if (installRename.load()(temporary.c_str(), target.c_str()) == 0) return 0;
+// Puts the whole temporary file copy at to unless something stands there: a hard link or, where links
+// are refused, a rename over an empty file created exclusively at to, which keeps the name from anyone
+// else meanwhile. Answers 0 or the error; copy stays either way.
+int placeCopy(const std::string& copy, const std::string& to) {
+  if (installLink.load()(copy.c_str(), to.c_str()) == 0) return 0;
   if (errno == EEXIST) return EEXIST;
-  if (installLink.load()(temporary.c_str(), target.c_str()) == 0) {
-    ::unlink(temporary.c_str());
-    return 0;
-  }
-  if (errno == EEXIST) return EEXIST;
-  const int error = copyIntoNewFile(temporary, target);
-  if (error == 0) ::unlink(temporary.c_str());
+  const int claim = installCreate.load()(to.c_str(), 0600);
+  if (claim < 0) return errno;
+  ::close(claim);
+  if (::rename(copy.c_str(), to.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlink(to.c_str());
   return error;
+}
+
+// moveWithoutReplacing; from is copied only when it is not already a whole temporary file of ours
+// for to, which may be put in place itself.
+int install(const std::string& from, const std::string& to, bool fromIsOurTemporary) {
+  if (installRename.load()(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  if (installLink.load()(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0 ? 0 : errno;
+  if (errno == EEXIST) return EEXIST;
+  std::string copy = from;
+  if (!fromIsOurTemporary)
+    if (const int error = copyBeside(from, to, copy); error != 0) return error;
+  const int error = placeCopy(copy, to);
+  if (!fromIsOurTemporary || error == 0) ::unlink(copy.c_str());
+  if (error != 0) return error;
+  if (!fromIsOurTemporary && ::unlink(from.c_str()) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
 
-FileInstallCalls fileInstallCalls() { return {installRename.load(), installLink.load(), installCreate.load()}; }
+int moveWithoutReplacing(const std::string& from, const std::string& to) {
+  const int error = install(from, to, false);
+  if (error == 0) syncFolder(folderOf(to));
+  return error;
+}
+
+FileInstallCalls fileInstallCalls() {
+  return {installRename.load(), installLink.load(), installCreate.load(), installWrite.load()};
+}
 
 void setFileInstallCalls(const FileInstallCalls& calls) {
   installRename = calls.rename;
   installLink = calls.link;
   installCreate = calls.create;
+  installWrite = calls.write;
 }
 
 bool WholeFileWriter::finish(bool replace) {
@@ -307,7 +346,7 @@ bool WholeFileWriter::finish(bool replace) {
   if (::close(fd) != 0 && !failed_) fail(errno);
   if (!failed_ && replace && ::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   if (!failed_ && !replace)
-    if (const int error = installWithoutReplacing(temporary_, target_); error != 0) fail(error);
+    if (const int error = install(temporary_, target_, true); error != 0) fail(error);
   if (failed_) {
     ::unlink(temporary_.c_str());
     return false;

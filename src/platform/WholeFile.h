@@ -18,6 +18,7 @@
 // user's "list tmp.2023.12" stays, and so does a file that another station or a sandboxed instance is
 // writing into a shared folder.
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -42,8 +43,7 @@ class WholeFileWriter {
   // holds the new content; on failure the temporary file is removed and the target stays as it was.
   bool commit();
   // As commit, but never over anything at the target's name: then the new content goes, the target
-  // stays and error() says the file exists. Where the file system refuses a rename that never
-  // replaces (network and FUSE file systems), a hard link or an exclusively created copy does it.
+  // stays and error() says the file exists. Installed as moveWithoutReplacing installs a file.
   bool commitUnlessPresent();
   void abandon();
 
@@ -75,15 +75,29 @@ void removeLeftoversOf(const std::string& target);
 // Other names, however alike, stay.
 void removeLeftoversIn(const std::string& folder);
 
+// Moves the file at from to the name to, never replacing anything there (then EEXIST, and from stays);
+// answers 0 or the error. The one way a file is set aside or installed beside the user's files:
+// the rename that never replaces; where the file system refuses it (EINVAL on network and FUSE file
+// systems), a hard link, then from is removed; where links are refused too, a copy under a temporary
+// name of to (temporaryPathFor), written whole and synced, is linked into place or, without links,
+// renamed over an empty file created exclusively at to. A kill at any moment leaves from whole and
+// never a part of it at to: at most a temporary file the sweeps remove, or, between the last two
+// calls, that empty file.
+int moveWithoutReplacing(const std::string& from, const std::string& to);
+
 // The calls that install a file without replacing one. Tests set them to act as a file system that
-// refuses some (EINVAL for the rename on network and FUSE file systems, EPERM for hard links).
+// refuses some (EINVAL for the rename on network and FUSE file systems, EPERM for hard links), or to
+// end the process in the middle of a copy.
 struct FileInstallCalls {
   using Rename = int (*)(const char* from, const char* to);
   using Link = int (*)(const char* from, const char* to);
   using Create = int (*)(const char* path, mode_t mode);
+  using Write = ssize_t (*)(int fd, const void* bytes, size_t count);
   Rename rename;
   Link link;
   Create create;
+  // The writes of a copy.
+  Write write = ::write;
 };
 FileInstallCalls fileInstallCalls();
 void setFileInstallCalls(const FileInstallCalls& calls);

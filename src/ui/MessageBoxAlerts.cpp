@@ -146,6 +146,8 @@ void MessageBoxAlerts::showNext() {
     message += (message.empty() ? "" : "\n\n") + std::string("This happened ") + std::to_string(next.count) +
                " times.";
   }
+  // Boxes shown one after the other give the focus back to where it was before the first.
+  if (!focusBefore_) focusBefore_ = QApplication::focusWidget();
   box_ = alertBox(next.request);
   boxAnswer_ = std::move(next.onAnswer);
   // Modal without a loop of its own: the box never runs the alerts posted while it is open inside
@@ -163,6 +165,17 @@ void MessageBoxAlerts::boxFinished() {
   box->deleteLater();
   if (onAnswer && answer >= 0) onAnswer(answer);
   showNext();
+  if (!box_) giveFocusBack();
+}
+
+void MessageBoxAlerts::giveFocusBack() {
+  QWidget* const widget = focusBefore_;
+  focusBefore_ = nullptr;
+  if (widget == nullptr || !widget->isVisible()) return;
+  // The window is active again with the widget focused, as before the alert; a widget that can no
+  // longer take the focus (switched off meanwhile) leaves it to the one its window gave it to.
+  widget->window()->activateWindow();
+  if (widget->isEnabled()) widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace plovik

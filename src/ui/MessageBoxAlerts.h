@@ -1,5 +1,6 @@
 #pragma once
 #include <QMessageBox>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,7 +19,8 @@ std::unique_ptr<QMessageBox> alertBox(const AlertRequest& request);
 // Shows alerts as application-modal message boxes on the main thread, one at a time and without a
 // nested event loop: an alert raised while a box is open waits its turn. Identical alerts without an
 // answer that wait together are shown once, with their count added to the message; an alert with an
-// answer is never merged, and its answer reaches its own callback.
+// answer is never merged, and its answer reaches its own callback. When the last box closes, the focus
+// goes back to the widget that had it before the first opened, which scrolls no page.
 class MessageBoxAlerts final : public Alerts {
  public:
   MessageBoxAlerts() = default;
@@ -38,12 +40,14 @@ class MessageBoxAlerts final : public Alerts {
   // Main thread: opens the oldest waiting alert unless a box is open.
   void showNext();
   void boxFinished();
+  void giveFocusBack();
 
   std::mutex mutex_;
   std::deque<Waiting> waiting_;
   // Main thread only.
   std::unique_ptr<QMessageBox> box_;
   std::function<void(int)> boxAnswer_;
+  QPointer<QWidget> focusBefore_;
   // Last: closed first, so no posted block runs on a half-destroyed object.
   PostGuard guard_;
 };

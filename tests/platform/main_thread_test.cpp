@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -50,6 +52,33 @@ TEST(MainThread, WaitReturnsAfterTheBlockRanOnTheMainThread) {
   worker.join();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(ranOnMain);
+}
+
+TEST(MainThread, BlocksQueuedBehindANestedLoopRunInsideIt) {
+  // The first block opens a nested loop, as a dialog does; the second, already queued behind it, must
+  // run inside that loop and ends it. The watchdog only keeps a failure from hanging the test.
+  bool nestedRan = false, watchdogFired = false;
+  QEventLoop* nested = nullptr;
+  std::thread sender([&] {
+    postToMain([&] {
+      QEventLoop loop;
+      nested = &loop;
+      QTimer::singleShot(30000, &loop, [&] {
+        watchdogFired = true;
+        loop.quit();
+      });
+      loop.exec();
+      nested = nullptr;
+    });
+    postToMain([&] {
+      nestedRan = nested != nullptr;
+      if (nested != nullptr) nested->quit();
+    });
+  });
+  sender.join();
+  ASSERT_TRUE(pumpUntil([&] { return nestedRan || watchdogFired; }));
+  EXPECT_TRUE(nestedRan);
+  EXPECT_FALSE(watchdogFired);
 }
 
 TEST(MainThread, BlocksPostedThroughAGuardRunOnlyWhileItsOwnerLives) {

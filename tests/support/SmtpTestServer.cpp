@@ -1,62 +1,18 @@
 #include "support/SmtpTestServer.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QJsonDocument>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <thread>
 
 #include "support/Files.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace plovik::test {
 
 namespace {
-
-// Starts program (looked up on the PATH) with arguments; its standard input, output and error are the
-// given descriptors (-1: /dev/null). The child's process id, or -1.
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, int input, int output,
-            int errors) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int targets[3] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
-  const int sources[3] = {input, output, errors};
-  for (int i = 0; i < 3; ++i) {
-    if (sources[i] >= 0)
-      posix_spawn_file_actions_adddup2(&actions, sources[i], targets[i]);
-    else
-      posix_spawn_file_actions_addopen(&actions, targets[i], "/dev/null", i == 0 ? O_RDONLY : O_WRONLY, 0);
-  }
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
-}
-
-// The child's exit code once it has ended, waiting at most a generous while; -1 if it had to be killed.
-int waitForExit(pid_t pid) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Certificate {
   QTemporaryDir dir;
@@ -67,10 +23,10 @@ struct Certificate {
     const std::string log = dir.filePath("openssl.log").toStdString();
     const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t openssl =
-        spawn("openssl",
-              {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "2", "-subj", "/CN=127.0.0.1",
-               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
-              -1, -1, errors);
+        spawnProcess("openssl",
+                     {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "2", "-subj", "/CN=127.0.0.1",
+                      "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
+                     -1, -1, errors);
     if (errors >= 0) close(errors);
     if (openssl < 0 || waitForExit(openssl) != 0)
       error = "openssl could not make a certificate: " + readFileBytes(log);
@@ -109,10 +65,10 @@ SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::st
   }
   const std::string log = out_.filePath("server.log").toStdString();
   const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_ = spawn("/usr/bin/python3",
-               {script.string(), modeName, out_.path().toStdString(), made.cert, made.key, user, password,
-                std::to_string(refuseEvery), refusal},
-               input[0], output[1], errors);
+  pid_ = spawnProcess("/usr/bin/python3",
+                      {script.string(), modeName, out_.path().toStdString(), made.cert, made.key, user,
+                       password, std::to_string(refuseEvery), refusal},
+                      input[0], output[1], errors);
   close(input[0]);
   close(output[1]);
   if (errors >= 0) close(errors);
@@ -130,6 +86,15 @@ SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::st
   port_ = std::atoi(line.c_str());
   if (port_ <= 0) error_ = "the SMTP server did not start: " + readFileBytes(log);
 }
+
+SmtpTestServer::SmtpTestServer(Mode mode, const std::string& user, const std::string& password,
+                               const std::map<std::string, std::string>& refusals)
+    : SmtpTestServer(mode, user, password, 0, [&] {
+        QJsonObject replies;
+        for (const auto& [recipient, reply] : refusals)
+          replies[QString::fromStdString(recipient)] = QString::fromStdString(reply);
+        return QJsonDocument(replies).toJson(QJsonDocument::Compact).toStdString();
+      }()) {}
 
 SmtpTestServer::~SmtpTestServer() {
   if (input_ >= 0) close(input_);

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class SmtpTestServer {
   // stand for the recipient's address and its part before the "@".
   SmtpTestServer(Mode mode, const std::string& user, const std::string& password, int refuseEvery = 0,
                  const std::string& refusal = {});
+  // The same, refusing each recipient of refusals at RCPT TO with its reply line, taken as it is.
+  SmtpTestServer(Mode mode, const std::string& user, const std::string& password,
+                 const std::map<std::string, std::string>& refusals);
   ~SmtpTestServer();
   SmtpTestServer(const SmtpTestServer&) = delete;
   SmtpTestServer& operator=(const SmtpTestServer&) = delete;

@@ -6,7 +6,10 @@ MODE is "starttls" (STARTTLS required before anything else), "smtps" (TLS from t
 OUTDIR/messageN.eml (raw), with OUTDIR/messageN.json holding the envelope, the login and the decoded
 parts. With REFUSE_EVERY n > 0, every n-th message (the n-th, the 2n-th, ...) is refused after DATA
 with REFUSAL (by default a permanent "554 ...") and not written; "{to}" and "{local}" in REFUSAL
-stand for the recipient's address and its part before the "@", as real servers quote them. The chosen port is printed on the first line; the server runs until its standard input closes.
+stand for the recipient's address and its part before the "@", as real servers quote them. A REFUSAL
+that is a JSON object maps recipients to the reply that refuses each of them at RCPT TO, where servers
+refuse unknown mailboxes. The chosen port is printed on the first line; the server runs until its
+standard input closes.
 """
 import email
 import email.policy
@@ -16,6 +19,9 @@ import socket
 import ssl
 import sys
 
+from email._header_value_parser import get_angle_addr
+from email.errors import HeaderParseError
+
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
@@ -24,10 +30,29 @@ refuse_every = int(sys.argv[7]) if len(sys.argv) > 7 else 0
 refusal = sys.argv[8] if len(sys.argv) > 8 and sys.argv[8] else "554 Transaction failed: refused for the test"
 
 
+def as_server_sees(address):
+    """The address as the server hands it to the handler: a quoted local part that needs no quotes
+    loses them."""
+    try:
+        return get_angle_addr("<" + address + ">")[0].addr_spec
+    except HeaderParseError:
+        return address
+
+
+refusals_at_rcpt = {as_server_sees(recipient): reply for recipient, reply in json.loads(refusal).items()} \
+    if refusal.startswith("{") else {}
+
+
 class Handler:
     def __init__(self):
         self.count = 0
         self.received = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in refusals_at_rcpt:
+            return refusals_at_rcpt[address]
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.received += 1
@@ -81,7 +106,8 @@ def free_port():
 
 context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 context.load_cert_chain(cert, key)
-options = dict(hostname="127.0.0.1", port=free_port(), authenticator=authenticator, auth_require_tls=True)
+options = dict(hostname="127.0.0.1", port=free_port(), authenticator=authenticator, auth_require_tls=True,
+               enable_SMTPUTF8=True)
 if mode == "starttls":
     options.update(tls_context=context, require_starttls=True)
 elif mode == "smtps":

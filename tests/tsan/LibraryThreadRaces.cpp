@@ -14,6 +14,14 @@
 // seen one by one: a race inside them is reported through that announcement, on our thread, and never
 // dropped here. Nothing here sees Qt's locks: an order that only Qt's event queue gives (an event made
 // on one thread and read by our code on another) looks like a race and is reported.
+//
+// The web engine starts its threads when our code makes the first page, so a frame of ours is on their
+// starting stacks. They post to the main thread's event queue under Qt's lock, as the main thread does
+// whenever our code shows or hides a widget; the detector sees both threads move the queue's entries.
+// Such a race is dropped only when it lies inside Qt Core alone: on a block Qt Core allocated, both
+// accesses made by Qt Core's own code (whatever called it), one on such a thread with no frame of ours.
+// A race on a block our own code allocated, or one with an access our own code made or announced, is
+// reported.
 #include <link.h>
 
 #include <cstdint>
@@ -28,6 +36,9 @@ extern "C" int __tsan_get_report_data(void* report, const char** description, in
                                       int* uniqueTidCount, void** sleepTrace, std::uintptr_t traceSize);
 extern "C" int __tsan_get_report_mop(void* report, std::uintptr_t index, int* tid, void** address, int* size,
                                      int* write, int* atomic, void** trace, std::uintptr_t traceSize);
+extern "C" int __tsan_get_report_loc(void* report, std::uintptr_t index, const char** type, void** address,
+                                     std::uintptr_t* start, std::uintptr_t* size, int* tid, int* fd,
+                                     int* suppressable, void** trace, std::uintptr_t traceSize);
 extern "C" int __tsan_get_report_thread(void* report, std::uintptr_t index, int* tid, std::uint64_t* osId,
                                         int* running, const char** name, int* parentTid, void** trace,
                                         std::uintptr_t traceSize);
@@ -38,71 +49,157 @@ struct CodeRange {
   std::uintptr_t begin = UINTPTR_MAX, end = 0;
 };
 
-// The executable's own code: every function of ours is linked into it.
-CodeRange programCode() {
-  CodeRange range;
+// The code of the loaded object whose file name contains name; the empty name is the executable, the
+// first object listed, into which every function of ours is linked.
+CodeRange codeOf(std::string_view name) {
+  struct Search {
+    std::string_view name;
+    CodeRange range;
+  } search{name, {}};
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
-        auto& code = *static_cast<CodeRange*>(data);
+        auto& found = *static_cast<Search*>(data);
+        const std::string_view object = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (found.name.empty() ? !object.empty() : object.find(found.name) == std::string_view::npos)
+          return 0;
         for (int i = 0; i < info->dlpi_phnum; ++i) {
           const ElfW(Phdr)& segment = info->dlpi_phdr[i];
           if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
           const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-          if (begin < code.begin) code.begin = begin;
-          if (begin + segment.p_memsz > code.end) code.end = begin + segment.p_memsz;
+          if (begin < found.range.begin) found.range.begin = begin;
+          if (begin + segment.p_memsz > found.range.end) found.range.end = begin + segment.p_memsz;
         }
-        return 1;  // the first object listed is the executable
+        return 1;
       },
-      &range);
-  return range;
+      &search);
+  return search.range;
 }
 
-const CodeRange ourCode = programCode();
+const CodeRange ourCode = codeOf("");
+// The race detector's own runtime: its interceptors (memmove, malloc) are the innermost frames.
+const CodeRange detectorCode = codeOf("libtsan.so");
+const CodeRange webEngineCode = codeOf("libQt6WebEngineCore.so");
+const CodeRange qtCoreCode = codeOf("libQt6Core.so");
 
 // The name Qt gives the threads of every thread pool.
 constexpr std::string_view kPoolThread = "Thread (pooled)";
 constexpr std::uintptr_t kDepth = 64;
 
-bool ours(void* frame) {
+bool in(const CodeRange& code, void* frame) {
   const auto pc = reinterpret_cast<std::uintptr_t>(frame);
-  return pc >= ourCode.begin && pc < ourCode.end;
+  return pc >= code.begin && pc < code.end;
 }
 
-// A thread of a library's own: one of Qt's pool threads, or one a library started with no frame of
-// ours on the starting stack (the web engine's). The main thread is ours.
-bool libraryThread(void* report, int threads, int tid) {
-  if (tid == 0) return false;
-  for (int i = 0; i < threads; ++i) {
+bool ours(void* frame) { return in(ourCode, frame); }
+
+// The innermost frame that is not the detector's own, or null.
+void* innermost(void* const (&trace)[kDepth]) {
+  for (void* frame : trace)
+    if (frame != nullptr && !in(detectorCode, frame)) return frame;
+  return nullptr;
+}
+
+struct ThreadStart {
+  bool found = false;
+  bool pool = false;
+  void* creation[kDepth] = {};
+};
+
+ThreadStart threadStart(void* report, int threads, int tid) {
+  ThreadStart start;
+  for (int i = 0; i < threads && !start.found; ++i) {
     int threadTid = 0, running = 0, parentTid = 0;
     std::uint64_t osId = 0;
     const char* name = nullptr;
-    void* creation[kDepth] = {};
+    for (void*& frame : start.creation) frame = nullptr;
     __tsan_get_report_thread(report, static_cast<std::uintptr_t>(i), &threadTid, &osId, &running, &name,
-                             &parentTid, creation, kDepth);
-    if (threadTid != tid) continue;
-    if (name != nullptr && name == kPoolThread) return true;
-    for (void* frame : creation)
-      if (ours(frame)) return false;
-    return true;
+                             &parentTid, start.creation, kDepth);
+    start.found = threadTid == tid;
+    start.pool = start.found && name != nullptr && name == kPoolThread;
+  }
+  return start;
+}
+
+// A thread of a library's own: one of Qt's pool threads, or one a library started with no frame of
+// ours on the starting stack. The main thread is ours.
+bool libraryThread(void* report, int threads, int tid) {
+  if (tid == 0) return false;
+  const ThreadStart start = threadStart(report, threads, tid);
+  if (!start.found) return false;
+  if (start.pool) return true;
+  for (void* frame : start.creation)
+    if (ours(frame)) return false;
+  return true;
+}
+
+// A thread the web engine's code started, under a frame of ours or not: on its starting stack the web
+// engine's frames come before any of ours.
+bool webEngineThread(void* report, int threads, int tid) {
+  if (tid == 0) return false;
+  const ThreadStart start = threadStart(report, threads, tid);
+  if (!start.found) return false;
+  for (void* frame : start.creation) {
+    if (ours(frame)) return false;
+    if (in(webEngineCode, frame)) return true;
   }
   return false;
 }
 
-// Whether the access has a frame of ours on its stack; its thread, where it has one.
-bool byOurCode(void* report, int index, int* tid) {
+struct Access {
+  int tid = 0;
   void* trace[kDepth] = {};
+};
+
+Access access(void* report, int index) {
+  Access made;
   int size = 0, write = 0, atomic = 0;
   void* address = nullptr;
-  __tsan_get_report_mop(report, static_cast<std::uintptr_t>(index), tid, &address, &size, &write, &atomic,
-                        trace, kDepth);
-  for (void* frame : trace)
+  __tsan_get_report_mop(report, static_cast<std::uintptr_t>(index), &made.tid, &address, &size, &write,
+                        &atomic, made.trace, kDepth);
+  return made;
+}
+
+// Whether the access has a frame of ours on its stack.
+bool byOurCode(const Access& made) {
+  for (void* frame : made.trace)
     if (ours(frame)) return true;
   return false;
 }
 
+// Made by Qt Core's own code (a memmove of its own), whoever called it.
+bool insideQtCore(const Access& made) { return in(qtCoreCode, innermost(made.trace)); }
+
 bool madeByLibraryAlone(void* report, int threads, int index) {
-  int tid = 0;
-  return !byOurCode(report, index, &tid) && libraryThread(report, threads, tid);
+  const Access made = access(report, index);
+  return !byOurCode(made) && libraryThread(report, threads, made.tid);
+}
+
+// Every place the race touches is a heap block Qt Core allocated (its event queue, say).
+bool onQtCoreBlocks(void* report, int locations) {
+  for (int i = 0; i < locations; ++i) {
+    const char* type = nullptr;
+    void* address = nullptr;
+    std::uintptr_t start = 0, size = 0;
+    int tid = 0, fd = 0, suppressable = 0;
+    void* allocation[kDepth] = {};
+    __tsan_get_report_loc(report, static_cast<std::uintptr_t>(i), &type, &address, &start, &size, &tid, &fd,
+                          &suppressable, allocation, kDepth);
+    if (type == nullptr || std::string_view(type) != "heap") return false;
+    if (!in(qtCoreCode, innermost(allocation))) return false;
+  }
+  return locations > 0;
+}
+
+// A race inside Qt Core alone that a web engine's thread takes part in (see the top of this file).
+bool webEngineInsideQtCore(void* report, int threads, int locations, int mops) {
+  if (!onQtCoreBlocks(report, locations)) return false;
+  bool engine = false;
+  for (int i = 0; i < mops; ++i) {
+    const Access made = access(report, i);
+    if (!insideQtCore(made)) return false;
+    if (!byOurCode(made) && webEngineThread(report, threads, made.tid)) engine = true;
+  }
+  return engine;
 }
 
 }  // namespace
@@ -121,13 +218,12 @@ bool OnReport(const ReportDesc* constReport, bool suppressed) {
   if (description == nullptr || std::string_view(description) != "data-race") return false;
   for (int i = 0; i < mops; ++i)
     if (madeByLibraryAlone(report, threads, i)) return true;
+  if (webEngineInsideQtCore(report, threads, locations, mops)) return true;
   // Neither access made by our code, on any thread: Qt freeing its own thread data as the program ends,
   // against a write of a thread it started whose stack is gone. Our buffers' accesses are announced
   // from our own frames, so they never end here.
-  for (int i = 0; i < mops; ++i) {
-    int tid = 0;
-    if (byOurCode(report, i, &tid)) return false;
-  }
+  for (int i = 0; i < mops; ++i)
+    if (byOurCode(access(report, i))) return false;
   return true;
 }
 

@@ -149,22 +149,29 @@ bool swapSnapshotRows(const std::string& undoPath, const std::string& redoPath, 
   File undo = openForReading(undoPath);
   File redo = createFile(redoPath);
   bool redoWhole = redo.open();
+  std::vector<std::uint8_t> record(recordBytes(width)), current(recordBytes(width));
+  // The rows the undo brings back are first kept whole in the redo file, and only then replaced: an
+  // undo whose redo file cannot be written leaves the snapshot as it was.
   if (undo.open()) {
-    std::vector<std::uint8_t> record(recordBytes(width)), current(recordBytes(width));
+    while (redoWhole && readAll(undo.fd(), record.data(), record.size())) {
+      const int y = recordRow(record, height);
+      if (y < 0) break;
+      putRecord(current, y, rowOf(snapshot, width, y), width);
+      redoWhole = writeAll(redo.fd(), current.data(), current.size());
+    }
+  }
+  if (!redo.close() || !redoWhole || (undo.open() && ::lseek(undo.fd(), 0, SEEK_SET) != 0)) {
+    if (!redoPath.empty()) ::unlink(redoPath.c_str());
+    return false;
+  }
+  if (undo.open()) {
     while (readAll(undo.fd(), record.data(), record.size())) {
       const int y = recordRow(record, height);
       if (y < 0) break;
-      PLVPixel* row = rowOf(snapshot, width, y);
-      if (redoWhole) {
-        putRecord(current, y, row, width);
-        redoWhole = writeAll(redo.fd(), current.data(), current.size());
-      }
-      std::memcpy(row, record.data() + kRowIndexBytes, record.size() - kRowIndexBytes);
+      std::memcpy(rowOf(snapshot, width, y), record.data() + kRowIndexBytes, record.size() - kRowIndexBytes);
     }
   }
-  if (redo.close() && redoWhole) return true;
-  if (!redoPath.empty()) ::unlink(redoPath.c_str());
-  return false;
+  return true;
 }
 
 }  // namespace plovik

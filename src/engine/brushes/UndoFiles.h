@@ -34,8 +34,9 @@ int writeSnapshotRows(const std::string& path, const PLVPixel* snapshot, int wid
 void readSnapshotRows(const std::string& path, PLVPixel* snapshot, int width, int height);
 
 // Undoing a step: for each record of the undo file, the snapshot's current row goes to the redo file
-// (created anew) and the record's row into the snapshot. False when the redo file could not be created
-// or fully written; it is then removed, so no stale or partial redo file survives.
+// (created anew) and the record's row into the snapshot. False, with the snapshot unchanged, when the
+// redo file could not be created or fully written (a full disk): the undo would lose the step for good.
+// The redo file is then removed, so no stale or partial redo file survives.
 bool swapSnapshotRows(const std::string& undoPath, const std::string& redoPath, PLVPixel* snapshot, int width,
                       int height);
 

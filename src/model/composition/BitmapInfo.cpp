@@ -1,8 +1,8 @@
 #include "model/composition/BitmapInfo.h"
 
-#include "model/SettingsLock.h"
-
 #include <QtGlobal>
+
+#include "model/SettingsLock.h"
 
 namespace plovik {
 
@@ -69,11 +69,19 @@ void BitmapInfo::BitmapDisplayInfoReset() {
   iComboScaleSlider = 100.0;
 }
 
-void BitmapInfo::setSourceImageFullPath(const std::string& path) {
+void BitmapInfo::setSourceImageFullPath(const std::string& path, LinkAtName link) {
   qInfo("Path file inside %s.", path.c_str());
-  setShared(sSourceImageFullPath, path);
+  std::lock_guard lock(settingsMutex());
+  sSourceImageFullPath = path;
+  userNamedSourcePath = link == LinkAtName::Follow ? path : std::string();
 }
 
 std::string BitmapInfo::sourceImageFullPath() const { return sharedCopy(sSourceImageFullPath); }
+
+std::pair<std::string, LinkAtName> BitmapInfo::sourceToDecode() const {
+  std::lock_guard lock(settingsMutex());
+  const bool named = !sSourceImageFullPath.empty() && sSourceImageFullPath == userNamedSourcePath;
+  return {sSourceImageFullPath, named ? LinkAtName::Follow : LinkAtName::Refuse};
+}
 
 }  // namespace plovik

@@ -12,9 +12,11 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "model/PixelBuffer.h"
 #include "model/Relaxed.h"
+#include "platform/GuardedRead.h"
 
 namespace plovik {
 
@@ -30,17 +32,25 @@ struct BitmapInfo {
   // The selective colour table back to 12 sectors of hue 30 x sector, saturation 50, intensity 100,
   // contrast 50, with iKeepWhite 10.
   void ResetSelectiveColor();
-  // Stores a new source path; the caller raises bOrgFileChange and requests a pass.
-  void setSourceImageFullPath(const std::string& path);
+  // Stores a new source path; the caller raises bOrgFileChange and requests a pass. link is Follow only
+  // for a file the user named (picked in a panel, handed over on the command line, the start-up photo
+  // of the settings); a photo found in a folder others write is never read through a link.
+  void setSourceImageFullPath(const std::string& path, LinkAtName link = LinkAtName::Refuse);
   // A copy of the source path.
   std::string sourceImageFullPath() const;
+  // A copy of the source path and whether a link standing at it is followed, taken together.
+  std::pair<std::string, LinkAtName> sourceToDecode() const;
 
   // Source and buffers.
   std::string sSourceImageFullPath;
+  // The source path the user named, whose link is followed; any other path (one a project or a batch
+  // writes into sSourceImageFullPath) is not. Not saved; shared as sSourceImageFullPath is.
+  std::string userNamedSourcePath;
   PixelBufferPtr orgBitmapData;
-  // The path orgBitmapData was decoded from (empty before the first decode). Not saved; only the
-  // thread that renders the composition touches it.
+  // The path orgBitmapData was decoded from (empty before the first decode) and whether the user named
+  // it. Not saved; only the thread that renders the composition touches them.
   std::string decodedSourcePath;
+  LinkAtName decodedSourceLink = LinkAtName::Refuse;
   PixelBufferPtr pBitmapData;
   PixelBufferPtr pBitmapDataLowRes;
   int iBitmapType = 0;

@@ -4,13 +4,13 @@
 
 namespace plovik {
 
-SourceLoad loadSource(const std::string& path, const SourceTurn& turn, Rgba8 fill) {
+SourceLoad loadSource(const std::string& path, const SourceTurn& turn, LinkAtName link, Rgba8 fill) {
   SourceLoad load;
   if (path.empty()) {
     load.error = "No source image";
     return load;
   }
-  DecodeResult decoded = decodeSourceFile(path);
+  DecodeResult decoded = decodeSourceFile(path, {}, link);
   if (!decoded.source) {
     load.error = std::move(decoded.error);
     load.alertMessage = std::move(decoded.alertMessage);

@@ -5,6 +5,7 @@
 
 #include "model/PixelBuffer.h"
 #include "model/composition/SourceCanvas.h"
+#include "platform/GuardedRead.h"
 
 namespace plovik {
 
@@ -20,6 +21,8 @@ struct SourceLoad {
   std::string alertMessage;  // when not empty, the message the user must be shown
 };
 
-SourceLoad loadSource(const std::string& path, const SourceTurn& turn, Rgba8 fill = kSourceCanvasFill);
+// link: whether a link at path is followed (only for a file the user named).
+SourceLoad loadSource(const std::string& path, const SourceTurn& turn, LinkAtName link = LinkAtName::Refuse,
+                      Rgba8 fill = kSourceCanvasFill);
 
 }  // namespace plovik

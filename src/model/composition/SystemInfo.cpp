@@ -92,8 +92,11 @@ SystemInfo::SystemInfo() {
   absolute.yPos = 0.2;
 
   qInfo("Path file Call %s.", oPLVInfo->sStartupFileForegroundPath.c_str());
-  pForegroundBitmapInfo->setSourceImageFullPath(expandTilde(oPLVInfo->sStartupFileForegroundPath));
-  pBackgroundBitmapInfo->setSourceImageFullPath(expandTilde(oPLVInfo->sStartupFileBackgroundPath));
+  // The start-up photos are the user's own choice, kept in their settings.
+  pForegroundBitmapInfo->setSourceImageFullPath(expandTilde(oPLVInfo->sStartupFileForegroundPath),
+                                                LinkAtName::Follow);
+  pBackgroundBitmapInfo->setSourceImageFullPath(expandTilde(oPLVInfo->sStartupFileBackgroundPath),
+                                                LinkAtName::Follow);
 
   // Sized here whatever the default project asked for, so no request is left for the worker.
   ChangeImageSize();

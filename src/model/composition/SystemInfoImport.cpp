@@ -9,8 +9,8 @@
 namespace plovik {
 
 bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
-  const std::string path = layer.sourceImageFullPath();
-  SourceLoad load = loadSource(path, {layer.fRotate, layer.fTilt, layer.bFlipHorz});
+  const auto [path, link] = layer.sourceToDecode();
+  SourceLoad load = loadSource(path, {layer.fRotate, layer.fTilt, layer.bFlipHorz}, link);
   if (!load.canvas) {
     if (!path.empty()) qWarning("%s: %s", path.c_str(), load.error.c_str());
     if (!load.alertMessage.empty()) showAlert("", load.alertMessage);
@@ -18,8 +18,10 @@ bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
     // is shown, and the next reload (a new size, an opened project) does not tell the failure again.
     // A path the main thread set since is left for its own pass; no path at all stays none.
     std::lock_guard lock(settingsMutex());
-    if (!path.empty() && layer.sSourceImageFullPath == path)
+    if (!path.empty() && layer.sSourceImageFullPath == path) {
       layer.sSourceImageFullPath = layer.decodedSourcePath;
+      if (layer.decodedSourceLink == LinkAtName::Follow) layer.userNamedSourcePath = layer.decodedSourcePath;
+    }
     return false;
   }
   // The new canvas replaces the old one only now, so a failure above leaves the previous picture;
@@ -28,6 +30,7 @@ bool SystemInfo::ChangeOrgBitmap(BitmapInfo& layer) {
   layer.iOrgHeight = load.canvas->height();
   layer.orgBitmapData = std::move(load.canvas);
   layer.decodedSourcePath = path;
+  layer.decodedSourceLink = link;
   return true;
 }
 

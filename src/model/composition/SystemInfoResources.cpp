@@ -1,21 +1,27 @@
 // Label icons and sketch textures.
-#include <QImageReader>
-#include <filesystem>
+#include <QtGlobal>
 
-#include "model/images/BufferFromImage.h"
-#include "model/settings/FirstStart.h"
 #include "model/composition/SystemInfo.h"
+#include "model/images/BufferFromImage.h"
+#include "model/images/ImageDecode.h"
+#include "model/settings/FirstStart.h"
 
 namespace plovik {
 
 namespace {
-// A missing file leaves its image empty; a damaged one is also said in the log.
+// A missing file leaves its image empty; a damaged one, or anything but a regular file, is also said in
+// the log. The folders are the user's own: a link there is followed.
 PixelBufferPtr loadResource(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-  QImageReader reader(QString::fromStdString(path));
-  const QImage picture = reader.read();
-  if (picture.isNull()) qWarning("Could not load %s: %s", path.c_str(), qPrintable(reader.errorString()));
+  const CheckedFile file = openCheckedFile(path, LinkAtName::Follow);
+  if (file.missing()) return nullptr;
+  if (!file.ok()) {
+    qWarning("%s", file.message().c_str());
+    return nullptr;
+  }
+  CheckedImageReader opened(file);
+  const QImage picture = opened.reader.read();
+  if (picture.isNull())
+    qWarning("Could not load %s: %s", path.c_str(), qPrintable(opened.reader.errorString()));
   return bufferFromImage(picture);
 }
 }  // namespace

@@ -44,24 +44,17 @@ int orientationDegrees(QImageIOHandler::Transformations transformation) {
   }
 }
 
-bool isPsd(QFile& file) { return file.peek(4) == QByteArrayLiteral("8BPS"); }
+bool isPsd(QIODevice& file) { return file.peek(4) == QByteArrayLiteral("8BPS"); }
 
-bool jpegFileComplete(QFile& file) {
-  // Mapped, not read: a photo of many megabytes is walked without a copy.
-  const uchar* bytes = file.map(0, file.size());
-  if (bytes == nullptr) return true;
-  const bool complete = jpegStreamComplete(bytes, static_cast<std::size_t>(file.size()));
-  file.unmap(const_cast<uchar*>(bytes));
-  return complete;
-}
-
-// The platform decoder: a file that cannot be opened and a file that cannot be decoded both come back
+// The platform decoder, on a file already opened and checked: a file that cannot be decoded comes back
 // with the reason; the orientation is read only when asked.
-DecodeResult decodeImageFile(const std::string& path, bool withOrientation, const DecodeScale& scale = {}) {
+DecodeResult decodeImageFile(const CheckedFile& checked, const std::string& path, bool withOrientation,
+                             const DecodeScale& scale = {}) {
   raiseAllocationLimit();
   DecodeResult result;
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
+  CheckedImageReader opened(checked);
+  QFile& file = opened.device;
+  if (!file.isOpen()) {
     result.error = kOpenFailed;
     return result;
   }
@@ -74,7 +67,7 @@ DecodeResult decodeImageFile(const std::string& path, bool withOrientation, cons
       return result;
     }
   } else {
-    QImageReader reader(&file);
+    QImageReader& reader = opened.reader;
     reader.setAutoTransform(false);
     if (withOrientation) decoded.orientation = orientationDegrees(reader.transformation());
     const QSize stored = reader.size();
@@ -92,7 +85,7 @@ DecodeResult decodeImageFile(const std::string& path, bool withOrientation, cons
       result.error = std::string(kDecodeFailed) + " " + reader.errorString().toStdString();
       return result;
     }
-    if (jpeg && !jpegFileComplete(file)) {
+    if (jpeg && !jpegFileComplete(file.handle(), static_cast<std::uint64_t>(file.size()))) {
       decoded.incomplete = true;
       qWarning("%s is incomplete: the file ends before its picture does; the part it holds is used",
                path.c_str());
@@ -102,7 +95,23 @@ DecodeResult decodeImageFile(const std::string& path, bool withOrientation, cons
   return result;
 }
 
+DecodeResult refusedFile(const CheckedFile& refused, const std::string& path) {
+  DecodeResult result;
+  result.error = std::string(kOpenFailed) + " " + refused.message();
+  // A pipe, a device or a link where a photo was expected is named with why; a file that is not there
+  // or may not be read keeps the usual message.
+  result.alertMessage =
+      refused.status() == GuardedRead::Status::NotRegularFile ? refused.message() : loadFailureMessage(path);
+  return result;
+}
+
 }  // namespace
+
+CheckedImageReader::CheckedImageReader(const CheckedFile& file) {
+  // From the start, whatever an earlier reader of the descriptor left.
+  if (file.ok() && device.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) device.seek(0);
+  reader.setDevice(&device);
+}
 
 SourceDecoder decoderForPath(const std::string& path) {
   std::string lower(path);
@@ -119,16 +128,24 @@ std::string loadFailureMessage(const std::string& path) {
          ", check your file permissions";
 }
 
-DecodeResult decodeSourceFile(const std::string& path, const DecodeScale& scale) {
-  if (decoderForPath(path) == SourceDecoder::Raw) return decodeRawFile(path);
-  DecodeResult result = decodeImageFile(path, true, scale);
+DecodeResult decodeSourceFile(const std::string& path, const DecodeScale& scale, LinkAtName link) {
+  return decodeCheckedFile(openCheckedFile(path, link), path, scale);
+}
+
+DecodeResult decodeCheckedFile(const CheckedFile& file, const std::string& path, const DecodeScale& scale) {
+  if (!file.ok()) return refusedFile(file, path);
+  if (decoderForPath(path) == SourceDecoder::Raw) return decodeRawFile(file, path);
+  DecodeResult result = decodeImageFile(file, path, true, scale);
   // A file that cannot even be opened is told too: the message names the likely cause.
   if (!result.source) result.alertMessage = loadFailureMessage(path);
   return result;
 }
 
 QImage readPlainImage(const std::string& path) {
-  DecodeResult result = decodeImageFile(path, false);
+  // The effects' pictures (label images, textures, frames, overlays, silhouettes) are files the user
+  // named in a panel: a link there is theirs to follow.
+  const CheckedFile file = openCheckedFile(path, LinkAtName::Follow);
+  DecodeResult result = file.ok() ? decodeImageFile(file, path, false) : refusedFile(file, path);
   if (!result.source) {
     qWarning("%s", result.error.c_str());
     return {};
@@ -137,14 +154,25 @@ QImage readPlainImage(const std::string& path) {
 }
 
 std::optional<ImageHeader> probeImageHeader(const std::string& path) {
+  const CheckedFile file = openCheckedFile(path);
+  if (!file.ok()) {
+    qWarning("%s", file.message().c_str());
+    return std::nullopt;
+  }
+  return probeImageHeader(file, path);
+}
+
+std::optional<ImageHeader> probeImageHeader(const CheckedFile& file, const std::string& path) {
+  if (!file.ok()) return std::nullopt;
   if (decoderForPath(path) == SourceDecoder::Raw) {
     auto processor = std::make_unique<LibRaw>();
-    if (processor->open_file(path.c_str()) != LIBRAW_SUCCESS) return std::nullopt;
+    if (processor->open_file(file.descriptorPath().c_str()) != LIBRAW_SUCCESS) return std::nullopt;
     const libraw_image_sizes_t& sizes = processor->imgdata.sizes;
     if (sizes.width == 0 || sizes.height == 0) return std::nullopt;
     return ImageHeader{QSize(sizes.width, sizes.height), sizes.flip == 5 || sizes.flip == 6};
   }
-  QImageReader reader(QString::fromStdString(path));
+  CheckedImageReader opened(file);
+  QImageReader& reader = opened.reader;
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return std::nullopt;
   const QImageIOHandler::Transformations turn = reader.transformation();

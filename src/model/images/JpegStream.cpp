@@ -1,6 +1,10 @@
 #include "model/images/JpegStream.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace plovik {
 
@@ -44,6 +48,18 @@ bool jpegStreamComplete(const std::uint8_t* bytes, std::size_t size) {
     }
   }
   return false;
+}
+
+bool jpegFileComplete(int fd, std::uint64_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return jpegStreamComplete(reinterpret_cast<const std::uint8_t*>(bytes.data()), got);
 }
 
 }  // namespace plovik

@@ -12,4 +12,9 @@ namespace plovik {
 // picture's. Bytes that are no JPEG, and anything after the end-of-image marker, count as complete.
 bool jpegStreamComplete(const std::uint8_t* bytes, std::size_t size);
 
+// The same for the open file fd, whose size was size when it was checked. The bytes are read, not
+// mapped: a file another process cuts short meanwhile ends where it now ends (and is incomplete)
+// rather than ending the application with a bus error.
+bool jpegFileComplete(int fd, std::uint64_t size);
+
 }  // namespace plovik

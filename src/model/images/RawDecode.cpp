@@ -64,12 +64,14 @@ QImage imageFromRawOutput(const RawOutput& output) {
   return image;
 }
 
-DecodeResult decodeRawFile(const std::string& path) {
+DecodeResult decodeRawFile(const CheckedFile& file, const std::string& path) {
   DecodeResult result;
   // The processor is large: keep it off the stack of the rendering thread.
   auto processor = std::make_unique<LibRaw>();
   setDevelopParameters(processor->imgdata.params);
-  int code = processor->open_file(path.c_str());
+  // LibRaw opens by name and streams the file (a raw file of hundreds of megabytes is never held
+  // whole): the descriptor's own name reaches the checked file, whatever stands at path by now.
+  int code = processor->open_file(file.descriptorPath().c_str());
   if (code == LIBRAW_SUCCESS) code = processor->unpack();
   if (code == LIBRAW_SUCCESS) code = processor->dcraw_process();
   std::unique_ptr<libraw_processed_image_t, MemImageRelease> developed;

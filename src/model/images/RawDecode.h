@@ -13,7 +13,8 @@ namespace plovik {
 // Every failure asks for the load alert: a file that LibRaw cannot open is one that no decoder reads
 // (a text file, or a photo under a name no other decoder claims), and the user must know why nothing
 // changed.
-DecodeResult decodeRawFile(const std::string& path);
+// file is the checked file at path (named in the messages).
+DecodeResult decodeRawFile(const CheckedFile& file, const std::string& path);
 
 struct RawOutput {
   int width = 0, height = 0, colours = 0, bits = 0;

@@ -62,10 +62,15 @@ std::vector<std::string> listImageFilesInFolder(const std::string& folder) {
   if (error) return files;
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory(error)) {
+    // Regular files only, as they stand at their names: the pages' photos are opened by the web engine
+    // and by the main thread, and a pipe there would wait forever, a link lead anywhere.
+    std::error_code ignored;
+    const fs::file_status status = entry.symlink_status(ignored);
+    if (fs::is_directory(status)) {
       qInfo("***** Folder Name: %s", name.c_str());
       continue;
     }
+    if (!fs::is_regular_file(status)) continue;
     std::string extension = entry.path().extension().string();
     if (extension.empty()) continue;
     extension = upper(extension.substr(1));

@@ -10,7 +10,8 @@ namespace plovik {
 // folder could not be listed; single deletions that fail are ignored.
 bool clearTempFolder(const std::string& folder);
 // Full paths of the JPEG, TIFF and PNG files directly inside folder, sorted by name so that listings
-// are the same on every file system. Subfolders are skipped whatever their names.
+// are the same on every file system. Only regular files are listed: subfolders, pipes, devices and
+// links are skipped whatever their names.
 std::vector<std::string> listImageFilesInFolder(const std::string& folder);
 
 }  // namespace plovik

@@ -1,14 +1,9 @@
 #include "model/settings/PLVInfo.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <QtGlobal>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +14,7 @@
 #include "model/xml/SupportXml.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
+#include "platform/GuardedRead.h"
 #include "platform/WholeFile.h"
 
 namespace plovik {
@@ -151,11 +147,12 @@ std::string withoutPasswordElements(std::string text) {
   return text;
 }
 
+// The bytes of the settings file, or none when it is no regular file or cannot be read: a pipe
+// planted at its name is never waited on.
 std::optional<std::string> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return std::nullopt;
-  return bytes;
+  GuardedRead read = readGuardedFile(path, kGuardedReadDefaultCap, LinkAtName::Follow);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 // A settings file that cannot be read as settings is renamed beside itself, so the defaults never
@@ -168,19 +165,20 @@ void keepUnreadableFileAside(const std::string& path) {
     if (kept != *bytes && !writeWholeFile(path, kept, 0600))
       qWarning("The settings file %s holds a password that could not be removed from it", path.c_str());
   }
-  std::string aside;
-  for (int number = 1; number < 1000; ++number) {
-    aside = path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+  int error = EEXIST;
+  for (int number = 1; number < 1000 && error == EEXIST; ++number) {
+    const std::string aside =
+        path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+    error = moveWithoutReplacing(path, aside);
+    if (error == 0) {
       qWarning("The settings file %s could not be read; it is kept as %s", path.c_str(), aside.c_str());
       showAlert("Settings file unreadable", "The settings file " + path +
                                                 " could not be read. It was kept as " + aside +
                                                 " and the settings start from their defaults.");
       return;
     }
-    if (errno != EEXIST) break;
   }
-  qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), std::strerror(errno));
+  qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), std::strerror(error));
   showAlert("Settings file unreadable", "The settings file " + path +
                                             " could not be read and could not be kept aside; the next "
                                             "settings change replaces it.");

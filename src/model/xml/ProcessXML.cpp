@@ -2,12 +2,10 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "platform/GuardedRead.h"
@@ -201,29 +199,9 @@ bool ProcessXML::startOpening(const std::string& path) {
 }
 
 bool ProcessXML::OpenXMLFile(const std::string& path) {
-  if (!startOpening(path)) return false;
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    openFailure_ = "It is a folder, not a file.";
-    return false;
-  }
-  // Read here rather than by the parser, which tells a missing file from an unreadable one by neither.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    openFailure_ = errno == ENOENT ? "The file does not exist."
-                                   : "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
-    return false;
-  }
-  std::string bytes;
-  char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readError) {
-    openFailure_ = "The file cannot be read.";
-    return false;
-  }
-  return parse(bytes);
+  // The support folder's own files: a link the user made there is followed, but a pipe or a device
+  // standing at the name is refused without waiting.
+  return OpenGuardedXMLFile(path, LinkAtName::Follow);
 }
 
 bool ProcessXML::OpenGuardedXMLFile(const std::string& path, LinkAtName link) {

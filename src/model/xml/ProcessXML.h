@@ -48,7 +48,9 @@ class ProcessXML {
   bool EndXMLSave();
 
   // Reading. OpenXMLFile answers whether a document was parsed; a missing or malformed file gives false,
-  // and openFailure() then says why in a sentence for the user.
+  // and openFailure() then says why in a sentence for the user. It reads the user's own files (settings,
+  // lists, presets) through readGuardedFile, following a link at the name: never through a pipe or a
+  // device.
   bool OpenXMLFile(const std::string& path);
   // The same for a file in a folder others may write (projects: event jobs, batch settings, the
   // companions of photos), read through readGuardedFile: never through a pipe or at any size, and through

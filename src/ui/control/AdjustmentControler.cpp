@@ -87,9 +87,7 @@ void AdjustmentControler::wrapPagesInScrollArea() {
   auto* scroll = new PageScrollArea(myWindow.get());
   scroll->setObjectName("mainTabScrollArea");
   delete ui_->controlWindowLayout->replaceWidget(ui_->mainTabView, scroll);
-  scroll->setPages(ui_->mainTabView);
-  sizeStackToCurrentPage(*ui_->AdjustmentTabView);
-  sizeStackToCurrentPage(*ui_->EffectsTabView);
+  scroll->setPages(ui_->mainTabView, {ui_->AdjustmentTabView, ui_->EffectsTabView});
 }
 
 AdjustmentControler::~AdjustmentControler() {

@@ -70,6 +70,11 @@ void AdjustmentPages::refreshLayerPages() {
   rotation_->updateRotationUI();
 }
 
+void AdjustmentPages::showLayerLooks() {
+  brightness_->showBrightness();
+  color_->showColor();
+}
+
 void AdjustmentPages::updateScaleUI() { scale_->updateScaleUI(); }
 
 }  // namespace plovik

@@ -60,6 +60,8 @@ class AdjustmentPages : public QObject {
   void UpdateAllUI();
   // The pages of the active layer, after it changed: brightness, colour, scale, rotation.
   void refreshLayerPages();
+  // The brightness and colour pages show the active layer's values, requesting no pass.
+  void showLayerLooks();
   // Callable from any thread.
   void updateScaleUI();
 

@@ -45,9 +45,13 @@ void BrightnessPage::brightnessReset() {
 }
 
 void BrightnessPage::updateBrightnessUI() {
+  showBrightness();
+  composition().StartUpdate();
+}
+
+void BrightnessPage::showBrightness() {
   showSliders<BitmapInfo>(sliders_, activeLayer());
   showActiveLayer(ui_->bBrightnessForegroundRadiobutton, ui_->bBrightnessBackgroundRadiobutton);
-  composition().StartUpdate();
 }
 
 }  // namespace plovik

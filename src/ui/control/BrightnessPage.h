@@ -24,6 +24,8 @@ class BrightnessPage : public AdjustmentPage {
   void brightnessReset();
   // Shows the active layer's values and requests a pass.
   void updateBrightnessUI();
+  // Shows the active layer's values, requesting nothing.
+  void showBrightness();
 
  private:
   std::unique_ptr<Ui::BrightnessPage> ui_;

@@ -31,9 +31,13 @@ void ColorPage::colorReset() {
 }
 
 void ColorPage::updateColorUI() {
+  showColor();
+  composition().StartUpdate();
+}
+
+void ColorPage::showColor() {
   showSliders<BitmapInfo>(sliders_, activeLayer());
   showActiveLayer(ui_->bColorForegroundRadiobutton, ui_->bColorBackgroundRadiobutton);
-  composition().StartUpdate();
 }
 
 }  // namespace plovik

@@ -23,6 +23,8 @@ class ColorPage : public AdjustmentPage {
   void colorReset();
   // Shows the active layer's values and requests a pass.
   void updateColorUI();
+  // Shows the active layer's values, requesting nothing.
+  void showColor();
 
  private:
   std::unique_ptr<Ui::ColorPage> ui_;

@@ -25,7 +25,7 @@ class ControlWindowPassHooks {
   void refreshScalePanel();
   // The production panels that show labels, textures and frames show those just adopted.
   void objectsAdopted();
-  // The frame panels show the frames a freeze switched off.
+  // The panels show the effects a freeze switched off.
   void backgroundFrozen();
   // The production controller (may go first); set on the main thread before the host is attached.
   void setProFeatures(ProFeaturesController* proFeatures) { proFeatures_ = proFeatures; }

@@ -1,5 +1,7 @@
 #include "ui/control/PageScrollArea.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <algorithm>
@@ -32,13 +34,14 @@ QSize withLargestInnerPages(const QWidget& page) {
   return size;
 }
 
-}  // namespace
-
+// From now on stack asks for the size of the page it shows, not of its largest page.
 void sizeStackToCurrentPage(QStackedWidget& stack) {
   QObject::connect(&stack, &QStackedWidget::currentChanged, &stack,
                    [&stack] { askForCurrentPageOnly(stack); });
   askForCurrentPageOnly(stack);
 }
+
+}  // namespace
 
 PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(true);
@@ -47,12 +50,38 @@ PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void PageScrollArea::setPages(QStackedWidget* pages) {
+void PageScrollArea::setPages(QStackedWidget* pages, std::initializer_list<QStackedWidget*> inner) {
   pages_ = pages;
   setWidget(pages);
+  // Each stack takes its page's size before the page's position is set in the range that size gives.
   sizeStackToCurrentPage(*pages);
-  // Each page shows from its top.
-  connect(pages, &QStackedWidget::currentChanged, this, [this] { verticalScrollBar()->setValue(0); });
+  connect(pages, &QStackedWidget::currentChanged, this, &PageScrollArea::showAtItsPosition);
+  for (QStackedWidget* stack : inner) {
+    inner_.emplace_back(stack);
+    sizeStackToCurrentPage(*stack);
+    connect(stack, &QStackedWidget::currentChanged, this, &PageScrollArea::showAtItsPosition);
+  }
+  shown_ = shownPage();
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int position) {
+    if (!switching_ && shown_) positions_[shown_] = position;
+  });
+}
+
+QWidget* PageScrollArea::shownPage() const {
+  QWidget* page = pages_->currentWidget();
+  for (const QPointer<QStackedWidget>& stack : inner_)
+    if (stack && page && page->isAncestorOf(stack)) return stack->currentWidget();
+  return page;
+}
+
+void PageScrollArea::showAtItsPosition() {
+  shown_ = shownPage();
+  switching_ = true;
+  // The scroll range of the page now shown, at once rather than at the next layout.
+  QEvent relayout(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &relayout);
+  verticalScrollBar()->setValue(positions_.value(shown_, 0));
+  switching_ = false;
 }
 
 QSize PageScrollArea::around(QSize pages) const {

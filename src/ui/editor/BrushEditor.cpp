@@ -154,7 +154,7 @@ bool BrushEditor::open() {
   undoFolder_ = makeUndoFolder(tempFilesDir());
   TakeSnapShot();
   iSaveSnapShot = iMaxSaveSnapShot = 0;
-  undoLossTold_ = false;
+  undoLossTold_ = undoRefusalTold_ = false;
   return true;
 }
 
@@ -439,7 +439,7 @@ void BrushEditor::SaveSnapShot() {
 
 void BrushEditor::undo() {
   const int n = iSaveSnapShot;
-  if (n > 0) UndoSnapshot(n);
+  if (n > 0 && !UndoSnapshot(n)) return;
   iSaveSnapShot = std::max(0, n - 1);
   updateUndoButtons();
 }
@@ -452,12 +452,23 @@ void BrushEditor::redo() {
   updateUndoButtons();
 }
 
-void BrushEditor::UndoSnapshot(int step) {
-  if (oSnapShot.empty()) return;
+bool BrushEditor::UndoSnapshot(int step) {
+  if (oSnapShot.empty()) return true;
   if (!swapSnapshotRows(undoFilePath(undoFolder_, step), redoFilePath(undoFolder_, step), oSnapShot.data(),
-                        iSnapShotWidth, iSnapShotHeight))
-    iMaxSaveSnapShot = step - 1;  // the step's redo file is gone: it cannot be redone
+                        iSnapShotWidth, iSnapShotHeight)) {
+    // Undone without a redo file, the stroke would be gone for good: it stays, and so does Redo.
+    if (!undoRefusalTold_) {
+      undoRefusalTold_ = true;
+      showAlert(
+          "Stroke Not Undone",
+          "The redo file of this stroke could not be written in " + undoFolder_ +
+              " (is the disk full?), so undoing it would lose it for good: it stays as it is. Undo works "
+              "again once the redo file can be written.");
+    }
+    return false;
+  }
   rebuild();
+  return true;
 }
 
 void BrushEditor::RestoreSnapshot(int step) {

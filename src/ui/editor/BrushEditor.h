@@ -125,8 +125,9 @@ class BrushEditor : public CompositeMarks {
   virtual void SaveSnapShot();
   virtual void undo();
   virtual void redo();
-  // The file work of undoing and redoing step n; each ends by rebuilding the composite.
-  void UndoSnapshot(int step);
+  // The file work of undoing and redoing step n; each ends by rebuilding the composite. An undo whose
+  // redo file cannot be written (a full disk) changes nothing, is told once, and answers false.
+  bool UndoSnapshot(int step);
   void RestoreSnapshot(int step);
   // The folder of this opening's undo files; "" when it could not be made.
   const std::string& undoFolder() const { return undoFolder_; }
@@ -243,8 +244,10 @@ class BrushEditor : public CompositeMarks {
   ViewInput* input_ = nullptr;
   bool open_ = false;
   std::string undoFolder_;
-  // A stroke that could not be recorded was told of once since the editor opened.
+  // A stroke that could not be recorded, and an undo refused for want of its redo file, were told of
+  // once each since the editor opened.
   bool undoLossTold_ = false;
+  bool undoRefusalTold_ = false;
 };
 
 // The step between the dabs of a drag, in view points: a tenth of the brush's diameter, at least 1.

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QThreadPool>
 #include <QTransform>
@@ -14,6 +13,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QtConcurrent>
+#include <QtGlobal>
 
 #include "model/images/ImageDecode.h"
 
@@ -39,15 +39,24 @@ const bool kSchemeRegistered = [] {
 
 QString listedKey(const QString& path) { return QDir::cleanPath(path); }
 
-// What the web engine shows by itself: everything the lists hold but TIFF.
-bool webEngineDecodes(const QString& path) { return QImageReader::imageFormat(path) != "tiff"; }
+// What the web engine shows by itself: everything the lists hold but TIFF. Asked on the main thread, so
+// the file is opened without waiting and its header read only when it is a regular file; anything else
+// (a pipe or a link planted since the listing) goes to our scheme, whose decoder refuses it, and never
+// to the web engine.
+bool webEngineDecodes(const QString& path) {
+  const CheckedFile file = openCheckedFile(path.toStdString());
+  return file.ok() && CheckedImageReader(file).reader.format() != "tiff";
+}
 
 // The file as our decoder reads it, turned by its orientation, no longer than kLongestSide, as PNG
 // (which keeps a transparent result's alpha). Empty when it cannot be decoded.
 QByteArray pagePicture(const std::string& path) {
   const DecodeResult decoded = decodeSourceFile(
       path, [](QSize shown) { return shown.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio); });
-  if (!decoded.source) return {};
+  if (!decoded.source) {
+    qWarning("%s", decoded.error.c_str());
+    return {};
+  }
   QImage picture = decoded.source->image;
   if (decoded.source->orientation != 0)
     picture = picture.transformed(QTransform().rotate(decoded.source->orientation));

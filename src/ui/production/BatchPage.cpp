@@ -28,6 +28,10 @@ void checkByKey(QButtonGroup* group, int32_t key) {
   chosen->setChecked(true);
 }
 
+// Whether button is its window's focus widget: the one that has the focus, or gets it back when the
+// window is active again after an alert.
+bool holdsFocus(const QWidget* button) { return button->window()->focusWidget() == button; }
+
 std::optional<std::string> folderDialog(const QString& title, const std::string& start) {
   QtFileDialogs dialogs;
   return dialogs.FindFolder(title.toStdString(), start);
@@ -95,22 +99,26 @@ void BatchPage::outputSizeChanged() {
 void BatchPage::showRunning(bool running) {
   QPushButton* const start = ui_->buttonBatchStart;
   QPushButton* const stop = ui_->buttonBatchStop;
-  // A disabled button hands its focus on, and a scrolling page follows the focus: Stop, beside the
-  // counts, takes it first, so the page stays where the counts are.
+  // A disabled button hands its focus on, and a scrolling page follows the focus: the button beside
+  // it takes it first, so the page stays where the counts are. Also while an alert has the focus:
+  // the window gives it back to its focus widget.
   if (running) {
     stop->setEnabled(true);
-    if (start->hasFocus()) stop->setFocus(Qt::OtherFocusReason);
-  } else {
-    disableStop();
+    if (holdsFocus(start)) stop->setFocus(Qt::OtherFocusReason);
+    start->setEnabled(false);
+    return;
   }
-  start->setEnabled(!running);
+  const bool stopHeldFocus = holdsFocus(stop);
+  start->setEnabled(true);
+  if (stopHeldFocus) start->setFocus(Qt::OtherFocusReason);
+  disableStop();
 }
 
 void BatchPage::disableStop() {
   // Whether the batch ends by Stop or by itself, Stop gives its focus away first: handed on, it would
   // go on down the page, and the page after it, away from the counts.
   QPushButton* const stop = ui_->buttonBatchStop;
-  if (stop->hasFocus()) stop->clearFocus();
+  if (holdsFocus(stop)) stop->clearFocus();
   stop->setEnabled(false);
 }
 

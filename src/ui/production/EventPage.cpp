@@ -7,22 +7,24 @@
 #include <filesystem>
 
 #include "engine/effects/LabelLayout.h"
-#include "model/xml/FieldRanges.h"
-#include "model/looks/FontObjectList.h"
 #include "model/SettingsLock.h"
 #include "model/composition/SystemInfo.h"
+#include "model/looks/FontObjectList.h"
+#include "model/xml/FieldRanges.h"
 #include "platform/Alerts.h"
 #include "platform/PrintSink.h"
+#include "ui/StatusLine.h"
 #include "ui/control/PanelControls.h"
+#include "ui/mail/CarrierPanel.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/production/TapeDeckStrip.h"
-#include "ui/mail/CarrierPanel.h"
 #include "ui_EventPage.h"
 #include "ui_EventSetupPanel.h"
-#include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/event/EventBackground.h"
 #include "workflows/event/EventJobWriter.h"
 #include "workflows/event/EventRules.h"
+#include "workflows/event/FailedDeliveries.h"
+#include "workflows/event/TapeDeckFileSelector.h"
 #include "workflows/mail/TextMessage.h"
 
 namespace plovik {
@@ -37,6 +39,32 @@ std::optional<std::string> folderDialog(const QString& title, const std::string&
 }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// Why no job was written: the Shot field names named, not the shot loaded (none when empty);
+// selected says whether named is the shot selected in the strip.
+QString noJobWritten(const QString& loaded, const QString& named, bool selected) {
+  const QString shown = loaded.isEmpty() ? EventPage::tr("no shot is loaded")
+                                         : EventPage::tr("the loaded shot is %1").arg(loaded);
+  return selected ? EventPage::tr(
+                        "No job written: %1, not %2. Click %2, selected in the New shots strip, to load it.")
+                        .arg(shown, named)
+                  : EventPage::tr(
+                        "No job written: %1, and the Shot field names another. Click a shot in the New "
+                        "shots strip to load it.")
+                        .arg(shown);
+}
+
+QString deliveries(const DeliveryCounts& counts) {
+  const QString record = QFileInfo(text(counts.record)).fileName();
+  QString status = EventPage::tr("Sent: %1   Failed: %2").arg(counts.sent).arg(counts.failed);
+  if (counts.failed > counts.unrecorded)
+    status += EventPage::tr(", listed in \"%1\" in the event output folder").arg(record);
+  // A failure the record cannot take is never lost without a word.
+  if (counts.unrecorded > 0)
+    status += EventPage::tr(". %1 not listed in \"%2\", the last: %3")
+                  .arg(QString::number(counts.unrecorded), record, text(counts.lastUnrecorded));
+  return status;
+}
 
 TapeDeckStrip* placeStrip(TapeDeckFileSelector& selector, QWidget* container) {
   auto* layout = new QVBoxLayout(container);
@@ -64,13 +92,30 @@ EventPage::EventPage(SystemInfo& composition, EventMode& mode, TapeDeckFileSelec
       stamp_(hundredthsSince2010) {
   ui_->setupUi(this);
   setupUi_->setupUi(setupPanel_.get());
+  // Both lines name photos, which are anyone's file names (or what the operator typed): never read as
+  // markup.
+  ui_->textEventDeliveries->setTextFormat(Qt::PlainText);
+  ui_->textEventShotStatus->setTextFormat(Qt::PlainText);
+  // The status lines keep the room of their longest texts, with a camera's file names, large counts and
+  // the longest failure the record may refuse, some listed and some not: the controls below them stay
+  // put as the texts come and go.
+  const QString shot = QStringLiteral("IMG_20240518_154312.JPG");
+  ui_->textEventShotStatus->holdRoomFor({noJobWritten(shot, shot, true), noJobWritten(shot, shot, false)});
+  const std::string longestUnrecorded =
+      shot.toStdString() +
+      ", 550 5.7.1 refused as spam or by policy: it is full (16777216 bytes); "
+      "move it aside to start a new one";
+  ui_->textEventDeliveries->holdRoomFor(
+      {deliveries({99999, 99999, kFailedDeliveriesName, 99998, longestUnrecorded})});
   foregroundStrip_ = placeStrip(foreground_, ui_->eventForegroundStrip);
   backgroundStrip_ = placeStrip(background_, ui_->eventBackgroundStrip);
-  carrier_ = new CarrierPanel(composition_, delivery, [this] { eventModeSaveNow(); }, this);
+  carrier_ = new CarrierPanel(
+      composition_, delivery, [this] { eventModeSaveNow(); }, this);
   connect(foregroundStrip_, &TapeDeckStrip::selectionChanged, this, &EventPage::eventImageSelected);
   connect(backgroundStrip_, &TapeDeckStrip::selectionChanged, this, &EventPage::eventBackgroundSelected);
   connect(ui_->buttonEventSearch, &QPushButton::clicked, this, [this] {
-    ui_->textFieledSearch->setText(text(foreground_.tapeDeckSearch(ui_->textFieledSearch->text().toStdString())));
+    ui_->textFieledSearch->setText(
+        text(foreground_.tapeDeckSearch(ui_->textFieledSearch->text().toStdString())));
   });
   const std::pair<QPushButton*, void (EventPage::*)()> actions[] = {
       {ui_->buttonEventLayout, &EventPage::ChangeEventLayout},
@@ -113,13 +158,10 @@ void EventPage::showPhotoCount(int photos) {
   guard_.post([this, photos] { ui_->textImageCount->setText(QString::number(photos)); });
 }
 
-void EventPage::showDeliveries(int sent, int failed, const std::string& record) {
-  guard_.post([this, sent, failed, record] {
-    QString status = tr("Sent: %1   Failed: %2").arg(sent).arg(failed);
-    if (failed > 0)
-      status += tr(", listed in \"%1\" in the event output folder").arg(QFileInfo(text(record)).fileName());
-    ui_->textEventDeliveries->setText(status);
-    ui_->textEventDeliveries->setToolTip(failed > 0 ? text(record) : QString());
+void EventPage::showDeliveries(const DeliveryCounts& counts) {
+  guard_.post([this, counts] {
+    ui_->textEventDeliveries->setText(deliveries(counts));
+    ui_->textEventDeliveries->setToolTip(counts.failed > 0 ? text(counts.record) : QString());
   });
 }
 
@@ -194,7 +236,8 @@ void EventPage::ChangeEventLayout() {
   if (!twin) return;
   const int index = firstImageSizeNamed(composition_, *twin);
   if (index < 0) {
-    showAlert("Cound not find  image size", "Make sure the  image size selected has an identical Horz and Vert size");
+    showAlert("Cound not find  image size",
+              "Make sure the  image size selected has an identical Horz and Vert size");
     return;
   }
   if (hooks_.applyOutputSize) hooks_.applyOutputSize(index);
@@ -220,16 +263,11 @@ void EventPage::eventModeStop() {
 
 bool EventPage::namedShotIsLoaded() {
   const QString named = ui_->textFieledSearch->text();
-  const QString loaded = QFileInfo(text(composition_.pForegroundBitmapInfo->sourceImageFullPath())).fileName();
+  const QString loaded =
+      QFileInfo(text(composition_.pForegroundBitmapInfo->sourceImageFullPath())).fileName();
   if (named.isEmpty() || named == loaded) return true;
   const QString found = QFileInfo(text(foreground_.getSelectedImageName())).fileName();
-  const QString shown = loaded.isEmpty() ? tr("no shot is loaded") : tr("the loaded shot is %1").arg(loaded);
-  ui_->textEventShotStatus->setText(
-      found == named ? tr("No job written: %1, not %2. Click %2, selected in the New shots strip, to load it.")
-                           .arg(shown, named)
-                     : tr("No job written: %1, and the Shot field names another. Click a shot in the New "
-                          "shots strip to load it.")
-                           .arg(shown));
+  ui_->textEventShotStatus->setText(noJobWritten(loaded, named, found == named));
   return false;
 }
 
@@ -238,7 +276,8 @@ void EventPage::request(int mode) {
   const EventJobResult result =
       requestEventJob(composition_, mode, ui_->textFieledEventEmail->text().toStdString(),
                       composition_.oPLVInfo->sEventModeOutputFolder, stamp_);
-  if (mode == kSaveAndPrint) ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
+  if (mode == kSaveAndPrint)
+    ui_->textEventPrintCount->setText(QString::number(composition_.iEventPrintCount));
   if (result.outcome == EventJobOutcome::Written) showJobWritten();
 }
 
@@ -332,7 +371,8 @@ void EventPage::eventImageSelected() {
 void EventPage::eventBackgroundSelected() {
   const std::string path = background_.getSelectedImageName();
   if (path.empty()) return;
-  if (chooseEventBackground(composition_, path, sEventLastPLVFile) && hooks_.updateAllUI) hooks_.updateAllUI();
+  if (chooseEventBackground(composition_, path, sEventLastPLVFile) && hooks_.updateAllUI)
+    hooks_.updateAllUI();
   const bool vertical = composition_.newestImageSizeName().find("Vert") != std::string::npos;
   if (portraitLayout() != vertical) {
     ui_->buttonEventLayout->setText(portraitLayout() ? kGoToPortrait : kGoToLandscape);
@@ -350,9 +390,12 @@ void EventPage::ShowEventSetup() {
 void EventPage::HideEventSetup() {
   PLVInfo& settings = *composition_.oPLVInfo;
   settings.sEventModeForegroundFolder = setupUi_->textFieledEventForegroundFolder->text().toStdString();
-  settings.sEventModeBackgroundVertFolder = setupUi_->textFieledEventBackgroundVertFolder->text().toStdString();
-  settings.sEventModeBackgroundHorzFolder = setupUi_->textFieledEventBackgroundHorzFolder->text().toStdString();
-  if (mode_.ended()) settings.sEventModeOutputFolder = setupUi_->textFieledEventOutputFolder->text().toStdString();
+  settings.sEventModeBackgroundVertFolder =
+      setupUi_->textFieledEventBackgroundVertFolder->text().toStdString();
+  settings.sEventModeBackgroundHorzFolder =
+      setupUi_->textFieledEventBackgroundHorzFolder->text().toStdString();
+  if (mode_.ended())
+    settings.sEventModeOutputFolder = setupUi_->textFieledEventOutputFolder->text().toStdString();
   settings.sEventModeEmailTitle = setupUi_->textEventEmailTitle->text().toStdString();
   settings.sEventModeEmailBody = setupUi_->myEventEmailTextView->toPlainText().toStdString();
   settings.sEventModeSelectedTemplate = setupUi_->textFieledEventSelectedTemplate->text().toStdString();
@@ -401,7 +444,8 @@ void EventPage::chooseEventHorzBackgroundFolder() {
 void EventPage::chooseEventOutputFolder() {
   if (!mode_.ended()) return;
   PLVInfo& settings = *composition_.oPLVInfo;
-  chooseFolder(tr("Event Output Folder"), settings.sEventModeOutputFolder, setupUi_->textFieledEventOutputFolder);
+  chooseFolder(tr("Event Output Folder"), settings.sEventModeOutputFolder,
+               setupUi_->textFieledEventOutputFolder);
   foreground_.setOutputFolder(settings.sEventModeOutputFolder);
 }
 

@@ -67,7 +67,7 @@ class EventPage : public QWidget, public EventStatusSink {
   // EventStatusSink: posted to the main thread.
   void showEventCounts(int photos, int jobs) override;
   void showPhotoCount(int photos) override;
-  void showDeliveries(int sent, int failed, const std::string& record) override;
+  void showDeliveries(const DeliveryCounts& deliveries) override;
   void eventThreadEnded() override;
 
   std::string sEventLastPLVFile;

@@ -6,20 +6,15 @@
 
 #include "engine/passes/TextHandOff.h"
 #include "ui/control/AdjustmentControler.h"
-#include "ui/pages/LocalPage.h"
-#include "ui/production/BatchPage.h"
 #include "ui/control/ControlWindowPeers.h"
-#include "ui/production/EventPage.h"
 #include "ui/editor/BrushPanel.h"
 #include "ui/mail/DeliveryPage.h"
+#include "ui/pages/LocalPage.h"
 #include "ui/print/BatchPrintPage.h"
 #include "ui/print/PrintDialogs.h"
 #include "ui/print/PrintTemplatePanels.h"
-#include "workflows/batch/BatchController.h"
-#include "workflows/catalogues/CatalogueEdits.h"
-#include "workflows/event/EventMode.h"
-#include "workflows/mail/SendSomeMail.h"
-#include "workflows/print/BatchPrint.h"
+#include "ui/production/BatchPage.h"
+#include "ui/production/EventPage.h"
 #include "ui_ControlPickerWindow.h"
 #include "ui_GlobalSmoothingPanel.h"
 #include "ui_GreenGuardPanel.h"
@@ -34,8 +29,14 @@
 #include "ui_MyImagePanel.h"
 #include "ui_MyTextPanel.h"
 #include "ui_StarFilterPanel.h"
-#include "workflows/galleries/GalleryRun.h"
+#include "workflows/batch/BatchController.h"
+#include "workflows/catalogues/CatalogueEdits.h"
+#include "workflows/event/EventMode.h"
 #include "workflows/folders/NextFileInFolder.h"
+#include "workflows/galleries/GalleryRun.h"
+#include "workflows/galleries/PhotoSort.h"
+#include "workflows/mail/SendSomeMail.h"
+#include "workflows/print/BatchPrint.h"
 
 namespace plovik {
 
@@ -138,8 +139,8 @@ void ProFeaturesController::setSystemInfo(SystemInfo& composition) {
   backgroundSelector_.updateFolder(settings.sEventModeBackgroundVertFolder);
 
   eventDelivery_ = std::make_unique<EventSendAndPrint>(*mail_, *printSink_);
-  eventMode_ = std::make_unique<EventMode>(composition, *pEventSystemInfo, eventOperations_, *eventDelivery_,
-                                           nullptr);
+  eventMode_ =
+      std::make_unique<EventMode>(composition, *pEventSystemInfo, eventOperations_, *eventDelivery_, nullptr);
   buildProductionTabs();
   if (ControlWindowPeers* peers = controlWindow_.peers()) peers->proFeatures = this;
   connectActions();
@@ -183,14 +184,15 @@ void ProFeaturesController::buildProductionTabs() {
   hooks.showEventPrinterTemplate = [this] {
     if (deliveryPage_) deliveryPage_->templatePanels().showEventPrinterTemplate();
   };
-  eventPage_ = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_, mail_->configuration(),
-                             std::move(hooks), tab);
+  eventPage_ = new EventPage(si, *eventMode_, foregroundSelector_, backgroundSelector_,
+                             mail_->configuration(), std::move(hooks), tab);
   eventMode_->setStatus(eventPage_);
   connect(&deliveryPage_->templatePanels(), &PrintTemplatePanels::eventTemplateChosen, eventPage_,
           &EventPage::eventTemplateChosen);
 
   auto* layout = new QVBoxLayout(tab);
-  for (QWidget* page : std::initializer_list<QWidget*>{batchPage_, deliveryPage_, batchPrintPage_, eventPage_})
+  for (QWidget* page :
+       std::initializer_list<QWidget*>{batchPage_, deliveryPage_, batchPrintPage_, eventPage_})
     layout->addWidget(page);
 }
 
@@ -267,6 +269,7 @@ void ProFeaturesController::connectActions() {
   click(ui.buttonShadowRemove, &ProFeaturesController::removeShadow);
   click(ui.mainButtonFreeze, &ProFeaturesController::clickedButtonfreezebackground);
   click(ui.mainButtonFreezeClear, &ProFeaturesController::clickedButtonfreezebackgroundclear);
+  holdFreezeNoticeRoom();
   connectSmoothingActions();
   connectEffectSettingActions();
   connectColorAdjustmentActions();

@@ -9,9 +9,9 @@
 // Everything here runs on the main thread, except updateAttributsForSelectedFontObject.
 #include <QDateTime>
 #include <QObject>
-#include <QUrl>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,8 +21,8 @@
 #include "model/composition/ProFeaturesLink.h"
 #include "model/composition/SystemInfo.h"
 #include "ui/control/PanelControls.h"
-#include "workflows/files/FileActionPanels.h"
 #include "workflows/event/TapeDeckFileSelector.h"
+#include "workflows/files/FileActionPanels.h"
 
 class QAbstractButton;
 class QColor;
@@ -55,6 +55,7 @@ class GalleryRun;
 enum class GalleryKind;
 class LocalPage;
 class NextFileInFolder;
+class PhotoSortRun;
 class BatchController;
 class BatchPage;
 class BatchPrinter;
@@ -108,7 +109,9 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   // peers here and shows every panel's values.
   void setSystemInfo(SystemInfo& composition);
 
-  QWidget* effectPanel(EffectPanel panel) const { return effectPanels_[static_cast<std::size_t>(panel)].get(); }
+  QWidget* effectPanel(EffectPanel panel) const {
+    return effectPanels_[static_cast<std::size_t>(panel)].get();
+  }
   QWidget* effectsBWPanel() const { return effectPanel(EffectPanel::BW); }
   QWidget* effectsCartoonPanel() const { return effectPanel(EffectPanel::Cartoon); }
   QWidget* greenGuardPanel() const { return myGreenGuardPanel.get(); }
@@ -154,8 +157,8 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   // background's look switched off; clearing releases the background for redrawing and reloads nothing.
   void clickedButtonfreezebackground();
   void clickedButtonfreezebackgroundclear();
-  // The rendering thread froze the background: the frame panels show their frames off and the notice
-  // the frozen state.
+  // The rendering thread froze the background: every panel shows what freezing switched off, and the
+  // notice the frozen state. Requests no pass.
   void showFrozenEffectsOff();
   // The notice: hidden, a freeze waiting for the pass, or the background frozen.
   void showFreezeState();
@@ -322,7 +325,7 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void openEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, true); }
   void closeEffectsTextureReflectionPanel() { openEffectPanel(EffectPanel::TextureReflection, false); }
 
- // Production.
+  // Production.
   // The event composition; nullptr before setSystemInfo.
   SystemInfo* eventSystemInfo() const { return pEventSystemInfo.get(); }
   BatchController* batchController() const { return batch_.get(); }
@@ -384,6 +387,8 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void galleryPageLoaded();
   std::unique_ptr<GalleryRun> galleryRun_;
   std::unique_ptr<NextFileInFolder> nextItemToSort;
+  // Sorts on a thread of its own; its counts reach the panel through the main thread.
+  std::unique_ptr<PhotoSortRun> photoSort_;
   std::string helpSite_;
   bool bReloadWebview = false;
   std::unique_ptr<QWidget> MyGalleryPanel, MyHelpPanel, MyFacebookPanel, MyAboutPanel;
@@ -400,6 +405,11 @@ class ProFeaturesController : public QObject, public ProFeaturesLink {
   void buildProductionTabs();
   void connectActions();
   void connectSmoothingActions();
+  void holdFreezeNoticeRoom();
+  // The values of the panels filled when they open, shown without opening them.
+  void showGlobalSmoothing();
+  void showStarFilter();
+  void showSectorSettings();
   void openEffectPanel(EffectPanel panel, bool open) {
     setEffectPanelOpen(*effectPanels_[static_cast<std::size_t>(panel)], open);
   }

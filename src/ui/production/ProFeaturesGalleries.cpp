@@ -17,8 +17,8 @@
 #include "ui_MyHelpPanel.h"
 #include "workflows/batch/BatchController.h"
 #include "workflows/files/FileDialogs.h"
-#include "workflows/galleries/GalleryRun.h"
 #include "workflows/folders/NextFileInFolder.h"
+#include "workflows/galleries/GalleryRun.h"
 #include "workflows/galleries/PhotoSort.h"
 
 #ifndef PLOVIK_HELP_SITE
@@ -51,6 +51,7 @@ QString count(int value) { return QString::asprintf("%d", value); }
 
 void ProFeaturesController::makeGalleryPanels() {
   nextItemToSort = std::make_unique<NextFileInFolder>();
+  photoSort_ = std::make_unique<PhotoSortRun>();
   helpSite_ = PLOVIK_HELP_SITE;
   gallery_ = std::make_unique<Ui::MyGalleryPanel>();
   help_ = std::make_unique<Ui::MyHelpPanel>();
@@ -110,18 +111,31 @@ void ProFeaturesController::selectImagerSortFolder() {
 }
 
 void ProFeaturesController::sortImagesInFolder() {
+  if (photoSort_->running()) return;
+  const std::string folder = nextItemToSort->sFolderToCheck();
+  if (folder.empty()) {
+    showAlert("No folder to sort", "Choose the folder whose photos are to be sorted first.");
+    return;
+  }
   const auto show = [this](const PhotoSortResult& sorted) {
     ui.textNumberOfVImages->setText(count(sorted.portrait));
     ui.textNumberOfHImages->setText(count(sorted.landscape));
   };
-  const PhotoSortResult result =
-      sortPhotosInFolder(nextItemToSort->sFolderToCheck(), nextItemToSort->oFilesInFolder(), show);
-  if (!result.started) {
-    showAlert("No folder to sort", "Choose the folder whose photos are to be sorted first.");
-    return;
-  }
-  show(result);
-  if (!result.failed.empty()) showAlert("Some photos were not sorted", photoSortFailureMessage(result));
+  // Copying takes as long as the photos are large: it runs off the main thread, and until it ends
+  // neither another sort nor another folder can start.
+  const auto sorting = [this](bool on) {
+    ui.buttonSortImages->setEnabled(!on);
+    ui.buttonSelectSortFolder->setEnabled(!on);
+  };
+  sorting(true);
+  show({});
+  photoSort_->start(folder, nextItemToSort->oFilesInFolder(), show,
+                    [show, sorting](const PhotoSortResult& result) {
+                      show(result);
+                      sorting(false);
+                      if (!result.failed.empty())
+                        showAlert("Some photos were not sorted", photoSortFailureMessage(result));
+                    });
 }
 
 void ProFeaturesController::showGallery() { showOrStartGallery(GalleryKind::Background); }

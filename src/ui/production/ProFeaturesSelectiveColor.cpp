@@ -109,11 +109,15 @@ void ProFeaturesController::EditHue(int nominalHue) {
 }
 
 void ProFeaturesController::showColorSelectionDialog() {
+  showSectorSettings();
+  setEffectPanelOpen(*mySelectiveColorSettingsPanel, true);
+}
+
+void ProFeaturesController::showSectorSettings() {
   const BitmapInfo& layer = activeLayer(*pMySystemInfo);
   const std::size_t at = sectorStart(iSelectedSelectiveColorHue);
   const auto sliders = sectorSliders(fx_->selectiveSettings);
   for (std::size_t i = 0; i < sliders.size(); ++i) showValue(sliders[i], layer.iSelectiveHSI[at + i]);
-  setEffectPanelOpen(*mySelectiveColorSettingsPanel, true);
 }
 
 void ProFeaturesController::SliderSelectiveColorHueChange() {
@@ -144,8 +148,7 @@ void ProFeaturesController::SelectiveColorSettingsReset() {
   BitmapInfo& layer = activeLayer(*pMySystemInfo);
   const std::size_t at = sectorStart(iSelectedSelectiveColorHue);
   resetSector(layer, static_cast<int>(at / 4));
-  const auto sliders = sectorSliders(fx_->selectiveSettings);
-  for (std::size_t i = 0; i < sliders.size(); ++i) showValue(sliders[i], layer.iSelectiveHSI[at + i]);
+  showSectorSettings();
   setAllSelectiveColorText();
   pMySystemInfo->StartUpdate();
 }

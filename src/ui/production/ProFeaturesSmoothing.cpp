@@ -211,13 +211,17 @@ void ProFeaturesController::setGreenGuardStatusVisible(bool visible) { ui.textGr
 // ---- Global smoothing ----
 
 void ProFeaturesController::clickedGlobalSmoothing() {
+  showGlobalSmoothing();
+  setEffectPanelOpen(*myGlobalSmoothingPanel, true);
+}
+
+void ProFeaturesController::showGlobalSmoothing() {
   const SystemInfo& si = *pMySystemInfo;
   Ui::myGlobalSmoothingPanel& gs = *globalSmoothing_;
   const std::array<QAbstractButton*, 3> modes{gs.radioNoGlobalSmoothing, gs.radioForegroundGlobalSmoothing,
                                               gs.radioOutputSmoothing};
   showChoice(modes, cellOfChoice(modes, si.iGlobalSmoothingMode + 1));
   showValue(gs.sliderGlobalSmoothing, si.iGlobalSmoothingLambda);
-  setEffectPanelOpen(*myGlobalSmoothingPanel, true);
 }
 
 void ProFeaturesController::clickedGlobalSmoothingDone() { setEffectPanelOpen(*myGlobalSmoothingPanel, false); }
@@ -239,6 +243,11 @@ void ProFeaturesController::clickedRadioGlobalSmoothing(const QObject* sender) {
 // ---- Star filter ----
 
 void ProFeaturesController::clickedStarFilter() {
+  showStarFilter();
+  setEffectPanelOpen(*myStarFilterPanel, true);
+}
+
+void ProFeaturesController::showStarFilter() {
   const SystemInfo& si = *pMySystemInfo;
   Ui::myStarFilterPanel& st = *star_;
   showChecked(st.checkboxTurnOnStarFilter, si.bStarFilerTurnOn);
@@ -249,7 +258,6 @@ void ProFeaturesController::clickedStarFilter() {
   showValue(st.sliderMaximumLightArea, si.iStarFilterMaxArea);
   st.editboxNumberOfPoints->setText(QString::number(si.iStarFilterNumberOfPoints));
   st.editboxStartingAngle->setText(QString::number(si.iStarFilterStartingAngle));
-  setEffectPanelOpen(*myStarFilterPanel, true);
 }
 
 void ProFeaturesController::clickedDone() { setEffectPanelOpen(*myStarFilterPanel, false); }

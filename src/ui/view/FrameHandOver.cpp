@@ -7,20 +7,8 @@ namespace plovik {
 
 namespace {
 
-// Rows the main thread copies at a time: small enough that the end of a pass's rows loop, which waits
-// for the band being copied, is not held up.
-constexpr int kBandRows = 64;
-
-bool sameSize(const PixelBufferPtr& shown, const PixelBuffer& live) {
-  return shown && shown->width() == live.width() && shown->height() == live.height();
-}
-
-// Where a pass's rows go: a copy of the picture shown before when it has live's size, otherwise a clear
-// one, nothing of that size having been shown. The picture shown before itself stays whole: it may be
-// the one a mail or a print is taking.
-PixelBufferPtr rowsTarget(const PixelBufferPtr& shown, const PixelBuffer& live) {
-  if (sameSize(shown, live)) return copyOf(shown);
-  return PixelBuffer::create(live.width(), live.height());
+bool sameSize(const PixelBufferPtr& kept, const PixelBuffer& live) {
+  return kept && kept->width() == live.width() && kept->height() == live.height();
 }
 
 }  // namespace
@@ -56,7 +44,11 @@ bool FrameHandOver::rowsWritten(int rows) {
 }
 
 void FrameHandOver::closeRows() {
-  std::lock_guard lock(rowsMutex_);
+  std::unique_lock lock(rowsMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    closeWaits_.fetch_add(1, std::memory_order_relaxed);
+    lock.lock();
+  }
   liveComposite_.reset();
   liveMatte_.reset();
   written_.store(0, std::memory_order_relaxed);
@@ -76,50 +68,82 @@ std::optional<ViewFrame> FrameHandOver::take() {
     waiting.swap(waiting_);
     if (retiredFree) unusedSpare = std::exchange(spare_, std::exchange(retired_, ViewFrame{}));
   }
-  bool changed = false;
+  // A finished picture comes as a frame of its own or kept under a preview that replaced it in the
+  // slot; either way, shown or not, it is the newest one a mail or a print may take.
+  PixelBufferPtr finished;
   if (waiting) {
+    finished = waiting->full;
     keepFullPicture(*waiting, shown_);
     if (waiting->full != shown_.full) {
       retired_.full = std::move(shown_.full);
       retired_.background = std::move(shown_.background);
     }
-    // A whole picture taken together with the rows of the next pass is shown only under them, but is
-    // still the newest one a mail or a print may take.
-    if (!waiting->lowRes && waiting->full) whole_ = waiting->full;
     shown_ = std::move(*waiting);
-    changed = true;
   }
-  if (copyWrittenRows()) changed = true;
-  if (!changed) return std::nullopt;
+  const bool rowsCopied = copyWrittenRows();
+  if (!waiting && !rowsCopied) return std::nullopt;
   ViewFrame frame = shown_;
-  if (frame.partial) frame.whole = whole_;
+  frame.whole = std::move(finished);
   return frame;
 }
 
-bool FrameHandOver::copyWrittenRows() {
-  bool copied = false;
-  for (;;) {
+FrameHandOver::Costs FrameHandOver::costs() const {
+  Costs costs = costs_;
+  costs.closeWaits = closeWaits_.load(std::memory_order_relaxed);
+  return costs;
+}
+
+bool FrameHandOver::keepPassBuffers() {
+  int compositeWidth = 0, compositeHeight = 0, matteWidth = 0, matteHeight = 0;
+  {
     std::lock_guard lock(rowsMutex_);
-    if (!liveComposite_ || !liveMatte_) return copied;
-    const int rows = std::min(written_.load(std::memory_order_acquire), liveComposite_->height());
-    if (rows <= copied_) return copied;
-    if (copied_ == 0 || !sameSize(shown_.full, *liveComposite_) || !sameSize(shown_.background, *liveMatte_)) {
-      PixelBufferPtr full = rowsTarget(shown_.full, *liveComposite_);
-      PixelBufferPtr background = rowsTarget(shown_.background, *liveMatte_);
-      if (!full || !background) return copied;
-      retired_.full = std::exchange(shown_.full, std::move(full));
-      retired_.background = std::exchange(shown_.background, std::move(background));
-      copied_ = 0;
-    }
-    shown_.lowRes = false;
-    shown_.partial = true;
-    shown_.output = liveOutput_;
-    const int last = std::min(rows, copied_ + kBandRows);
-    copyRows(*liveComposite_, *shown_.full, copied_, last);
-    copyRows(*liveMatte_, *shown_.background, copied_, last);
-    copied_ = last;
-    copied = true;
+    if (!liveComposite_ || !liveMatte_) return false;
+    if (sameSize(passComposite_, *liveComposite_) && sameSize(passMatte_, *liveMatte_)) return true;
+    compositeWidth = liveComposite_->width();
+    compositeHeight = liveComposite_->height();
+    matteWidth = liveMatte_->width();
+    matteHeight = liveMatte_->height();
   }
+  // The buffers of before may still be shown; the view lets them go with the next frame.
+  passComposite_ = PixelBuffer::create(compositeWidth, compositeHeight);
+  passMatte_ = PixelBuffer::create(matteWidth, matteHeight);
+  costs_.freshBuffers += 2;
+  if (!passComposite_ || !passMatte_) return false;
+  // Every page touched here, once, rather than under the lock as rows first reach it.
+  fillPixels(*passComposite_, {0, 0, 0, 0});
+  fillPixels(*passMatte_, {0, 0, 0, 0});
+  return true;
+}
+
+bool FrameHandOver::copyWrittenRows() {
+  if (!keepPassBuffers()) return false;
+  int copied = 0;
+  OutputGeometry output;
+  // A row at a time under the lock, so that closeRows waits for one row's copy at most.
+  for (;;) {
+    {
+      std::lock_guard lock(rowsMutex_);
+      // The pass may have ended, or another of another size begun, since the buffers were checked.
+      if (!liveComposite_ || !liveMatte_ || !sameSize(passComposite_, *liveComposite_) ||
+          !sameSize(passMatte_, *liveMatte_))
+        break;
+      const int rows = std::min(written_.load(std::memory_order_acquire), liveComposite_->height());
+      if (copied_ >= rows) break;
+      copyRows(*liveComposite_, *passComposite_, copied_, copied_ + 1);
+      copyRows(*liveMatte_, *passMatte_, copied_, copied_ + 1);
+      copied = ++copied_;
+      output = liveOutput_;
+    }
+    ++costs_.rowsCopied;
+    if (rowCopied_) rowCopied_();
+  }
+  if (copied == 0) return false;
+  shown_.lowRes = false;
+  shown_.passComposite = passComposite_;
+  shown_.passMatte = passMatte_;
+  shown_.passRows = copied;
+  shown_.output = output;
+  return true;
 }
 
 }  // namespace plovik

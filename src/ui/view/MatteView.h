@@ -5,17 +5,16 @@
 #include <QRect>
 #include <QSizeF>
 
-#include "model/PixelBuffer.h"
+#include "ui/view/ViewFrame.h"
 
 namespace plovik {
 
 constexpr int kOutsideMatteGrey = 190;
 
-// The part area (view points, top-left) of a view of viewSize showing an output of outputWidth x
-// outputHeight pixels whose matte is the alpha of background. Points beyond the output (or beyond the
-// buffer) are grey 190. A null image when the memory cannot be had ("Memory not allocated!" on
-// standard error).
-QImage matteImage(const PixelBuffer* background, int outputWidth, int outputHeight, const QRect& area,
-                  const QSizeF& viewSize);
+// The part area (view points, top-left) of a view of viewSize showing frame's output, whose matte is
+// the alpha of its background (under the rows of a pass under way, of their matte). Points beyond the
+// output (or beyond the buffer) are grey 190. A null image when the memory cannot be had ("Memory not
+// allocated!" on standard error).
+QImage matteImage(const ViewFrame& frame, const QRect& area, const QSizeF& viewSize);
 
 }  // namespace plovik

@@ -3,11 +3,35 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/view/MatteView.h"
 
 namespace plovik {
+
+namespace {
+
+// The full-resolution picture into target: the rows of a pass under way over the picture of before.
+void drawComposite(QPainter& painter, const QRectF& target, const ViewFrame& frame) {
+  if (!frame.partial()) {
+    if (frame.full) painter.drawImage(target, std::as_const(*frame.full).image());
+    return;
+  }
+  const PixelBuffer& pass = *frame.passComposite;
+  const int rows = std::clamp(frame.passRows, 0, pass.height());
+  const double scale = target.height() / pass.height();
+  const auto drawRows = [&](const PixelBuffer& picture, int first, int last) {
+    if (last <= first) return;
+    painter.drawImage(QRectF(target.x(), target.y() + first * scale, target.width(), (last - first) * scale),
+                      picture.image(), QRectF(0, first, picture.width(), last - first));
+  };
+  drawRows(pass, 0, rows);
+  if (const PixelBuffer* before = frame.compositeAt(rows)) drawRows(*before, rows, pass.height());
+}
+
+}  // namespace
 
 PLVView::PLVView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,12 +51,13 @@ void PLVView::setSystemInfo(SystemInfo& composition, ViewInput& input) {
 }
 
 void PLVView::showFrame(ViewFrame frame) {
-  // What is mailed and printed is a whole picture a pass ended with, never the rows of one under way.
-  if (pMySystemInfo != nullptr && !frame.lowRes) {
-    if (!frame.partial)
-      pMySystemInfo->pShownComposite = frame.full;
-    else if (frame.whole)
+  // What is mailed and printed is a whole picture a pass ended with, never the rows of one under way;
+  // one shown only under a preview or such rows as well.
+  if (pMySystemInfo != nullptr) {
+    if (frame.whole)
       pMySystemInfo->pShownComposite = frame.whole;
+    else if (!frame.lowRes && !frame.partial())
+      pMySystemInfo->pShownComposite = frame.full;
   }
   frame_ = std::move(frame);
   update();
@@ -95,13 +120,13 @@ void PLVView::paintEvent(QPaintEvent* event) {
   if (si.bOutputTransparency) drawTransparencyGrid(painter, area);
 
   if (!frame_.lowRes && si.bShowAlpha) {
-    const QImage matte = matteImage(frame_.background.get(), frame_.output.pixelWidth,
-                                    frame_.output.pixelHeight, event->rect(), QSizeF(size()));
+    const QImage matte = matteImage(frame_, event->rect(), QSizeF(size()));
     if (matte.isNull()) return;
     painter.drawImage(event->rect(), matte);
+  } else if (frame_.lowRes) {
+    if (frame_.preview) painter.drawImage(QRectF(rect()), std::as_const(*frame_.preview).image());
   } else {
-    const PixelBuffer* picture = frame_.lowRes ? frame_.preview.get() : frame_.full.get();
-    if (picture != nullptr) painter.drawImage(QRectF(rect()), picture->image());
+    drawComposite(painter, QRectF(rect()), frame_);
   }
 
   if (editor_.isOpen()) ShowCursorInView(painter);

@@ -40,6 +40,7 @@ void PLVView::EnterEditorMode() {
   frame_.full = editor_.pC;
   frame_.background = editor_.pB;
   frame_.lowRes = false;
+  frame_.passComposite = frame_.passMatte = nullptr;
   pMySystemInfo->pShownComposite = editor_.pC;
   showUndoRedo(true);
   window()->setWindowTitle(kEditorTitle);

@@ -4,6 +4,21 @@
 
 namespace plovik {
 
+namespace {
+
+const PixelBuffer* rowSource(const PixelBufferPtr& pass, int passRows, const PixelBufferPtr& before, int y) {
+  if (!pass) return before.get();
+  if (y < passRows) return pass.get();
+  const bool sameSize = before && before->width() == pass->width() && before->height() == pass->height();
+  return sameSize ? before.get() : nullptr;
+}
+
+}  // namespace
+
+const PixelBuffer* ViewFrame::compositeAt(int y) const { return rowSource(passComposite, passRows, full, y); }
+
+const PixelBuffer* ViewFrame::matteAt(int y) const { return rowSource(passMatte, passRows, background, y); }
+
 PixelBufferPtr copyOf(const PixelBufferPtr& live, PixelBufferPtr into) {
   if (!live) return nullptr;
   PixelBufferPtr copy = into && into->width() == live->width() && into->height() == live->height()

@@ -18,9 +18,20 @@ struct ViewFrame {
   PixelBufferPtr full;        // the combined layer's full-resolution composite
   PixelBufferPtr background;  // the background's full-resolution buffer: its alpha holds the matte
   bool lowRes = false;        // the preview is the picture to show
-  bool partial = false;       // rows of a pass still running: shown, never sent or printed
-  PixelBufferPtr whole;       // with partial: the newest whole picture, what is sent and printed meanwhile
+  // A full pass under way: the first passRows rows of its composite and matte, shown over full and
+  // background (the picture of before, which stay whole); shown, never sent or printed.
+  PixelBufferPtr passComposite, passMatte;
+  int passRows = 0;
+  // A finished picture that comes with this frame, even shown only under a preview or a pass's rows:
+  // what is sent and printed from now on.
+  PixelBufferPtr whole;
   OutputGeometry output;
+
+  bool partial() const { return passComposite != nullptr; }
+  // The buffer the view shows row y of the full-resolution composite (of the matte) from: the pass's
+  // above passRows, else the picture of before where it has the pass's size; nullptr for none.
+  const PixelBuffer* compositeAt(int y) const;
+  const PixelBuffer* matteAt(int y) const;
 };
 
 // A copy of a whole buffer (nullptr for none), made where nothing writes it meanwhile: into into when it

@@ -76,9 +76,7 @@ using Records = std::vector<std::shared_ptr<const BatchResultsRecord>>;
 
 // Drops from names those whose file in folder is a result one of the records holds.
 void dropResults(std::vector<std::string>& names, const std::string& folder, const Records& records) {
-  if (std::all_of(records.begin(), records.end(),
-                  [](const auto& record) { return record->results().empty(); }))
-    return;
+  if (std::all_of(records.begin(), records.end(), [](const auto& record) { return record->empty(); })) return;
   std::erase_if(names, [&](const std::string& name) {
     const std::optional<FileIdentity> identity = fileIdentityOf(folder + "/" + name, LinkAtName::Follow);
     return identity && std::any_of(records.begin(), records.end(),
@@ -106,6 +104,48 @@ std::string withPhoto(const std::string& result, const std::string& photo) {
 bool sameFolder(const std::string& a, const std::string& b) {
   std::error_code error;
   return !a.empty() && !b.empty() && fs::equivalent(a, b, error);
+}
+
+// Whether the batch saves its results in a folder it reads photos or settings files from.
+bool outputAmongPhotos(const BatchSettings& settings) {
+  if (settings.jobList && !settings.subfolders) return false;
+  for (const std::string* folder :
+       {&settings.foregroundFolder, &settings.backgroundFolder, &settings.plvFolder})
+    if (sameFolder(settings.outputFolder, *folder)) return true;
+  return false;
+}
+
+// The highest number of the numbered style that a file of the output folder, or a mask preview in its
+// Thumbs folder, carries; 0 when none does.
+int32_t highestBatchFileNumber(const std::string& outputFolder) {
+  // "<output folder>/Thumbs/TQTQ": where mask previews lie, and what their names begin with.
+  const fs::path masks = reviewMaskPath(outputFolder + "/");
+  int32_t highest = 0;
+  const auto scan = [&](const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+      const std::string name = entry->path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      if (const auto number = batchFileNumberOf(std::string_view(name).substr(prefix.size())))
+        highest = std::max(highest, *number);
+    }
+  };
+  scan(outputFolder, "");
+  scan(masks.parent_path(), masks.filename().string());
+  return highest;
+}
+
+// The number each source's picture of this output type holds in the output folder, by its sources.
+std::unordered_map<std::string, int32_t> ownBatchFileNumbers(const BatchResultsRecord& record,
+                                                             int32_t outputType) {
+  std::unordered_map<std::string, int32_t> own;
+  const std::string extension = batchOutputExtension(outputType);
+  for (const BatchResult& result : record.results()) {
+    const auto number = batchFileNumberOf(result.name);
+    if (number && result.name == kNumberedBaseName + std::to_string(*number) + extension)
+      own[*result.madeFrom] = *number;
+  }
+  return own;
 }
 
 BatchHistory historySet(const NextFileInFolder& scanner) {
@@ -232,13 +272,26 @@ bool BatchController::start() {
   // Saves a killed run left half done are never finished: their files would stay for good. The sweep
   // reaches the thumbnails' and the naming style's subfolders too.
   removeLeftoversIn(current.outputFolder);
-  const std::string record = records_.tidy(current.outputFolder);
-  PlannedClashes clashes = plannedClashes(current);
-  clashes.record = record;
+  const BatchResultsRecords::Readied record = records_.tidy(current.outputFolder);
+  if (!refuseWithoutRecord(current, record)) return false;
+  // Numbered results go on past the last one standing, so that a stopped batch finishes and a later one
+  // adds after it; a result made again keeps its own number, and replaces its own file.
+  std::unordered_map<std::string, int32_t> ownNumbers;
+  if (current.outputStyle == kBatchStyleNumbered) {
+    iNextFileNumber_ = highestBatchFileNumber(current.outputFolder) + 1;
+    ownNumbers = ownBatchFileNumbers(*records_.in(current.outputFolder), batchOutputType(current.outputType));
+  } else {
+    iNextFileNumber_ = 1;
+  }
+  PlannedClashes clashes = plannedClashes(current, ownNumbers);
+  clashes.record = record.message;
   tellPlannedClashes(clashes);
+  {
+    std::lock_guard lock(settingsMutex());
+    startNumbers_ = std::move(ownNumbers);
+  }
   bStopBatchProcessing = false;
   bSaveNextImage = false;
-  iNextFileNumber_ = 1;
   iSkippedInBatch_ = 0;
   tellSink([](BatchStatusSink& sink) { sink.showSkippedResults(0); });
   restartRequested_ = true;
@@ -247,6 +300,29 @@ bool BatchController::start() {
 }
 
 void BatchController::stop() { bStopBatchProcessing = true; }
+
+bool BatchController::refuseWithoutRecord(const BatchSettings& settings,
+                                          const BatchResultsRecords::Readied& record) {
+  if (!record.writable) {
+    showAlert("The record of the batch's results cannot be written",
+              record.message +
+                  " The batch did not start: remove that file, or choose another output folder, and "
+                  "start the batch again.");
+    return false;
+  }
+  if (record.problem.empty() || !outputAmongPhotos(settings)) return true;
+  // Without the record, the results of earlier runs among the photos would be taken for new photos.
+  const std::string message =
+      "The record of the batch's results in " + settings.outputFolder + " could not be read (" +
+      record.problem + "). It was kept as " + record.keptAs +
+      ". The results are saved among the photos the batch reads, and without the record the batch would take "
+      "the results of earlier runs for new photos and key them again, so it did not start. Move the earlier "
+      "results out of " +
+      settings.outputFolder + " (or choose another output folder), then start the batch again.";
+  qWarning("%s", message.c_str());
+  showAlert("The record of the batch's results could not be read", message);
+  return false;
+}
 
 void BatchController::tellPlannedClashes(const PlannedClashes& clashes) {
   std::vector<std::string> paragraphs;
@@ -350,6 +426,8 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
     pendingKey_.reset();
     skippedKeys_.clear();
     runOutputs_.clear();
+    std::lock_guard lock(settingsMutex());
+    ownNumbers_ = std::move(startNumbers_);
   }
   const BatchSettings settings = this->settings();
   Scan scan = recount(settings);
@@ -373,11 +451,12 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
       if (!settings.watch) finishBatch();
       return;
     }
-    output = choice->job ? std::optional(choice->job->sOutputFile) : outputPathFor(si, settings, *choice);
+    madeFrom = madeFromOf(settings, choice->combination, choice->job.has_value());
+    output = choice->job ? std::optional(choice->job->sOutputFile)
+                         : outputPathFor(si, settings, *choice, madeFrom);
     if (!output) return finishBatch();
     outputType = batchOutputType(choice->job ? choice->job->iOutputFileType : settings.outputType);
     const std::vector<std::string> files = resultFiles(*output, outputType, si.oPLVInfo->bAutoPLVSave);
-    madeFrom = madeFromOf(settings, choice->combination, choice->job.has_value());
     const auto clash = overwrittenSource(files, sources);
     const std::optional<std::string> replaced =
         clash ? std::nullopt : replacedFile(settings, files, madeFrom);
@@ -523,8 +602,11 @@ std::string BatchController::plannedOutputPath(const BatchSettings& settings, co
 }
 
 std::optional<std::string> BatchController::outputPathFor(SystemInfo& si, const BatchSettings& settings,
-                                                          const Choice& choice) {
-  const int32_t number = settings.outputStyle == kBatchStyleNumbered ? iNextFileNumber_.fetch_add(1) : 1;
+                                                          const Choice& choice, const std::string& madeFrom) {
+  const auto own = ownNumbers_.find(madeFrom);
+  const int32_t number = settings.outputStyle != kBatchStyleNumbered ? 1
+                         : own != ownNumbers_.end()                  ? own->second
+                                                                     : iNextFileNumber_.fetch_add(1);
   std::string path = plannedOutputPath(settings, choice.combination,
                                        si.pForegroundBitmapInfo->sourceImageFullPath(), number);
   if (!liesInsideFolder(path, settings.outputFolder)) {
@@ -560,7 +642,8 @@ FileIdentities BatchController::sourcesOf(const BatchSettings& settings, const S
   return sources;
 }
 
-BatchController::PlannedClashes BatchController::plannedClashes(const BatchSettings& settings) {
+BatchController::PlannedClashes BatchController::plannedClashes(
+    const BatchSettings& settings, const std::unordered_map<std::string, int32_t>& ownNumbers) {
   const Scan scan = recount(settings);
   const FileIdentities sources = sourcesOf(settings, scan);
   const bool withProject = composition_.oPLVInfo->bAutoPLVSave;
@@ -585,13 +668,15 @@ BatchController::PlannedClashes BatchController::plannedClashes(const BatchSetti
           true);
     return clashes;
   }
-  for (const std::string& folder : {settings.foregroundFolder, settings.backgroundFolder, settings.plvFolder})
-    clashes.amongPhotos = clashes.amongPhotos || sameFolder(settings.outputFolder, folder);
+  clashes.amongPhotos = outputAmongPhotos(settings);
   const std::string currentForeground = composition_.pForegroundBitmapInfo->sourceImageFullPath();
   const int32_t type = batchOutputType(settings.outputType);
-  int32_t number = 1;
+  int32_t number = iNextFileNumber_.load();
   const CombinationVisitor visit = [&](BatchCombination next) {
-    check(plannedOutputPath(settings, next, currentForeground, number++), type, next, false);
+    const auto own = ownNumbers.find(madeFromOf(settings, next, false));
+    check(plannedOutputPath(settings, next, currentForeground,
+                            own != ownNumbers.end() ? own->second : number++),
+          type, next, false);
     return true;
   };
   const std::vector<std::string> foregrounds = orUseCurrent(scan.foregrounds);
@@ -621,18 +706,24 @@ int32_t BatchController::countSkipped() {
 
 bool BatchController::savePendingResult(SystemInfo& si, const BatchSettings& settings,
                                         BatchHistory& history) {
-  bool saved = true;
   const bool withProject = si.oPLVInfo->bAutoPLVSave;
-  if (withProject) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
   const fs::path path = sSaveFileName + batchOutputExtension(pendingOutputType_);
-  saved = saveReviewMask(si, path.string(), pendingOutputType_) && saved;
-  saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
+  // Entered in the record before its first file is written, and completed once they are all whole: a
+  // kill at any moment leaves files the record names as the batch's own.
+  std::optional<BatchResultSave> entry =
+      records_.begin(batchResultsFolderFor(path.string(), settings.outputFolder),
+                     resultFiles(sSaveFileName, pendingOutputType_, withProject), pendingMadeFrom_);
+  bool saved = entry.has_value();
+  if (entry) {
+    if (withProject) saved = si.saveImageStateToXML(sSaveFileName + ".plv");
+    saved = saveReviewMask(si, path.string(), pendingOutputType_) && saved;
+    saved = si.saveImageToDisk(path.string(), pendingOutputType_, kExportFullResolution) && saved;
+    if (saved && !entry->complete()) qWarning("Could not record %s as a whole batch result", path.c_str());
+  } else {
+    qWarning("The batch result %s could not be entered in the record of results, so it is not saved",
+             path.c_str());
+  }
   bSaveNextImage = false;
-  // Recorded before the next scan can see them.
-  if (saved &&
-      !records_.record(batchResultsFolderFor(path.string(), settings.outputFolder),
-                       resultFiles(sSaveFileName, pendingOutputType_, withProject), pendingMadeFrom_))
-    qWarning("Could not record %s as a batch result", path.c_str());
   if (saved && pendingKey_) {
     history.insert(*pendingKey_);
     if (!nextBatchForegroundFile_.AddProcessedFiles(*pendingKey_))

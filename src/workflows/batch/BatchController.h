@@ -8,17 +8,24 @@
 // step, chooses the next combination not in the history, loads only what changed and requests a pass.
 //
 // The history ("ForegroundHistory.dat") lives in the output folder only, and a combination enters it
-// once its result has been saved. Beside it the batch records the files it saved (BatchResults.h), so
-// that its scans never take its own results for photos. A result is skipped rather than written over
-// one of the batch's sources, a file an earlier result of the same run took, or a file standing at its
-// name that the batch did not make from the same sources: an earlier run's result of another photo or
-// the user's own file.
+// once its result has been saved. Beside it the batch keeps a journal of the files it saves
+// (BatchResults.h): each result is entered before its first file and completed when they are whole, so
+// that its scans never take its own results for photos, whatever stopped an earlier run. A result is
+// skipped rather than written over one of the batch's sources, a file an earlier result of the same run
+// took, or a file standing at its name that the batch did not make from the same sources: an earlier
+// run's result of another photo or the user's own file. Where the results land among the photos the
+// batch reads, a record that cannot be read stops the Start.
+//
+// The numbered style numbers on past the last number standing in the output folder (not from 1 at each
+// Start), so that a stopped batch finishes and a later one adds after it; a result made again from the
+// same sources keeps its own number.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -120,7 +127,7 @@ class BatchController {
                                        const std::string& currentForeground, int32_t fileNumber);
   // The output path of a combination; nothing, with a message, when it would leave the output folder.
   std::optional<std::string> outputPathFor(SystemInfo& si, const BatchSettings& settings,
-                                           const Choice& choice);
+                                           const Choice& choice, const std::string& madeFrom);
   // The photos and settings files the scanned batch reads.
   FileIdentities sourcesOf(const BatchSettings& settings, const Scan& scan);
   // What the batch still to run would do to files, found before it starts.
@@ -137,8 +144,12 @@ class BatchController {
                                           const std::vector<std::string>& files, const std::string& madeFrom);
   // Counts one result passed over and shows the count.
   int32_t countSkipped();
-  // Recounts, then plans the results of the batch still to run.
-  PlannedClashes plannedClashes(const BatchSettings& settings);
+  // Recounts, then plans the results of the batch still to run; ownNumbers as the numbered style keeps them.
+  PlannedClashes plannedClashes(const BatchSettings& settings,
+                                const std::unordered_map<std::string, int32_t>& ownNumbers);
+  // Refuses the start, with an alert, when the batch could not record its results, or when the record of
+  // an output folder it reads photos from could not be read. Answers whether the batch may start.
+  bool refuseWithoutRecord(const BatchSettings& settings, const BatchResultsRecords::Readied& record);
   // One alert that says all of it, when there is anything to say.
   void tellPlannedClashes(const PlannedClashes& clashes);
   // Saves the result of the last pass; only a saved result enters the history (and history) and the
@@ -183,6 +194,10 @@ class BatchController {
   BatchHistory skippedKeys_;
   // The files this run's results were given, by name.
   std::unordered_set<std::string> runOutputs_;
+  // The numbered style's numbers of results standing, by their sources: a result made again keeps its own.
+  std::unordered_map<std::string, int32_t> ownNumbers_;
+  // Under the settings lock: those numbers as the Start found them, for the run's first step.
+  std::unordered_map<std::string, int32_t> startNumbers_;
   // The records of the output folder and of the folders the batch reads; shared by both threads.
   BatchResultsRecords records_;
 

@@ -1,6 +1,7 @@
 #include "workflows/batch/BatchNaming.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "model/ImageFileType.h"
@@ -35,7 +36,7 @@ bool liesInsideFolder(const std::string& path, const std::string& folder) {
 
 std::string batchOutputPath(int32_t style, const BatchOutputParts& parts) {
   const std::string folder = parts.outputFolder + "/";
-  if (style == kBatchStyleNumbered) return folder + "BatchFile" + std::to_string(parts.fileNumber);
+  if (style == kBatchStyleNumbered) return folder + kNumberedBaseName + std::to_string(parts.fileNumber);
   if (style == kBatchStyleFolders) {
     std::string path = folder;
     for (const std::string* part : {&parts.background, &parts.settings}) {
@@ -47,6 +48,20 @@ std::string batchOutputPath(int32_t style, const BatchOutputParts& parts) {
   return folder +
          orCurrentForeground(
              partBase(parts.foreground) + partBase(parts.background) + partBase(parts.settings), parts);
+}
+
+std::optional<int32_t> batchFileNumberOf(std::string_view fileName) {
+  constexpr std::size_t kMostDigits = 9;
+  const std::string_view base = kNumberedBaseName;
+  if (fileName.substr(0, base.size()) != base) return std::nullopt;
+  const std::string_view rest = fileName.substr(base.size());
+  const std::string_view digits = rest.substr(0, rest.find('.'));
+  if (digits.empty() || digits.size() > kMostDigits || digits[0] == '0' ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int32_t number = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return number;
 }
 
 int32_t batchOutputType(int32_t outputType) {

@@ -2,7 +2,9 @@
 // The output path of a batch result, without its extension. Pure: folders of the path are created by
 // the caller.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace plovik {
 
@@ -16,6 +18,9 @@ enum BatchOutputStyle : int32_t {
   kBatchStyleNumbered = 2,  // output folder / "BatchFile" and the batch file number
   kBatchStyleFolders = 3,   // output folder / background base / settings base / foreground base
 };
+
+// The base name of the numbered style's results, before their number.
+inline constexpr char kNumberedBaseName[] = "BatchFile";
 
 struct BatchOutputParts {
   std::string outputFolder;
@@ -41,6 +46,11 @@ bool liesInsideFolder(const std::string& path, const std::string& folder);
 // foreground, or no part named at all) takes the current foreground's base name, so a result is never
 // written as a bare, hidden extension. Any style other than 2 and 3 combines the names.
 std::string batchOutputPath(int32_t style, const BatchOutputParts& parts);
+
+// The number a file name of the numbered style carries ("BatchFile12.png", "BatchFile12.png.part" and
+// "BatchFile12" give 12), or none for any other name. Numbers are written without leading zeros and,
+// as the batch writes them, fit in nine digits.
+std::optional<int32_t> batchFileNumberOf(std::string_view fileName);
 
 // The extension of output type 1 (".jpg"), 2 (".png") or 3 (".tif"); any other type is written as JPEG.
 const char* batchOutputExtension(int32_t outputType);

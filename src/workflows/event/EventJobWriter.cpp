@@ -4,6 +4,7 @@
 
 #include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
+#include "platform/MailTransport.h"
 #include "workflows/event/EventRules.h"
 
 namespace plovik {
@@ -34,11 +35,24 @@ EventJobResult eventModeSaveNow(const SystemInfo& composition, const std::string
   return result;
 }
 
-EventJobResult requestEventJob(SystemInfo& composition, int mode, const std::string& address,
+EventJobResult requestEventJob(SystemInfo& composition, int mode, const std::string& typed,
                                const std::string& outputFolder, const std::function<long long()>& stamp) {
   constexpr int kSaveAndMail = 3, kSaveAndPrint = 2;
+  constexpr char kBlanks[] = " \t\r\n";
+  const std::size_t first = typed.find_first_not_of(kBlanks);
+  const std::string address = first == std::string::npos
+                                  ? std::string()
+                                  : typed.substr(first, typed.find_last_not_of(kBlanks) + 1 - first);
   if (mode == kSaveAndMail && address.find('@') == std::string::npos) {
     showAlert("Bad Email Address", "No @ found in email address.");
+    return {EventJobOutcome::BadAddress, {}};
+  }
+  // A name with the address in angle brackets, a second address or a blank inside would be refused
+  // only at the send, long after the guest has gone.
+  if (mode == kSaveAndMail && !isPlainMailAddress(address)) {
+    showAlert("Bad Email Address",
+              "Type the guest's address alone, such as guest@example.com: without a name, blanks, commas or "
+              "angle brackets.");
     return {EventJobOutcome::BadAddress, {}};
   }
   {

@@ -27,12 +27,13 @@ struct EventJobResult {
 EventJobResult eventModeSaveNow(const SystemInfo& composition, const std::string& outputFolder,
                                 const std::function<long long()>& stamp);
 
-// The requests of the event tab: 1 save, 2 save and print, 3 save and mail (address is the address
-// field's text). The delivery mode and address become the composition's, then the job is written;
-// after a print request the print count goes back to 1. A mail address without "@" shows "Bad Email
-// Address" and writes nothing. (The text-message request sets its own mode and address and calls
-// eventModeSaveNow.)
-EventJobResult requestEventJob(SystemInfo& composition, int mode, const std::string& address,
+// The requests of the event tab: 1 save, 2 save and print, 3 save and mail (typed is the address
+// field's text, taken without the blanks around it). The delivery mode and address become the
+// composition's, then the job is written; after a print request the print count goes back to 1. A
+// mail address without "@", or that is not one plain address ("Name <guest@example.com>", two
+// addresses, a blank inside), shows "Bad Email Address" and writes nothing. (The text-message request
+// sets its own mode and address and calls eventModeSaveNow.)
+EventJobResult requestEventJob(SystemInfo& composition, int mode, const std::string& typed,
                                const std::string& outputFolder, const std::function<long long()>& stamp);
 
 }  // namespace plovik

@@ -64,7 +64,8 @@ bool EventMode::start(const EventSettings& settings) {
   if (thread_.joinable()) thread_.join();
   removeLeftoversIn(settings.outputFolder);
   failed_.clear();
-  sent_ = failedDeliveries_ = 0;
+  deliveries_ = DeliveryCounts{};
+  deliveries_.record = failedDeliveriesPath(settings.outputFolder);
   nextEventJPG_.setFolderToCheck(settings.outputFolder);
   nextEventPLV_.setFolderToCheck(settings.outputFolder);
   updateSettings(settings);
@@ -137,13 +138,16 @@ void EventMode::tell(const std::string& job, const std::string& what) {
 void EventMode::report(const std::string& folder, const std::string& photo,
                        const std::optional<std::string>& failure) {
   if (failure) {
-    ++failedDeliveries_;
+    ++deliveries_.failed;
     qWarning("Delivery of %s failed: %s", photo.c_str(), failure->c_str());
-    recordFailedDelivery(folder, photo, *failure);
+    if (const std::optional<std::string> refused = recordFailedDelivery(folder, photo, *failure)) {
+      ++deliveries_.unrecorded;
+      deliveries_.lastUnrecorded = photo + ", " + *failure + ": " + *refused;
+    }
   } else {
-    ++sent_;
+    ++deliveries_.sent;
   }
-  if (status_) status_->showDeliveries(sent_, failedDeliveries_, failedDeliveriesPath(folder));
+  if (status_) status_->showDeliveries(deliveries_);
 }
 
 bool EventMode::renderJob(const std::string& file, const EventSettings& settings) {
@@ -199,7 +203,7 @@ bool EventMode::renderJob(const std::string& file, const EventSettings& settings
       report(folder, photo, "the job's address is not a mail address");
     } else {
       const MailOutcome sent = delivery_.mail(part, photo, address, settings);
-      report(folder, photo, sent.sent ? std::nullopt : std::optional(sent.cause));
+      report(folder, photo, sent.sent ? std::nullopt : std::optional(sent.failure.summary()));
     }
   } else if (mode == kSaveAndPrint) {
     const bool printed = delivery_.print(ev, part);

@@ -9,7 +9,8 @@
 // once their process is gone (and only ours: another station's photo in flight stays). A job that cannot be read or whose
 // sources do not decode delivers nothing: it is told once and tried again at the next start.
 // Deliveries show no alert, which would take the operator's clicks at a busy event: their outcome goes
-// to the status sink as counts, and each failure to the log and to the record of failed deliveries.
+// to the status sink as counts, and each failure to the log and to the record of failed deliveries, or,
+// where the record refuses it, to the status sink.
 //
 // Threads: start, stop, updateSettings and quit belong to the main thread and never wait on the event
 // thread or the engine. The thread reads the settings only as the copy given to start or
@@ -71,6 +72,16 @@ class EventSendAndPrint final : public EventDelivery {
   QImage canvas_;  // the event thread's template canvas
 };
 
+// The deliveries of a run, as the event tab shows them.
+struct DeliveryCounts {
+  int sent = 0, failed = 0;
+  std::string record;  // the record that lists the failures
+  // Failures the record could not take (full, unwritable), and of the last: the photo, its cause and
+  // why the record refused it.
+  int unrecorded = 0;
+  std::string lastUnrecorded;
+};
+
 // What the event tab shows of the thread's work; called on the event thread, so implementations post.
 class EventStatusSink {
  public:
@@ -79,9 +90,8 @@ class EventStatusSink {
   virtual void showEventCounts(int photos, int jobs) = 0;
   // A job's photo was written.
   virtual void showPhotoCount(int photos) = 0;
-  // A delivery (mail, text message or print) was made or failed: the counts of this run, and the
-  // record that lists the failures.
-  virtual void showDeliveries(int sent, int failed, const std::string& record) = 0;
+  // A delivery (mail, text message or print) was made or failed.
+  virtual void showDeliveries(const DeliveryCounts& deliveries) = 0;
   // The thread ended after a stop: Start may be enabled.
   virtual void eventThreadEnded() = 0;
 };
@@ -133,7 +143,7 @@ class EventMode {
   // Renders and delivers one job of folder; false when it failed and must wait for the next start.
   bool renderJob(const std::string& job, const EventSettings& settings);
   void tell(const std::string& job, const std::string& what);
-  // Counts a delivery of photo; failure, when set, says why it failed.
+  // Counts a delivery of photo; failure, when set, says why it failed in our own words and codes.
   void report(const std::string& folder, const std::string& photo, const std::optional<std::string>& failure);
   EventSettings settings() const;
   bool active() const;
@@ -151,7 +161,7 @@ class EventMode {
   // Jobs that failed in this run; touched only by the event thread (and by start, with no thread).
   std::set<std::string> failed_;
   // This run's deliveries; touched like failed_.
-  int sent_ = 0, failedDeliveries_ = 0;
+  DeliveryCounts deliveries_;
   std::atomic<bool> quit_{false};
   std::atomic<bool> ended_{true};
   std::thread thread_;

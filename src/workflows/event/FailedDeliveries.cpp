@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QtGlobal>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,15 +12,35 @@ namespace plovik {
 
 namespace {
 
-// A line a name or cause cannot break or split into fields.
-std::string oneField(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-  return text;
+// A line a name or cause cannot break, split into fields or dress up for a terminal: every control
+// character (C0, DEL and C1, NEL among them, in UTF-8) and the line and paragraph separators
+// (U+2028, U+2029) become one blank each.
+std::string oneField(const std::string& text) {
+  std::string field;
+  field.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = [&](std::size_t n) {
+      return i + n < text.size() ? static_cast<unsigned char>(text[i + n]) : 0;
+    };
+    if (byte < 0x20 || byte == 0x7f) {
+      field += ' ';
+    } else if (byte == 0xc2 && next(1) >= 0x80 && next(1) <= 0x9f) {
+      field += ' ';
+      i += 1;
+    } else if (byte == 0xe2 && next(1) == 0x80 && (next(2) == 0xa8 || next(2) == 0xa9)) {
+      field += ' ';
+      i += 2;
+    } else {
+      field += text[i];
+    }
+  }
+  return field;
 }
 
-bool refuse(const std::string& path, const std::string& why) {
+std::optional<std::string> refuse(const std::string& path, const std::string& why) {
   qWarning("The failed delivery was not recorded in %s: %s", path.c_str(), why.c_str());
-  return false;
+  return why;
 }
 
 }  // namespace
@@ -30,8 +49,8 @@ std::string failedDeliveriesPath(const std::string& outputFolder) {
   return outputFolder + "/" + kFailedDeliveriesName;
 }
 
-bool recordFailedDelivery(const std::string& outputFolder, const std::string& photo, const std::string& cause,
-                          const QDateTime& when) {
+std::optional<std::string> recordFailedDelivery(const std::string& outputFolder, const std::string& photo,
+                                                const std::string& cause, const QDateTime& when) {
   const std::string path = failedDeliveriesPath(outputFolder);
   // Others write the folder: whatever stands at the name is never followed (O_NOFOLLOW) nor waited on
   // (a named pipe opens at once or not at all), and only a plain file of its own is written.
@@ -60,7 +79,7 @@ bool recordFailedDelivery(const std::string& outputFolder, const std::string& ph
   ::close(fd);
   if (written != static_cast<ssize_t>(line.size()))
     return refuse(path, written < 0 ? std::strerror(error) : "the disk is full");
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace plovik

@@ -3,6 +3,7 @@
 #include <libraw/libraw.h>
 
 #include <QImageReader>
+#include <QtGlobal>
 #include <future>
 #include <memory>
 
@@ -23,8 +24,9 @@ QImage turned(const QImage& image, int degrees) {
 }
 
 // Qt scales while it decodes (a JPEG at an eighth of its size costs little more than reading it).
-QImage readerThumbnail(const std::string& path, QSize bound) {
-  QImageReader reader(QString::fromStdString(path));
+QImage readerThumbnail(const CheckedFile& file, QSize bound) {
+  CheckedImageReader opened(file);
+  QImageReader& reader = opened.reader;
   reader.setAutoTransform(true);
   const QSize stored = reader.size();
   if (stored.isValid()) {
@@ -42,9 +44,9 @@ struct ThumbRelease {
 };
 
 // The camera's own preview; a full development only when the file has none.
-QImage rawThumbnail(const std::string& path, QSize bound) {
+QImage rawThumbnail(const CheckedFile& file, const std::string& path, QSize bound) {
   auto processor = std::make_unique<LibRaw>();
-  int code = processor->open_file(path.c_str());
+  int code = processor->open_file(file.descriptorPath().c_str());
   if (code == LIBRAW_SUCCESS) code = processor->unpack_thumb();
   if (code == LIBRAW_SUCCESS) {
     std::unique_ptr<libraw_processed_image_t, ThumbRelease> thumb(processor->dcraw_make_mem_thumb(&code));
@@ -52,15 +54,15 @@ QImage rawThumbnail(const std::string& path, QSize bound) {
     if (thumb && thumb->type == LIBRAW_IMAGE_JPEG) {
       image.loadFromData(thumb->data, static_cast<int>(thumb->data_size), "JPEG");
     } else if (thumb && thumb->type == LIBRAW_IMAGE_BITMAP) {
-      image = imageFromRawOutput({thumb->width, thumb->height, thumb->colors, thumb->bits, thumb->data,
-                                  thumb->data_size});
+      image = imageFromRawOutput(
+          {thumb->width, thumb->height, thumb->colors, thumb->bits, thumb->data, thumb->data_size});
     }
     // LibRaw's flip: 3 half a turn, 5 a quarter anticlockwise, 6 a quarter clockwise.
     const int flip = processor->imgdata.sizes.flip;
     const int degrees = flip == 3 ? 180 : flip == 5 ? 270 : flip == 6 ? 90 : 0;
     if (!image.isNull()) return fitted(turned(image, degrees), bound);
   }
-  DecodeResult developed = decodeSourceFile(path);
+  DecodeResult developed = decodeCheckedFile(file, path);
   if (!developed.source) return {};
   return fitted(turned(developed.source->image, developed.source->orientation), bound);
 }
@@ -76,11 +78,17 @@ bool stampOf(const std::string& path, std::uintmax_t& size, std::filesystem::fil
 }  // namespace
 
 QImage decodeShotThumbnail(const std::string& path, QSize bound) {
-  if (decoderForPath(path) == SourceDecoder::Raw) return rawThumbnail(path, bound);
-  QImage image = readerThumbnail(path, bound);
+  // Shots are found in a folder others write: read from a checked descriptor, never through a link.
+  const CheckedFile file = openCheckedFile(path);
+  if (!file.ok()) {
+    qWarning("%s", file.message().c_str());
+    return {};
+  }
+  if (decoderForPath(path) == SourceDecoder::Raw) return rawThumbnail(file, path, bound);
+  QImage image = readerThumbnail(file, bound);
   if (!image.isNull()) return image;
   // What Qt cannot read (a Photoshop file) goes through the import decoder whole.
-  DecodeResult decoded = decodeSourceFile(path);
+  DecodeResult decoded = decodeCheckedFile(file, path);
   if (!decoded.source) return {};
   return fitted(turned(decoded.source->image, decoded.source->orientation), bound);
 }

@@ -157,7 +157,7 @@ void FileActions::openForeground(const std::string& path) {
       if (bakedIn) si_.pBackgroundBitmapInfo->bOrgFileChange = true;
       panels_.updateAllUI();
     }
-    takeForegroundImage(si_, path, panels_);
+    takeForegroundImage(si_, path, panels_, LinkAtName::Follow);
   }
   si_.StartUpdate();
 }
@@ -172,7 +172,7 @@ void FileActions::loadBackground() {
     loadDefaultProject(kLoadBackgroundOnly);
     panels_.updateAllUI();
   }
-  si_.pBackgroundBitmapInfo->setSourceImageFullPath(*chosen);
+  si_.pBackgroundBitmapInfo->setSourceImageFullPath(*chosen, LinkAtName::Follow);
   si_.pBackgroundBitmapInfo->bOrgFileChange = true;
   si_.bShowOrgImage = false;
   si_.StartUpdate();
@@ -319,7 +319,7 @@ void FileActions::openHandedOverFiles(const HandOver& handOver) {
     return;
   } else {
     // Asked for explicitly: the next save writes the composite back into this file.
-    si_.pForegroundBitmapInfo->setSourceImageFullPath(*first);
+    si_.pForegroundBitmapInfo->setSourceImageFullPath(*first, LinkAtName::Follow);
     si_.pForegroundBitmapInfo->bOrgFileChange = true;
     si_.bLightroomActive = true;
     si_.StartUpdate();

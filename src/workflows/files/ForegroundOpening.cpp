@@ -26,8 +26,8 @@ void endForegroundWork(SystemInfo& si) {
   si.bShowOrgImage = false;
 }
 
-void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPanels& panels) {
-  si.pForegroundBitmapInfo->setSourceImageFullPath(path);
+void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPanels& panels, LinkAtName link) {
+  si.pForegroundBitmapInfo->setSourceImageFullPath(path, link);
   si.pForegroundBitmapInfo->bOrgFileChange = true;
   foregroundChanged(si, panels);
 }

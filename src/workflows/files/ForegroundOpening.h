@@ -14,8 +14,9 @@ void endHandOver(SystemInfo& si);
 // writes over their files), the gallery pages, and showing the
 // unkeyed original.
 void endForegroundWork(SystemInfo& si);
-// The image at path becomes the foreground's source, decoded and estimated anew by the next pass.
-void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPanels& panels);
+// The image at path becomes the foreground's source, decoded and estimated anew by the next pass. link
+// is Follow only for a file the user named, not for one picked from a page's listing of a folder.
+void takeForegroundImage(SystemInfo& si, const std::string& path, FileActionPanels& panels, LinkAtName link);
 // Loads the project at path in full. Both sources are decoded and the backdrop estimated anew by the
 // next pass; a different output size is adopted, and the buffers reallocated, by the worker before it
 // draws. Both control-window controllers are refreshed. When the file cannot be read as a project

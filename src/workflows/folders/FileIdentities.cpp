@@ -16,8 +16,11 @@ std::optional<std::string> FileIdentities::find(const std::string& path) const {
 }
 
 FileIdentity fileIdentityFrom(const struct stat& info) {
-  return FileIdentity{info.st_dev, info.st_ino, info.st_size,
-                      std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+  const auto nanoseconds = [](const timespec& time) {
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                      nanoseconds(info.st_ctim)};
 }
 
 std::optional<FileIdentity> fileIdentityOf(const std::string& path, LinkAtName link) {

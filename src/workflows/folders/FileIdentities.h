@@ -15,13 +15,15 @@
 
 namespace plovik {
 
-// One version of one file: its device and inode, and its size and modification time, so that a file
-// written anew at a name whose inode the file system reused is another file.
+// One version of one file: its device and inode, and its size, modification and change times, so that a
+// file written anew at a name whose inode the file system reused is another file, and so is one
+// rewritten in place whose modification time was set back (no one sets the change time).
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   std::int64_t modifiedNanoseconds = 0;
+  std::int64_t changedNanoseconds = 0;
   auto operator<=>(const FileIdentity&) const = default;
 };
 

@@ -19,14 +19,15 @@ constexpr std::array<std::string_view, 15> kPhotoExtensions{"JPG", "JPEG", "TIF"
                                                             "ORF", "SR2",  "SRF", "NRW",  "PNG"};
 
 // Calls visit with the name of every regular file directly in folder. Anything else is skipped: a
-// folder named like a photo is not a photo, and reading a pipe would block the thread for good.
+// folder named like a photo is not a photo, reading a pipe would block the thread for good, and a link
+// is never read through (its files are opened without following one).
 void forEachFile(const fs::path& folder, const std::function<void(const std::string&)>& visit) {
   std::error_code error;
   fs::directory_iterator entries(folder, error);
   if (error) return;
   for (const fs::directory_entry& entry : entries) {
     std::error_code ignored;
-    if (entry.is_regular_file(ignored)) visit(entry.path().filename().string());
+    if (fs::is_regular_file(entry.symlink_status(ignored))) visit(entry.path().filename().string());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/SharedFileLock.h"
 #include "workflows/folders/FolderScan.h"
 #include "workflows/folders/PropertyList.h"
 
@@ -70,9 +71,22 @@ void NextFileInFolder::readHistoryLocked() {
   processedCount_ = int32_t(processedFiles_->size());
 }
 
+namespace {
+
+// The write lock of the history at path, held while this lives.
+class HistoryWriteLock : public SharedFileWriteLock {
+ public:
+  explicit HistoryWriteLock(const std::string& path)
+      : SharedFileWriteLock(path + kHistoryLockSuffix, "The history \"" + path + "\"") {}
+};
+
+}  // namespace
+
 void NextFileInFolder::ClearHistoryFile() {
   std::lock_guard lock(mutex_);
   if (!historyFileName_) return;
+  // Not between another writer's read and its write, which would bring the entries back.
+  const HistoryWriteLock held(*historyFileName_);
   std::error_code ignored;
   std::filesystem::remove(*historyFileName_, ignored);
 }
@@ -80,9 +94,22 @@ void NextFileInFolder::ClearHistoryFile() {
 bool NextFileInFolder::AddProcessedFiles(const std::string& entry) {
   std::lock_guard lock(mutex_);
   if (!processedFiles_) return false;
-  processedFiles_->push_back(entry);
+  std::optional<std::vector<std::string>> written;
+  if (historyFileName_) {
+    const HistoryWriteLock held(*historyFileName_);
+    // What other processes added since this scanner's last read is kept, and a history they cleared
+    // stays cleared.
+    std::vector<std::string> entries =
+        readStringArrayPropertyList(*historyFileName_).value_or(std::vector<std::string>{});
+    entries.push_back(entry);
+    if (writeStringArrayPropertyList(*historyFileName_, entries)) written = std::move(entries);
+  }
+  if (written)
+    processedFiles_ = std::move(*written);
+  else
+    processedFiles_->push_back(entry);
   processedCount_ = int32_t(processedFiles_->size());
-  return historyFileName_ && writeStringArrayPropertyList(*historyFileName_, *processedFiles_);
+  return written.has_value();
 }
 
 std::optional<std::string> NextFileInFolder::NextFileToProcess() {

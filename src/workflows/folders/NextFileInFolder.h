@@ -6,6 +6,17 @@
 //
 // The main thread and a rendering thread share scanners, so every operation takes the scanner's own
 // lock, and the fields are read through accessors that return copies.
+//
+// Other processes write the same history too (a second instance, another station on a shared hot
+// folder), so every change of the file is made under the write lock of a lock file beside it, named
+// after the history with ".lock" added ("History.dat.lock"; platform/SharedFileLock.h): an addition
+// reads the file again under the lock, adds its entry to what it finds and writes the file whole, so
+// no writer's entries are lost; a clearing removes the file under the same lock. The lock file stays:
+// no scan takes it for a photo, a project or a job list, and no sweep removes it. On one machine this
+// holds between all processes; on a network share only where the share supports byte-range locks
+// across clients (NFS with its lock service, SMB without "nobrl"): where locks stay local to each
+// client, two stations adding at the same moment can lose one of the two entries, and a photo is then
+// printed or made again.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -13,6 +24,9 @@
 #include <vector>
 
 namespace plovik {
+
+// Added to a history's file name to name its lock file.
+inline constexpr char kHistoryLockSuffix[] = ".lock";
 
 class NextFileInFolder {
  public:
@@ -39,10 +53,12 @@ class NextFileInFolder {
   // Replaces the history in memory by the file's entries (empty when the file is missing or does not
   // hold an array of strings). Does nothing without a history file.
   void ReadHistoryFile();
-  // Deletes the history file; the history in memory stays until the next read.
+  // Deletes the history file, under its lock; the history in memory stays until the next read.
   void ClearHistoryFile();
-  // Appends entry to the history in memory and rewrites the whole file safely. Nothing happens before
-  // the first read. Returns true when the file now holds the entry.
+  // Under the history's lock, reads the file again, appends entry and rewrites the whole file safely;
+  // the history in memory becomes what was written. When the file cannot be written, the history in
+  // memory keeps the entry and the file stays as it was. Nothing happens before the first read. Returns
+  // true when the file now holds the entry.
   bool AddProcessedFiles(const std::string& entry);
 
   // Reads the history, scans the photos and returns the first photo whose name (compared exactly) is

@@ -5,7 +5,6 @@
 #include <QtGlobal>
 
 #include "model/xml/SupportXml.h"
-#include "workflows/mail/AddressRedaction.h"
 #include "model/composition/SystemInfo.h"
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
@@ -96,9 +95,9 @@ MailOutcome SendSomeMail::sendWithoutAlerts(const MailRequest& request, const Ma
   QFile file(QString::fromStdString(request.attachmentPath));
   if (!file.open(QIODevice::ReadOnly)) {
     outcome.attachmentUnreadable = true;
-    outcome.error = outcome.cause =
-        "The mail's attachment cannot be read: " + file.errorString().toStdString();
-    qWarning("%s", outcome.cause.c_str());
+    outcome.failure.kind = MailFailureKind::AttachmentUnreadable;
+    outcome.error = "The mail's attachment cannot be read: " + file.errorString().toStdString();
+    qWarning("%s", outcome.error.c_str());
     return outcome;
   }
   MailMessage message;
@@ -109,12 +108,13 @@ MailOutcome SendSomeMail::sendWithoutAlerts(const MailRequest& request, const Ma
   message.attachmentName =
       request.attachmentName.empty() ? QFileInfo(file).fileName().toStdString() : request.attachmentName;
   message.attachmentBytes = file.readAll().toStdString();
-  const MailResult result = setup.from.empty() ? MailResult{false, noSenderAddress()}
-                                               : sendMail(setup.account, message, &stopping_);
+  const MailResult result = setup.from.empty()
+                                ? MailResult{false, noSenderAddress(), {MailFailureKind::NotSetUp, 0, {}}}
+                                : sendMail(setup.account, message, &stopping_);
   if (!result.sent) {
     outcome.error = result.error;
-    outcome.cause = withoutAddress(result.error, request.to);
-    qWarning("Mail Failed to send: %s", outcome.cause.c_str());
+    outcome.failure = result.failure;
+    qWarning("Mail Failed to send: %s", outcome.failure.summary().c_str());
     return outcome;
   }
   qInfo("Mail with attachments sent!");

@@ -35,12 +35,13 @@ struct MailSetup {
 MailSetup mailSetupFrom(const PLVInfo& settings, const DeliveryConfiguration& configuration);
 
 // What became of one send. error says why it did not go out (our own check, the client's error or the
-// server's reply); cause says the same without the recipient's address, which a reply may repeat, for
-// logs and records that must never hold a guest's address.
+// server's reply) for the operator; failure says it for logs and records, which must never hold a
+// guest's address: its kind and the server's codes only.
 struct MailOutcome {
   bool sent = false;
   bool attachmentUnreadable = false;
-  std::string error, cause;
+  std::string error;
+  MailFailure failure;
 };
 
 // The port as typed: the whole number its leading digits make, 0 without any.

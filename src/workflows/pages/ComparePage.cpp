@@ -186,7 +186,7 @@ LinkOutcome ComparePage::openLink(const std::string& url, FileActionPanels& pane
   PLVInfo& settings = *si_.oPLVInfo;
   settings.sForegroundPath = photo;
   settings.SavePLVFile();
-  takeForegroundImage(si_, photo, panels);
+  takeForegroundImage(si_, photo, panels, LinkAtName::Refuse);
   si_.StartUpdate();
   return LinkOutcome::Done;
 }

@@ -171,8 +171,10 @@ TEST_F(UndoFilesTest, ReadingStopsAtABadRecord) {
   }
 }
 
-TEST_F(UndoFilesTest, ARedoFileThatCannotBeMadeIsGoneAndTheUndoStillApplies) {
+// Undone without its redo file, the step would be lost for good: the snapshot stays as it was.
+TEST_F(UndoFilesTest, ARedoFileThatCannotBeMadeLeavesTheSnapshotAsItWas) {
   std::vector<PLVPixel> snapshot = numbered(2 * 2);
+  const std::vector<std::uint8_t> before = asBytes(snapshot);
   const std::vector<std::uint8_t> flags = {kRowWritten, 0};
   const std::string undo = undoFilePath(folder, 1), redo = redoFilePath(folder, 1);
   std::vector<PLVPixel> stroke = numbered(2 * 2);
@@ -180,8 +182,8 @@ TEST_F(UndoFilesTest, ARedoFileThatCannotBeMadeIsGoneAndTheUndoStillApplies) {
   ASSERT_EQ(writeSnapshotRows(undo, stroke.data(), 2, 2, flags.data(), kRowWritten), 1);
   fs::create_directory(redo);
   EXPECT_FALSE(swapSnapshotRows(undo, redo, snapshot.data(), 2, 2));
-  EXPECT_EQ(snapshot[0].red, 200);
-  EXPECT_EQ(snapshot[2].red, 2);
+  EXPECT_EQ(asBytes(snapshot), before);
+  EXPECT_FALSE(fs::is_regular_file(redo));
   // A missing undo file still leaves an empty redo file in place of any older one.
   fs::remove(redo);
   writeBytes(redo, {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});

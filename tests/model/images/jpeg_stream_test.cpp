@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -94,6 +96,24 @@ TEST(JpegStream, ACutFileDecodesToTheWholePictureAndIsToldIncomplete) {
     EXPECT_EQ(result.source->image.size(), QSize(300, 200));
     EXPECT_EQ(result.source->incomplete, c.incomplete);
   }
+}
+
+// Another process cuts the photo short after its size was taken: the walk ends where the file now
+// ends, and the photo is incomplete; the application goes on.
+TEST(JpegStream, AFileCutShortAfterItsSizeWasTakenIsIncomplete) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("shot.jpg").toStdString();
+  QImageWriter writer(QString::fromStdString(path), "jpeg");
+  writer.setQuality(100);
+  ASSERT_TRUE(writer.write(testimages::scene(2400, 1600, 5)));
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  ASSERT_GT(size, 16 * 4096);
+  EXPECT_TRUE(jpegFileComplete(fd, static_cast<std::uint64_t>(size)));
+  ASSERT_EQ(::ftruncate(fd, 4096), 0);
+  EXPECT_FALSE(jpegFileComplete(fd, static_cast<std::uint64_t>(size)));
+  ::close(fd);
 }
 
 }  // namespace

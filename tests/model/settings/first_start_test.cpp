@@ -18,6 +18,7 @@
 #include "support/Files.h"
 #include "support/KilledSave.h"
 #include "support/RecordingAlerts.h"
+#include "support/RefusingFileSystem.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -87,34 +88,10 @@ TEST_F(FirstStartTest, AFirstStartSeedsTheDemoSettingsAndASecondStartKeepsTheUse
   EXPECT_EQ(composition->pForegroundBitmapInfo->sSourceImageFullPath, "/photos/mine.jpg");
 }
 
-
-// What a network or FUSE home refuses: the rename that never replaces, hard links, and (in the worst
-// case) creating the file at all.
-int refuseRename(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
-int refuseLink(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
-int refuseCreate(const char*, mode_t) {
-  errno = EACCES;
-  return -1;
-}
-
-class RefusingFileSystem {
- public:
-  explicit RefusingFileSystem(const FileInstallCalls& calls) : real_(fileInstallCalls()) {
-    setFileInstallCalls(calls);
-  }
-  ~RefusingFileSystem() { setFileInstallCalls(real_); }
-  RefusingFileSystem(const RefusingFileSystem&) = delete;
-  RefusingFileSystem& operator=(const RefusingFileSystem&) = delete;
-
- private:
-  FileInstallCalls real_;
-};
+using test::refuseCreate;
+using test::refuseLink;
+using test::refuseRename;
+using test::RefusingFileSystem;
 
 TEST_F(FirstStartTest, CopiesEveryBundledFileIntoTheUsersFolders) {
   seedFirstStart(resources.string());
@@ -123,15 +100,8 @@ TEST_F(FirstStartTest, CopiesEveryBundledFileIntoTheUsersFolders) {
 }
 
 TEST_F(FirstStartTest, AHomeThatRefusesTheRenameThatNeverReplacesIsSeededAllTheSameAndTheUsersFilesKept) {
-  const FileInstallCalls real = fileInstallCalls();
-  const struct {
-    const char* refused;
-    FileInstallCalls calls;
-  } cases[] = {
-      {"the rename (EINVAL)", {refuseRename, real.link, real.create}},
-      {"the rename and hard links", {refuseRename, refuseLink, real.create}},
-  };
-  for (const auto& c : cases) {
+  for (const test::Refusal& c : test::refusals()) {
+    if (!c.fileCanBeMade) continue;
     SCOPED_TRACE(c.refused);
     test::TempHome home;
     test::RecordingAlerts alerts;
@@ -149,6 +119,22 @@ TEST_F(FirstStartTest, AHomeThatRefusesTheRenameThatNeverReplacesIsSeededAllTheS
     EXPECT_GT(composition->iImageSizeCount, 0);
     EXPECT_GT(composition->iPrinterPageCount, 0);
   }
+}
+
+// Where neither the rename that never replaces nor links serve, a kill while a file is being put in
+// place leaves no part of it under its name, where the next start would take it for the user's.
+TEST_F(FirstStartTest, AKillWhileAFileIsPutInPlaceWithoutRenameOrLinksLeavesNoPartOfItUnderItsName) {
+  const FileInstallCalls real = fileInstallCalls();
+  test::killedWhile({refuseRename, refuseLink, real.create, test::writeHalfThenDie},
+                    [&] { seedFirstStart(resources.string()); });
+  for (const auto& [bundled, seeded] : seededFiles()) {
+    if (fs::exists(seeded)) {
+      EXPECT_EQ(test::readFileBytes(seeded), test::readFileBytes(resources / bundled)) << seeded;
+    }
+  }
+
+  seedFirstStart(resources.string());
+  expectEveryFileSeeded();
 }
 
 TEST_F(FirstStartTest, AFileThatCannotBeSeededIsNamedWithWhyInAnAlert) {

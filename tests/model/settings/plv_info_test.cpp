@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "model/settings/PLVInfo.h"
 #include "support/FakeCredentialStore.h"
 #include "support/Files.h"
+#include "support/PlantedFiles.h"
 #include "support/RecordingAlerts.h"
+#include "support/RefusingFileSystem.h"
 #include "support/TempHome.h"
 
 namespace plovik {
@@ -80,6 +83,67 @@ TEST_F(PLVInfoTest, AFileThatIsNoSettingsFileIsKeptAsideWithoutItsPasswordAndDef
     EXPECT_EQ(info.SMTPPassword(), "");
   }
   EXPECT_EQ(alerts.shown().size(), std::size(cases));
+}
+
+// A network or FUSE home refuses the rename that never replaces (and may refuse links): the file is
+// kept aside all the same, whole, beside an earlier one; only where nothing can be made does it stay,
+// and the alert says so.
+TEST_F(PLVInfoTest, AnUnreadableFileIsKeptAsideOnAFileSystemThatRefusesTheRenameThatNeverReplaces) {
+  const std::string damaged = "<PLVSettings><sPrefix>the user's</sPre";
+  const fs::path earlier = settings().string() + ".unreadable", aside = settings().string() + ".unreadable-2";
+  for (const test::Refusal& c : test::refusals()) {
+    SCOPED_TRACE(c.refused);
+    fs::remove(aside);
+    test::writeFileBytes(earlier, "an earlier one");
+    test::writeFileBytes(settings(), damaged);
+    fs::permissions(settings(), fs::perms::owner_read | fs::perms::owner_write);
+    const std::size_t told = alerts.shown().size();
+    {
+      test::RefusingFileSystem refusing(c.calls);
+      PLVInfo info;
+      EXPECT_FALSE(info.LoadPLVFile());
+    }
+    EXPECT_EQ(readFileBytes(earlier), "an earlier one");
+    ASSERT_EQ(alerts.shown().size(), told + 1);
+    const std::string message = alerts.shown().back().message;
+    if (c.fileCanBeMade) {
+      EXPECT_FALSE(fs::exists(settings()));
+      EXPECT_EQ(readFileBytes(aside), damaged);
+      EXPECT_EQ(fs::status(aside).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_NE(message.find("It was kept as " + aside.string()), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(readFileBytes(settings()), damaged);
+      EXPECT_FALSE(fs::exists(aside));
+      EXPECT_NE(message.find("could not be kept aside"), std::string::npos) << message;
+    }
+    for (const auto& entry : fs::directory_iterator(settings().parent_path()))
+      EXPECT_EQ(entry.path().string().find(".plovik~"), std::string::npos) << entry.path();
+  }
+}
+
+// Without the rename and links the file is copied aside: a kill in the middle of the copy leaves it
+// whole where it was and no part of it under a name of the user's; the next start keeps it aside.
+TEST_F(PLVInfoTest, AKillWhileAnUnreadableFileIsCopiedAsideLeavesItWholeWhereItWas) {
+  const FileInstallCalls real = fileInstallCalls();
+  const std::string damaged = "<PLVSettings><sPrefix>" + std::string(200000, 'x') + "</sPre";
+  test::writeFileBytes(settings(), damaged);
+  const fs::path aside = settings().string() + ".unreadable";
+  EXPECT_TRUE(
+      test::killedWhile({test::refuseRename, test::refuseLink, real.create, test::writeHalfThenDie}, [] {
+        PLVInfo info;
+        info.LoadPLVFile();
+      }));
+  EXPECT_EQ(readFileBytes(settings()), damaged);
+  EXPECT_FALSE(fs::exists(aside));
+
+  {
+    test::RefusingFileSystem refusing({test::refuseRename, test::refuseLink, real.create});
+    PLVInfo info;
+    EXPECT_FALSE(info.LoadPLVFile());
+  }
+  EXPECT_FALSE(fs::exists(settings()));
+  EXPECT_EQ(readFileBytes(aside), damaged);
 }
 
 TEST_F(PLVInfoTest, WritesTheGoldenFilePrivately) {
@@ -235,6 +299,21 @@ TEST_F(PLVInfoTest, ARefusedMigrationKeepsThePasswordInMemoryOnlyAndTellsTheUser
   PLVInfo nextRun;
   ASSERT_TRUE(nextRun.LoadPLVFile());
   EXPECT_EQ(nextRun.SMTPPassword(), "");
+}
+
+// A named pipe at the settings file's name is no settings file: it is kept aside without being waited
+// on, and the settings start from their defaults.
+TEST_F(PLVInfoTest, APipeAtTheSettingsFilesNameIsKeptAsideWithoutWaitingOnIt) {
+  fs::create_directories(settings().parent_path());
+  ASSERT_TRUE(test::plantPipe(settings()));
+  PLVInfo info;
+  bool found = true;
+  EXPECT_TRUE(test::returnsWithoutRelease({settings()}, [&] { found = info.LoadPLVFile(); }));
+  EXPECT_FALSE(found);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(settings())));
+  const fs::path aside = settings().string() + ".unreadable";
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside)));
+  EXPECT_EQ(info.sPrefix, "");
 }
 
 TEST_F(PLVInfoTest, AnUnparsableFileIsKeptAsideAndNeverOverwritten) {

@@ -17,6 +17,7 @@
 #include "engine/WorkerHarness.h"
 #include "platform/Paths.h"
 #include "support/PumpEvents.h"
+#include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
 #include "support/TempHome.h"
 #include "ui/control/AdjustmentControler.h"
@@ -69,6 +70,21 @@ class EditorModeTest : public ::testing::Test {
   void click(QPoint at) {
     QTest::mousePress(&view(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(&view(), Qt::LeftButton, {}, at);
+  }
+  // The combined layer's bytes: the composite the editor paints.
+  std::vector<std::uint8_t> composite() const {
+    const PixelBuffer& b = *si->pCombinedBitmapInfo->pBitmapData;
+    return std::vector<std::uint8_t>(b.data(), b.data() + b.byteCount());
+  }
+  // Over a plain composite, the editor opened and one click of the paint brush in the middle; the
+  // composite before the click.
+  std::vector<std::uint8_t> paintInTheEditor() {
+    fillPixels(*si->pCombinedBitmapInfo->pBitmapData, {200, 100, 50, 255});
+    const std::vector<std::uint8_t> before = composite();
+    clickTab("mainSelectorButtonEdit");
+    control<QAbstractButton>("bPAINT_BUTTON")->click();
+    click(QPoint(view().width() / 2, view().height() / 2));
+    return before;
   }
   std::string writeTempFile() {
     fs::create_directories(tempFilesDir());
@@ -217,15 +233,7 @@ TEST_F(EditorModeTest, TheOpenEditorTakesTheKeysWhenTheMouseEntersAndDrawsItsCur
 }
 
 TEST_F(EditorModeTest, TheUndoAndRedoButtonsStepThroughAStroke) {
-  fillPixels(*si->pCombinedBitmapInfo->pBitmapData, {200, 100, 50, 255});
-  const auto composite = [&] {
-    const PixelBuffer& b = *si->pCombinedBitmapInfo->pBitmapData;
-    return std::vector<std::uint8_t>(b.data(), b.data() + b.byteCount());
-  };
-  const std::vector<std::uint8_t> before = composite();
-  clickTab("mainSelectorButtonEdit");
-  control<QAbstractButton>("bPAINT_BUTTON")->click();
-  click(QPoint(view().width() / 2, view().height() / 2));
+  const std::vector<std::uint8_t> before = paintInTheEditor();
   const std::vector<std::uint8_t> painted = composite();
   ASSERT_NE(painted, before);
   auto* undo = control<QAbstractButton>("UndoButton");
@@ -240,6 +248,34 @@ TEST_F(EditorModeTest, TheUndoAndRedoButtonsStepThroughAStroke) {
   EXPECT_EQ(composite(), painted);
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_FALSE(redo->isEnabled());
+}
+
+// An undo whose redo file cannot be written would lose the stroke for good: the Undo button leaves it,
+// stays on, and the user is told once; once the redo file can be written, Undo takes the stroke away.
+TEST_F(EditorModeTest, AnUndoWhoseRedoFileCannotBeWrittenKeepsTheStrokeAndSaysSoOnce) {
+  const std::vector<std::uint8_t> before = paintInTheEditor();
+  const std::vector<std::uint8_t> painted = composite();
+  ASSERT_NE(painted, before);
+  const fs::path redoFile = fs::path(view().editor().undoFolder()) / "RestoreSnapshot1.bin";
+  fs::create_directory(redoFile);
+  auto* undo = control<QAbstractButton>("UndoButton");
+  auto* redo = control<QAbstractButton>("RedoButton");
+  RecordingAlerts alerts;
+  undo->click();
+  EXPECT_EQ(composite(), painted);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  undo->click();
+  EXPECT_EQ(composite(), painted);
+  EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Stroke Not Undone"});
+
+  fs::remove(redoFile);
+  undo->click();
+  EXPECT_EQ(composite(), before);
+  EXPECT_TRUE(redo->isEnabled());
+  redo->click();
+  EXPECT_EQ(composite(), painted);
+  EXPECT_EQ(alerts.titles().size(), 1u);
 }
 
 TEST_F(EditorModeTest, EventModeRetitlesTheWindowAndLeavingTheEditorRetitlesItBack) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,15 +217,76 @@ TEST_F(UndoStepsTest, AnUnwritableFolderIsLoggedAtEveryStroke) {
   expectButtons(false, false);
 }
 
-TEST_F(UndoStepsTest, ARedoFileThatCannotBeWrittenEndsRedo) {
-  const Composite before = composite();
-  stroke(10, 10);
-  fs::create_directory(fs::path(editor->undoFolder()) / "RestoreSnapshot1.bin");
-  editor->undo();
-  EXPECT_EQ(composite(), before);
-  expectButtons(false, false);
-  editor->redo();
-  EXPECT_EQ(composite(), before);
+// Writes of this process end at limit bytes into a file while it lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    ignoring_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lower{limit, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, ignoring_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t ignoring_;
+};
+
+// Undone without its redo file, a stroke would be lost for good: while the redo file cannot be written
+// whole (a folder at its name, a full disk) Undo changes nothing, the user is told once, and Undo and
+// Redo work as before once it can.
+TEST_F(UndoStepsTest, AnUndoWhoseRedoFileCannotBeWrittenKeepsTheStrokeAndIsToldOnce) {
+  const struct {
+    const char* refusal;
+    std::function<std::shared_ptr<void>(const fs::path&)> block;
+  } cases[] = {
+      {"a folder at the redo file's name",
+       [](const fs::path& redo) {
+         fs::create_directory(redo);
+         return std::shared_ptr<void>(nullptr, [redo](void*) { fs::remove(redo); });
+       }},
+      {"a full disk", [](const fs::path&) { return std::make_shared<FileSizeLimit>(4 + 5 * kWidth + 10); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    start(false);
+    RecordingAlerts alerts;
+    const Composite before = composite();
+    stroke(10, 10);
+    stroke(10, 20);
+    const Composite painted = composite();
+    const fs::path redo = fs::path(editor->undoFolder()) / "RestoreSnapshot2.bin";
+    // Nothing is checked (or printed) while blocked: a test's output may go to a file too.
+    Composite afterUndo, afterSecondUndo;
+    {
+      const std::shared_ptr<void> blocked = c.block(redo);
+      editor->undo();
+      afterUndo = composite();
+      editor->undo();
+      afterSecondUndo = composite();
+    }
+    EXPECT_EQ(afterUndo, painted);
+    EXPECT_EQ(afterSecondUndo, painted);
+    EXPECT_EQ(editor->iSaveSnapShot, 2);
+    expectButtons(true, false);
+    EXPECT_EQ(alerts.titles(), std::vector<std::string>{"Stroke Not Undone"});
+    EXPECT_FALSE(fs::is_regular_file(redo));
+
+    editor->undo();
+    editor->undo();
+    EXPECT_EQ(composite(), before);
+    editor->redo();
+    editor->redo();
+    EXPECT_EQ(composite(), painted);
+    expectButtons(true, false);
+    EXPECT_EQ(alerts.titles().size(), 1u) << "told once";
+  }
 }
 
 TEST_F(UndoStepsTest, UndoAndRedoJudgeAnActiveSelectionAgain) {

@@ -20,11 +20,13 @@
 
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
+#include "support/LogCapture.h"
+#include "support/PlantedFiles.h"
 #include "support/RecordingAlerts.h"
 #include "support/TempHome.h"
+#include "ui/PlovikAppDelegate.h"
 #include "ui/pages/CompareFiles.h"
 #include "ui/pages/PagePhotos.h"
-#include "ui/PlovikAppDelegate.h"
 #include "ui/pages/ReviewBatchOutput.h"
 #include "workflows/files/FileActionFakes.h"
 #include "workflows/pages/ComparePage.h"
@@ -237,6 +239,38 @@ TEST_F(PanelsTest, TiffPhotosShowOnBothPagesWrittenAsBefore) {
       comparePageText(compare.comparePage()->myFileNames(), static_cast<int>(0.9 * mainScreenWidth()), 0));
   EXPECT_EQ(widthOf(compare.page(), unlistedFile), 0);
   EXPECT_TRUE(alerts.shown().empty());
+}
+
+// A result's mask is named after the result, not listed: a pipe planted there, or a pipe swapped in for
+// a listed result after the listing, is asked about on the main thread when the page loads. It must not
+// wait there: the picture is refused (the log names it and why) and the rest of the page shows.
+TEST_F(PanelsTest, APipeAmongThePagesPhotosNeverHoldsTheMainThread) {
+  writePhoto(out / "r0.jpg", Qt::red, 30, 20);
+  writePhoto(out / "r1.jpg", Qt::blue, 30, 20);
+  writePhoto(out / "Thumbs" / "TQTQr1.jpg", Qt::white, 30, 20);
+  ASSERT_TRUE(test::plantPipe(out / "Thumbs" / "TQTQr0.jpg"));
+  si->oPLVInfo->sLastBatchOutput = out.string();
+  const std::vector<fs::path> pipes{out / "Thumbs" / "TQTQr0.jpg", out / "r1.jpg"};
+  test::LogCapture log;
+  QVariantList shown, reloaded;
+  EXPECT_TRUE(test::returnsWithoutRelease(pipes, [&] {
+    if (!loads(review.page(), [&] { review.showReviewBatchOutput(); })) return;
+    shown = imageWidths(review.page());
+    // The listing was made when the panel opened; now a pipe stands where a listed result was.
+    if (!test::swapInPipe(out / "r1.jpg")) return;
+    if (!loads(review.page(), [&] { review.page().triggerAction(QWebEnginePage::ReloadAndBypassCache); }))
+      return;
+    reloaded = imageWidths(review.page());
+  })) << "the main thread waited on a pipe";
+  // Each result, then its mask.
+  EXPECT_EQ(shown, (QVariantList{30, 0, 30, 30}));
+  EXPECT_EQ(reloaded, (QVariantList{30, 0, 0, 30}));
+  std::string said;
+  for (const std::string& line : test::LogCapture::lines()) said += line + "\n";
+  for (const fs::path& pipe : pipes)
+    EXPECT_NE(said.find("\"" + pipe.string() + "\" was not read: it is not a regular file."),
+              std::string::npos)
+        << said;
 }
 
 // A "%" in the folder's path leaves every photo out of the strip, and the user is told why.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "ProFeaturesFixture.h"
 #include "model/looks/ImageFrame.h"
@@ -28,8 +29,10 @@ constexpr EffectPanel kAllPanels[] = {
 class EffectPanelsTest : public ProFeaturesFixture {
  protected:
   std::vector<QWidget*> roots() const override {
-    std::vector<QWidget*> all{controller->window(), pro->greenGuardPanel(), pro->globalSmoothingPanel(),
-                              pro->starFilterPanel()};
+    std::vector<QWidget*> all{controller->window(),        pro->greenGuardPanel(),
+                              pro->globalSmoothingPanel(), pro->starFilterPanel(),
+                              pro->selectiveColorPanel(),  pro->selectiveColorSettingsPanel(),
+                              pro->overlayColorPanel()};
     for (EffectPanel p : kAllPanels) all.push_back(pro->effectPanel(p));
     return all;
   }
@@ -416,7 +419,7 @@ TEST_F(EffectPanelsTest, FreezeAsksTheWorkerWhichSwitchesTheCompositeEffectsOff)
   EXPECT_FALSE(bg.bHaveColorChange);
   EXPECT_EQ(bg.iRedDelta + bg.iHueSlider + bg.iVibrance + bg.iOverlayColorPercent, 0);
   EXPECT_EQ(bg.iSelectiveHSI[5], 50);
-  // The frame panels show their frames off at once, the other panels at their next refresh.
+  // The panels show the effects off at once, and a later refresh shows them the same.
   const auto cell = [&](EffectPanel panel, const char* name) {
     return pro->effectPanel(panel)->findChild<QAbstractButton*>(name)->isChecked();
   };
@@ -443,6 +446,81 @@ TEST_F(EffectPanelsTest, FreezeAsksTheWorkerWhichSwitchesTheCompositeEffectsOff)
       << "clearing reloads nothing";
   EXPECT_EQ(requests(), beforeClear + 1);
   EXPECT_TRUE(label("textFreeze")->isHidden());
+}
+
+// Every effect freezing switches off, on and shown in its panel (the background the active layer):
+// once the worker has frozen, each panel shows what the composition holds, and the refresh itself
+// requests no pass.
+TEST_F(EffectPanelsTest, AfterAFreezeEveryPanelShowsWhatFreezingSwitchedOffAndRequestsNoPass) {
+  SystemInfo& si = *composition;
+  si.oImageTexture = std::make_shared<ImageTexture>();
+  si.oFrame = std::make_shared<ImageFrame>();
+  si.oFrameOverlay = std::make_shared<ImageFrame>();
+  si.iSmoothMode = 1, si.oFrame->iFrameType = 2, si.oFrameOverlay->iFrameType = 1, si.iLightingMode = 2,
+  si.bOutputSilhouette = true, si.iHaveShadow = 2, si.bHaveReflection = true, si.dSliderForegroundBlur = 0.5,
+  si.bStarFilerTurnOn = true, si.iCartoonEffectType = 2, si.iGlobalSmoothingMode = 2,
+  si.iBackgroundOutputMode = 2;
+  BitmapInfo& bg = *si.pBackgroundBitmapInfo;
+  bg.iContrast = 70, bg.iBrightness = 5, bg.iRedDelta = 10, bg.iSelectiveHSI[5] = 80,
+  bg.iOverlayColorPercent = 40;
+  button("backgroundButtonColorPresets")->click();
+  controller->UpdateAllUI();
+  pro->UpdateAllUI();
+  // The panels filled as they open, opened on the background's values, the sector of hue 30 chosen.
+  button("buttonGlobalSmoothing")->click();
+  button("buttonStarFilter")->click();
+  button("buttonOpenSelectiveColorDialog")->click();
+  button("buttonEditHue30")->click();
+  button("buttonOpenOverlayColorDialog")->click();
+
+  struct Shown {
+    const char* control;
+    std::function<QString(QWidget*)> value;
+    QString on, off;
+  };
+  const auto checked = [](QWidget* w) {
+    return QString::number(qobject_cast<QAbstractButton*>(w)->isChecked());
+  };
+  const auto position = [](QWidget* w) { return QString::number(qobject_cast<QSlider*>(w)->value()); };
+  const auto text = [](QWidget* w) {
+    if (auto* field = qobject_cast<QLineEdit*>(w)) return field->text();
+    return qobject_cast<QLabel*>(w)->text();
+  };
+  const std::vector<Shown> kShown{
+      {"buttonSmoothingNone", checked, "0", "1"},
+      {"radioButtonFrameNone", checked, "0", "1"},
+      {"radioButtonFrameNoneOverlay", checked, "0", "1"},
+      {"buttonLightingModeNone", checked, "0", "1"},
+      {"buttonSilhouetteCheckbox", checked, "1", "0"},
+      {"textShadowType", text, "Floor Shadow", "No Shadow Active"},
+      {"buttonReflectionCheckbox", checked, "1", "0"},
+      {"sliderForegroundBlur", position, "500", "0"},
+      {"checkboxTurnOnStarFilter", checked, "1", "0"},
+      {"radioGraySketch", checked, "1", "0"},
+      {"radioOutputSmoothing", checked, "1", "0"},
+      {"buttonBGSEPIA", checked, "1", "0"},
+      {"sliderContrast", position, "70", "50"},
+      {"sliderRedDelta", position, "210", "200"},
+      {"Hue30Text", text, "30,30,0,0", "30,0,0,0"},
+      {"SlideSelectiveSettingsSat", position, "80", "50"},
+      {"SliderOvelayColorPercent", position, "40", "0"},
+  };
+  const auto value = [&](const Shown& shown) {
+    QWidget* control = find<QWidget>(shown.control);
+    return shown.value(control);
+  };
+  for (const Shown& shown : kShown)
+    EXPECT_EQ(value(shown), shown.on) << shown.control << ", before the freeze";
+
+  // What the worker does as it freezes a pass, then the refresh it asks the main thread for.
+  si.requestFreeze();
+  ASSERT_TRUE(si.freezeIfRequested());
+  si.switchOffFrozenEffects();
+  const int before = requests();
+  pro->showFrozenEffectsOff();
+  EXPECT_EQ(requests(), before) << "the refresh requested a pass";
+  for (const Shown& shown : kShown)
+    EXPECT_EQ(value(shown), shown.off) << shown.control << ", after the freeze";
 }
 
 }  // namespace

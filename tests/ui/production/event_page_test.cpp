@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "engine/passes/EngineOperations.h"
@@ -312,7 +315,7 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
     if (line.isEmpty()) continue;
     const QList<QByteArray> fields = line.split('\t');
     ASSERT_EQ(fields.size(), 3) << line.toStdString();
-    EXPECT_TRUE(fields[2].contains("over quota")) << line.toStdString();
+    EXPECT_EQ(fields[2].toStdString(), "550 5.1.1 mailbox unknown");
     listed.insert(fields[1].toStdString());
   }
   EXPECT_EQ(listed.size(), static_cast<std::size_t>(refused));
@@ -331,6 +334,49 @@ TEST_F(EventTabDelivering, EachGuestIsAskedAfreshAndEveryDeliveryIsCountedAndRef
   EXPECT_EQ(label("textEventDeliveries")->text(), status);
   button("eventModeStart")->click();
   EXPECT_TRUE(label("textEventDeliveries")->text().isEmpty());
+}
+
+// A failure the record cannot take (it is full, or a folder stands at its name) is never lost without
+// a word: the status line names the photo, the failure and why the record refused it.
+TEST_F(EventTabDelivering, AFailureTheRecordCannotTakeIsToldOnTheStatusLine) {
+  const std::filesystem::path out = temp_.root() / "out";
+  const std::filesystem::path record = failedDeliveriesPath(out.string());
+  const struct {
+    const char* refusal;
+    std::function<void()> plant;
+    const char* why;
+    std::function<bool()> untouched;
+  } cases[] = {
+      {"the record is full", [&] { writeFileBytes(record, std::string(kFailedDeliveriesCap, 'x')); },
+       "it is full (16777216 bytes); move it aside to start a new one",
+       [&] { return std::filesystem::file_size(record) == kFailedDeliveriesCap; }},
+      {"a folder at its name", [&] { std::filesystem::create_directory(record); }, std::strerror(EISDIR),
+       [&] { return std::filesystem::is_empty(record); }},
+  };
+  RecordingAlerts alerts;
+  page_->show();
+  int guest = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    c.plant();
+    button("eventModeStart")->click();
+    // The server refuses every third message: the third guest's.
+    for (int n = 0; n < 3; ++n) request(guest++);
+    const QString prefix =
+        "Sent: 2   Failed: 1. 1 not listed in \"Failed Deliveries.txt\", the last: guest0" +
+        QString::number(guest) + "_";
+    ASSERT_TRUE(pumpUntil([&] { return label("textEventDeliveries")->text().startsWith(prefix); }))
+        << label("textEventDeliveries")->text().toStdString();
+    EXPECT_TRUE(
+        label("textEventDeliveries")->text().endsWith(QString(".jpg, 550 5.1.1 mailbox unknown: ") + c.why))
+        << label("textEventDeliveries")->text().toStdString();
+    EXPECT_TRUE(c.untouched());
+    button("eventModeStop")->click();
+    ASSERT_TRUE(pumpUntil([&] { return button("eventModeStart")->isEnabled(); }));
+  }
+  EXPECT_TRUE(alerts.titles().empty());
 }
 
 // A search finds a shot without loading it. While the Shot field names a shot other than the loaded

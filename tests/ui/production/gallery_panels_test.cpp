@@ -3,17 +3,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWebEngineView>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
-#include "ProFeaturesFixture.h"
 #include "../WebClick.h"
+#include "ProFeaturesFixture.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
+#include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
 #include "ui/pages/LocalPage.h"
 #include "workflows/files/FileActionFakes.h"
 #include "workflows/galleries/GalleryRun.h"
+#include "workflows/galleries/PhotoSort.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +49,12 @@ class GalleryPanelsTest : public ProFeaturesFixture {
     writeFileBytes(fs::path(tempFilesDir()) / galleryPageName(kind), html + galleryPageEnd());
   }
   QWebEngineView& galleryView() { return *find<QWebEngineView>("MyGalleryView"); }
+  // The sort copies off the main thread; the buttons are back once its end reached the panel.
+  bool sortEnded() {
+    return pumpUntil([&] {
+      return button("buttonSortImages")->isEnabled() && button("buttonSelectSortFolder")->isEnabled();
+    });
+  }
   bool showPage(GalleryKind kind) {
     pro->galleryRun().setGalleryToView(kind);
     pro->showGalleryViewer();
@@ -74,12 +85,56 @@ TEST_F(GalleryPanelsTest, SortingShowsTheCountsOfTheListMadeWhenTheFolderWasChos
   // A photo added after the choice waits for the next choice.
   ASSERT_TRUE(testimages::writeImageFile(tall, QString::fromStdString((card / "u.png").string())));
   button("buttonSortImages")->click();
+  ASSERT_TRUE(sortEnded());
   EXPECT_EQ(text("textNumberOfVImages"), "1");
   EXPECT_EQ(text("textNumberOfHImages"), "1");
   EXPECT_TRUE(fs::exists(card / "Portrait/t.png"));
   EXPECT_TRUE(fs::exists(card / "Landscape/w.jpg"));
   EXPECT_FALSE(fs::exists(card / "Portrait/u.png"));
   EXPECT_EQ(alerts_.shown().size(), 1u);
+}
+
+// The photos are copied by a thread of the sort's own, never by the main thread, which meanwhile shows
+// the counts as they come; neither button starts anything until the sort has ended.
+TEST_F(GalleryPanelsTest, SortingCopiesOffTheMainThreadAndShowsTheCountsAsTheyCome) {
+  const fs::path card = home.root() / "card";
+  fs::create_directories(card);
+  QImage wide(60, 40, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(testimages::writeImageFile(
+        wide, QString::fromStdString((card / ("w" + std::to_string(i) + ".jpg")).string())));
+  dialogs_.answers.push_back(card.string());
+  button("buttonSelectSortFolder")->click();
+
+  std::mutex mutex;
+  std::condition_variable released;
+  bool mainThreadFree = false;
+  std::vector<bool> copiedOnMainThread;
+  setPhotoSortCopyHook([&](const std::string&) {
+    std::unique_lock lock(mutex);
+    copiedOnMainThread.push_back(isMainThread());
+    // The first copy waits until the main thread, free again, has seen the sort under way; on the
+    // main thread itself it would wait in vain (bounded, so that the test ends and fails).
+    released.wait_for(lock, std::chrono::seconds(10), [&] { return mainThreadFree; });
+  });
+  button("buttonSortImages")->click();
+  EXPECT_FALSE(button("buttonSortImages")->isEnabled());
+  EXPECT_FALSE(button("buttonSelectSortFolder")->isEnabled());
+  EXPECT_EQ(text("textNumberOfHImages"), "0");
+  button("buttonSortImages")->click();  // nothing: one sort at a time
+  {
+    std::lock_guard lock(mutex);
+    mainThreadFree = true;
+  }
+  released.notify_all();
+  const bool ended = sortEnded();
+  setPhotoSortCopyHook(nullptr);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(text("textNumberOfHImages"), "3");
+  EXPECT_EQ(text("textNumberOfVImages"), "0");
+  EXPECT_EQ(copiedOnMainThread, std::vector<bool>(3, false));
+  EXPECT_TRUE(alerts_.shown().empty());
 }
 
 TEST_F(GalleryPanelsTest, ClickingSelectAppliesThatBackgroundAndHidesThePanel) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
 
+#include "support/CompositeFixture.h"
+#include "ui/view/MatteView.h"
 #include "ui/view/ViewFixture.h"
 
 namespace plovik::test {
@@ -60,6 +63,52 @@ TEST_F(MatteView, AFrameOfAnotherSizeReadsOnlyItsOwnPixels) {
   EXPECT_EQ(qRed(shot.pixel(0, 0)), 255);
   EXPECT_EQ(qRed(shot.pixel(6, 6)), 190);
 }
+
+// While a full pass runs, the view draws the rows it has written over the picture of before (left
+// as it is, nothing of it copied): the composite and the matte alike; over a picture of another size,
+// only the rows written.
+struct PassRowsCase {
+  const char* name;
+  bool matte;
+  int beforeHeight;
+  int expectedTop, expectedBottom;  // grey levels
+};
+
+class PassRowsDrawn : public ViewFixture, public ::testing::WithParamInterface<PassRowsCase> {};
+
+TEST_P(PassRowsDrawn, OverThePictureOfBefore) {
+  const PassRowsCase& c = GetParam();
+  si->bShowAlpha = c.matte;
+  constexpr int w = 4, h = 8;
+  ViewFrame frame;
+  frame.output = {w, h, 4, 8, 1};
+  frame.full = PixelBuffer::create(w, c.beforeHeight);
+  frame.background = PixelBuffer::create(w, c.beforeHeight);
+  fillBuffer(*frame.full, 30, 30, 30);
+  fillBuffer(*frame.background, 0, 0, 0, 100);
+  frame.passComposite = PixelBuffer::create(w, h);
+  frame.passMatte = PixelBuffer::create(w, h);
+  fillBuffer(*frame.passComposite, 200, 200, 200);
+  fillBuffer(*frame.passMatte, 0, 0, 0, 20);
+  frame.passRows = h / 2;
+  // Two points a pixel.
+  view.resize(2 * w, 2 * h);
+  view.showFrame(frame);
+  const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), QSize(2 * w, 2 * h));
+  for (int x = 0; x < 2 * w; ++x) {
+    EXPECT_EQ(qRed(shot.pixel(x, 3)), c.expectedTop) << c.name << " column " << x;
+    EXPECT_EQ(qRed(shot.pixel(x, 2 * h - 4)), c.expectedBottom) << c.name << " column " << x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassRowsDrawn,
+                         ::testing::Values(PassRowsCase{"composite", false, 8, 200, 30},
+                                           PassRowsCase{"composite_over_another_size", false, 6, 200, 0},
+                                           PassRowsCase{"matte", true, 8, 255 - 20, 255 - 100},
+                                           PassRowsCase{"matte_over_another_size", true, 6, 255 - 20,
+                                                        kOutsideMatteGrey}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace plovik::test

@@ -22,8 +22,8 @@ TEST_F(ViewFixture, TheFullPictureHandedToTheViewIsTheShownComposite) {
 
   // The rows of a pass under way are shown, never mailed or printed.
   ViewFrame rows;
-  rows.partial = true;
-  rows.full = PixelBuffer::create(4, 4);
+  rows.passComposite = PixelBuffer::create(4, 4);
+  rows.passRows = 2;
   view.showFrame(rows);
   EXPECT_EQ(si->pShownComposite, full.full);
   // A whole picture that reached the view only under such rows is the one sent and printed.

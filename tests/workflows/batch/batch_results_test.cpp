@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/Files.h"
+#include "support/RefusingFileSystem.h"
 #include "support/TempHome.h"
 #include "workflows/batch/BatchResults.h"
 
@@ -102,7 +106,7 @@ TEST_F(BatchResultsTest, EntriesOutsideTheFolderAreRefusedAndAnOldRecordIsWritte
   EXPECT_TRUE(read->holds(*fileIdentityOf(kept, LinkAtName::Follow)));
 
   // Readying the folder for a batch writes the record in the new form, with what stands alone.
-  EXPECT_EQ(records.tidy(out_.string()), "");
+  EXPECT_EQ(records.tidy(out_.string()).message, "");
   const std::string written = test::readFileBytes(out_ / kBatchResultsFileName);
   EXPECT_EQ(written.find("photos"), std::string::npos) << written;
   EXPECT_EQ(written.find("gone.png"), std::string::npos) << written;
@@ -120,8 +124,124 @@ TEST_F(BatchResultsTest, EntriesWhoseFileIsGoneOrReplacedArePruned) {
   fs::remove(gone);
   fs::remove(replaced);
   file("mine.png", "the user's file of that name");
-  EXPECT_EQ(records.tidy(out_.string()), "");
+  EXPECT_EQ(records.tidy(out_.string()).message, "");
   EXPECT_EQ(namesIn(*BatchResultsRecords().in(out_.string())), std::vector<std::string>{"stays.png"});
+}
+
+// Nobody sets a change time: a result rewritten in place at its size, with its modification time set
+// back, is a file of its own.
+TEST_F(BatchResultsTest, AResultRewrittenInPlaceWithItsTimeSetBackIsAFileOfItsOwn) {
+  const std::string result = file("f1b.png", "result");
+  ASSERT_TRUE(BatchResultsRecords().record(out_.string(), {result}, "f1"));
+  struct stat recorded {};
+  ASSERT_EQ(::stat(result.c_str(), &recorded), 0);
+  // Until the file system's clock has moved on from the result's change time.
+  for (struct stat now{};
+       now.st_ctim.tv_sec == recorded.st_ctim.tv_sec && now.st_ctim.tv_nsec == recorded.st_ctim.tv_nsec;) {
+    test::writeFileBytes(out_ / "clock", "tick");
+    ASSERT_EQ(::stat((out_ / "clock").c_str(), &now), 0);
+  }
+  std::fstream(result, std::ios::in | std::ios::out | std::ios::binary) << "RESULT";
+  const timespec times[2] = {recorded.st_atim, recorded.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, result.c_str(), times, 0), 0);
+  const std::optional<FileIdentity> standing = fileIdentityOf(result, LinkAtName::Refuse);
+  ASSERT_TRUE(standing);
+  ASSERT_EQ(test::readFileBytes(result), "RESULT");
+  ASSERT_EQ(standing->inode, recorded.st_ino);
+  ASSERT_EQ(standing->modifiedNanoseconds,
+            recorded.st_mtim.tv_sec * 1'000'000'000LL + recorded.st_mtim.tv_nsec);
+
+  const auto record = BatchResultsRecords().in(out_.string());
+  EXPECT_FALSE(record->holds(*standing));
+  EXPECT_TRUE(wouldReplaceAnother(*record, out_.string(), result, "f1"));
+}
+
+// A result begun and not completed: whatever stands at its names is the batch's own. While its batch
+// saves it a compaction leaves it begun; once that batch is gone, what stands is recorded as made and
+// names where nothing came are dropped.
+TEST_F(BatchResultsTest, ABegunResultStaysBegunWhileItsBatchSavesAndIsCompletedWhenItIsGone) {
+  BatchResultsRecords records;
+  const std::string picture = (out_ / "f1b.png").string(), mask = (out_ / "Thumbs" / "TQTQf1b.png").string();
+  std::optional<BatchResultSave> save = records.begin(out_.string(), {picture, mask}, "f1");
+  ASSERT_TRUE(save);
+  file("f1b.png", "the picture, saved before the batch stopped");
+  const FileIdentity standing = *fileIdentityOf(picture, LinkAtName::Refuse);
+  auto read = BatchResultsRecords().in(out_.string());
+  EXPECT_TRUE(read->holds(standing));
+  EXPECT_FALSE(wouldReplaceAnother(*read, out_.string(), picture, "f1"));
+  EXPECT_TRUE(wouldReplaceAnother(*read, out_.string(), picture, "f2"));
+
+  EXPECT_EQ(BatchResultsRecords().tidy(out_.string()).message, "");
+  read = BatchResultsRecords().in(out_.string());
+  ASSERT_NE(read->named("f1b.png"), nullptr);
+  EXPECT_FALSE(read->named("f1b.png")->made);
+  EXPECT_NE(read->named("Thumbs/TQTQf1b.png"), nullptr);
+
+  save.reset();
+  EXPECT_EQ(BatchResultsRecords().tidy(out_.string()).message, "");
+  read = BatchResultsRecords().in(out_.string());
+  ASSERT_NE(read->named("f1b.png"), nullptr);
+  EXPECT_TRUE(read->named("f1b.png")->made);
+  EXPECT_EQ(read->named("f1b.png")->identity, standing);
+  EXPECT_EQ(read->named("Thumbs/TQTQf1b.png"), nullptr);
+  EXPECT_FALSE(wouldReplaceAnother(*read, out_.string(), picture, "f1"));
+}
+
+// Size alone never makes the batch forget: a record longer than a whole-file read allows (results with
+// long source paths) is read to its end.
+TEST_F(BatchResultsTest, ARecordLongerThanAWholeFileReadAllowsIsReadToItsEnd) {
+  const std::string last = file("last.png", "the last result");
+  // Three sources near the longest path a file system takes.
+  const std::string sources =
+      std::string(4000, 'f') + "\n" + std::string(4000, 'b') + "\n" + std::string(4000, 's');
+  {
+    std::ofstream out(out_ / kBatchResultsFileName, std::ios::binary);
+    out << batchResultsJournal({});
+    for (int i = 1; i <= 5800; ++i) {
+      const std::string number = std::to_string(i);
+      out << batchResultsLine(BatchResultsEntry{
+          true, 0, sources + number, {"r" + number + ".png"}, {FileIdentity{1, ino_t(i), 10, 20, 30}}});
+    }
+    out << batchResultsLine(
+        BatchResultsEntry{true, 0, "last", {"last.png"}, {*fileIdentityOf(last, LinkAtName::Refuse)}});
+  }
+  ASSERT_GT(fs::file_size(out_ / kBatchResultsFileName), kGuardedReadDefaultCap);
+
+  const auto record = BatchResultsRecords().in(out_.string());
+  EXPECT_EQ(record->problem, "");
+  EXPECT_TRUE(record->holds(*fileIdentityOf(last, LinkAtName::Refuse)));
+  EXPECT_EQ(record->results().size(), 5801u);
+}
+
+// A network or FUSE output folder refuses the rename that never replaces (and may refuse links): an
+// unreadable record is set aside all the same, beside an earlier one, and a new one begins; only where
+// nothing can be made does it stay, and the message says so.
+TEST_F(BatchResultsTest, AnUnreadableRecordIsSetAsideOnAFileSystemThatRefusesTheRenameThatNeverReplaces) {
+  const fs::path record = out_ / kBatchResultsFileName, earlier = out_ / "BatchResults (unreadable).dat",
+                 aside = out_ / "BatchResults (unreadable 2).dat";
+  for (const test::Refusal& c : test::refusals()) {
+    SCOPED_TRACE(c.refused);
+    fs::remove(aside);
+    test::writeFileBytes(earlier, "an earlier one");
+    test::writeFileBytes(record, "not a record\x01");
+    std::string message;
+    {
+      test::RefusingFileSystem refusing(c.calls);
+      message = BatchResultsRecords().tidy(out_.string()).message;
+    }
+    EXPECT_EQ(test::readFileBytes(earlier), "an earlier one");
+    if (c.fileCanBeMade) {
+      EXPECT_EQ(test::readFileBytes(aside), "not a record\x01");
+      EXPECT_NE(message.find("It was kept as " + aside.string()), std::string::npos) << message;
+      EXPECT_TRUE(BatchResultsRecords().in(out_.string())->problem.empty());
+    } else {
+      EXPECT_EQ(test::readFileBytes(record), "not a record\x01");
+      EXPECT_FALSE(fs::exists(aside));
+      EXPECT_NE(message.find("nor set aside"), std::string::npos) << message;
+    }
+    for (const auto& entry : fs::directory_iterator(out_))
+      EXPECT_EQ(entry.path().string().find(".plovik~"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

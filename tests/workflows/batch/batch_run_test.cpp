@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <condition_variable>
 #include <filesystem>
@@ -8,6 +12,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "engine/passes/Worker.h"
 #include "support/Files.h"
@@ -15,6 +21,7 @@
 #include "support/KilledSave.h"
 #include "support/RecordingAlerts.h"
 #include "support/SizedComposition.h"
+#include "support/Spawn.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 #include "workflows/batch/BatchController.h"
@@ -164,6 +171,27 @@ Version versionOf(const fs::path& path) {
   return {fileIdentityOf(path.string(), LinkAtName::Follow), test::readFileBytes(path)};
 }
 
+// What a child batch runs: "<photos>\n<backgrounds>\n<output>\n<1 to save projects>".
+constexpr char kChildBatch[] = "PLOVIK_BATCH_CHILD";
+
+// The files of the batch's own bookkeeping in an output folder, and what a save in progress writes.
+bool isBookkeeping(const fs::path& file) {
+  const std::string name = file.filename().string();
+  return name == kBatchHistoryFileName || name == std::string(kBatchHistoryFileName) + kHistoryLockSuffix ||
+         name == kBatchResultsFileName || name == kBatchResultsLockFileName ||
+         name.find(".plovik~") != std::string::npos;
+}
+
+// The results' files under folder (results, mask previews and projects), relative to it.
+std::set<std::string> resultFilesIn(const fs::path& folder, const std::set<std::string>& photos = {}) {
+  std::set<std::string> files;
+  for (const std::string& file : filesUnder(folder)) {
+    const std::string name = fs::path(file).lexically_relative(folder).string();
+    if (!isBookkeeping(file) && !photos.count(name)) files.insert(name);
+  }
+  return files;
+}
+
 class BatchRunTest : public test::TempHomeTest {
  protected:
   void SetUp() override {
@@ -247,6 +275,43 @@ class BatchRunTest : public test::TempHomeTest {
     fs::remove(plv_ / "s2.plv");
     controller_->setOutputFolder(deep.string());
     return deep;
+  }
+
+  // A folder of count green-screen photos named prefix1.jpg, prefix2.jpg, ...
+  fs::path photoFolder(const std::string& name, const std::string& prefix, int count) {
+    const fs::path folder = temp_.root() / name;
+    fs::create_directories(folder);
+    for (int i = 1; i <= count; ++i)
+      EXPECT_TRUE(testimages::writeImageFile(
+          testimages::portrait(60, 90, std::uint32_t(10 + i)).image,
+          QString::fromStdString((folder / (prefix + std::to_string(i) + ".jpg")).string())));
+    return folder;
+  }
+
+  // This test program started again as a child that runs ChildRunsABatch: a batch of the photos, the
+  // fixture's background and no settings files into output, saving projects when asked. Its output goes
+  // to a log beside the test's folders. Answers the child's process id.
+  pid_t startChildBatch(const fs::path& photos, const fs::path& output, bool projects) {
+    const int log =
+        ::open((temp_.root() / "children.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t child =
+        test::spawnProcess(QCoreApplication::applicationFilePath().toStdString(),
+                           {"--gtest_filter=BatchRunTest.ChildRunsABatch"}, -1, log, log,
+                           {std::string(kChildBatch) + "=" + photos.string() + "\n" + bg_.string() + "\n" +
+                            output.string() + "\n" + (projects ? "1" : "0")});
+    ::close(log);
+    EXPECT_GT(child, 0);
+    return child;
+  }
+
+  // Runs the fixture's batch over photos into output to its end, in this process.
+  void runToTheEnd(const fs::path& photos, const fs::path& output, bool projects, int stops) {
+    controller_->setForegroundFolder(photos.string());
+    controller_->setPLVFolder("");
+    controller_->setOutputFolder(output.string());
+    composition_->oPLVInfo->bAutoPLVSave = projects;
+    ASSERT_TRUE(controller_->start());
+    ASSERT_TRUE(sink_.waitForStops(stops));
   }
 
   // Every file the run added lies inside folder.
@@ -732,6 +797,206 @@ TEST_F(BatchRunTest, TheHistoryLivesInTheOutputFolderOnly) {
   EXPECT_EQ(controller_->foregroundScanner().sHistoryFileName(), (plv_ / kBatchHistoryFileName).string());
   controller_->setOutputFolder("");
   EXPECT_EQ(controller_->foregroundScanner().sHistoryFileName(), std::nullopt);
+}
+
+// Numbered results go on past the last one standing: a batch stopped after its first result makes the
+// rest at the next Start without replacing it, a later Start adds after the last, and a photo made again
+// replaces its own result.
+TEST_F(BatchRunTest, ANumberedBatchStoppedAfterItsFirstResultFinishesAtTheNextStart) {
+  controller_->setPLVFolder("");
+  controller_->setOutputStyle(2);
+  stages_.onPass = [&](size_t count) {
+    if (count == 1) controller_->stop();
+  };
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  ASSERT_EQ(stages_.passes().size(), 1u);
+  const Version first = versionOf(out_ / "BatchFile1.png");
+  ASSERT_TRUE(first.identity.has_value());
+
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(2));
+  ASSERT_EQ(stages_.passes().size(), 2u);
+  EXPECT_EQ(stages_.passes()[1].foreground, (fg_ / "f2.jpg").string());
+  EXPECT_TRUE(fs::exists(out_ / "BatchFile2.png"));
+  EXPECT_TRUE(versionOf(out_ / "BatchFile1.png") == first);
+  EXPECT_EQ(controller_->skippedResults(), 0);
+  EXPECT_EQ(historyIn(out_), (std::vector<std::string>{"f1.jpgb.jpgUseCurrent", "f2.jpgb.jpgUseCurrent"}));
+
+  ASSERT_TRUE(testimages::writeImageFile(testimages::portrait(60, 90, 3).image,
+                                         QString::fromStdString((fg_ / "f3.jpg").string())));
+  const Version second = versionOf(out_ / "BatchFile2.png");
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(3));
+  ASSERT_EQ(stages_.passes().size(), 3u);
+  EXPECT_TRUE(fs::exists(out_ / "BatchFile3.png"));
+  EXPECT_TRUE(versionOf(out_ / "BatchFile1.png") == first);
+  EXPECT_TRUE(versionOf(out_ / "BatchFile2.png") == second);
+
+  // f1's history entry removed: its result is made again over its own file, under its own number.
+  ASSERT_TRUE(writeStringArrayPropertyList((out_ / kBatchHistoryFileName).string(),
+                                           {"f2.jpgb.jpgUseCurrent", "f3.jpgb.jpgUseCurrent"}));
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(4));
+  ASSERT_EQ(stages_.passes().size(), 4u);
+  EXPECT_EQ(stages_.passes()[3].foreground, (fg_ / "f1.jpg").string());
+  EXPECT_NE(versionOf(out_ / "BatchFile1.png").identity, first.identity);
+  EXPECT_FALSE(fs::exists(out_ / "BatchFile4.png"));
+  EXPECT_EQ(controller_->skippedResults(), 0);
+  for (const auto& alert : alerts_.shown()) ADD_FAILURE() << alert.title << ": " << alert.message;
+}
+
+// Where the results land among the photos, a record that cannot be read stops the Start: without it the
+// batch would take its earlier results for new photos. The record is kept aside, and the alert says so
+// and what to do.
+TEST_F(BatchRunTest, AnUnreadableRecordAmongThePhotosRefusesTheStart) {
+  const fs::path record = fg_ / kBatchResultsFileName, aside = fg_ / "BatchResults (unreadable).dat";
+  controller_->setOutputFolder(fg_.string());
+  controller_->setPLVFolder("");
+  controller_->setOutputType(1);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitForStops(1));
+  ASSERT_EQ(stages_.passes().size(), 2u);
+  const std::string whole = test::readFileBytes(record);
+  const std::set<std::string> files = filesUnder(fg_);
+  const struct {
+    const char* record;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"replaced by garbage", [&] { test::writeFileBytes(record, "\x01\x02 not a record"); }},
+      {"cut in half",
+       [&] {
+         // In the middle of an entry, as a cut at any byte but a line's end is.
+         std::size_t half = whole.size() / 2;
+         if (whole[half - 1] == '\n') ++half;
+         fs::resize_file(record, half);
+       }},
+      {"emptied", [&] { fs::resize_file(record, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    fs::remove(aside);
+    test::writeFileBytes(record, whole);
+    c.spoil();
+    const std::string spoiled = test::readFileBytes(record);
+    const size_t alerts = alerts_.shown().size();
+
+    EXPECT_FALSE(controller_->start());
+    EXPECT_TRUE(controller_->isStopped());
+    ASSERT_EQ(alerts_.shown().size(), alerts + 1);
+    const std::string message = alerts_.shown().back().message;
+    EXPECT_EQ(alerts_.shown().back().title, "The record of the batch's results could not be read");
+    EXPECT_NE(message.find(record.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(aside.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("Move the earlier results out of " + fg_.string()), std::string::npos) << message;
+    EXPECT_EQ(test::readFileBytes(aside), spoiled);
+  }
+  worker_->stop();
+  EXPECT_EQ(stages_.passes().size(), 2u);
+  std::set<std::string> after = filesUnder(fg_);
+  after.erase(aside.string());
+  after.insert(record.string());
+  EXPECT_EQ(after, files);
+}
+
+// --- Batches of other processes ---
+
+// Run only as a child of the tests below: a batch over the folders they name, to its end or its kill.
+TEST_F(BatchRunTest, ChildRunsABatch) {
+  const char* batch = std::getenv(kChildBatch);
+  if (batch == nullptr) GTEST_SKIP() << "run by the tests that start batches in child processes";
+  std::istringstream lines(batch);
+  std::string photos, backgrounds, output, projects;
+  std::getline(lines, photos);
+  std::getline(lines, backgrounds);
+  std::getline(lines, output);
+  std::getline(lines, projects);
+  controller_->setBackgroundFolder(backgrounds);
+  runToTheEnd(photos, output, projects == "1", 1);
+}
+
+// A batch killed again and again at moments of a result's save, then run to its end: every photo is
+// made into one result, none is skipped as someone else's file and no result is taken for a photo.
+TEST_F(BatchRunTest, ABatchKilledWhileSavingMakesEveryPhotoOnceInTheEnd) {
+  constexpr int kPhotos = 12, kKills = 12;
+  // After a result's first file appears, in milliseconds: within its save, its record and history, and
+  // the next result's start.
+  constexpr int kDelays[kKills] = {0, 3, 1, 8, 15, 2, 25, 5, 40, 11, 60, 20};
+  const struct {
+    const char* batch;
+    bool projects;
+    bool intoPhotos;  // the output folder is the photo folder
+  } cases[] = {{"with projects", true, false}, {"without projects, into the photo folder", false, true}};
+  int stops = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.batch);
+    const fs::path photos = photoFolder(std::string("shots ") + c.batch, "f", kPhotos);
+    const fs::path output = c.intoPhotos ? photos : temp_.root() / (std::string("out ") + c.batch);
+    fs::create_directories(output);
+    std::set<std::string> photoNames;
+    for (int i = 1; i <= kPhotos; ++i) photoNames.insert(std::string("f") + std::to_string(i) + ".jpg");
+
+    int kills = 0;
+    for (bool finished = false; !finished && kills < kKills;) {
+      const std::set<std::string> before = resultFilesIn(output, photoNames);
+      const pid_t child = startChildBatch(photos, output, c.projects);
+      ASSERT_GT(child, 0);
+      const auto appeared = [&] {
+        for (const std::string& file : resultFilesIn(output, photoNames))
+          if (!before.count(file)) return true;
+        return false;
+      };
+      int status = 0;
+      while (!(finished = ::waitpid(child, &status, WNOHANG) == child) && !appeared())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (finished) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kDelays[kills]));
+      ::kill(child, SIGKILL);
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      kills += WIFSIGNALED(status);
+    }
+    EXPECT_GE(kills, 10);
+
+    const size_t alerts = alerts_.shown().size();
+    runToTheEnd(photos, output, c.projects, ++stops);
+    for (size_t i = alerts; i < alerts_.shown().size(); ++i)
+      EXPECT_NE(alerts_.shown()[i].title, "The batch would write over its own files")
+          << alerts_.shown()[i].message;
+    EXPECT_EQ(controller_->skippedResults(), 0);
+    std::set<std::string> expected;
+    std::vector<std::string> keys;
+    for (int i = 1; i <= kPhotos; ++i) {
+      const std::string result = "f" + std::to_string(i) + "b";
+      expected.insert({result + ".png", "Thumbs/TQTQ" + result + ".png"});
+      if (c.projects) expected.insert(result + ".plv");
+      keys.push_back("f" + std::to_string(i) + ".jpgb.jpgUseCurrent");
+    }
+    EXPECT_EQ(resultFilesIn(output, photoNames), expected);
+    std::vector<std::string> history = historyIn(output);
+    std::sort(history.begin(), history.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(history, keys);
+  }
+}
+
+// Two batches in other processes saving into one output folder at once: the record keeps the results of
+// both, each as the file it saved.
+TEST_F(BatchRunTest, TwoBatchesSavingIntoOneFolderKeepEachOthersResultsInTheRecord) {
+  constexpr int kPhotos = 30;
+  const fs::path shared = temp_.root() / "shared";
+  fs::create_directories(shared);
+  const fs::path first = photoFolder("first", "a", kPhotos), second = photoFolder("second", "c", kPhotos);
+  const pid_t a = startChildBatch(first, shared, false), b = startChildBatch(second, shared, false);
+  for (const pid_t child : {a, b}) EXPECT_EQ(test::waitForExit(child), 0);
+  const std::set<std::string> made = resultFilesIn(shared);
+  EXPECT_EQ(made.size(), 4u * kPhotos);
+  const auto record = BatchResultsRecords().in(shared.string());
+  for (const std::string& name : made) {
+    const BatchResult* result = record->named(name);
+    const std::optional<FileIdentity> standing = fileIdentityOf((shared / name).string(), LinkAtName::Refuse);
+    EXPECT_TRUE(result != nullptr && result->made && standing && sameVersion(*result->identity, *standing))
+        << name;
+  }
 }
 
 }  // namespace

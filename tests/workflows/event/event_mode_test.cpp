@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -112,6 +114,14 @@ TEST_F(EventJobWriter, WritesNothingAndSaysSoWhenItCannot) {
       {"no folder", true, 1, "", "", EventJobOutcome::NoFolder, "Job Not Saved"},
       {"unwritable folder", true, 1, "", "/proc/no/such", EventJobOutcome::WriteFailed, "Job Not Saved"},
       {"no @", true, 3, "guest.example.test", nullptr, EventJobOutcome::BadAddress, "Bad Email Address"},
+      {"a name with the address", true, 3, "Guest <guest@example.test>", nullptr, EventJobOutcome::BadAddress,
+       "Bad Email Address"},
+      {"the address in angle brackets", true, 3, " <guest@example.test> ", nullptr,
+       EventJobOutcome::BadAddress, "Bad Email Address"},
+      {"two addresses", true, 3, "guest@example.test, other@example.test", nullptr,
+       EventJobOutcome::BadAddress, "Bad Email Address"},
+      {"a blank inside", true, 3, "guest @example.test", nullptr, EventJobOutcome::BadAddress,
+       "Bad Email Address"},
   };
   main_->pForegroundBitmapInfo->setSourceImageFullPath(shot("IMG_1", Qt::red));
   for (const Case& c : cases) {
@@ -123,6 +133,20 @@ TEST_F(EventJobWriter, WritesNothingAndSaysSoWhenItCannot) {
     EXPECT_EQ(alerts.titles(), std::vector<std::string>{c.alert}) << c.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_), {}), 0) << c.name;
   }
+}
+
+// Blanks typed around an address are not part of it: the job holds the address alone.
+TEST_F(EventJobWriter, BlanksAroundTheAddressAreLeftOut) {
+  RecordingAlerts alerts;
+  main_->pForegroundBitmapInfo->setSourceImageFullPath(shot("IMG_3", Qt::red));
+  const EventJobResult result =
+      requestEventJob(*main_, 3, " \tguest@example.test  ", out_, [] { return 7LL; });
+  ASSERT_EQ(result.outcome, EventJobOutcome::Written);
+  EXPECT_TRUE(alerts.titles().empty());
+  auto reader = sizedComposition(kInches, kInches, kDpi);
+  ASSERT_TRUE(reader->LoadImageStateFromXML(result.path, kLoadEverything));
+  EXPECT_EQ(reader->sEventEmail, "guest@example.test");
+  EXPECT_EQ(reader->iEventSaveMode, 3);
 }
 
 // A job written right after a load (a background's project) carries the loaded labels and size,
@@ -302,16 +326,149 @@ TEST_F(EventThread, AJobWithAnAddressThatAddsRecipientsIsNotSent) {
   EXPECT_EQ(readFileBytes(out_ + "/" + kFailedDeliveriesName).find("example.test"), std::string::npos);
 }
 
+// However a server repeats the guest's address or number in its reply (forms that slip past any
+// pattern that cuts addresses out), the record of failed deliveries holds the time, the photo, the
+// reply code and enhanced status code and our own words for the kind of failure: nothing of the text.
+TEST_F(EventThread, TheFailureRecordHoldsTheCodesAndOurWordsAndNothingOfTheReply) {
+  const struct Form {
+    const char* what;
+    int mode;
+    std::string address, reply, recorded;
+  } forms[] = {
+      {"the address in another case", 3, "John.Smith@Example.com",
+       "550 5.1.1 <john.smith@example.com>: Recipient address rejected", "550 5.1.1 mailbox unknown"},
+      {"a plus tag the server strips", 3, "john+wedding@example.com",
+       "550 5.1.1 <john@example.com>: User unknown", "550 5.1.1 mailbox unknown"},
+      {"a quoted local part unquoted", 3, "\"ann.lee\"@example.com", "550 5.1.1 ann.lee@example.com unknown",
+       "550 5.1.1 mailbox unknown"},
+      {"blanks around the address", 3, "bo@example.com", "550 5.1.1 < bo@example.com > no such user",
+       "550 5.1.1 mailbox unknown"},
+      {"the display-name form", 3, "cara.diaz@example.com",
+       "554 5.7.1 Cara Diaz <cara.diaz@example.com>: refused as spam",
+       "554 5.7.1 refused as spam or by policy"},
+      {"a non-ASCII local part in another case", 3, "J\xc3\xb6rg@example.com",
+       "552 5.2.2 J\xc3\x96RG@EXAMPLE.COM over quota", "552 5.2.2 mailbox full"},
+      {"the local part alone", 3, "dana77@example.com", "550 5.7.1 dana77: relaying denied",
+       "550 5.7.1 refused as spam or by policy"},
+      {"base64", 3, "eve@example.com", "550 5.1.1 ZXZlQGV4YW1wbGUuY29t unknown", "550 5.1.1 mailbox unknown"},
+      {"percent-encoded", 3, "fay@example.com", "550 5.1.1 fay%40example.com unknown",
+       "550 5.1.1 mailbox unknown"},
+      {"dots dropped", 3, "g.r.a.y@example.com", "550 5.1.1 gray@example.com unknown",
+       "550 5.1.1 mailbox unknown"},
+      {"too large, named in the text", 3, "hal@example.com", "552 5.3.4 Message for hal@example.com too big",
+       "552 5.3.4 message too large"},
+      {"no enhanced code", 3, "ivy@example.com", "550 mailbox ivy@example.com unavailable",
+       "550 mailbox unavailable"},
+      {"a temporary refusal", 3, "jo@example.com", "450 4.2.1 jo@example.com receives too fast",
+       "450 4.2.1 mailbox unavailable, for now"},
+      {"an enhanced code of another class", 3, "kit@example.com", "550 4.1.1 kit@example.com",
+       "550 mailbox unavailable"},
+      {"digits that are no enhanced code", 3, "lu@example.com", "550 5.1.1234 lu@example.com",
+       "550 mailbox unavailable"},
+      {"a number without its area code", 4, "5551234567@mms.example.test", "550 5.1.1 123-4567 not reachable",
+       "550 5.1.1 mailbox unknown"},
+      {"a number with en dashes", 4, "5551234568@mms.example.test",
+       "550 5.1.1 555\xe2\x80\x93"
+       "123\xe2\x80\x93"
+       "4568 unknown",
+       "550 5.1.1 mailbox unknown"},
+      {"a number with underscores", 4, "5551234569@mms.example.test", "550 5.1.1 555_123_4569 unknown",
+       "550 5.1.1 mailbox unknown"},
+      {"a country code answered without it", 4, "15551234570@mms.example.test",
+       "550 5.1.1 555-123-4570 unknown", "550 5.1.1 mailbox unknown"},
+      {"a number spaced", 4, "5551234571@mms.example.test", "452 4.2.2 +1 (555) 123 4571 over quota",
+       "452 4.2.2 mailbox full, for now"},
+  };
+  std::map<std::string, std::string> refusals;
+  for (const Form& form : forms) refusals[form.address] = form.reply;
+  Server server(Server::Mode::Plain, "", "", refusals);
+  ASSERT_TRUE(server.started()) << server.error();
+  RecordingAlerts alerts;
+  const std::string guest = shot("guest", QColor(220, 0, 0));
+  std::map<std::string, const Form*> byPhoto;
+  long long stamp = 100;
+  for (const Form& form : forms) byPhoto[job(guest, form.mode, form.address, ++stamp) + ".jpg"] = &form;
+  EventSendAndPrint delivery(*mail_, sink_);
+  EventMode mode(*main_, *event_, operations_, delivery, nullptr);
+  ASSERT_TRUE(mode.start(settings(server.port())));
+  ASSERT_TRUE(runUntil([&] {
+    return std::all_of(byPhoto.begin(), byPhoto.end(),
+                       [&](const auto& entry) { return exists(entry.first); });
+  }));
+  mode.quit();
+
+  EXPECT_TRUE(server.messages().empty());
+  EXPECT_TRUE(alerts.titles().empty());
+  const std::vector<std::vector<std::string>> record = failedDeliveries();
+  ASSERT_EQ(record.size(), std::size(forms));
+  for (const std::vector<std::string>& line : record) {
+    ASSERT_EQ(line.size(), 3u);
+    const auto found = byPhoto.find(line[1]);
+    ASSERT_NE(found, byPhoto.end()) << line[1];
+    SCOPED_TRACE(found->second->what);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line[0]), "yyyy-MM-dd HH:mm:ss").isValid())
+        << line[0];
+    EXPECT_EQ(line[2], found->second->recorded);
+    byPhoto.erase(found);
+  }
+  EXPECT_EQ(readFileBytes(failedDeliveriesPath(out_)).find('@'), std::string::npos);
+}
+
+// A failure of the account rather than of a guest is recorded as its kind too.
+TEST_F(EventThread, AnAccountThatFailsIsRecordedAsItsKind) {
+  int closedPort = 0;
+  {
+    Server gone(Server::Mode::Plain, "", "");
+    ASSERT_TRUE(gone.started()) << gone.error();
+    closedPort = gone.port();
+  }
+  Server tls(Server::Mode::StartTls, "studio@example.test", "s3cret");
+  ASSERT_TRUE(tls.started()) << tls.error();
+  const struct {
+    const char* what;
+    int port;
+    bool login;
+    const char* recorded;
+  } cases[] = {
+      {"no server at the port", closedPort, false, "server unreachable"},
+      {"a wrong password", tls.port(), true, "535 5.7.8 login refused"},
+  };
+  long long stamp = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(failedDeliveriesPath(out_));
+    RecordingAlerts alerts;
+    const std::string name = job(shot("guest", QColor(0, 0, 220)), 3, "guest@example.test", ++stamp);
+    EventSettings account = settings(c.port);
+    if (c.login) {
+      account.mail.account.userName = "studio@example.test";
+      account.mail.account.password = "wrong";
+      account.mail.account.startTls = true;
+      account.mail.account.caFile = Server::certificateFile();
+    }
+    EventSendAndPrint delivery(*mail_, sink_);
+    EventMode mode(*main_, *event_, operations_, delivery, nullptr);
+    ASSERT_TRUE(mode.start(account));
+    ASSERT_TRUE(runUntil([&] { return exists(name + ".jpg"); }));
+    mode.quit();
+    const std::vector<std::vector<std::string>> record = failedDeliveries();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0][1], name + ".jpg");
+    EXPECT_EQ(record[0][2], c.recorded);
+    EXPECT_TRUE(alerts.titles().empty());
+  }
+}
+
 // The counts the event thread reports, as the event tab shows them.
 class RecordingStatus final : public EventStatusSink {
  public:
   void showEventCounts(int, int) override {}
   void showPhotoCount(int) override {}
-  void showDeliveries(int sentNow, int failedNow, const std::string& recordNow) override {
-    sent = sentNow;
-    failed = failedNow;
+  void showDeliveries(const DeliveryCounts& deliveries) override {
+    sent = deliveries.sent;
+    failed = deliveries.failed;
     std::lock_guard lock(mutex);
-    record = recordNow;
+    record = deliveries.record;
   }
   void eventThreadEnded() override {}
 
@@ -363,7 +520,7 @@ TEST_F(EventThread, EveryGuestGetsTheirOwnPhotoOrIsReported) {
     ASSERT_EQ(line.size(), 3u);
     EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line[0]), "yyyy-MM-dd HH:mm:ss").isValid())
         << line[0];
-    EXPECT_NE(line[2].find("over quota"), std::string::npos) << line[2];
+    EXPECT_EQ(line[2], "451 4.3.0 server problem, for now");
     for (int i = 0; i < kGuests; ++i)
       if (line[1] == names[i] + ".jpg") reported.insert(i);
   }

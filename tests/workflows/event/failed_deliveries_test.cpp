@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,8 +65,12 @@ TEST_F(FailedDeliveriesTest, OnlyAPlainFileOfItsOwnGetsTheLineAndNothingElseIsFo
     SCOPED_TRACE(c.what);
     fs::remove_all(record);
     c.plant(record);
-    EXPECT_EQ(recordFailedDelivery(folder.string(), "guest01.jpg", "the printer did not take it", kWhen),
-              c.recorded);
+    const std::optional<std::string> refused =
+        recordFailedDelivery(folder.string(), "guest01.jpg", "the printer did not take it", kWhen);
+    EXPECT_EQ(!refused, c.recorded);
+    if (refused) {
+      EXPECT_FALSE(refused->empty());
+    }
     if (c.recorded) {
       EXPECT_EQ(readFileBytes(record), c.before + line);
       EXPECT_FALSE(fs::is_symlink(record));
@@ -77,18 +82,45 @@ TEST_F(FailedDeliveriesTest, OnlyAPlainFileOfItsOwnGetsTheLineAndNothingElseIsFo
 }
 
 TEST_F(FailedDeliveriesTest, NamesAndCausesWithLineBreaksOrTabsMakeOneLineOfThreeFields) {
-  ASSERT_TRUE(recordFailedDelivery(folder.string(), "guest\r\n2026-01-01 00:00:00\tforged.jpg",
-                                   "refused\r\n2026-01-01 00:00:00\tother.jpg\tsent", kWhen));
+  ASSERT_FALSE(recordFailedDelivery(folder.string(), "guest\r\n2026-01-01 00:00:00\tforged.jpg",
+                                    "refused\r\n2026-01-01 00:00:00\tother.jpg\tsent", kWhen));
   const std::vector<std::string> lines = linesOf(readFileBytes(record));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "2026-06-12 18:30:05\tguest  2026-01-01 00:00:00 forged.jpg\trefused  2026-01-01 00:00:00 "
                       "other.jpg sent");
 }
 
+// Every control character a name may hold, also those a terminal or an editor takes for a line break
+// or a command, becomes one blank; other characters, accented ones among them, stay.
+TEST_F(FailedDeliveriesTest, EveryControlCharacterInANameBecomesABlank) {
+  const struct {
+    const char* what;
+    std::string character;
+  } cases[] = {
+      {"NUL", std::string(1, '\0')},
+      {"VT", "\v"},
+      {"FF", "\f"},
+      {"ESC", "\x1b"},
+      {"DEL", "\x7f"},
+      {"NEL (U+0085)", "\xc2\x85"},
+      {"CSI (U+009B)", "\xc2\x9b"},
+      {"U+2028", "\xe2\x80\xa8"},
+      {"U+2029", "\xe2\x80\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(record);
+    const std::string name = "J\xc3\xb6rg" + c.character + "[2J" + c.character + "x.jpg";
+    ASSERT_FALSE(recordFailedDelivery(folder.string(), name, "server unreachable" + c.character, kWhen));
+    EXPECT_EQ(readFileBytes(record), "2026-06-12 18:30:05\tJ\xc3\xb6rg [2J x.jpg\tserver unreachable \n");
+  }
+}
+
 TEST_F(FailedDeliveriesTest, TwentyThousandFailuresAreTwentyThousandLinesInOrder) {
   constexpr int kFailures = 20000;
   for (int n = 0; n < kFailures; ++n)
-    ASSERT_TRUE(recordFailedDelivery(folder.string(), "guest" + std::to_string(n) + ".jpg", "no answer", kWhen));
+    ASSERT_FALSE(
+        recordFailedDelivery(folder.string(), "guest" + std::to_string(n) + ".jpg", "no answer", kWhen));
   const std::vector<std::string> lines = linesOf(readFileBytes(record));
   ASSERT_EQ(lines.size(), std::size_t(kFailures));
   for (int n : {0, 1, 9999, kFailures - 1})

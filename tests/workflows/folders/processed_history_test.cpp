@@ -1,10 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "support/FileText.h"
+#include "support/Files.h"
+#include "support/Spawn.h"
 #include "support/TempHome.h"
 #include "workflows/folders/NextFileInFolder.h"
 #include "workflows/folders/PropertyList.h"
@@ -73,7 +82,8 @@ TEST_F(ProcessedHistoryTest, OnlyARegularFileIsReadAsAHistoryNeverThroughALinkOr
                {"Folder.dat", std::nullopt},
                {"Link.dat", std::nullopt},
                {"Pipe.dat", std::nullopt}};
-  for (const auto& c : cases) EXPECT_EQ(readStringArrayPropertyList((folder_ / c.name).string()), c.entries) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(readStringArrayPropertyList((folder_ / c.name).string()), c.entries) << c.name;
 }
 
 TEST_F(ProcessedHistoryTest, NextPhotoComparesNamesExactly) {
@@ -130,6 +140,78 @@ TEST_F(ProcessedHistoryTest, AFailedWriteKeepsTheEntryInMemoryAndTheOldFileWhole
   EXPECT_FALSE(scanner_.AddProcessedFiles("b.jpg"));
   EXPECT_EQ(scanner_.oProcessedFiles(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
   EXPECT_EQ(test::fileText(folder_ / "History.dat"), before);
+}
+
+// --- Histories other processes add to ---
+
+// What a child adding to a history runs: "<history folder>\n<prefix>\n<ready file>\n<go file>".
+constexpr char kChildHistory[] = "PLOVIK_HISTORY_CHILD";
+constexpr int kChildEntries = 150;
+
+// Whether the child has ended, leaving it to be waited for.
+bool ended(pid_t child) {
+  siginfo_t info{};
+  return ::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == child;
+}
+
+// Run only as a child of the test below: once the go file stands, adds prefix0, prefix1, ... to the
+// history of the folder, reading it before each addition as the batch and the print thread do.
+TEST_F(ProcessedHistoryTest, ChildAddsToAHistory) {
+  const char* job = std::getenv(kChildHistory);
+  if (job == nullptr) GTEST_SKIP() << "run by the test that adds to one history from two processes";
+  std::istringstream lines(job);
+  std::string folder, prefix, ready, go;
+  std::getline(lines, folder);
+  std::getline(lines, prefix);
+  std::getline(lines, ready);
+  std::getline(lines, go);
+  NextFileInFolder scanner;
+  scanner.setHistoryFileLocation(folder, "History.dat");
+  std::ofstream{ready};
+  while (!fs::exists(go)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  for (int i = 0; i < kChildEntries; ++i) {
+    scanner.ReadHistoryFile();
+    ASSERT_TRUE(scanner.AddProcessedFiles(prefix + std::to_string(i)));
+  }
+}
+
+// Two instances (or two stations on one hot folder) adding to one history at the same moment: every
+// entry of both is kept, each once and in its writer's order.
+TEST_F(ProcessedHistoryTest, TwoProcessesAddingAtOnceKeepEachOthersEntries) {
+  const fs::path go = temp_.root() / "go", log = temp_.root() / "children.log";
+  const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const std::string prefixes[] = {"a", "b"};
+  std::vector<pid_t> children;
+  std::vector<fs::path> ready;
+  for (const std::string& prefix : prefixes) {
+    ready.push_back(temp_.root() / ("ready " + prefix));
+    children.push_back(test::spawnProcess(QCoreApplication::applicationFilePath().toStdString(),
+                                          {"--gtest_filter=ProcessedHistoryTest.ChildAddsToAHistory"}, -1,
+                                          logFile, logFile,
+                                          {std::string(kChildHistory) + "=" + folder_.string() + "\n" +
+                                           prefix + "\n" + ready.back().string() + "\n" + go.string()}));
+  }
+  ::close(logFile);
+  ASSERT_GT(children[0], 0);
+  ASSERT_GT(children[1], 0);
+  // Both start adding together, however long each took to start.
+  const auto waiting = [&](size_t i) { return !fs::exists(ready[i]) && !ended(children[i]); };
+  while (waiting(0) || waiting(1)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::ofstream{go};
+  for (const pid_t child : children) EXPECT_EQ(test::waitForExit(child), 0) << test::readFileBytes(log);
+
+  scanner_.ReadHistoryFile();
+  const std::vector<std::string> history = scanner_.oProcessedFiles().value_or(std::vector<std::string>{});
+  EXPECT_EQ(history.size(), 2u * kChildEntries);
+  for (const std::string& prefix : prefixes) {
+    std::vector<std::string> expected, kept;
+    for (int i = 0; i < kChildEntries; ++i) expected.push_back(prefix + std::to_string(i));
+    for (const std::string& entry : history)
+      if (entry.rfind(prefix, 0) == 0) kept.push_back(entry);
+    EXPECT_EQ(kept, expected) << prefix;
+  }
+  // The lock file is named after the history and stays beside it.
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "History.dat.lock"));
 }
 
 TEST(PropertyList, EmptyHistoryIsAnEmptyArray) {
