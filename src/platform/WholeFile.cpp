@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -97,7 +97,8 @@ std::optional<Leftover> leftoverOf(std::string_view entry) {
   if (owner.find_first_not_of("0123456789abcdef") != std::string_view::npos) return std::nullopt;
   const std::string_view numbers = rest.substr(kIdentityDigits + 1);
   const std::size_t dot = numbers.find('.');
-  if (dot == std::string_view::npos || !allDigits(numbers.substr(0, dot)) || !allDigits(numbers.substr(dot + 1)))
+  if (dot == std::string_view::npos || !allDigits(numbers.substr(0, dot)) ||
+      !allDigits(numbers.substr(dot + 1)))
     return std::nullopt;
   pid_t pid = 0;
   const auto [end, error] = std::from_chars(numbers.data(), numbers.data() + dot, pid);
@@ -151,7 +152,8 @@ void syncFolder(const std::string& folder) {
 // Removes, in the folder open as folderFd, the temporary files of this host's processes that are gone
 // and left them over a minute ago: of the file called name or, without one, of any. Goes down levels
 // more levels of real subfolders (never through a link).
-void removeLeftovers(int folderFd, const std::string& folder, std::optional<std::string_view> name, int levels) {
+void removeLeftovers(int folderFd, const std::string& folder, std::optional<std::string_view> name,
+                     int levels) {
   DIR* listing = ::fdopendir(folderFd);
   if (listing == nullptr) {
     ::close(folderFd);
@@ -326,6 +328,28 @@ int moveWithoutReplacing(const std::string& from, const std::string& to) {
   const int error = install(from, to, false);
   if (error == 0) syncFolder(folderOf(to));
   return error;
+}
+
+KeptAside keepAside(const std::string& path, const std::function<std::string(int number)>& nameFor) {
+  for (int number = 1; number < 1000; ++number) {
+    const std::string to = nameFor(number);
+    const int error = moveWithoutReplacing(path, to);
+    if (error == 0) return {to, {}};
+    if (error != EEXIST) return {{}, std::strerror(error)};
+  }
+  return {{}, "every name for it is taken"};
+}
+
+KeptAside keepAside(const std::string& path) {
+  const std::string name = nameOf(path);
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = name.substr(stem.size());
+  const std::string folder = path.substr(0, path.size() - name.size());
+  return keepAside(path, [&](int number) {
+    return folder + stem + " (unreadable" + (number > 1 ? ' ' + std::to_string(number) : std::string()) +
+           ")" + extension;
+  });
 }
 
 FileInstallCalls fileInstallCalls() {

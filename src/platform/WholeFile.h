@@ -20,6 +20,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,18 @@ void removeLeftoversIn(const std::string& folder);
 // never a part of it at to: at most a temporary file the sweeps remove, or, between the last two
 // calls, that empty file.
 int moveWithoutReplacing(const std::string& from, const std::string& to);
+
+// Where keepAside put a file, or why it could not.
+struct KeptAside {
+  std::string path;   // the file's new name; empty when it stays where it was
+  std::string error;  // why it could not be moved
+};
+// Moves a file that cannot be trusted (a record, history or settings file that cannot be read) out of
+// its name with moveWithoutReplacing, to the first free one of nameFor(1), nameFor(2), ...: a file
+// kept aside earlier is never replaced.
+KeptAside keepAside(const std::string& path, const std::function<std::string(int number)>& nameFor);
+// keepAside to "<stem> (unreadable)<extension>", "<stem> (unreadable 2)<extension>", ... beside it.
+KeptAside keepAside(const std::string& path);
 
 // The calls that install a file without replacing one. Tests set them to act as a file system that
 // refuses some (EINVAL for the rename on network and FUSE file systems, EPERM for hard links), or to

@@ -165,20 +165,17 @@ void keepUnreadableFileAside(const std::string& path) {
     if (kept != *bytes && !writeWholeFile(path, kept, 0600))
       qWarning("The settings file %s holds a password that could not be removed from it", path.c_str());
   }
-  int error = EEXIST;
-  for (int number = 1; number < 1000 && error == EEXIST; ++number) {
-    const std::string aside =
-        path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
-    error = moveWithoutReplacing(path, aside);
-    if (error == 0) {
-      qWarning("The settings file %s could not be read; it is kept as %s", path.c_str(), aside.c_str());
-      showAlert("Settings file unreadable", "The settings file " + path +
-                                                " could not be read. It was kept as " + aside +
-                                                " and the settings start from their defaults.");
-      return;
-    }
+  const KeptAside kept = keepAside(path, [&](int number) {
+    return path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+  });
+  if (!kept.path.empty()) {
+    qWarning("The settings file %s could not be read; it is kept as %s", path.c_str(), kept.path.c_str());
+    showAlert("Settings file unreadable", "The settings file " + path +
+                                              " could not be read. It was kept as " + kept.path +
+                                              " and the settings start from their defaults.");
+    return;
   }
-  qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), std::strerror(error));
+  qWarning("The unreadable settings file %s could not be kept aside: %s", path.c_str(), kept.error.c_str());
   showAlert("Settings file unreadable", "The settings file " + path +
                                             " could not be read and could not be kept aside; the next "
                                             "settings change replaces it.");

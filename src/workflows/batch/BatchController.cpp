@@ -148,6 +148,13 @@ std::unordered_map<std::string, int32_t> ownBatchFileNumbers(const BatchResultsR
   return own;
 }
 
+constexpr char kUnreadableHistoryTitle[] = "The batch history could not be read";
+constexpr HistoryWork kBatchWork{"The batch", "no result was made",
+                                 "results already made will be made again"};
+
+// Whether the batch reads and adds to its history: not while it works through a job list.
+bool keepsHistory(const BatchSettings& settings) { return settings.subfolders || !settings.jobList; }
+
 BatchHistory historySet(const NextFileInFolder& scanner) {
   const std::optional<std::vector<std::string>> entries = scanner.oProcessedFiles();
   if (!entries) return {};
@@ -269,6 +276,8 @@ bool BatchController::start() {
     return true;
   }
   nextBatchForegroundFile_.setHistoryFileLocation(current.outputFolder, kBatchHistoryFileName);
+  // Taken for an empty one, it would have every result made again and be written over.
+  if (keepsHistory(current) && keepUnreadableHistoryAside(true)) return false;
   // Saves a killed run left half done are never finished: their files would stay for good. The sweep
   // reaches the thumbnails' and the naming style's subfolders too.
   removeLeftoversIn(current.outputFolder);
@@ -300,6 +309,13 @@ bool BatchController::start() {
 }
 
 void BatchController::stop() { bStopBatchProcessing = true; }
+
+bool BatchController::keepUnreadableHistoryAside(bool atStart) {
+  const std::optional<UnreadableHistory> unreadable = nextBatchForegroundFile_.keepUnreadableHistoryAside();
+  if (!unreadable) return false;
+  showAlert(kUnreadableHistoryTitle, unreadableHistoryMessage(*unreadable, kBatchWork, atStart));
+  return true;
+}
 
 bool BatchController::refuseWithoutRecord(const BatchSettings& settings,
                                           const BatchResultsRecords::Readied& record) {
@@ -377,7 +393,7 @@ BatchJobDefaults BatchController::jobDefaults(const BatchSettings& settings) {
 BatchController::Scan BatchController::recount(const BatchSettings& settings) {
   std::lock_guard lock(recountMutex_);
   Scan scan;
-  if (settings.subfolders || !settings.jobList) {
+  if (keepsHistory(settings)) {
     if (settings.subfolders) {
       nextBatchForegroundFile_.FindPhotosInSubfolders();
     } else {
@@ -431,12 +447,21 @@ void BatchController::nextBatchImageToProcess(SystemInfo& si) {
   }
   const BatchSettings settings = this->settings();
   Scan scan = recount(settings);
-  if (scan.total == 0 && !bStopBatchProcessing.load()) {
+  const auto historyUnreadable = [&] {
+    return keepsHistory(settings) && !nextBatchForegroundFile_.historyProblem().empty();
+  };
+  if (scan.total == 0 && !bStopBatchProcessing.load() && !historyUnreadable()) {
     if (settings.watch) return;
     bStopBatchProcessing = true;
   }
   // A result that cannot be saved stops the batch: the next ones would fail the same way.
   if (bSaveNextImage.load() && !savePendingResult(si, settings, scan.history)) bStopBatchProcessing = true;
+  // Found by the recount or by the addition: a history that cannot be read any more is never written
+  // over, nor taken for an empty one. One that reads again by now is scanned again at the next step.
+  if (historyUnreadable()) {
+    if (keepUnreadableHistoryAside(false)) return finishBatch();
+    return;
+  }
   if (bStopBatchProcessing.load()) return finishBatch();
 
   const FileIdentities sources = sourcesOf(settings, scan);

@@ -8,7 +8,10 @@
 // step, chooses the next combination not in the history, loads only what changed and requests a pass.
 //
 // The history ("ForegroundHistory.dat") lives in the output folder only, and a combination enters it
-// once its result has been saved. Beside it the batch keeps a journal of the files it saves
+// once its result has been saved. A history that cannot be read stops the Start, or the run, and is
+// kept aside: taken for an empty one, every result would be made again.
+//
+// Beside the history the batch keeps a journal of the files it saves
 // (BatchResults.h): each result is entered before its first file and completed when they are whole, so
 // that its scans never take its own results for photos, whatever stopped an earlier run. A result is
 // skipped rather than written over one of the batch's sources, a file an earlier result of the same run
@@ -76,7 +79,8 @@ class BatchController {
   // Deletes the history file and recounts.
   void clearHistory();
   // Starts a batch from the next idle cycle of the worker. Refused, with an alert that says why, while
-  // there is no output folder or it is not an absolute path. Answers whether the batch runs.
+  // there is no output folder or it is not an absolute path, and when the history stands but cannot be
+  // read: it is then kept aside, and the next Start begins a new one. Answers whether the batch runs.
   bool start();
   // The next step saves the pending result and stops.
   void stop();
@@ -156,6 +160,9 @@ class BatchController {
   // record of results.
   bool savePendingResult(SystemInfo& si, const BatchSettings& settings, BatchHistory& history);
   void finishBatch();
+  // Keeps an unreadable history aside and tells the user that the batch did not start (atStart) or
+  // stopped. False when the history reads (or is missing) after all.
+  bool keepUnreadableHistoryAside(bool atStart);
   // Calls tell with the attached sink, if any, under the lock that detaching takes.
   void tellSink(const std::function<void(BatchStatusSink&)>& tell);
 

@@ -75,26 +75,11 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Moves what stands at the record's name to a name of its own that nothing holds yet, and answers that
-// name; an error message (and no name) when it could not.
-std::pair<std::string, std::string> setAside(const std::string& folder) {
-  const std::string from = recordPath(folder);
-  for (int number = 1; number < 1000; ++number) {
-    std::string name = "BatchResults (unreadable";
-    if (number > 1) name += ' ' + std::to_string(number);
-    const std::string to = joined(folder, name + ").dat");
-    const int error = moveWithoutReplacing(from, to);
-    if (error == 0) return {to, {}};
-    if (error != EEXIST) return {{}, std::strerror(error)};
-  }
-  return {{}, "every name for it is taken"};
-}
-
 // Sets the unreadable record of folder aside, saying what became of it.
 BatchResultsRecords::Readied keepAside(const std::string& folder, const std::string& problem) {
   BatchResultsRecords::Readied readied;
   readied.problem = problem;
-  const auto [aside, error] = setAside(folder);
+  const auto [aside, error] = plovik::keepAside(recordPath(folder));
   readied.keptAs = aside;
   readied.writable = !aside.empty();
   readied.message =

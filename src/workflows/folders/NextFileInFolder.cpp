@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/SharedFileLock.h"
+#include "platform/WholeFile.h"
 #include "workflows/folders/FolderScan.h"
 #include "workflows/folders/PropertyList.h"
 
@@ -49,9 +50,11 @@ void NextFileInFolder::setHistoryFileLocation(const std::optional<std::string>& 
     if (folder)
       qWarning("No folder for the history file %s: the history is kept in memory only", name.c_str());
     historyFileName_.reset();
+    historyProblem_.clear();
     return;
   }
   historyFileName_ = *folder + "/" + name;
+  historyProblem_.clear();
 }
 
 void NextFileInFolder::setFolderToCheck(const std::string& path) {
@@ -67,8 +70,15 @@ void NextFileInFolder::ReadHistoryFile() {
 void NextFileInFolder::readHistoryLocked() {
   if (!historyFileName_) return;
   qInfo("*****  File Name: %s", historyFileName_->c_str());
-  processedFiles_ = readStringArrayPropertyList(*historyFileName_).value_or(std::vector<std::string>{});
+  StringArrayFile file = readStringArrayFile(*historyFileName_);
+  historyProblem_ = std::move(file.problem);
+  processedFiles_ = std::move(file.entries);
   processedCount_ = int32_t(processedFiles_->size());
+}
+
+std::string NextFileInFolder::historyProblem() const {
+  std::lock_guard lock(mutex_);
+  return historyProblem_;
 }
 
 namespace {
@@ -81,6 +91,41 @@ class HistoryWriteLock : public SharedFileWriteLock {
 };
 
 }  // namespace
+
+std::optional<UnreadableHistory> NextFileInFolder::keepUnreadableHistoryAside() {
+  std::lock_guard lock(mutex_);
+  if (!historyFileName_) return std::nullopt;
+  readHistoryLocked();
+  if (historyProblem_.empty()) return std::nullopt;
+  const HistoryWriteLock held(*historyFileName_);
+  // Another writer may have kept it aside and begun a new one meanwhile.
+  readHistoryLocked();
+  if (historyProblem_.empty()) return std::nullopt;
+  const KeptAside kept = keepAside(*historyFileName_);
+  UnreadableHistory unreadable{*historyFileName_, historyProblem_, kept.path, kept.error};
+  if (kept.path.empty()) {
+    qWarning("The history %s could not be kept aside: %s", historyFileName_->c_str(), kept.error.c_str());
+  } else {
+    qWarning("The history %s was kept as %s", historyFileName_->c_str(), kept.path.c_str());
+    historyProblem_.clear();
+  }
+  return unreadable;
+}
+
+std::string unreadableHistoryMessage(const UnreadableHistory& history, const HistoryWork& work,
+                                     bool atStart) {
+  std::string message = std::string(work.name) +
+                        (atStart ? " did not start: its history could not be read. "
+                                 : " stopped: its history could not be read any more. ") +
+                        history.problem;
+  const std::string notDone = atStart ? work.notDone : "nothing more was recorded in it";
+  if (!history.keptAs.empty())
+    return message + " It was kept as \"" + history.keptAs + "\", and " + notDone +
+           ". The next Start begins a new history: " + work.doneAgain + ".";
+  return message + " It could not be kept aside (" + history.error + "), so it stays as it is and " +
+         notDone + ". Move it out of its folder or remove it, then start again: a new history begins, and " +
+         work.doneAgain + ".";
+}
 
 void NextFileInFolder::ClearHistoryFile() {
   std::lock_guard lock(mutex_);
@@ -98,11 +143,13 @@ bool NextFileInFolder::AddProcessedFiles(const std::string& entry) {
   if (historyFileName_) {
     const HistoryWriteLock held(*historyFileName_);
     // What other processes added since this scanner's last read is kept, and a history they cleared
-    // stays cleared.
-    std::vector<std::string> entries =
-        readStringArrayPropertyList(*historyFileName_).value_or(std::vector<std::string>{});
-    entries.push_back(entry);
-    if (writeStringArrayPropertyList(*historyFileName_, entries)) written = std::move(entries);
+    // stays cleared. One that cannot be read is never written over: its entries would be lost.
+    StringArrayFile file = readStringArrayFile(*historyFileName_);
+    historyProblem_ = std::move(file.problem);
+    if (file.status != StringArrayFile::Status::Unreadable) {
+      file.entries.push_back(entry);
+      if (writeStringArrayPropertyList(*historyFileName_, file.entries)) written = std::move(file.entries);
+    }
   }
   if (written)
     processedFiles_ = std::move(*written);

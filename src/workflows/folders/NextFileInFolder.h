@@ -17,6 +17,11 @@
 // across clients (NFS with its lock service, SMB without "nobrl"): where locks stay local to each
 // client, two stations adding at the same moment can lose one of the two entries, and a photo is then
 // printed or made again.
+//
+// A history that stands but cannot be read (cut off, overwritten, a link, a pipe, a file over the
+// reader's cap) reads as empty in memory but is never written over: an addition leaves it as it is and
+// fails, and historyProblem() says why. Its users keep it aside (keepUnreadableHistoryAside) and tell
+// the user rather than start as if nothing had been done.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -27,6 +32,25 @@ namespace plovik {
 
 // Added to a history's file name to name its lock file.
 inline constexpr char kHistoryLockSuffix[] = ".lock";
+
+// A history file found standing but unreadable, and what became of it.
+struct UnreadableHistory {
+  std::string path;     // the history
+  std::string problem;  // why it cannot be read, naming it, as a sentence
+  std::string keptAs;   // where it was kept aside; empty when it could not be moved
+  std::string error;    // why it could not be moved
+};
+
+// How the work that keeps a history speaks of itself in an alert.
+struct HistoryWork {
+  const char* name;       // "Batch printing"
+  const char* notDone;    // "nothing was printed"
+  const char* doneAgain;  // "photos already printed will be printed again"
+};
+
+// What the user is told about an unreadable history that stopped the work: found at its Start, which
+// did not start, or while it ran, which stopped.
+std::string unreadableHistoryMessage(const UnreadableHistory& history, const HistoryWork& work, bool atStart);
 
 class NextFileInFolder {
  public:
@@ -50,15 +74,22 @@ class NextFileInFolder {
   void setHistoryFileLocation(const std::optional<std::string>& folder, const std::string& name);
   void setFolderToCheck(const std::string& path);
 
-  // Replaces the history in memory by the file's entries (empty when the file is missing or does not
-  // hold an array of strings). Does nothing without a history file.
+  // Replaces the history in memory by the file's entries (empty when the file is missing or cannot be
+  // read). Does nothing without a history file.
   void ReadHistoryFile();
+  // Why the history file could not be read at the last read or addition, as a sentence; empty when it
+  // was read or is missing (a first run).
+  std::string historyProblem() const;
+  // Reads the history; when it stands but cannot be read, moves it aside under the history's lock to
+  // "<name> (unreadable).dat" (then "... 2" and on, never replacing) and answers what became of it, so
+  // that the next read finds none and a new history begins. None when the file reads or is missing.
+  std::optional<UnreadableHistory> keepUnreadableHistoryAside();
   // Deletes the history file, under its lock; the history in memory stays until the next read.
   void ClearHistoryFile();
   // Under the history's lock, reads the file again, appends entry and rewrites the whole file safely;
-  // the history in memory becomes what was written. When the file cannot be written, the history in
-  // memory keeps the entry and the file stays as it was. Nothing happens before the first read. Returns
-  // true when the file now holds the entry.
+  // the history in memory becomes what was written. When the file cannot be read or written, the
+  // history in memory keeps the entry and the file stays as it was. Nothing happens before the first
+  // read. Returns true when the file now holds the entry.
   bool AddProcessedFiles(const std::string& entry);
 
   // Reads the history, scans the photos and returns the first photo whose name (compared exactly) is
@@ -83,6 +114,7 @@ class NextFileInFolder {
   int32_t fileCount_ = 0;
   int32_t processedCount_ = 0;
   std::optional<std::string> historyFileName_;
+  std::string historyProblem_;
   std::optional<std::vector<std::string>> processedFiles_;
   std::vector<std::string> filesInFolder_;
 };

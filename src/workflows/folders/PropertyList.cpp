@@ -30,23 +30,41 @@ std::string stringArrayPropertyList(const std::vector<std::string>& entries) {
   return out;
 }
 
-std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::string& path) {
+StringArrayFile readStringArrayFile(const std::string& path) {
+  StringArrayFile file;
   // Histories lie in folders others write: never through a link, a pipe or a file of any size.
   const GuardedRead read = readGuardedFile(path);
+  if (read.missing()) return file;
+  file.status = StringArrayFile::Status::Unreadable;
   if (!read.ok()) {
-    if (!read.missing()) qWarning("%s", read.message.c_str());
-    return std::nullopt;
+    file.problem = read.message;
+    qWarning("%s", file.problem.c_str());
+    return file;
   }
   pugi::xml_document document;
   // Whitespace inside a string is part of the entry; the DOCTYPE is skipped, never fetched.
-  if (!document.load_buffer(read.bytes.data(), read.bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata))
-    return std::nullopt;
-  const pugi::xml_node array = document.child("plist").find_child(
-      [](const pugi::xml_node& node) { return node.type() == pugi::node_element; });
-  if (!array || std::string_view(array.name()) != "array") return std::nullopt;
-  std::vector<std::string> entries;
-  for (const pugi::xml_node& string : array.children("string")) entries.emplace_back(string.child_value());
-  return entries;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(read.bytes.data(), read.bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+  const pugi::xml_node array = parsed ? document.child("plist").find_child([](const pugi::xml_node& node) {
+    return node.type() == pugi::node_element;
+  })
+                                      : pugi::xml_node();
+  if (!array || std::string_view(array.name()) != "array") {
+    // Cut off, overwritten or something else: whatever it held is not known.
+    file.problem = "\"" + path + "\" is damaged: it is not a list of processed files.";
+    qWarning("%s (%s)", file.problem.c_str(), parsed ? "no array of strings" : parsed.description());
+    return file;
+  }
+  file.status = StringArrayFile::Status::Read;
+  for (const pugi::xml_node& string : array.children("string"))
+    file.entries.emplace_back(string.child_value());
+  return file;
+}
+
+std::optional<std::vector<std::string>> readStringArrayPropertyList(const std::string& path) {
+  StringArrayFile file = readStringArrayFile(path);
+  if (file.status != StringArrayFile::Status::Read) return std::nullopt;
+  return std::move(file.entries);
 }
 
 bool writeStringArrayPropertyList(const std::string& path, const std::vector<std::string>& entries) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "model/settings/PLVInfo.h"
 #include "model/SettingsLock.h"
 #include "model/composition/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
 #include "platform/Alerts.h"
 #include "workflows/print/TemplateCanvas.h"
 #include "workflows/print/TemplatePrint.h"
@@ -13,6 +13,9 @@ namespace plovik {
 namespace {
 
 constexpr char kStopped[] = "Batch Print Stopped";
+constexpr char kUnreadableHistoryTitle[] = "The print history could not be read";
+constexpr HistoryWork kPrintWork{"Batch printing", "nothing was printed",
+                                 "photos already printed will be printed again"};
 
 std::string fileNameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -81,6 +84,13 @@ bool BatchPrinter::clearHistory() {
   return true;
 }
 
+bool BatchPrinter::keepUnreadableHistoryAside(bool atStart) {
+  const std::optional<UnreadableHistory> unreadable = nextBatchPrintFile.keepUnreadableHistoryAside();
+  if (!unreadable) return false;
+  showAlert(kUnreadableHistoryTitle, unreadableHistoryMessage(*unreadable, kPrintWork, atStart));
+  return true;
+}
+
 bool BatchPrinter::start() {
   if (isPrinting()) return false;
   const std::vector<std::string> installed = printers_();
@@ -90,8 +100,8 @@ bool BatchPrinter::start() {
   PLVInfo& settings = *composition_.oPLVInfo;
   Run run;
   const std::string stored = sharedCopy(settings.sSelectedBatchPrinterName);
-  run.printer = std::find(installed.begin(), installed.end(), stored) != installed.end() ? stored
-                                                                                         : installed.front();
+  run.printer =
+      std::find(installed.begin(), installed.end(), stored) != installed.end() ? stored : installed.front();
   const int titled = lastTemplateTitled(composition_, settings.sSelectedBatchPrinterTemplate);
   const int index = titled >= 0 ? titled : settings.iSelectedBatchPrinterTemplate.load();
   if (index >= 0 && index < std::min(composition_.iPrinterPageCount, kMaxPrinterPages))
@@ -99,6 +109,8 @@ bool BatchPrinter::start() {
   run.copies = takePrintCopies(composition_.iEventPrintCount);
   run.folder = settings.sBatchPrintFolder;
   wire();
+  // Taken for an empty one, it would have every photo printed again and be written over.
+  if (keepUnreadableHistoryAside(true)) return false;
 
   bEndPrinting = false;
   printing_ = true;
@@ -154,6 +166,10 @@ void BatchPrinter::batchPrintThread(Run run) {
   }
   while (!bEndPrinting && !isQuitting()) {
     const std::optional<std::string> next = nextBatchPrintFile.NextFileToProcess();
+    if (!nextBatchPrintFile.historyProblem().empty()) {
+      if (keepUnreadableHistoryAside(false)) break;
+      continue;  // it reads again: look again
+    }
     if (!next) {
       if (!watch_ || !pause(watchInterval_)) break;
       continue;
@@ -169,7 +185,8 @@ void BatchPrinter::batchPrintThread(Run run) {
     } else {
       const PrintOutcome outcome = printOnTemplate(canvas, run.page, picture, run.copies, run.printer, sink_);
       if (outcome == PrintOutcome::Refused) {
-        stopWith("The printer \"" + run.printer + "\" did not take the job for \"" + fileNameOf(path) + "\".");
+        stopWith("The printer \"" + run.printer + "\" did not take the job for \"" + fileNameOf(path) +
+                 "\".");
         break;
       }
       if (outcome == PrintOutcome::NoTemplate) {
@@ -179,8 +196,9 @@ void BatchPrinter::batchPrintThread(Run run) {
     }
     // A history that cannot be written would print the same photo again at every look.
     if (!nextBatchPrintFile.AddProcessedFiles(*next)) {
-      stopWith("\"" + fileNameOf(path) + "\" could not be recorded in " + kBatchPrintHistoryName + " in \"" +
-               run.folder + "\"; the folder may be read-only.");
+      if (nextBatchPrintFile.historyProblem().empty() || !keepUnreadableHistoryAside(false))
+        stopWith("\"" + fileNameOf(path) + "\" could not be recorded in " + kBatchPrintHistoryName +
+                 " in \"" + run.folder + "\"; the folder may be read-only.");
       break;
     }
     postStatus(nextBatchPrintFile.iFileCount(), nextBatchPrintFile.iProcessedCount());

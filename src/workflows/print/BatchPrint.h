@@ -2,6 +2,8 @@
 // Batch printing: every photo of a watched folder that has not been printed yet, each on a page of
 // its own laid out with the batch print template, on a printer chosen by name, without any panel.
 // Printed photos are recorded in "History.dat" in the folder, so a restart does not print them again.
+// A history that cannot be read stops the printing (or its Start) rather than have every photo
+// printed again.
 // A thread of its own works through the folder and, with watch on, waits for new photos.
 //
 // The thread works from copies taken at Start (template, printer, copies) and never touches the
@@ -74,7 +76,9 @@ class BatchPrinter {
   int choosePrinter(const std::vector<std::string>& installed);
   // Deletes the history; refused (false) while printing, when the thread rewrites it at every photo.
   bool clearHistory();
-  // Starts the print thread; false (nothing happens) with no printer installed or while printing.
+  // Starts the print thread; false (nothing happens) with no printer installed or while printing. A
+  // history that stands but cannot be read is kept aside and named in an alert, and nothing starts:
+  // the next Start begins a new history.
   bool start();
   // The thread stops after the photo it prints.
   void stop();
@@ -95,6 +99,9 @@ class BatchPrinter {
     int copies = 1;
   };
   void batchPrintThread(Run run);
+  // Keeps an unreadable history aside and tells the user that printing did not start (atStart) or
+  // stopped. False when the history reads (or is missing) after all.
+  bool keepUnreadableHistoryAside(bool atStart);
   // Posts the counts and status to the sink; any thread.
   void postStatus(int32_t files, int32_t printed);
   // Sleeps up to interval; false when a stop or the quit ended the sleep.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/passes/Worker.h"
+#include "support/DamagedHistories.h"
 #include "support/Files.h"
 #include "support/FixtureFiles.h"
 #include "support/KilledSave.h"
@@ -656,6 +657,71 @@ TEST_F(BatchRunTest, AnUnreadableRecordIsKeptAsideAndNamedBeforeTheStart) {
     EXPECT_EQ(recorded->results().size(), 4u);
     EXPECT_EQ(test::readFileBytes(privateFile), "private");
   }
+}
+
+// A history that stands but cannot be read is never taken for an empty one, which would key every
+// photo again and then be written over: the Start keeps it aside, whole, under a name of its own (never
+// over one kept earlier), names both in one alert, and keys and writes nothing. The next Start begins a
+// new history.
+TEST_F(BatchRunTest, AnUnreadableHistoryIsKeptAsideAndTheStartRefused) {
+  const fs::path privateFile = temp_.root() / "private.txt", history = out_ / kBatchHistoryFileName,
+                 earlier = out_ / "ForegroundHistory (unreadable).dat",
+                 aside = out_ / "ForegroundHistory (unreadable 2).dat";
+  test::writeFileBytes(privateFile, "private");
+  controller_->setPLVFolder("");
+  int stops = 0;
+  for (const test::DamagedHistory& c : test::damagedHistories(privateFile)) {
+    SCOPED_TRACE(c.what);
+    emptyOutputFolder();
+    test::writeFileBytes(earlier, "kept earlier");
+    c.plant(history);
+    const test::Planted planted = test::plantedAt(history);
+    const size_t passes = stages_.passes().size(), shown = alerts_.shown().size();
+
+    EXPECT_FALSE(controller_->start());
+    EXPECT_TRUE(controller_->isStopped());
+    ASSERT_EQ(alerts_.shown().size(), shown + 1);
+    EXPECT_EQ(alerts_.shown().back().title, "The batch history could not be read");
+    test::expectKeptAsideAndNamed(planted, history, aside, alerts_.shown().back(),
+                                  {"The batch did not start", "results already made will be made again"});
+    EXPECT_EQ(test::readFileBytes(earlier), "kept earlier");
+    std::set<std::string> made = resultFilesIn(out_);
+    made.erase(aside.filename());
+    EXPECT_EQ(made, std::set<std::string>{earlier.filename()});
+    EXPECT_FALSE(fs::exists(out_ / kBatchResultsFileName));
+    EXPECT_EQ(stages_.passes().size(), passes);
+
+    ASSERT_TRUE(controller_->start());
+    ASSERT_TRUE(sink_.waitForStops(++stops));
+    EXPECT_EQ(stages_.passes().size(), passes + 2);
+    EXPECT_EQ(historyIn(out_), (std::vector<std::string>{"f1.jpgb.jpgUseCurrent", "f2.jpgb.jpgUseCurrent"}));
+    EXPECT_EQ(test::standingAt(aside), planted.standing);
+    EXPECT_EQ(test::readFileBytes(privateFile), "private");
+  }
+}
+
+// A history found damaged by a later scan of a watching batch is not written over either: the batch
+// stops, keeps it aside and says so, and keys no photo it recorded again.
+TEST_F(BatchRunTest, AHistoryDamagedWhileWatchingStopsTheBatchAndIsKeptAside) {
+  controller_->setPLVFolder("");
+  controller_->setWatchAndLowResolution(true, false);
+  ASSERT_TRUE(controller_->start());
+  ASSERT_TRUE(sink_.waitUntilIdleAfter(2));
+  ASSERT_EQ(stages_.passes().size(), 2u);
+  // Replaced whole, as a program that knows nothing of the history writes it: a scan sees the old
+  // history or this.
+  const fs::path history = out_ / kBatchHistoryFileName, staging = temp_.root() / "staging";
+  test::writeFileBytes(staging, "\x01 damaged");
+  fs::rename(staging, history);
+
+  ASSERT_TRUE(sink_.waitForStops(1));
+  EXPECT_EQ(stages_.passes().size(), 2u);
+  EXPECT_FALSE(fs::exists(history));
+  EXPECT_EQ(test::readFileBytes(out_ / "ForegroundHistory (unreadable).dat"), "\x01 damaged");
+  ASSERT_FALSE(alerts_.shown().empty());
+  EXPECT_EQ(alerts_.shown().back().title, "The batch history could not be read");
+  EXPECT_NE(alerts_.shown().back().message.find("The batch stopped"), std::string::npos)
+      << alerts_.shown().back().message;
 }
 
 TEST_F(BatchRunTest, AStartRemovesWhatKilledSavesLeftInTheOutputFolderAndNothingElse) {

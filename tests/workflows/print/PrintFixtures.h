@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -23,8 +24,11 @@ class RecordingSink final : public PrintSink {
     std::thread::id thread;
   };
   bool printPage(const QImage& canvas, const PrintPage& page) override {
-    std::lock_guard lock(mutex_);
-    pages_.push_back({canvas.copy(), page, std::this_thread::get_id()});
+    {
+      std::lock_guard lock(mutex_);
+      pages_.push_back({canvas.copy(), page, std::this_thread::get_id()});
+    }
+    if (onPage) onPage();
     return !refuse;
   }
   std::vector<Page> pages() const {
@@ -32,6 +36,8 @@ class RecordingSink final : public PrintSink {
     return pages_;
   }
   bool refuse = false;
+  // Called on the printing thread after each page is recorded; set before printing starts.
+  std::function<void()> onPage;
 
  private:
   mutable std::mutex mutex_;

@@ -10,15 +10,17 @@
 #include <mutex>
 #include <thread>
 
-#include "model/settings/PLVInfo.h"
 #include "model/composition/SystemInfo.h"
+#include "model/settings/PLVInfo.h"
+#include "support/DamagedHistories.h"
 #include "support/Files.h"
 #include "support/PumpEvents.h"
 #include "support/RecordingAlerts.h"
+#include "support/RefusingFileSystem.h"
 #include "support/TempHome.h"
-#include "workflows/print/PrintFixtures.h"
 #include "workflows/print/BatchPrint.h"
 #include "workflows/print/GlobalPrintInfo.h"
+#include "workflows/print/PrintFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -189,8 +191,9 @@ TEST_F(BatchPrintTest, AHistoryThatCannotBeWrittenStopsAfterOnePage) {
   test::RecordingAlerts alerts;
   write("a.jpg", Qt::red);
   write("b.jpg", Qt::green);
-  // A folder in the history's place: no rename replaces it, whoever runs the test.
-  test::writeFileBytes(folder_ / kBatchPrintHistoryName / "x", "x");
+  // The folder goes while the first photo prints (a share that drops): nothing can be written there,
+  // whoever runs the test.
+  sink_.onPage = [this] { fs::rename(folder_, temp_.root() / "gone"); };
   composition_->oPLVInfo->bWatchPrintFolder = true;
   printer_->setWatch(true);
   runToEnd();
@@ -198,6 +201,98 @@ TEST_F(BatchPrintTest, AHistoryThatCannotBeWrittenStopsAfterOnePage) {
   EXPECT_FALSE(printer_->isPrinting());
   ASSERT_EQ(alerts.shown().size(), 1u);
   EXPECT_NE(alerts.shown()[0].message.find(kBatchPrintHistoryName), std::string::npos);
+}
+
+// A history that stands but cannot be read is never taken for an empty one, which would print every
+// photo again and then be written over: the Start keeps it aside, whole, under a name of its own (never
+// over one kept earlier), names both in one alert and prints nothing. The next Start begins a new one.
+TEST_F(BatchPrintTest, AnUnreadableHistoryIsKeptAsideAndTheStartRefused) {
+  test::RecordingAlerts alerts;
+  write("a.jpg", Qt::red);
+  write("b.jpg", Qt::green);
+  const fs::path privateFile = temp_.root() / "private.txt", historyFile = folder_ / kBatchPrintHistoryName;
+  test::writeFileBytes(privateFile, "private");
+  int number = 0;
+  std::vector<std::pair<fs::path, std::optional<test::Standing>>> kept;
+  for (const test::DamagedHistory& c : test::damagedHistories(privateFile)) {
+    SCOPED_TRACE(c.what);
+    fs::remove(historyFile);
+    c.plant(historyFile);
+    const test::Planted planted = test::plantedAt(historyFile);
+    const std::size_t pages = sink_.pages().size(), shown = alerts.shown().size();
+    const fs::path aside =
+        folder_ / (++number == 1 ? std::string("History (unreadable).dat")
+                                 : "History (unreadable " + std::to_string(number) + ").dat");
+
+    EXPECT_FALSE(printer_->start());
+    printer_->join();
+    EXPECT_FALSE(printer_->isPrinting());
+    EXPECT_EQ(sink_.pages().size(), pages);
+    ASSERT_EQ(alerts.shown().size(), shown + 1);
+    EXPECT_EQ(alerts.shown().back().title, "The print history could not be read");
+    test::expectKeptAsideAndNamed(
+        planted, historyFile, aside, alerts.shown().back(),
+        {"Batch printing did not start", "photos already printed will be printed again"});
+    kept.emplace_back(aside, planted.standing);
+
+    runToEnd();
+    EXPECT_EQ(sink_.pages().size(), pages + 2);
+    EXPECT_EQ(history(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+  }
+  for (const auto& [aside, planted] : kept) EXPECT_EQ(test::standingAt(aside), planted) << aside;
+  EXPECT_EQ(test::readFileBytes(privateFile), "private");
+}
+
+// Where the unreadable history cannot be moved (a file system that refuses every way of making the new
+// name), it stays as it is and no Start prints or writes anything until the user moves it.
+TEST_F(BatchPrintTest, AnUnreadableHistoryThatCannotBeKeptAsideStaysAndNothingStarts) {
+  test::RecordingAlerts alerts;
+  write("a.jpg", Qt::red);
+  const fs::path historyFile = folder_ / kBatchPrintHistoryName;
+  test::writeFileBytes(historyFile, "\x01 damaged");
+  const test::Refusal everything = test::refusals().back();
+  ASSERT_FALSE(everything.fileCanBeMade);
+  {
+    test::RefusingFileSystem refusing(everything.calls);
+    for (int start = 0; start < 2; ++start) {
+      EXPECT_FALSE(printer_->start());
+      printer_->join();
+    }
+  }
+  EXPECT_TRUE(sink_.pages().empty());
+  EXPECT_EQ(test::readFileBytes(historyFile), "\x01 damaged");
+  ASSERT_EQ(alerts.shown().size(), 2u);
+  EXPECT_NE(alerts.shown()[0].message.find("could not be kept aside"), std::string::npos)
+      << alerts.shown()[0].message;
+  EXPECT_NE(alerts.shown()[0].message.find(historyFile.string()), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos) << entry.path();
+}
+
+// A history found damaged by a later look of a watching run is not written over either: the printing
+// stops, keeps it aside and says so, and no photo it recorded is printed again.
+TEST_F(BatchPrintTest, AHistoryDamagedWhileWatchingStopsThePrintingAndIsKeptAside) {
+  test::RecordingAlerts alerts;
+  write("a.jpg", Qt::red);
+  printer_->setWatch(true);
+  printer_->setWatchInterval(std::chrono::milliseconds(5));
+  ASSERT_TRUE(printer_->start());
+  ASSERT_TRUE(test::pumpUntil([&] { return history() == std::vector<std::string>{"a.jpg"}; }));
+  // Replaced whole, as a program that knows nothing of the history writes it: a look sees the old
+  // history or this.
+  const fs::path historyFile = folder_ / kBatchPrintHistoryName, staging = temp_.root() / "staging";
+  test::writeFileBytes(staging, "\x01 damaged");
+  fs::rename(staging, historyFile);
+
+  ASSERT_TRUE(test::pumpUntil([&] { return !printer_->isPrinting(); }));
+  printer_->join();
+  EXPECT_EQ(sink_.pages().size(), 1u);
+  EXPECT_FALSE(fs::exists(historyFile));
+  EXPECT_EQ(test::readFileBytes(folder_ / "History (unreadable).dat"), "\x01 damaged");
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_EQ(alerts.shown()[0].title, "The print history could not be read");
+  EXPECT_NE(alerts.shown()[0].message.find("Batch printing stopped"), std::string::npos)
+      << alerts.shown()[0].message;
 }
 
 // Another thread copies a photo in, one chunk in each pause of the settle wait: it prints once, whole.
@@ -216,7 +311,8 @@ TEST_F(BatchPrintTest, WatchingPrintsAPhotoCopiedInChunksOnceItIsWhole) {
       changed.wait(lock, [&] { return requested > written || done; });
       if (requested <= written) return;
       std::ofstream(target, std::ios::binary | std::ios::app)
-          .write(whole.constData() + written * chunk, std::min<qsizetype>(chunk, whole.size() - written * chunk));
+          .write(whole.constData() + written * chunk,
+                 std::min<qsizetype>(chunk, whole.size() - written * chunk));
       ++written;
       changed.notify_all();
     }
