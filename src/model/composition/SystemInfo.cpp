@@ -229,7 +229,7 @@ LightingSettings lightingSettings(const SystemInfo& composition) {
   LightingSettings light{composition.iLightingMode,           composition.iLightingSliderStartLight,
                          composition.iLightingSliderEndLight, composition.iLightingSliderAngle,
                          composition.iLightingSliderSize,     composition.iLightingSliderXLoc,
-                         composition.iLightingSliderYLoc};
+                         composition.iLightingSliderYLoc,     {}};
   if (light.mode == 4) light.keying = subjectKeying(composition);
   return light;
 }

@@ -53,7 +53,7 @@ const LightMapRow kRows[] = {
 // The row's map drawn on up to `threads` threads, all of them from the start, hashed.
 std::uint64_t lightMapHash(const LightMapRow& row, int threads) {
   auto si = test::compositeComposition(row.width, row.height, 8, 8);
-  const LightingSettings light{row.mode, row.start, row.end, row.angle, row.size, row.x, row.y};
+  const LightingSettings light{row.mode, row.start, row.end, row.angle, row.size, row.x, row.y, {}};
   PassContext context{*si};
   // Cells no line or ring reaches keep what they held.
   std::vector<int> map(std::size_t(row.width) * std::size_t(row.height), 3);
